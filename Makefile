@@ -1,0 +1,34 @@
+# Wraps CMake. `make` builds build/quib (release); `make test` builds
+# everything with AddressSanitizer and UndefinedBehaviorSanitizer in
+# build-asan/ and runs every test; `make demo` runs quib on the bundled sample.
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: all quib test demo bench sample clean
+
+all: quib
+
+quib:
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUIB_TESTS=OFF
+	cmake --build build -j $(JOBS) --target quib
+
+test:
+	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIB_SANITIZE=ON -DQUIB_TESTS=ON
+	cmake --build build-asan -j $(JOBS)
+	ctest --test-dir build-asan --output-on-failure -j $(JOBS)
+
+demo: quib
+	./build/quib info examples/sample.indd
+	./build/quib xmp examples/sample.indd
+
+bench:
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DQUIB_TESTS=OFF -DQUIB_BENCH=ON
+	cmake --build build-bench -j $(JOBS)
+
+# Regenerates the bundled sample with the test fixture builder.
+sample:
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUIB_TESTS=ON
+	cmake --build build -j $(JOBS) --target make_sample
+	./build/tests/make_sample examples/sample.indd
+
+clean:
+	rm -rf build build-asan build-bench
