@@ -502,13 +502,29 @@ BuiltIndd build_indd(const InddSpec& spec) {
     return built;
 }
 
+namespace {
+
+// One folder per test process, removed when the process ends.
+struct TempFolder {
+    std::filesystem::path path;
+    TempFolder() {
+        const char* base = std::getenv("TMPDIR");
+        path = base != nullptr && *base != '\0' ? base : "/tmp";
+        path /= "quib-tests-" + std::to_string(::getpid());
+        std::filesystem::create_directories(path);
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
+}  // namespace
+
 std::string temp_path(std::string_view stem) {
+    static TempFolder folder;
     static std::atomic<unsigned> counter{0};
-    const char* base = std::getenv("TMPDIR");
-    std::filesystem::path dir = base != nullptr && *base != '\0' ? base : "/tmp";
-    dir /= "quib-tests-" + std::to_string(::getpid());
-    std::filesystem::create_directories(dir);
-    return (dir / (std::to_string(counter++) + "-" + std::string(stem))).string();
+    return (folder.path / (std::to_string(counter++) + "-" + std::string(stem))).string();
 }
 
 std::string write_temp_file(std::span<const std::uint8_t> bytes, std::string_view stem) {
