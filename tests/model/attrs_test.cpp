@@ -1,4 +1,5 @@
 #include "model/attrs.hpp"
+#include "model/strings.hpp"
 
 #include <gtest/gtest.h>
 
@@ -21,15 +22,12 @@ using fixture::ByteWriter;
 using fixture::encode_attribute_list;
 using fixture::encode_counted_text;
 using fixture::encode_string;
+using fixture::data_ends;
 using fixture::error_text;
 using fixture::SubItemSpec;
 using V = AttributeValue;
 
 constexpr ByteOrder kOrders[] = {ByteOrder::Little, ByteOrder::Big};
-
-std::string data_ends(std::uint64_t at) {
-    return "corrupt database: chunk data ends while reading bytes at " + std::to_string(at);
-}
 
 ByteVec u32_bytes(ByteOrder order, std::uint32_t v) { return ByteWriter(order).u32(v).take(); }
 
@@ -503,6 +501,51 @@ TEST(AttributeValue, NanNeverEqualsItself) {
     const V nan{V::Double{std::nan("")}};
     EXPECT_FALSE(nan == nan);
     EXPECT_NE((V{V::UnsignedPair{1, 2}}), (V{V::BulletPair{1, 2}}));
+}
+
+}  // namespace
+}  // namespace quib
+
+namespace quib {
+namespace {
+
+// Arbitrary bytes through every decoder: nothing reads outside its input
+// (the sanitizers watch), and what is kept raw is the input itself.
+TEST(AttributeValue, ArbitraryBytesDecodeWithinBounds) {
+    std::uint64_t state = 0x9E3779B97F4A7C15ull;
+    auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    const std::uint32_t ids[] = {0x1234, 0x1B49, 0x1B71, 0xB64D, 0x1A406, 0x1A41E, 0x1B02, 0x422E,
+                                 0x1B5E, 0x1B29, 0x42AE, 0x1B75, 0x1BBA, 0x1BBB, 0x5A35, 0x1EB95};
+    const std::uint32_t sub_ids[] = {0x10, 0x6E67, 0x6E68, 0x1B02, 0x6E65, 0x6E69};
+    for (int round = 0; round < 4000; ++round) {
+        ByteVec bytes(next() % 40);
+        // Small values make counts, tags and segment headers that almost fit.
+        for (auto& b : bytes) b = static_cast<std::uint8_t>(next() % 3 == 0 ? next() : next() % 4);
+        if (bytes.size() > 6 && next() % 2 == 0) bytes[5] = 0x40;
+        const ByteOrder order = kOrders[round % 2];
+        const std::uint32_t id = ids[next() % std::size(ids)];
+        const std::uint32_t sub_id = sub_ids[next() % std::size(sub_ids)];
+        for (AttributeValueDecoder decoder : {decode_attribute_value, decode_prefs_attribute_value}) {
+            const V value = decoder(order, 2, id, sub_id, bytes);
+            if (const auto* raw = value.get<V::Raw>()) {
+                EXPECT_EQ(raw->bytes, bytes);
+                EXPECT_EQ(raw->sub_id, sub_id);
+            }
+        }
+        Cursor cursor(bytes, order, 2);
+        auto list = parse_attribute_list(cursor, next() % 4, decode_attribute_value,
+                                         AttributeListKind::None, nullptr);
+        EXPECT_LE(cursor.position(), bytes.size());
+        if (auto found = find_embedded_string(order, 2, bytes, 0)) {
+            EXPECT_LT(found->position + 6, bytes.size());
+        }
+        (void)find_unflagged_string(order, 2, bytes, 0);
+    }
 }
 
 }  // namespace

@@ -13,15 +13,12 @@ namespace {
 
 using fixture::ByteVec;
 using fixture::ByteWriter;
+using fixture::data_ends;
 using fixture::error_text;
 
 constexpr ByteOrder kOrders[] = {ByteOrder::Little, ByteOrder::Big};
 
 std::string order_name(ByteOrder order) { return std::string(display_byte_order(order)); }
-
-std::string data_ends(std::uint64_t at) {
-    return "corrupt database: chunk data ends while reading bytes at " + std::to_string(at);
-}
 
 TEST(Cursor, FixedWidthReadsFollowTheByteOrder) {
     const ByteVec data = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B,

@@ -18,15 +18,12 @@ namespace {
 using fixture::ByteVec;
 using fixture::ByteWriter;
 using fixture::chunk_run;
+using fixture::data_ends;
 using fixture::error_text;
 using fixture::ObjectSpec;
 using fixture::open_objects;
 
 constexpr ByteOrder kOrders[] = {ByteOrder::Little, ByteOrder::Big};
-
-std::string data_ends(std::uint64_t at) {
-    return "corrupt database: chunk data ends while reading bytes at " + std::to_string(at);
-}
 
 // UID 5 holds a chunk run, UID 6 bytes that are not one.
 std::vector<ObjectSpec> sample_objects(ByteOrder order) {

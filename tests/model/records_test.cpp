@@ -14,6 +14,7 @@ namespace {
 using fixture::ByteVec;
 using fixture::ByteWriter;
 using fixture::chunk_run;
+using fixture::data_ends;
 using fixture::error_text;
 using fixture::ObjectSpec;
 
@@ -89,9 +90,7 @@ TEST(Records, GridData) {
         // Cut inside the fourth alignment code, which starts 4 bytes before the end.
         const ByteVec bytes = grid_record(order, 0);
         Cursor cut(Bytes(bytes).first(bytes.size() - 2), order, 2);
-        EXPECT_EQ(error_text(read_grid_data(cut)),
-                  "corrupt database: chunk data ends while reading bytes at " +
-                      std::to_string(bytes.size() - 4));
+        EXPECT_EQ(error_text(read_grid_data(cut)), data_ends(bytes.size() - 4));
 
         ByteVec bad_tag = grid_record(order, 0);
         bad_tag[order == ByteOrder::Little ? 5 : 4] = 3;
