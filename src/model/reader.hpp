@@ -34,6 +34,7 @@ public:
     const SharedTracker& tracker() const { return database_->tracker; }
 
     // A cursor over chunk bytes in the document's byte order and string tag.
+    // It borrows the bytes: keep the chunk a get_chunk gave alive meanwhile.
     Cursor cursor(Bytes data) const { return Cursor(data, byte_order(), string_tag()); }
 
     // Loads the object on first use; only a successful load is cached, so
