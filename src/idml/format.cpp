@@ -98,7 +98,9 @@ std::string keep_digits(std::string_view text) {
 
 std::string format_object_ref(std::optional<std::uint32_t> uid) {
     if (!uid) return "n";
-    return "u" + hex(*uid);
+    std::string out(1, 'u');
+    out.append(hex(*uid));
+    return out;
 }
 
 namespace {

@@ -1,6 +1,6 @@
 #include "idml/names.hpp"
 
-#include "text.hpp"
+#include "idml/format.hpp"
 
 namespace quib {
 
@@ -70,8 +70,7 @@ std::string named_or_uid(std::string_view kind, std::string_view name, std::uint
     std::string out(kind);
     out.push_back('/');
     if (name.empty()) {
-        out.push_back('u');
-        out.append(hex(uid));
+        out.append(format_object_ref(uid));
     } else {
         out.append(escape_name(name));
     }
@@ -102,7 +101,7 @@ std::string destination_self_id(DestinationKind kind, std::string_view name, std
         case DestinationKind::Paragraph: return "ParagraphDestination/" + escape_name(name);
         case DestinationKind::ExternalPage: break;
     }
-    return "u" + hex(uid);
+    return format_object_ref(uid);
 }
 
 FontReferenceName font_reference_name(std::optional<std::uint8_t> user_script,

@@ -42,7 +42,7 @@ TEST(Crc32Test, KnownValuesAndContinuation) {
     std::mt19937 random(7);
     std::vector<std::uint8_t> data(300);
     for (auto& b : data) b = static_cast<std::uint8_t>(random());
-    // Every length and start, so the eight-byte path meets every alignment and tail.
+    // Every length and start, so the sixteen-byte path meets every alignment and tail.
     for (std::size_t start = 0; start < 9; ++start) {
         for (std::size_t length = 0; start + length <= data.size(); length += 7) {
             const auto piece = std::span(data).subspan(start, length);
