@@ -66,7 +66,7 @@ void BM_XmlWriteText(benchmark::State& state) {
         quib::XmlWriter writer;
         writer.start_element("Content");
         writer.write_text(text);
-        benchmark::DoNotOptimize(writer.finish());
+        benchmark::DoNotOptimize(writer.finish_xml());
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }

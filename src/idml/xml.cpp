@@ -254,7 +254,7 @@ void XmlWriter::write_empty_element(
     end_element();
 }
 
-std::string XmlWriter::finish() {
+std::string XmlWriter::finish_xml() {
     while (!open_.empty()) end_element();
     return std::move(output_);
 }

@@ -1,5 +1,7 @@
 // The streaming XML writer of every IDML part: one TAB per open element,
 // " />" for empty elements, escaping in one place. No operation fails.
+// Text and attribute values are expected in UTF-8; a byte that is not part
+// of a valid character is written as U+FFFD, so a part is always well-formed.
 #pragma once
 
 #include <cstddef>
@@ -61,7 +63,7 @@ public:
     }
 
     // Closes every open element and gives the part; the writer is used up.
-    std::string finish();
+    std::string finish_xml();
 
 private:
     // Writes the pending attributes and `ending` when a start tag is open.

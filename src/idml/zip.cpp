@@ -54,17 +54,15 @@ bool advance(std::uint32_t& offset, std::uint64_t n) {
 
 }  // namespace
 
-Expected<void> ZipWriter::write(std::span<const std::uint8_t> bytes) { return sink_.write(bytes); }
-
-Expected<void> ZipWriter::add_stored_entry(std::string_view name,
-                                           std::span<const std::uint8_t> data) {
+Expected<void> zip_add_stored_entry(ZipWriter& zip, std::string_view name,
+                                    std::span<const std::uint8_t> data) {
     if (data.size() > 0xFFFFFFFFu) return std::unexpected(Error::io_message("entry too large"));
-    if (entries_.size() >= kMaxZipEntries) return too_many_entries();
+    if (zip.entries_.size() >= kMaxZipEntries) return too_many_entries();
     // The name length is a 16-bit field in both headers.
     if (name.size() > 0xFFFF) return std::unexpected(Error::io_message("entry name too long"));
     const std::uint32_t crc = crc32(data);
     const auto size = static_cast<std::uint32_t>(data.size());
-    const std::uint32_t header_offset = offset_;
+    const std::uint32_t header_offset = zip.offset_;
 
     HeaderBytes header(kLocalHeaderSize + name.size());
     header.u32(kLocalSignature);
@@ -79,22 +77,22 @@ Expected<void> ZipWriter::add_stored_entry(std::string_view name,
     header.u16(static_cast<std::uint16_t>(name.size()));
     header.u16(0);  // extra field
     header.text(name);
-    if (auto written = write(header.span()); !written) return written;
-    if (!advance(offset_, header.span().size())) return too_large();
-    if (auto written = write(data); !written) return written;
-    if (!advance(offset_, data.size())) return too_large();
-    entries_.push_back(ZipEntry{std::string(name), crc, size, header_offset});
+    if (auto written = zip.sink_.write(header.span()); !written) return written;
+    if (!advance(zip.offset_, header.span().size())) return too_large();
+    if (auto written = zip.sink_.write(data); !written) return written;
+    if (!advance(zip.offset_, data.size())) return too_large();
+    zip.entries_.push_back(ZipEntry{std::string(name), crc, size, header_offset});
     return {};
 }
 
-Expected<void> ZipWriter::add_stored_entry(std::string_view name, std::string_view data) {
-    return add_stored_entry(
-        name, std::span(reinterpret_cast<const std::uint8_t*>(data.data()), data.size()));
+Expected<void> zip_add_stored_entry(ZipWriter& zip, std::string_view name, std::string_view data) {
+    return zip_add_stored_entry(
+        zip, name, std::span(reinterpret_cast<const std::uint8_t*>(data.data()), data.size()));
 }
 
-Expected<void> ZipWriter::finish() {
-    const std::uint32_t directory_offset = offset_;
-    for (const ZipEntry& entry : entries_) {
+Expected<void> zip_finish(ZipWriter& zip) {
+    const std::uint32_t directory_offset = zip.offset_;
+    for (const ZipEntry& entry : zip.entries_) {
         HeaderBytes record(kCentralRecordSize + entry.name.size());
         record.u32(kCentralSignature);
         record.u16(kVersion);  // made by: MS-DOS attributes
@@ -114,21 +112,21 @@ Expected<void> ZipWriter::finish() {
         record.u32(0);  // external attributes
         record.u32(entry.header_offset);
         record.text(entry.name);
-        if (auto written = write(record.span()); !written) return written;
-        if (!advance(offset_, record.span().size())) return too_large();
+        if (auto written = zip.sink_.write(record.span()); !written) return written;
+        if (!advance(zip.offset_, record.span().size())) return too_large();
     }
-    const auto count = static_cast<std::uint16_t>(entries_.size());
+    const auto count = static_cast<std::uint16_t>(zip.entries_.size());
     HeaderBytes end(kEndRecordSize);
     end.u32(kEndSignature);
     end.u16(0);  // this disk
     end.u16(0);  // disk of the central directory
     end.u16(count);
     end.u16(count);
-    end.u32(offset_ - directory_offset);
+    end.u32(zip.offset_ - directory_offset);
     end.u32(directory_offset);
     end.u16(0);  // comment
-    if (auto written = write(end.span()); !written) return written;
-    if (!advance(offset_, kEndRecordSize)) return too_large();
+    if (auto written = zip.sink_.write(end.span()); !written) return written;
+    if (!advance(zip.offset_, kEndRecordSize)) return too_large();
     return {};
 }
 
@@ -136,9 +134,9 @@ Expected<void> write_stored_zip(ByteSink& sink, std::span<const ArchiveEntry> en
     if (entries.size() > kMaxZipEntries) return too_many_entries();
     ZipWriter zip(sink);
     for (const ArchiveEntry& entry : entries) {
-        if (auto added = zip.add_stored_entry(entry.name, entry.data); !added) return added;
+        if (auto added = zip_add_stored_entry(zip, entry.name, entry.data); !added) return added;
     }
-    return zip.finish();
+    return zip_finish(zip);
 }
 
 }  // namespace quib

@@ -32,26 +32,29 @@ public:
     explicit ZipWriter(ByteSink& sink, std::uint32_t start_offset = 0)
         : sink_(sink), offset_(start_offset) {}
 
-    // Writes the local header and the data of one stored entry. Errors are
-    // Io: "entry too large", "package larger than 4 GB", "package has more
-    // than 65535 entries", "entry name too long", or the sink's own.
-    Expected<void> add_stored_entry(std::string_view name, std::span<const std::uint8_t> data);
-    Expected<void> add_stored_entry(std::string_view name, std::string_view data);
-
-    // Writes the central directory and the end record. Call once, last; the
-    // caller flushes the sink.
-    Expected<void> finish();
-
     std::uint32_t offset() const { return offset_; }
     const std::vector<ZipEntry>& entries() const { return entries_; }
 
 private:
-    Expected<void> write(std::span<const std::uint8_t> bytes);
+    friend Expected<void> zip_add_stored_entry(ZipWriter& zip, std::string_view name,
+                                               std::span<const std::uint8_t> data);
+    friend Expected<void> zip_finish(ZipWriter& zip);
 
     ByteSink& sink_;
     std::vector<ZipEntry> entries_;
     std::uint32_t offset_;
 };
+
+// Writes the local header and the data of one stored entry. Errors are Io:
+// "entry too large", "package larger than 4 GB", "package has more than 65535
+// entries", "entry name too long", or the sink's own.
+Expected<void> zip_add_stored_entry(ZipWriter& zip, std::string_view name,
+                                    std::span<const std::uint8_t> data);
+Expected<void> zip_add_stored_entry(ZipWriter& zip, std::string_view name, std::string_view data);
+
+// Writes the central directory and the end record. Call once, last; the
+// caller flushes the sink.
+Expected<void> zip_finish(ZipWriter& zip);
 
 // One entry of a whole archive, borrowed from the caller.
 struct ArchiveEntry {

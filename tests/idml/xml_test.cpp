@@ -22,7 +22,7 @@ TEST(XmlWriterTest, LayoutOfNestedAndEmptyElements) {
     w.start_element("T");
     w.write_text("x");
     w.end_element();
-    EXPECT_EQ(w.finish(), kHead + "<R>\n\t<C A=\"1\" />\n\t<T>x</T>\n</R>");
+    EXPECT_EQ(w.finish_xml(), kHead + "<R>\n\t<C A=\"1\" />\n\t<T>x</T>\n</R>");
 }
 
 TEST(XmlWriterTest, AttributeOrderAndReplacement) {
@@ -38,7 +38,7 @@ TEST(XmlWriterTest, AttributeOrderAndReplacement) {
     ASSERT_EQ(w.pending_attributes().size(), 2u);
     EXPECT_EQ(w.pending_attributes()[0].first, "b");
     w.end_element();
-    EXPECT_EQ(w.finish(), kHead + "<E b=\"3\" a=\"2\" />");
+    EXPECT_EQ(w.finish_xml(), kHead + "<E b=\"3\" a=\"2\" />");
 }
 
 TEST(XmlWriterTest, AttributesWithoutAnOpenTagAreDiscarded) {
@@ -48,7 +48,7 @@ TEST(XmlWriterTest, AttributesWithoutAnOpenTagAreDiscarded) {
     w.set_attribute("lost", "1");  // the start tag is already closed
     w.start_element("C");
     w.end_element();
-    EXPECT_EQ(w.finish(), kHead + "<R>t<C />\n</R>");
+    EXPECT_EQ(w.finish_xml(), kHead + "<R>t<C />\n</R>");
 }
 
 TEST(XmlWriterTest, FinishClosesEveryElement) {
@@ -58,11 +58,11 @@ TEST(XmlWriterTest, FinishClosesEveryElement) {
     w.start_element("C");
     w.write_text("");
     EXPECT_EQ(w.depth(), 3u);
-    EXPECT_EQ(w.finish(), kHead + "<A>\n\t<B>\n\t\t<C></C>\n\t</B>\n</A>");
+    EXPECT_EQ(w.finish_xml(), kHead + "<A>\n\t<B>\n\t\t<C></C>\n\t</B>\n</A>");
 
     XmlWriter empty;
     empty.end_element();  // nothing open: nothing happens
-    EXPECT_EQ(empty.finish(), kHead);
+    EXPECT_EQ(empty.finish_xml(), kHead);
 }
 
 TEST(XmlWriterTest, MixedContent) {
@@ -76,7 +76,7 @@ TEST(XmlWriterTest, MixedContent) {
     w.end_element();
     w.write_text("c");
     w.end_element();
-    EXPECT_EQ(w.finish(), kHead + "<P>a<B />\n\t<I>b</I>c</P>");
+    EXPECT_EQ(w.finish_xml(), kHead + "<P>a<B />\n\t<I>b</I>c</P>");
 }
 
 TEST(XmlWriterTest, TextEscapes) {
@@ -105,7 +105,7 @@ TEST(XmlWriterTest, TextEscapes) {
         XmlWriter w;
         w.start_element("T");
         w.write_text(c.text);
-        EXPECT_EQ(w.finish(), kHead + "<T>" + std::string(c.written) + "</T>") << c.text;
+        EXPECT_EQ(w.finish_xml(), kHead + "<T>" + std::string(c.written) + "</T>") << c.text;
     }
 }
 
@@ -122,14 +122,14 @@ TEST(XmlWriterTest, AttributeEscapes) {
     w.start_element("E");
     w.set_attribute("v", "1 < 2\n");
     w.end_element();
-    EXPECT_EQ(w.finish(), kHead + "<E v=\"1 &lt; 2&#xa;\" />");
+    EXPECT_EQ(w.finish_xml(), kHead + "<E v=\"1 &lt; 2&#xa;\" />");
 }
 
 std::string cdata_of(void (*write)(XmlWriter&)) {
     XmlWriter w;
     w.start_element("C");
     write(w);
-    const std::string out = w.finish();
+    const std::string out = w.finish_xml();
     return out.substr(kHead.size() + 3, out.size() - kHead.size() - 7);
 }
 
@@ -151,7 +151,7 @@ TEST(XmlWriterTest, SplitCdata) {
     w.start_element("C");
     w.write_split_cdata("");
     EXPECT_TRUE(w.start_tag_open());
-    EXPECT_EQ(w.finish(), kHead + "<C />");
+    EXPECT_EQ(w.finish_xml(), kHead + "<C />");
 }
 
 TEST(XmlWriterTest, CdataSectionsEndOnCharacterBoundaries) {
@@ -159,7 +159,7 @@ TEST(XmlWriterTest, CdataSectionsEndOnCharacterBoundaries) {
         XmlWriter w;
         w.start_element("C");
         w.write_cdata(text);
-        const std::string out = w.finish();
+        const std::string out = w.finish_xml();
         std::vector<std::size_t> sizes;
         for (std::size_t at = out.find("<![CDATA["); at != std::string::npos;
              at = out.find("<![CDATA[", at + 1)) {
@@ -179,7 +179,7 @@ TEST(XmlWriterTest, CdataSectionsEndOnCharacterBoundaries) {
     XmlWriter w;
     w.start_element("C");
     w.write_cdata(std::string(10, '\x80'), 4);
-    EXPECT_EQ(w.finish(), kHead + "<C><![CDATA[\x80\x80\x80\x80]]><![CDATA[\x80\x80\x80\x80]]>" +
+    EXPECT_EQ(w.finish_xml(), kHead + "<C><![CDATA[\x80\x80\x80\x80]]><![CDATA[\x80\x80\x80\x80]]>" +
                               "<![CDATA[\x80\x80]]></C>");
 }
 
@@ -190,7 +190,7 @@ TEST(XmlWriterTest, ProcessingInstructions) {
     w.write_processing_instruction("ACE 7");
     w.start_element("C");
     w.end_element();
-    EXPECT_EQ(w.finish(), kHead + "<?aid style=\"50\"?>\n<R><?ACE 7?>\n\t<C />\n</R>");
+    EXPECT_EQ(w.finish_xml(), kHead + "<?aid style=\"50\"?>\n<R><?ACE 7?>\n\t<C />\n</R>");
 }
 
 TEST(XmlWriterTest, EmptyElementsAndPackageRoot) {
@@ -199,7 +199,7 @@ TEST(XmlWriterTest, EmptyElementsAndPackageRoot) {
     w.write_empty_element("A", {{"x", "1"}, {"y", "&"}});
     const std::vector<std::pair<std::string, std::string>> pairs{{"k", "v"}};
     w.write_empty_element("B", pairs);
-    EXPECT_EQ(w.finish(),
+    EXPECT_EQ(w.finish_xml(),
               kHead +
                   "<idPkg:Story xmlns:idPkg=\"http://ns.adobe.com/AdobeInDesign/idml/1.0/packaging\" "
                   "DOMVersion=\"16.2\">\n\t<A x=\"1\" y=\"&amp;\" />\n\t<B k=\"v\" />\n</idPkg:Story>");
@@ -212,7 +212,7 @@ TEST(XmlWriterTest, ElementTree) {
     root.children.push_back(Element{"Text", {}, {Element{"Child", {}, {}, std::nullopt}}, "t"});
     XmlWriter w;
     write_element_tree(w, root);
-    EXPECT_EQ(w.finish(), kHead +
+    EXPECT_EQ(w.finish_xml(), kHead +
                               "<Root a=\"1\" b=\"&lt;\">\n"
                               "\t<Properties>\n\t\t<Label>x&amp;y</Label>\n\t</Properties>\n"
                               "\t<Empty k=\"v\" />\n"
@@ -241,7 +241,7 @@ TEST(XmlWriterTest, DeepElementTreeRunsOnASmallStack) {
         auto* j = static_cast<Job*>(argument);
         XmlWriter w;
         write_element_tree(w, j->root);
-        j->out = w.finish();
+        j->out = w.finish_xml();
         return nullptr;
     };
     ASSERT_EQ(pthread_create(&thread, &attributes, run, &job), 0);
@@ -266,7 +266,7 @@ TEST(XmlWriterTest, EveryAsciiAndOddByteStaysWellFormed) {
     w.start_element("Cdata");
     w.write_split_cdata(text);
     w.end_element();
-    const std::string out = w.finish();
+    const std::string out = w.finish_xml();
     const std::string path = fixture::write_temp_file(
         std::span(reinterpret_cast<const std::uint8_t*>(out.data()), out.size()), "part.xml");
     const fixture::RunResult result = fixture::run_program(

@@ -58,8 +58,8 @@ constexpr std::string_view kMimetype = "application/vnd.adobe.indesign-idml-pack
 TEST(ZipWriterTest, SingleEntryLayout) {
     MemorySink sink;
     ZipWriter zip(sink);
-    ASSERT_TRUE(zip.add_stored_entry("mimetype", kMimetype));
-    ASSERT_TRUE(zip.finish());
+    ASSERT_TRUE(zip_add_stored_entry(zip, "mimetype", kMimetype));
+    ASSERT_TRUE(zip_finish(zip));
     const std::vector<std::uint8_t>& b = sink.bytes();
     ASSERT_EQ(b.size(), 30u + 8 + 43 + 54 + 22);
     const std::uint32_t crc = crc32(as_bytes(kMimetype));
@@ -105,7 +105,7 @@ TEST(ZipWriterTest, SingleEntryLayout) {
 TEST(ZipWriterTest, EmptyEntry) {
     MemorySink sink;
     ZipWriter zip(sink);
-    ASSERT_TRUE(zip.add_stored_entry("empty", std::string_view()));
+    ASSERT_TRUE(zip_add_stored_entry(zip, "empty", std::string_view()));
     const std::vector<std::uint8_t>& b = sink.bytes();
     ASSERT_EQ(b.size(), 35u);
     EXPECT_EQ(load_le32(b, 14), 0u);
@@ -219,7 +219,7 @@ TEST(ZipWriterTest, EntryLargerThan32BitsFailsBeforeWriting) {
     ASSERT_NE(map, MAP_FAILED);
     DiscardSink sink;
     ZipWriter zip(sink);
-    expect_io_message(zip.add_stored_entry("huge", std::span(static_cast<const std::uint8_t*>(map), size)),
+    expect_io_message(zip_add_stored_entry(zip, "huge", std::span(static_cast<const std::uint8_t*>(map), size)),
                       "entry too large");
     EXPECT_EQ(sink.bytes_written(), 0u);
     EXPECT_TRUE(zip.entries().empty());
@@ -231,14 +231,14 @@ TEST(ZipWriterTest, OffsetsPastFourGigabytes) {
     {
         DiscardSink sink;
         ZipWriter zip(sink, 0xFFFFFFFFu - 30);
-        expect_io_message(zip.add_stored_entry("ab", std::string_view("x")),
+        expect_io_message(zip_add_stored_entry(zip, "ab", std::string_view("x")),
                           "package larger than 4 GB");
     }
     // After the data: the header fits exactly, the data does not.
     {
         DiscardSink sink;
         ZipWriter zip(sink, 0xFFFFFFFFu - 32);
-        expect_io_message(zip.add_stored_entry("ab", std::string_view("x")),
+        expect_io_message(zip_add_stored_entry(zip, "ab", std::string_view("x")),
                           "package larger than 4 GB");
         EXPECT_EQ(sink.bytes_written(), 33u);
     }
@@ -246,20 +246,20 @@ TEST(ZipWriterTest, OffsetsPastFourGigabytes) {
     {
         DiscardSink sink;
         ZipWriter zip(sink, 0xFFFFFFFFu - 100);
-        ASSERT_TRUE(zip.add_stored_entry("a", std::string_view("xy")));
-        expect_io_message(zip.finish(), "package larger than 4 GB");
+        ASSERT_TRUE(zip_add_stored_entry(zip, "a", std::string_view("xy")));
+        expect_io_message(zip_finish(zip), "package larger than 4 GB");
     }
     // After the end record, which has reached the sink: offset 0xFFFFFFEA.
     {
         DiscardSink sink;
         ZipWriter zip(sink, 0xFFFFFFEAu);
-        expect_io_message(zip.finish(), "package larger than 4 GB");
+        expect_io_message(zip_finish(zip), "package larger than 4 GB");
         EXPECT_EQ(sink.bytes_written(), 22u);
     }
     {
         DiscardSink sink;
         ZipWriter zip(sink, 0xFFFFFFE9u);
-        EXPECT_TRUE(zip.finish());
+        EXPECT_TRUE(zip_finish(zip));
         EXPECT_EQ(zip.offset(), 0xFFFFFFFFu);
     }
 }
@@ -287,19 +287,19 @@ TEST(ZipWriterTest, EntryCountLimit) {
     // The writer itself refuses the entry past the limit.
     DiscardSink discard;
     ZipWriter zip(discard);
-    for (std::size_t i = 0; i < kMaxZipEntries; ++i) ASSERT_TRUE(zip.add_stored_entry("e", data));
+    for (std::size_t i = 0; i < kMaxZipEntries; ++i) ASSERT_TRUE(zip_add_stored_entry(zip, "e", data));
     const std::uint64_t before = discard.bytes_written();
-    expect_io_message(zip.add_stored_entry("e", data), "package has more than 65535 entries");
+    expect_io_message(zip_add_stored_entry(zip, "e", data), "package has more than 65535 entries");
     EXPECT_EQ(discard.bytes_written(), before);
 }
 
 TEST(ZipWriterTest, NameTooLongForItsField) {
     MemorySink sink;
     ZipWriter zip(sink);
-    expect_io_message(zip.add_stored_entry(std::string(65536, 'n'), std::string_view("x")),
+    expect_io_message(zip_add_stored_entry(zip, std::string(65536, 'n'), std::string_view("x")),
                       "entry name too long");
     EXPECT_TRUE(sink.bytes().empty());
-    EXPECT_TRUE(zip.add_stored_entry(std::string(65535, 'n'), std::string_view("x")));
+    EXPECT_TRUE(zip_add_stored_entry(zip, std::string(65535, 'n'), std::string_view("x")));
 }
 
 // Fails every write once `limit` bytes have been accepted.
@@ -322,8 +322,8 @@ TEST(ZipWriterTest, SinkErrorsComeBackUnchanged) {
     for (std::size_t limit : {0u, 30u, 40u, 70u, 100u, 140u}) {
         FailingSink sink(limit);
         ZipWriter zip(sink);
-        Expected<void> result = zip.add_stored_entry("mimetype", kMimetype);
-        if (result) result = zip.finish();
+        Expected<void> result = zip_add_stored_entry(zip, "mimetype", kMimetype);
+        if (result) result = zip_finish(zip);
         ASSERT_FALSE(result) << limit;
         ASSERT_TRUE(result.error().cause().has_value()) << limit;
         EXPECT_EQ(result.error().cause()->code, EIO);
@@ -334,7 +334,7 @@ TEST(ZipWriterTest, SinkErrorsComeBackUnchanged) {
     ASSERT_GE(fd, 0);
     FileSink full(BufferedWriter(fd, true));
     ZipWriter zip(full);
-    Expected<void> result = zip.add_stored_entry("big", std::string(20000, 'x'));
+    Expected<void> result = zip_add_stored_entry(zip, "big", std::string(20000, 'x'));
     ASSERT_FALSE(result);
     ASSERT_TRUE(result.error().cause().has_value());
     EXPECT_EQ(result.error().cause()->code, ENOSPC);
