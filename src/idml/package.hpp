@@ -2,8 +2,11 @@
 // a stored ZIP archive.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "error.hpp"
@@ -12,6 +15,40 @@
 namespace quib {
 
 struct Document;
+
+inline constexpr std::string_view kMimetype = "application/vnd.adobe.indesign-idml-package";
+
+// Part paths.
+inline constexpr std::string_view kContainerPath = "META-INF/container.xml";
+inline constexpr std::string_view kDesignmapPath = "designmap.xml";
+inline constexpr std::string_view kFontsPath = "Resources/Fonts.xml";
+inline constexpr std::string_view kStylesPath = "Resources/Styles.xml";
+inline constexpr std::string_view kPreferencesPath = "Resources/Preferences.xml";
+inline constexpr std::string_view kGraphicPath = "Resources/Graphic.xml";
+inline constexpr std::string_view kBackingStoryPath = "XML/BackingStory.xml";
+inline constexpr std::string_view kTagsPath = "XML/Tags.xml";
+std::string master_spread_part_path(std::uint32_t uid);  // "MasterSpreads/MasterSpread_u1f.xml"
+std::string spread_part_path(std::uint32_t uid);         // "Spreads/Spread_u1f.xml"
+std::string story_part_path(std::uint32_t uid);          // "Stories/Story_u1f.xml"
+
+// The fixed META-INF/container.xml.
+extern const std::string_view kContainerXml;
+
+// Rendered parts by path, in the byte order of the paths: the archive order
+// after "mimetype". A path inserted again replaces the earlier part.
+using PackageParts = std::map<std::string, std::string, std::less<>>;
+
+// The swatch references ("Color/u1f", "Gradient/u2", "PastedSmoothShade/u3")
+// that make up a whole attribute value or a whole element text in the parts.
+std::unordered_set<std::string> collect_used_swatches(const PackageParts& parts);
+
+struct RenderedPackage {
+    PackageParts parts;  // every part but "mimetype"
+    std::vector<std::string> warnings;
+};
+
+// Every part of the package, rendered in memory, with the writers' warnings.
+RenderedPackage render_package_parts(const Document& document, std::string_view document_name);
 
 // Renders every part in memory, then writes the archive to the sink and
 // flushes it. Gives the writers' warnings, or the Io error of the archive or

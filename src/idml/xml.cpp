@@ -2,53 +2,13 @@
 
 #include <algorithm>
 
+#include "idml/utf8.hpp"
 #include "text.hpp"
 
 namespace quib {
 namespace {
 
 constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
-
-bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
-struct Utf8Char {
-    std::size_t length = 0;  // 0: not a valid character
-    char32_t code = 0;
-};
-
-// The multi-byte UTF-8 character at `i` (its lead byte is 0x80 or above);
-// overlong forms, surrogates and values past U+10FFFF are invalid.
-Utf8Char decode_multibyte(std::string_view text, std::size_t i) {
-    const auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
-    const unsigned char lead = at(0);
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    char32_t code = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        code = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        code = lead & 0x0F;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        code = lead & 0x07;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        return {};
-    }
-    if (text.size() - i < length) return {};
-    if (at(1) < low || at(1) > high) return {};
-    for (std::size_t k = 1; k < length; ++k) {
-        if (!is_continuation(at(k))) return {};
-        code = (code << 6) | (at(k) & 0x3F);
-    }
-    return {length, code};
-}
 
 enum class Mode { Text, Attribute, Cdata };
 
@@ -108,7 +68,7 @@ void append_clean(std::string& out, std::string_view text, Mode mode) {
             run = ++i;
             continue;
         }
-        const Utf8Char c = decode_multibyte(text, i);
+        const Utf8Char c = decode_utf8_multibyte(text, i);
         if (c.length != 0 && c.code != 0xFFFE && c.code != 0xFFFF) {
             i += c.length;
             continue;
@@ -214,8 +174,8 @@ void XmlWriter::write_cdata(std::string_view text, std::size_t max_bytes) {
             // Back to a character boundary; a valid character has at most
             // three continuation bytes.
             std::size_t cut = end;
-            while (cut > end - 3 && is_continuation(static_cast<unsigned char>(text[cut]))) --cut;
-            if (!is_continuation(static_cast<unsigned char>(text[cut]))) end = cut;
+            while (cut > end - 3 && is_utf8_continuation(static_cast<unsigned char>(text[cut]))) --cut;
+            if (!is_utf8_continuation(static_cast<unsigned char>(text[cut]))) end = cut;
         }
         output_.append("<![CDATA[");
         output_.append(text.substr(pos, end - pos));
@@ -291,6 +251,12 @@ void start_package_root(XmlWriter& writer, std::string_view name, std::string_vi
     writer.start_element(root);
     writer.set_attribute("xmlns:idPkg", kPackagingNamespace);
     writer.set_attribute("DOMVersion", dom_version);
+}
+
+std::string write_empty_package_part(std::string_view name, std::string_view dom_version) {
+    XmlWriter writer;
+    start_package_root(writer, name, dom_version);
+    return writer.finish_xml();
 }
 
 std::string escape_attribute_value(std::string_view text) {

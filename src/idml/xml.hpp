@@ -84,6 +84,9 @@ void write_element_tree(XmlWriter& writer, const Element& element);
 // Opens "idPkg:{name}" with the packaging namespace and DOMVersion.
 void start_package_root(XmlWriter& writer, std::string_view name, std::string_view dom_version);
 
+// A whole part that holds its package root and nothing else.
+std::string write_empty_package_part(std::string_view name, std::string_view dom_version);
+
 // TAB, LF and CR as character references, & < > " escaped; other control
 // characters, U+FFFE and U+FFFF dropped.
 std::string escape_attribute_value(std::string_view text);

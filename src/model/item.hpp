@@ -19,8 +19,12 @@ struct PageItem {
     std::uint32_t uid = 0;
     std::uint32_t class_id = 0;
     ContentKind content = ContentKind::Unassigned;
-    std::optional<std::uint32_t> story_uid;  // the story a text frame shows
-    std::vector<PageItem> children;          // group members
+    std::optional<std::uint32_t> story_uid;        // the story a text frame shows
+    std::vector<PageItem> children;                // group members
+    std::vector<std::uint32_t> media_item_uids;    // movies and sounds placed in the item
+    std::optional<std::uint32_t> form_field_kind;  // set on form fields; 0 is a button
+    std::vector<std::vector<PageItem>> states;     // a form field's states, each a list of items
+    std::vector<std::uint32_t> behaviour_uids;
 };
 
 struct MotionPreset {

@@ -1,0 +1,52 @@
+// What every part writer of a package receives: the document, the texts and
+// lookups several writers share, the writers' warnings and the caches that
+// fill while the package is written.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "idml/pages.hpp"
+
+namespace quib {
+
+struct Document;
+struct ResolvedObjectStyle;  // an object style with its BasedOn chain merged
+
+using StyleGroupPaths = std::unordered_map<std::uint32_t, std::vector<std::string>>;
+using TopicSelfIds = std::unordered_map<std::uint32_t, std::string>;
+using UidSet = std::unordered_set<std::uint32_t>;
+
+// One per package. Writers take it const; the warnings and the caches are
+// mutable, as the program writes one part at a time on one thread.
+struct WriterContext {
+    // Fills every field from the document, in the order they are declared.
+    WriterContext(const Document& document, std::string_view document_name);
+    WriterContext(const WriterContext&) = delete;
+    WriterContext& operator=(const WriterContext&) = delete;
+
+    std::string dom_version;  // "major.minor", the DOMVersion of every part
+    std::string document_name;
+    const Document& document;
+    StyleGroupPaths style_group_paths;
+    mutable std::vector<std::string> warnings;
+    std::vector<std::uint32_t> page_alternate_layouts;  // per page: its alternate layout's section
+    std::vector<PageSectionEntry> page_section_entries;
+    mutable std::map<std::uint32_t, std::shared_ptr<const ResolvedObjectStyle>> resolved_object_styles;
+    TopicSelfIds topic_self_ids;
+    // Built on first use (lookup.hpp), then unchanged.
+    mutable std::optional<UidSet> timing_target_ids;
+    mutable std::optional<UidSet> media_item_ids;
+};
+
+// The one way writers report what they left out.
+void push_writer_warning(const WriterContext& context, std::string text);
+
+}  // namespace quib

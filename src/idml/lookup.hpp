@@ -1,0 +1,43 @@
+// Facts about the whole document that writers need while they write one part:
+// style group paths, index topic Self ids and the page items the package holds.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "idml/context.hpp"
+
+namespace quib {
+
+struct Document;
+struct PageItem;
+struct IndexTopic;
+
+// For every style and style group below a root style group: the names of the
+// groups above it, its own name last for a group. A UID listed in several
+// groups keeps the path met last (groups by UID, members depth first).
+StyleGroupPaths build_style_group_paths(const Document& document);
+
+// For every page reference of the index: the Self id of its topic, the
+// index's object reference followed by "Topicn" and the name of each topic
+// on the way down ("u1f4TopicnAppleTopicnRed"). Names are not escaped.
+TopicSelfIds build_topic_self_ids(const Document& document);
+
+// Every page item of the spreads, master spreads, anchored in stories and
+// placed in table cells, with all their descendants; form-field states are
+// not entered. The order is that of a stack walk and carries no meaning.
+std::vector<const PageItem*> collect_page_items(const Document& document);
+
+// The UIDs of collect_page_items.
+UidSet collect_written_item_ids(const WriterContext& context);
+
+// The media items placed in the items of collect_page_items, and in the items
+// of form-field states with their direct children. Built once per context.
+const UidSet& cached_written_item_ids(const WriterContext& context);
+
+// What an animation timing list may name: the media items, every page item
+// and the behaviours of buttons. Built once per context.
+const UidSet& collect_timing_target_ids(const WriterContext& context);
+
+}  // namespace quib
