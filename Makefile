@@ -1,6 +1,7 @@
 # Wraps CMake. `make` builds build/quib (release); `make test` builds
 # everything with AddressSanitizer and UndefinedBehaviorSanitizer in
-# build-asan/ and runs every test; `make demo` runs quib on the bundled sample.
+# build-asan/ and runs every test; `make demo` runs quib on the bundled sample
+# and converts it to build/sample.idml.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: all quib test demo bench sample clean
@@ -19,6 +20,8 @@ test:
 demo: quib
 	./build/quib info examples/sample.indd
 	./build/quib xmp examples/sample.indd
+	./build/quib convert examples/sample.indd build/sample.idml
+	unzip -l build/sample.idml
 
 bench:
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DQUIB_TESTS=OFF -DQUIB_BENCH=ON

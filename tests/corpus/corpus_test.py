@@ -3,8 +3,18 @@
 import os
 import subprocess
 import sys
+import tempfile
+import xml.parsers.expat
+import zipfile
 
 SKIP = 77
+MIMETYPE = b"application/vnd.adobe.indesign-idml-package"
+PACKAGE_CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                             "..", "..", "..", "shared", "tools", "idml_package_check.py")
+# Parts every package holds, whatever the document.
+REQUIRED_PARTS = {"META-INF/container.xml", "Resources/Fonts.xml", "Resources/Graphic.xml",
+                  "Resources/Preferences.xml", "Resources/Styles.xml", "XML/BackingStory.xml",
+                  "XML/Tags.xml", "designmap.xml"}
 
 
 def run(quib, *args):
@@ -31,6 +41,75 @@ def check_inspection(quib, path):
     return failures
 
 
+def referenced_parts(designmap):
+    """The src attributes of designmap.xml, in order."""
+    sources = []
+    parser = xml.parsers.expat.ParserCreate()
+    parser.StartElementHandler = lambda name, attrs: sources.append(attrs["src"]) if "src" in attrs else None
+    parser.Parse(designmap, True)
+    return sources
+
+
+def check_package(path, package):
+    """The archive rules of a converted package: mimetype first and stored, CRCs, part order,
+    well-formed parts and designmap references."""
+    failures = []
+    try:
+        archive = zipfile.ZipFile(package)
+    except (zipfile.BadZipFile, OSError) as e:
+        return [f"{path}: package is not a ZIP archive: {e}"]
+    with archive:
+        infos = archive.infolist()
+        names = [i.filename for i in infos]
+        if not infos or names[0] != "mimetype" or archive.read("mimetype") != MIMETYPE \
+                or infos[0].compress_type != zipfile.ZIP_STORED or infos[0].extra:
+            failures.append(f"{path}: the first entry is not the stored mimetype")
+        if any(i.compress_type != zipfile.ZIP_STORED for i in infos):
+            failures.append(f"{path}: an entry is compressed")
+        bad = archive.testzip()
+        if bad:
+            failures.append(f"{path}: bad CRC in {bad}")
+        rest = [n.encode("utf-8") for n in names[1:]]
+        if rest != sorted(rest) or len(set(rest)) != len(rest):
+            failures.append(f"{path}: parts are not in ascending byte order of their paths")
+        missing = REQUIRED_PARTS - set(names)
+        if missing:
+            failures.append(f"{path}: parts missing: {sorted(missing)}")
+        if names and names[-1] != "designmap.xml":
+            failures.append(f"{path}: designmap.xml is not the last part")
+        for name in names:
+            if not name.endswith(".xml"):
+                continue
+            try:
+                xml.parsers.expat.ParserCreate().Parse(archive.read(name), True)
+            except xml.parsers.expat.ExpatError as e:
+                failures.append(f"{path}: {name} is not well-formed: {e}")
+        if "designmap.xml" in names:
+            try:
+                dangling = [s for s in referenced_parts(archive.read("designmap.xml")) if s not in names]
+            except xml.parsers.expat.ExpatError:
+                dangling = []
+            if dangling:
+                failures.append(f"{path}: designmap.xml names missing parts {dangling}")
+    if os.path.exists(PACKAGE_CHECK):
+        r = subprocess.run([sys.executable, PACKAGE_CHECK, "--strict-order", package],
+                           capture_output=True, timeout=120)
+        if r.returncode != 0:
+            failures.append(f"{path}: package check: {r.stdout.decode(errors='replace').strip()}")
+    return failures
+
+
+def check_convert(quib, path, out_dir):
+    """convert must succeed and write a valid package."""
+    package = os.path.join(out_dir, "out.idml")
+    r = run(quib, "convert", path, package)
+    if r.returncode != 0:
+        return [f"{path}: convert exited {r.returncode}: {r.stderr.decode(errors='replace').strip()}"]
+    failures = check_package(path, package)
+    os.remove(package)
+    return failures
+
+
 def main():
     quib = sys.argv[1]
     corpus = os.environ.get("QUIB_CORPUS", "")
@@ -47,8 +126,10 @@ def main():
         print("corpus test: no INDD files below", corpus)
         return 1
     failures = []
-    for path in files:
-        failures += check_inspection(quib, path)
+    with tempfile.TemporaryDirectory() as out_dir:
+        for path in files:
+            failures += check_inspection(quib, path)
+            failures += check_convert(quib, path, out_dir)
     print(f"corpus: {len(files)} INDD files, {len(failures)} failures")
     for failure in failures:
         print("FAIL", failure)

@@ -1,0 +1,139 @@
+#include "idml/lookup.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "model/document.hpp"
+
+namespace quib {
+namespace {
+
+using Path = std::vector<std::string>;
+
+PageItem item(std::uint32_t uid, std::vector<PageItem> children = {}) {
+    PageItem result;
+    result.uid = uid;
+    result.children = std::move(children);
+    return result;
+}
+
+UidSet uids_of(const std::vector<const PageItem*>& items) {
+    UidSet uids;
+    for (const PageItem* i : items) uids.insert(i->uid);
+    return uids;
+}
+
+TEST(StyleGroupPathsTest, MembersDepthFirstAndTheLastWriteStays) {
+    Document document;
+    document.style_groups[1] = {"Root", {10, 2, 11}, 0x4C};
+    document.style_groups[2] = {"G:x", {12, 3}, std::nullopt};
+    document.style_groups[3] = {"H", {13, 2}, std::nullopt};  // lists its own parent
+    document.style_groups[4] = {"Root2", {14, 12}, 0x4D};
+    document.style_groups[5] = {"Loose", {15}, std::nullopt};  // no root above it
+    const StyleGroupPaths paths = build_style_group_paths(document);
+    const StyleGroupPaths expected = {
+        {10, {}},          {2, {"G:x", "H", "G:x"}}, {12, {}},  {3, {"G:x", "H"}},
+        {13, {"G:x", "H"}}, {11, {}},                {14, {}},
+    };
+    EXPECT_EQ(paths, expected);
+}
+
+TEST(TopicSelfIdsTest, IdsJoinTopicNamesUnescaped) {
+    Document document;
+    EXPECT_TRUE(build_topic_self_ids(document).empty());
+    document.index.emplace();
+    document.index->uid = 0x1F4;
+    IndexTopic red{"Red", "", {101, 100}, {}};
+    IndexTopic apple{"Apple", "", {100, 102}, {red}};
+    IndexTopic odd{"a:b%", "", {103}, {}};
+    document.index->topics = {apple, odd};
+    const TopicSelfIds expected = {
+        {100, "u1f4TopicnAppleTopicnRed"},
+        {101, "u1f4TopicnAppleTopicnRed"},
+        {102, "u1f4TopicnApple"},
+        {103, "u1f4Topicna:b%"},
+    };
+    EXPECT_EQ(build_topic_self_ids(document), expected);
+}
+
+// A spread item with a nested group, a master item, an anchored item and a
+// group inside a table cell, plus a button whose state holds a frame.
+Document document_with_items() {
+    Document document;
+    document.spreads.resize(1);
+    document.spreads[0].items = {item(1, {item(2, {item(3)})}), item(4)};
+    document.master_spreads.resize(1);
+    document.master_spreads[0].items = {item(5)};
+    Story story;
+    story.anchored_items[7] = {item(6)};
+    Table table;
+    table.cells.resize(2);
+    table.cells[1].items = {item(8, {item(9)})};
+    story.tables[0] = table;
+    document.stories.push_back(story);
+
+    PageItem movie_frame = item(20);
+    movie_frame.media_item_uids = {500};
+    PageItem state_item = item(21, {item(22), item(23)});
+    state_item.media_item_uids = {501};
+    state_item.children[0].media_item_uids = {502};
+    state_item.children[0].children = {item(24)};
+    state_item.children[0].children[0].media_item_uids = {503};
+    PageItem button = item(30);
+    button.form_field_kind = 0;
+    button.states = {{state_item}};
+    button.behaviour_uids = {600, 601};
+    PageItem check_box = item(31);
+    check_box.form_field_kind = 1;
+    check_box.behaviour_uids = {602};
+    document.spreads[0].items.push_back(movie_frame);
+    document.spreads[0].items.push_back(button);
+    document.spreads[0].items.push_back(check_box);
+    return document;
+}
+
+TEST(PageItemLookupTest, EveryItemButFormFieldStates) {
+    const Document document = document_with_items();
+    const std::vector<const PageItem*> items = collect_page_items(document);
+    EXPECT_EQ(items.size(), 11u);
+    EXPECT_EQ(uids_of(items), (UidSet{1, 2, 3, 4, 5, 6, 8, 9, 20, 30, 31}));
+    const WriterContext context(document, "doc.indd");
+    EXPECT_EQ(collect_written_item_ids(context), uids_of(items));
+}
+
+TEST(PageItemLookupTest, MediaAndTimingTargetsBuiltOnce) {
+    const Document document = document_with_items();
+    const WriterContext context(document, "doc.indd");
+    EXPECT_FALSE(context.media_item_ids);
+    const UidSet& media = cached_written_item_ids(context);
+    // A state item and its direct children count; a grandchild does not.
+    EXPECT_EQ(media, (UidSet{500, 501, 502}));
+    EXPECT_EQ(&cached_written_item_ids(context), &media);
+
+    const UidSet& targets = collect_timing_target_ids(context);
+    EXPECT_EQ(targets, (UidSet{500, 501, 502, 1, 2, 3, 4, 5, 6, 8, 9, 20, 30, 31, 600, 601}));
+    EXPECT_EQ(&collect_timing_target_ids(context), &targets);
+}
+
+TEST(WriterContextTest, EmptyDocumentGivesACompleteContext) {
+    Document document;
+    document.version_major = 16;
+    document.version_minor = 4;
+    const WriterContext context(document, "a/doc.indd");
+    EXPECT_EQ(context.dom_version, "16.2");
+    EXPECT_EQ(context.document_name, "a/doc.indd");
+    EXPECT_EQ(&context.document, &document);
+    EXPECT_TRUE(context.style_group_paths.empty());
+    EXPECT_TRUE(context.topic_self_ids.empty());
+    EXPECT_TRUE(context.page_alternate_layouts.empty());
+    EXPECT_TRUE(context.page_section_entries.empty());
+    EXPECT_TRUE(context.warnings.empty());
+    push_writer_warning(context, "first");
+    push_writer_warning(context, "second");
+    EXPECT_EQ(context.warnings, (std::vector<std::string>{"first", "second"}));
+}
+
+}  // namespace
+}  // namespace quib
