@@ -35,3 +35,17 @@ endfunction()
 quib_write_if_changed(${QUIB_VALUES_OUT}/values_documents.hpp "${quib_values_header}")
 quib_write_if_changed(${QUIB_VALUES_OUT}/values_documents.cpp "${quib_values_source}")
 list(APPEND QUIB_GENERATED_SOURCES ${QUIB_VALUES_OUT}/values_documents.cpp)
+
+# The documents against the IDML schema, and against the application's own exports.
+if(QUIB_TESTS)
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  enable_testing()
+  add_test(NAME values_schema
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/idml/values_schema_test.py
+            ${QUIB_VALUES_DIR} ${CMAKE_SOURCE_DIR}/../shared/corpus/schema)
+  set_tests_properties(values_schema PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+  add_test(NAME values_corpus
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/idml/values_corpus_test.py
+            ${QUIB_VALUES_DIR})
+  set_tests_properties(values_corpus PROPERTIES LABELS corpus SKIP_RETURN_CODE 77 TIMEOUT 600)
+endif()
