@@ -101,6 +101,7 @@ def load_corpus(corpus):
                         parts[member] = ET.fromstring(archive.read(member))
             packages.append(Package(path, rel, int(match.group(1)), parts))
     packages.sort(key=lambda p: (p.version, p.name))
+    CORPUS_VERSIONS.update(p.version for p in packages)
     for package in packages:
         for root in package.parts.values():
             for e in root.iter():
@@ -356,6 +357,9 @@ WHOLE_TREE = {"RootStyleValues", "ObjectStyleValues", "PreferenceValues"}
 # Derivation
 
 ABSENT = ("absent",)
+UID_REFERENCE = re.compile(r"u[0-9a-f]+")
+# The DOM majors that the corpus has packages of (set by load_corpus).
+CORPUS_VERSIONS = set()
 VARIES = ("varies",)
 
 
@@ -390,6 +394,9 @@ def statuses(population, key, when_written):
             if not distinct:
                 out[version] = ABSENT
                 continue
+        if any(v is not None and UID_REFERENCE.fullmatch(v) for v in distinct):
+            out[version] = VARIES  # a reference to one document's object
+            continue
         if distinct == {None}:
             out[version] = ABSENT
         elif len(distinct) == 1:
@@ -419,12 +426,19 @@ def place(status, blocks, support):
         values = {status[v] for v in versions}
         if not versions or len(values) != 1:
             return None
-        # One document alone does not make a default, unless it is all the block can see.
-        backing = set().union(*(support.get(v, set()) for v in versions))
-        if len(backing) < 2 and len(versions) > 1:
-            return None
+        # One document alone does not make a default, unless it is all that a bounded block
+        # can see.
         only = next(iter(values))
-        return None if only is ABSENT else only[1]
+        if only is ABSENT:
+            return None
+        # One document alone does not make a default, unless it is all that a bounded block
+        # can see.
+        backing = set().union(*(support.get(v, set()) for v, s in status.items() if s == only))
+        closed = block[2] is not None and \
+            len([v for v in CORPUS_VERSIONS if in_range(block, v)]) == 1
+        if len(backing) < 2 and not closed:
+            return None
+        return only[1]
 
     for version in present:
         if version in covered:
@@ -476,7 +490,8 @@ def derive(tag, instances, blocks, subs_by_block, when_written, family=None, exc
         return nodes
     population = group(instances)
     thin = len({p.name for p, _ in instances}) < 2
-    family_population = group(family) if (family and thin) else None
+    family_population = family if (family and thin) else None
+    family_tags = sorted({e.tag for _, e in family}) if family else []
 
     def settle(key, name=None):
         status = statuses(population, key, when_written)
@@ -487,17 +502,27 @@ def derive(tag, instances, blocks, subs_by_block, when_written, family=None, exc
             for v in [v for v, s in status.items() if s is ABSENT]:
                 if name in KNOWN.get((v, tag), ()):
                     del status[v]
+        if family_tags and name is not None:
+            # A version without this element, whose related elements never carry the
+            # attribute, did not know it yet.
+            for v in CORPUS_VERSIONS - set(status):
+                seen = [KNOWN[(v, t)] for t in family_tags if (v, t) in KNOWN]
+                if seen and not any(name in attributes for attributes in seen):
+                    status[v] = ABSENT
         support = collections.defaultdict(set)
         for p, e in instances:
             if key(e) is not None:
                 support[p.version].add(p.name)
         if family_population is not None:
             # One document's value counts only when another document of the family agrees.
-            wide = statuses(family_population, key, when_written)
-            backing = {p.name for p, e in family if key(e) is not None}
             for v, s in status.items():
-                if s not in (ABSENT, VARIES) and (wide.get(v) != s or len(backing) < 2):
+                if s in (ABSENT, VARIES):
+                    continue
+                agreeing = {p.name for p, e in family if key(e) == s[1]}
+                if len(agreeing) < 2:
                     status[v] = VARIES
+                else:
+                    support[v] = agreeing
         return place(status, blocks, support)
 
     names = []
