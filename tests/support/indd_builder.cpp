@@ -194,6 +194,96 @@ ByteVec chunk_run(ByteOrder order, const std::vector<Chunk>& chunks) {
     return w.take();
 }
 
+std::u16string utf16_units(std::string_view utf8) {
+    std::u16string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto b = static_cast<std::uint8_t>(utf8[i]);
+        const std::size_t length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        if (i + length > utf8.size()) throw std::invalid_argument("fixture text is not UTF-8");
+        char32_t cp = length == 1 ? b : length == 2 ? (b & 0x1F) : length == 3 ? (b & 0x0F) : (b & 0x07);
+        for (std::size_t k = 1; k < length; ++k) {
+            cp = (cp << 6) | (static_cast<std::uint8_t>(utf8[i + k]) & 0x3F);
+        }
+        if (cp >= 0x10000) {
+            out.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(cp));
+        }
+        i += length;
+    }
+    return out;
+}
+
+ByteVec encode_text_segments(ByteOrder order, std::u16string_view units, std::size_t max_units) {
+    ByteWriter w(order);
+    for (std::size_t i = 0; i < units.size();) {
+        const bool latin1 = units[i] < 0x100;
+        std::size_t end = i;
+        while (end < units.size() && end - i < max_units && (units[end] < 0x100) == latin1) ++end;
+        const auto k = static_cast<std::uint16_t>(end - i);
+        w.u16(static_cast<std::uint16_t>((latin1 ? 0x4000 : 0x8000) | k));
+        for (std::size_t j = i; j < end; ++j) {
+            if (latin1) {
+                w.u8(static_cast<std::uint8_t>(units[j]));
+            } else {
+                w.u16(units[j]);
+            }
+        }
+        i = end;
+    }
+    return w.take();
+}
+
+ByteVec encode_string(ByteOrder order, std::string_view text, bool builtin,
+                      std::uint8_t string_tag) {
+    const std::u16string units = utf16_units(text);
+    ByteWriter w(order);
+    w.u16(static_cast<std::uint16_t>(string_tag * 256 + (builtin ? 1 : 0)));
+    w.u8(0).u16(static_cast<std::uint16_t>(units.size()));
+    w.bytes(encode_text_segments(order, units));
+    return w.take();
+}
+
+ByteVec encode_unflagged_string(ByteOrder order, std::string_view text, std::uint8_t string_tag) {
+    const std::u16string units = utf16_units(text);
+    ByteWriter w(order);
+    w.u8(string_tag).zeros(order == ByteOrder::Big ? 2 : 1);
+    w.u16(static_cast<std::uint16_t>(units.size()));
+    w.bytes(encode_text_segments(order, units));
+    return w.take();
+}
+
+ByteVec encode_counted_text(ByteOrder order, std::string_view text) {
+    const std::u16string units = utf16_units(text);
+    ByteWriter w(order);
+    w.u32(static_cast<std::uint32_t>(units.size())).bytes(encode_text_segments(order, units));
+    return w.take();
+}
+
+AttributeSpec attribute(std::uint32_t id, std::uint32_t sub_id, ByteVec bytes) {
+    return AttributeSpec{id, {SubItemSpec{sub_id, std::move(bytes)}}, std::nullopt};
+}
+
+ByteVec encode_attribute_payload(ByteOrder order, const std::vector<SubItemSpec>& items) {
+    ByteWriter w(order);
+    w.u16(static_cast<std::uint16_t>(items.size()));
+    for (const SubItemSpec& item : items) {
+        w.u32(item.sub_id).u16(static_cast<std::uint16_t>(item.bytes.size())).bytes(item.bytes);
+    }
+    return w.take();
+}
+
+ByteVec encode_attribute_list(ByteOrder order, const std::vector<AttributeSpec>& entries) {
+    ByteWriter w(order);
+    for (const AttributeSpec& entry : entries) {
+        const ByteVec payload = entry.payload ? *entry.payload
+                                              : encode_attribute_payload(order, entry.items);
+        w.u32(entry.id).u16(static_cast<std::uint16_t>(payload.size())).bytes(payload);
+    }
+    return w.take();
+}
+
 ByteVec xmp_object_data(std::string_view packet, ByteOrder prefix_order) {
     ByteWriter w(prefix_order);
     w.u32(static_cast<std::uint32_t>(packet.size())).text(packet);
@@ -502,13 +592,29 @@ BuiltIndd build_indd(const InddSpec& spec) {
     return built;
 }
 
+namespace {
+
+// One folder per test process, removed when the process ends.
+struct TempFolder {
+    std::filesystem::path path;
+    TempFolder() {
+        const char* base = std::getenv("TMPDIR");
+        path = base != nullptr && *base != '\0' ? base : "/tmp";
+        path /= "quib-tests-" + std::to_string(::getpid());
+        std::filesystem::create_directories(path);
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
+}  // namespace
+
 std::string temp_path(std::string_view stem) {
+    static TempFolder folder;
     static std::atomic<unsigned> counter{0};
-    const char* base = std::getenv("TMPDIR");
-    std::filesystem::path dir = base != nullptr && *base != '\0' ? base : "/tmp";
-    dir /= "quib-tests-" + std::to_string(::getpid());
-    std::filesystem::create_directories(dir);
-    return (dir / (std::to_string(counter++) + "-" + std::string(stem))).string();
+    return (folder.path / (std::to_string(counter++) + "-" + std::string(stem))).string();
 }
 
 std::string write_temp_file(std::span<const std::uint8_t> bytes, std::string_view stem) {

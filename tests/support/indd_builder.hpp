@@ -56,6 +56,51 @@ struct Chunk {
 // A run of chunks (tag, length, data) in the given byte order.
 ByteVec chunk_run(ByteOrder order, const std::vector<Chunk>& chunks);
 
+// The UTF-16 units of a UTF-8 text (the text must be valid UTF-8).
+std::u16string utf16_units(std::string_view utf8);
+
+// Text segments holding the units: runs of units below 0x100 as Latin-1
+// segments (kind 0x4000), the others as 16-bit segments (kind 0x8000),
+// each segment at most `max_units` long.
+ByteVec encode_text_segments(ByteOrder order, std::u16string_view units,
+                             std::size_t max_units = 0x3FFF);
+
+// A flag and string as documents store them: the 16-bit word
+// string tag * 256 + flag, one unread byte, the 16-bit unit count, then the
+// text segments (none for an empty text).
+ByteVec encode_string(ByteOrder order, std::string_view text, bool builtin,
+                      std::uint8_t string_tag = 2);
+
+// A string without a flag, from its tag: little-endian the tag, one unread
+// byte and the count; big-endian the tag, two skipped bytes and the count.
+ByteVec encode_unflagged_string(ByteOrder order, std::string_view text,
+                                std::uint8_t string_tag = 2);
+
+// A 32-bit unit count, then the text segments (the counted text of values).
+ByteVec encode_counted_text(ByteOrder order, std::string_view text);
+
+struct SubItemSpec {
+    std::uint32_t sub_id = 0;
+    ByteVec bytes;
+};
+
+struct AttributeSpec {
+    std::uint32_t id = 0;
+    std::vector<SubItemSpec> items;
+    // Written as the whole payload instead of the items, for broken entries.
+    std::optional<ByteVec> payload;
+};
+
+// An entry with one sub-item.
+AttributeSpec attribute(std::uint32_t id, std::uint32_t sub_id, ByteVec bytes);
+
+// The payload of an entry: the 16-bit item count and the sub-items.
+ByteVec encode_attribute_payload(ByteOrder order, const std::vector<SubItemSpec>& items);
+
+// The entries of an attribute list, without the entry count that each
+// chunk stores in its own way before them.
+ByteVec encode_attribute_list(ByteOrder order, const std::vector<AttributeSpec>& entries);
+
 // Data of a contiguous object holding an XMP packet, its length prefix in `prefix_order`.
 ByteVec xmp_object_data(std::string_view packet, ByteOrder prefix_order);
 

@@ -22,9 +22,8 @@ std::string slurp(const std::string& path) {
     return s.str();
 }
 
-}  // namespace
-
-RunResult run_quib(const std::vector<std::string>& args, const std::string& stdout_path) {
+RunResult spawn(const std::vector<std::string>& args, bool search_path,
+                const std::string& stdout_path) {
     std::string out_path = stdout_path.empty() ? temp_path("stdout") : stdout_path;
     std::string err_path = temp_path("stderr");
 
@@ -33,16 +32,17 @@ RunResult run_quib(const std::vector<std::string>& args, const std::string& stdo
     posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
 
-    std::vector<std::string> argv_storage{QUIB_BINARY};
-    argv_storage.insert(argv_storage.end(), args.begin(), args.end());
+    std::vector<std::string> argv_storage = args;
     std::vector<char*> argv;
     for (std::string& a : argv_storage) argv.push_back(a.data());
     argv.push_back(nullptr);
 
     pid_t pid = 0;
-    int rc = posix_spawn(&pid, QUIB_BINARY, &actions, nullptr, argv.data(), environ);
+    int rc = search_path
+                 ? posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ)
+                 : posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) throw std::runtime_error("cannot start " QUIB_BINARY);
+    if (rc != 0) throw std::runtime_error("cannot start " + args.front());
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {
     }
@@ -56,6 +56,16 @@ RunResult run_quib(const std::vector<std::string>& args, const std::string& stdo
     result.err = slurp(err_path);
     ::unlink(err_path.c_str());
     return result;
+}
+
+}  // namespace
+
+RunResult run_program(const std::vector<std::string>& argv) { return spawn(argv, true, ""); }
+
+RunResult run_quib(const std::vector<std::string>& args, const std::string& stdout_path) {
+    std::vector<std::string> argv{QUIB_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return spawn(argv, false, stdout_path);
 }
 
 }  // namespace quib::fixture

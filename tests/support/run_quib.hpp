@@ -12,6 +12,9 @@ struct RunResult {
     std::string err;
 };
 
+// Runs a program found on PATH (argv[0]) and captures what it prints.
+RunResult run_program(const std::vector<std::string>& argv);
+
 // `stdout_path`, when not empty, replaces the captured standard output (e.g. /dev/full).
 RunResult run_quib(const std::vector<std::string>& args, const std::string& stdout_path = "");
 

@@ -1,0 +1,261 @@
+#include "idml/format.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "text.hpp"
+
+namespace quib {
+
+void append_number(std::string& out, double value) {
+    if (!std::isfinite(value)) {
+        out.push_back('0');
+        return;
+    }
+    if (value == 0) {
+        out.append(std::signbit(value) ? "-0" : "0");
+        return;
+    }
+    // Shortest round-trip digits in exponent form: "-d.ddde-07".
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                      std::chars_format::scientific);
+    const char* p = buffer;
+    const char* end = result.ptr;
+    if (*p == '-') {
+        out.push_back('-');
+        ++p;
+    }
+    char digits[20];
+    int n = 0;
+    for (; p != end && *p != 'e'; ++p) {
+        if (*p >= '0' && *p <= '9' && n < static_cast<int>(sizeof digits)) digits[n++] = *p;
+    }
+    int exponent = 0;
+    if (p != end) {
+        ++p;  // 'e'
+        bool negative = false;
+        if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+        std::from_chars(p, end, exponent);
+        if (negative) exponent = -exponent;
+    }
+    while (n > 1 && digits[n - 1] == '0') --n;
+
+    if (exponent < -4) {
+        out.push_back(digits[0]);
+        if (n > 1) {
+            out.push_back('.');
+            out.append(digits + 1, static_cast<std::size_t>(n - 1));
+        }
+        out.append("e-");
+        if (-exponent < 10) out.push_back('0');
+        out.append(std::to_string(-exponent));
+    } else if (exponent < 0) {
+        out.append("0.");
+        out.append(static_cast<std::size_t>(-exponent - 1), '0');
+        out.append(digits, static_cast<std::size_t>(n));
+    } else {
+        const int integer_digits = exponent + 1;
+        if (integer_digits >= n) {
+            out.append(digits, static_cast<std::size_t>(n));
+            out.append(static_cast<std::size_t>(integer_digits - n), '0');
+        } else {
+            out.append(digits, static_cast<std::size_t>(integer_digits));
+            out.push_back('.');
+            out.append(digits + integer_digits, static_cast<std::size_t>(n - integer_digits));
+        }
+    }
+}
+
+std::string format_number(double value) {
+    std::string out;
+    append_number(out, value);
+    return out;
+}
+
+std::string format_number_list(std::span<const double> values) {
+    std::string out;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i != 0) out.push_back(' ');
+        append_number(out, values[i]);
+    }
+    return out;
+}
+
+std::string format_transform(std::span<const double, 6> matrix) {
+    return format_number_list(matrix);
+}
+
+std::string keep_digits(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        if (c >= '0' && c <= '9') out.push_back(c);
+    }
+    return out;
+}
+
+std::string format_object_ref(std::optional<std::uint32_t> uid) {
+    if (!uid) return "n";
+    std::string out(1, 'u');
+    out.append(hex(*uid));
+    return out;
+}
+
+namespace {
+
+constexpr std::int64_t kSecondsPerDay = 86'400;
+
+std::int64_t floor_div(std::int64_t a, std::int64_t b) {
+    std::int64_t q = a / b;
+    if (a % b != 0 && ((a < 0) != (b < 0))) --q;
+    return q;
+}
+
+struct CivilDate {
+    std::int64_t year;
+    int month;
+    int day;
+};
+
+// Days since 1970-01-01 to the proleptic Gregorian calendar (H. Hinnant's
+// civil_from_days); exact over the whole range a 64-bit second count gives.
+CivilDate civil_from_days(std::int64_t z) {
+    z += 719'468;
+    const std::int64_t era = floor_div(z, 146'097);
+    const std::int64_t doe = z - era * 146'097;
+    const std::int64_t yoe = (doe - doe / 1460 + doe / 36'524 - doe / 146'096) / 365;
+    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const std::int64_t mp = (5 * doy + 2) / 153;
+    const auto day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    const auto month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    const std::int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+    return {year, month, day};
+}
+
+std::int64_t days_from_civil(std::int64_t year, int month, int day) {
+    year -= month <= 2 ? 1 : 0;
+    const std::int64_t era = floor_div(year, 400);
+    const std::int64_t yoe = year - era * 400;
+    const std::int64_t mp = month > 2 ? month - 3 : month + 9;
+    const std::int64_t doy = (153 * mp + 2) / 5 + day - 1;
+    const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146'097 + doe - 719'468;
+}
+
+// 0-based day of the year of a UTC second count.
+std::int64_t day_of_year(std::int64_t seconds) {
+    const std::int64_t days = floor_div(seconds, kSecondsPerDay);
+    return days - days_from_civil(civil_from_days(days).year, 1, 1);
+}
+
+std::int64_t saturating_add(std::int64_t a, std::int64_t b) {
+    std::int64_t sum;
+    if (__builtin_add_overflow(a, b, &sum)) {
+        return b > 0 ? std::numeric_limits<std::int64_t>::max()
+                     : std::numeric_limits<std::int64_t>::min();
+    }
+    return sum;
+}
+
+// Decimal, zero-padded to `width` characters with the sign counted.
+void append_padded(std::string& out, std::int64_t value, int width) {
+    std::string digits = value < 0 ? std::to_string(-static_cast<std::uint64_t>(value))
+                                   : std::to_string(value);
+    if (value < 0) {
+        out.push_back('-');
+        --width;
+    }
+    if (static_cast<int>(digits.size()) < width) {
+        out.append(static_cast<std::size_t>(width) - digits.size(), '0');
+    }
+    out.append(digits);
+}
+
+std::int64_t chosen_offset(std::int64_t seconds, std::span<const XmpDate> dates) {
+    if (dates.empty()) return 0;
+    if (dates.size() == 1) return dates[0].offset;
+    const std::int64_t target = day_of_year(seconds);
+    const XmpDate* best = nullptr;
+    std::int64_t best_distance = 0;
+    for (const XmpDate& date : dates) {
+        const std::int64_t distance = std::abs(day_of_year(date.seconds) - target);
+        if (best == nullptr || distance < best_distance ||
+            (distance == best_distance && date.seconds > best->seconds)) {
+            best = &date;
+            best_distance = distance;
+        }
+    }
+    return best->offset;
+}
+
+}  // namespace
+
+std::string format_filetime(std::uint64_t filetime, std::span<const XmpDate> xmp_dates) {
+    constexpr std::int64_t kEpochDifference = 11'644'473'600;  // 1601 to 1970, in seconds
+    const std::int64_t utc = static_cast<std::int64_t>(filetime / 10'000'000) - kEpochDifference;
+    const std::int64_t local = saturating_add(utc, chosen_offset(utc, xmp_dates));
+    const std::int64_t days = floor_div(local, kSecondsPerDay);
+    const std::int64_t second_of_day = (local % kSecondsPerDay + kSecondsPerDay) % kSecondsPerDay;
+    const CivilDate date = civil_from_days(days);
+
+    std::string out;
+    append_padded(out, date.year, 4);
+    out.push_back('-');
+    append_padded(out, date.month, 2);
+    out.push_back('-');
+    append_padded(out, date.day, 2);
+    out.push_back('T');
+    append_padded(out, second_of_day / 3600, 2);
+    out.push_back(':');
+    append_padded(out, second_of_day / 60 % 60, 2);
+    out.push_back(':');
+    append_padded(out, second_of_day % 60, 2);
+    return out;
+}
+
+std::string base64_encode(std::span<const std::uint8_t> bytes) {
+    static constexpr char kAlphabet[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    constexpr std::size_t kLineLength = 76;
+    const std::size_t groups = (bytes.size() + 2) / 3;
+    const std::size_t characters = groups * 4;
+    std::string out;
+    out.reserve(characters + (characters == 0 ? 0 : (characters - 1) / kLineLength));
+    std::size_t line = 0;
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        if (line == kLineLength) {
+            out.push_back('\n');
+            line = 0;
+        }
+        const std::size_t left = bytes.size() - i;
+        const std::uint32_t group = (std::uint32_t{bytes[i]} << 16) |
+                                    (left > 1 ? std::uint32_t{bytes[i + 1]} << 8 : 0) |
+                                    (left > 2 ? std::uint32_t{bytes[i + 2]} : 0);
+        out.push_back(kAlphabet[(group >> 18) & 63]);
+        out.push_back(kAlphabet[(group >> 12) & 63]);
+        out.push_back(left > 1 ? kAlphabet[(group >> 6) & 63] : '=');
+        out.push_back(left > 2 ? kAlphabet[group & 63] : '=');
+        line += 4;
+    }
+    return out;
+}
+
+std::string encode_control_chars_as_aid(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20) {
+            out.append("<?AID ");
+            out.append(hex_padded(byte, 4));
+            out.append("?>");
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+}  // namespace quib

@@ -1,0 +1,141 @@
+#include "idml/names.hpp"
+
+#include "idml/format.hpp"
+
+namespace quib {
+
+std::string escape_name(std::string_view name) {
+    std::string out;
+    out.reserve(name.size());
+    // One pass gives what the three passes give: the inserted texts hold no
+    // ":" and no carriage return.
+    for (char c : name) {
+        switch (c) {
+            case '%': out.append("%25"); break;
+            case ':': out.append("%3a"); break;
+            case '\r': out.append("%0d"); break;
+            default: out.push_back(c);
+        }
+    }
+    return out;
+}
+
+std::string caret_encode_with_id_prefix(std::string_view text) {
+    constexpr std::string_view kEmSpace = "\xE2\x80\x83";
+    constexpr std::string_view kEmDash = "\xE2\x80\x94";
+    std::string out = "$ID/";
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const std::string_view rest = text.substr(i);
+        if (rest.starts_with(kEmSpace)) {
+            out.append("^m");
+            i += kEmSpace.size() - 1;
+        } else if (rest.starts_with(kEmDash)) {
+            out.append("^_");
+            i += kEmDash.size() - 1;
+        } else if (text[i] == '\b') {
+            out.append("^y");
+        } else if (text[i] == '\t') {
+            out.append("^t");
+        } else if (text[i] == '\n') {
+            out.append("^n");
+        } else {
+            out.push_back(text[i]);
+        }
+    }
+    return out;
+}
+
+std::string escape_colons(std::string_view name) {
+    std::string out;
+    out.reserve(name.size());
+    for (char c : name) {
+        if (c == ':') out.push_back('\\');
+        out.push_back(c);
+    }
+    return out;
+}
+
+std::string join_colon_path(std::span<const std::string> names) {
+    std::string out;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i != 0) out.push_back(':');
+        out.append(escape_colons(names[i]));
+    }
+    return out;
+}
+
+namespace {
+
+std::string named_or_uid(std::string_view kind, std::string_view name, std::uint32_t uid) {
+    std::string out(kind);
+    out.push_back('/');
+    if (name.empty()) {
+        out.append(format_object_ref(uid));
+    } else {
+        out.append(escape_name(name));
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string color_self_id(std::string_view name, std::uint32_t uid) {
+    return named_or_uid("Color", name, uid);
+}
+
+std::string gradient_self_id(std::string_view name, std::uint32_t uid) {
+    return named_or_uid("Gradient", name, uid);
+}
+
+std::string tint_self_id(std::string_view name) { return "Tint/" + escape_name(name); }
+
+std::string mixed_ink_self_id(std::string_view name, bool group) {
+    return (group ? "MixedInkGroup/" : "MixedInk/") + escape_name(name);
+}
+
+std::string destination_self_id(DestinationKind kind, std::string_view name, std::uint32_t uid) {
+    switch (kind) {
+        case DestinationKind::Page: return "HyperlinkPageDestination/" + escape_name(name);
+        case DestinationKind::Url: return "HyperlinkURLDestination/" + escape_name(name);
+        case DestinationKind::Text: return "HyperlinkTextDestination/" + escape_name(name);
+        case DestinationKind::Paragraph: return "ParagraphDestination/" + escape_name(name);
+        case DestinationKind::ExternalPage: break;
+    }
+    return format_object_ref(uid);
+}
+
+FontReferenceName font_reference_name(std::optional<std::uint8_t> user_script,
+                                      const FontFamilyNames& family) {
+    const bool native = user_script && *user_script != 0 && *user_script == family.script &&
+                        !family.native_name.empty();
+    std::string chosen(native ? family.native_name : family.name);
+    std::string reference = family.built_in ? "$ID/" + chosen : chosen;
+    return {std::move(reference), std::move(chosen)};
+}
+
+std::optional<KeyboardShortcutTexts> keyboard_shortcut_value(
+    std::optional<ShortcutKey> shortcut, std::optional<std::uint16_t> platform_code) {
+    if (!shortcut) return std::nullopt;
+    const std::uint32_t code = shortcut->key_code;
+    const std::uint32_t high = code >> 16;
+    const std::uint32_t low = code & 0xFFFF;
+    const std::string modifiers = std::to_string(shortcut->modifiers);
+    if (code == 0) return KeyboardShortcutTexts{"0 0", "0 0 0"};
+    if (high == 0x8000) {
+        return KeyboardShortcutTexts{"0 0", modifiers + " " + std::to_string(low) + " 1"};
+    }
+    if (high == 0xC000 && low >= '0' && low <= '9') {
+        // Number-keypad keys: the key number depends on the platform.
+        std::optional<std::string> text;
+        if (platform_code == 0) {
+            const std::uint32_t key = low + (low <= '7' ? 34 : 35);
+            text = modifiers + " " + std::to_string(key);
+        } else if (platform_code == 3) {
+            text = modifiers + " " + std::to_string(low + 48);
+        }
+        return KeyboardShortcutTexts{std::move(text), "0 0 0"};
+    }
+    return std::nullopt;
+}
+
+}  // namespace quib

@@ -1,0 +1,78 @@
+// Names inside Self ids and references, and the Self ids of resources.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace quib {
+
+// "%" as "%25", ":" as "%3a", carriage return as "%0d"; nothing else changes.
+std::string escape_name(std::string_view name);
+
+// "$ID/" and the text with U+0008, TAB, LINE FEED, EM SPACE and EM DASH as
+// "^y", "^t", "^n", "^m" and "^_".
+std::string caret_encode_with_id_prefix(std::string_view text);
+
+// Every ":" as "\:".
+std::string escape_colons(std::string_view name);
+
+// The names, each through escape_colons, joined with ":" (style group paths).
+std::string join_colon_path(std::span<const std::string> names);
+
+// "Color/" and the escaped name, or "Color/u" and the UID for an unnamed colour.
+std::string color_self_id(std::string_view name, std::uint32_t uid);
+
+// "Gradient/" and the escaped name, or "Gradient/u" and the UID when unnamed.
+std::string gradient_self_id(std::string_view name, std::uint32_t uid);
+
+// "Tint/" and the escaped name.
+std::string tint_self_id(std::string_view name);
+
+// "MixedInkGroup/" or "MixedInk/" and the escaped name.
+std::string mixed_ink_self_id(std::string_view name, bool group);
+
+enum class DestinationKind { Page, Url, Text, Paragraph, ExternalPage };
+
+// The Self id of a hyperlink destination; an external page destination is
+// named by its UID alone.
+std::string destination_self_id(DestinationKind kind, std::string_view name, std::uint32_t uid);
+
+// The fields of a font family that its reference name depends on.
+struct FontFamilyNames {
+    std::string_view name;
+    std::string_view native_name;
+    std::uint32_t script = 0;
+    bool built_in = false;
+};
+
+struct FontReferenceName {
+    std::string reference;  // with "$ID/" for a built-in family
+    std::string plain;
+};
+
+// `user_script` is the script byte of the document's last user record, when
+// that record carries one: a matching script chooses the native name.
+FontReferenceName font_reference_name(std::optional<std::uint8_t> user_script,
+                                      const FontFamilyNames& family);
+
+// A style's keyboard shortcut as stored.
+struct ShortcutKey {
+    std::uint32_t key_code = 0;
+    std::uint16_t modifiers = 0;
+};
+
+struct KeyboardShortcutTexts {
+    std::optional<std::string> keyboard_shortcut;  // KeyboardShortcut
+    std::string extended;                          // ExtendedKeyboardShortcut
+};
+
+// The shortcut texts of a style; none when the style has no shortcut or the
+// key has no IDML form. `platform_code` is that of the document's version
+// record, absent when it has none (0 and 3 number keypad keys differently).
+std::optional<KeyboardShortcutTexts> keyboard_shortcut_value(
+    std::optional<ShortcutKey> shortcut, std::optional<std::uint16_t> platform_code);
+
+}  // namespace quib

@@ -1,0 +1,94 @@
+// The streaming XML writer of every IDML part: one TAB per open element,
+// " />" for empty elements, escaping in one place. No operation fails.
+// Text and attribute values are expected in UTF-8; a byte that is not part
+// of a valid character is written as U+FFFD, so a part is always well-formed.
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "idml/element.hpp"
+
+namespace quib {
+
+inline constexpr std::string_view kXmlDeclaration =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>";
+inline constexpr std::string_view kPackagingNamespace =
+    "http://ns.adobe.com/AdobeInDesign/idml/1.0/packaging";
+// The CDATA section size every caller uses.
+inline constexpr std::size_t kCdataSectionBytes = 0x40000;
+
+class XmlWriter {
+public:
+    using Attribute = std::pair<std::string, std::string>;  // name, escaped value
+
+    // Starts the part with the XML declaration and a line feed.
+    XmlWriter();
+
+    void start_element(std::string_view name);
+    // Sets an attribute of the open start tag; a name already pending keeps its
+    // position and takes the new value. Without an open start tag the value
+    // waits and is discarded by the next start_element.
+    void set_attribute(std::string_view name, std::string_view value);
+    // Drops every pending attribute of that name.
+    void remove_attribute(std::string_view name);
+    bool has_pending_attribute(std::string_view name) const;
+    const std::vector<Attribute>& pending_attributes() const { return pending_; }
+    bool start_tag_open() const { return start_tag_open_; }
+    std::size_t depth() const { return open_.size(); }
+
+    void end_element();
+    // Character data: & < > escaped, TAB and line feed kept, other control
+    // characters as "<?ACE x?>", U+FFFE and U+FFFF dropped.
+    void write_text(std::string_view text);
+    // The text as CDATA sections of at most `max_bytes` (at least 4) bytes,
+    // each cut at a UTF-8 character boundary. The text must not hold "]]>".
+    void write_cdata(std::string_view text, std::size_t max_bytes = kCdataSectionBytes);
+    // CDATA for any text: split at "]]>", without the characters XML cannot carry.
+    void write_split_cdata(std::string_view text);
+    // "<?content?>", followed by a line feed outside the root element.
+    void write_processing_instruction(std::string_view content);
+
+    void write_empty_element(std::string_view name,
+                             std::initializer_list<std::pair<std::string_view, std::string_view>> pairs);
+    template <class Pairs>
+    void write_empty_element(std::string_view name, const Pairs& pairs) {
+        start_element(name);
+        for (const auto& [attribute, value] : pairs) set_attribute(attribute, value);
+        end_element();
+    }
+
+    // Closes every open element and gives the part; the writer is used up.
+    std::string finish_xml();
+
+private:
+    // Writes the pending attributes and `ending` when a start tag is open.
+    void close_start_tag(std::string_view ending = ">");
+    void new_line(std::size_t tabs);
+
+    std::string output_;
+    std::vector<std::string> open_;
+    std::vector<Attribute> pending_;
+    bool start_tag_open_ = false;
+    bool text_written_ = false;
+};
+
+// Writes the element, its attributes, its text, then its children; iterative,
+// so the depth of the tree does not matter.
+void write_element_tree(XmlWriter& writer, const Element& element);
+
+// Opens "idPkg:{name}" with the packaging namespace and DOMVersion.
+void start_package_root(XmlWriter& writer, std::string_view name, std::string_view dom_version);
+
+// TAB, LF and CR as character references, & < > " escaped; other control
+// characters, U+FFFE and U+FFFF dropped.
+std::string escape_attribute_value(std::string_view text);
+
+// The text without U+FFFE and U+FFFF.
+std::string strip_noncharacters(std::string_view text);
+
+}  // namespace quib

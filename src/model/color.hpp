@@ -1,0 +1,66 @@
+// Colours, swatches, inks, gradients and the other colour records of a document.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quib {
+
+// A colour only the user interface shows (layers, guides, pages), on the 0..1 RGB scale.
+struct UiColour {
+    double red = 0;
+    double green = 0;
+    double blue = 0;
+};
+
+struct Colour {
+    std::string name;  // empty for an unnamed colour
+    std::uint32_t uid = 0;
+};
+
+struct MixedInk {
+    std::string name;
+    bool group = false;  // a mixed-ink group rather than a single mixed ink
+};
+
+struct Tint {
+    std::string self_id;
+    double value = 0;
+    std::uint32_t uid = 0;
+    std::uint32_t base_colour_uid = 0;
+    std::uint32_t override_kind = 0;  // 2 marks the black colour
+    std::string name;
+};
+
+struct Gradient {
+    std::string name;
+    std::uint32_t uid = 0;
+};
+
+struct Ink {
+    std::uint32_t uid = 0;
+};
+
+struct ColourGroup {
+    std::string name;
+    std::vector<std::uint32_t> members;
+    std::uint32_t uid = 0;
+};
+
+struct PastedSmoothShade {
+    std::uint32_t uid = 0;
+};
+
+struct ConstantShade {
+    std::uint32_t uid = 0;
+};
+
+struct StrokeStyle {
+    std::string name;
+    bool dashed = false;
+    std::uint32_t uid = 0;
+};
+
+}  // namespace quib

@@ -1,0 +1,114 @@
+// The whole document model, built once from the object database.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "error.hpp"
+#include "model/color.hpp"
+#include "model/item.hpp"
+#include "model/prefs.hpp"
+#include "model/resources.hpp"
+#include "model/settings.hpp"
+#include "model/spread.hpp"
+#include "model/story.hpp"
+#include "model/xmp.hpp"
+
+namespace quib {
+
+class Reader;
+
+struct LayerTail {
+    std::optional<UiColour> colour;
+    bool printable = false;
+    bool lock_guides = false;
+    bool ui = false;
+    bool ignore_wrap = false;
+};
+
+struct Layer {
+    std::uint32_t uid = 0;
+    std::string name;
+    bool visible = false;
+    bool locked = false;
+    bool first_in_list = false;  // the designmap leaves this layer out
+    std::optional<LayerTail> tail;
+};
+
+struct Document {
+    std::vector<Layer> layers;
+    std::vector<DocumentUser> users;
+    std::vector<LabelPair> labels;
+    std::vector<NumberingList> numbering_lists;
+    std::vector<IndexSortOption> index_sort_options;
+    std::optional<Index> index;
+    std::optional<ConstantShade> constant_shade;
+    std::vector<PastedSmoothShade> pasted_smooth_shades;
+    std::vector<std::uint32_t> assignment_uids;
+    std::optional<std::string> first_assignment_name;
+    std::vector<Article> articles;
+    std::vector<NamedGrid> named_grids;
+    std::vector<MotionPreset> motion_presets;
+    std::vector<Spread> spreads;
+    std::vector<Spread> master_spreads;
+    std::vector<Story> stories;
+    std::map<std::uint32_t, TextStyle> text_styles;
+    std::vector<TocStyle> toc_styles;
+    std::vector<StrokeStyle> stroke_styles;
+    std::vector<Colour> colours;
+    std::vector<MixedInk> mixed_inks;
+    std::vector<Tint> tints;
+    std::vector<Gradient> gradients;
+    std::map<std::uint32_t, std::string> self_ids;
+    std::map<std::uint32_t, FontFamily> font_families;
+    std::vector<Language> languages;
+    std::map<std::uint32_t, std::string> language_names;
+    std::map<std::uint32_t, StyleGroup> style_groups;
+    std::map<std::uint32_t, ObjectStyle> object_styles;
+    std::map<std::uint32_t, NamedStyle> cell_styles;
+    std::map<std::uint32_t, NamedStyle> table_styles;
+    std::vector<Section> sections;
+    std::vector<TextVariable> text_variables;
+    std::vector<Hyperlink> hyperlinks;
+    std::map<std::uint32_t, HyperlinkTextSource> hyperlink_text_sources;
+    std::vector<HyperlinkPageItemSource> hyperlink_page_item_sources;
+    std::vector<HyperlinkDestination> hyperlink_destinations;
+    std::map<std::uint32_t, Bookmark> bookmarks;
+    std::vector<std::uint32_t> bookmark_uids;
+    std::map<std::uint32_t, CrossReferenceFormat> cross_reference_formats;
+    std::vector<std::string> warnings;
+    Preferences preferences;
+    std::vector<CompositeFont> composite_fonts;
+    std::vector<CjkTable> cjk_tables;
+    std::vector<Ink> inks;
+    std::vector<ColourGroup> colour_groups;
+    std::vector<BulletFontStyle> bullet_font_styles;
+    std::vector<XmlTag> xml_tags;
+    std::optional<Story> xml_story;
+    XmlElementMap xml_elements;
+    std::vector<XmpDate> xmp_dates;
+    std::optional<std::string> xmp_black_swatch_name;
+    std::map<std::uint32_t, std::uint32_t> link_source_ids;
+    StyleMappings style_mappings;
+
+    std::optional<std::uint32_t> active_layer;
+    std::optional<DocumentPreferences> document_preferences;
+    std::uint32_t version_major = 0;
+    std::uint32_t version_minor = 0;
+    std::optional<std::pair<std::uint32_t, std::uint32_t>> record_version;
+    std::optional<std::uint32_t> record_version_part3;
+    std::optional<std::uint32_t> record_version_part4;
+    std::optional<std::uint16_t> version_record_first_code;
+    std::optional<std::uint16_t> version_record_second_code;
+    bool user_script_flag = false;
+    std::uint8_t user_script = 0;
+};
+
+Expected<Document> read_document(Reader& reader, std::uint32_t version_major,
+                                 std::uint32_t version_minor);
+
+}  // namespace quib

@@ -1,0 +1,132 @@
+#include "model/reader.hpp"
+
+#include "text.hpp"
+
+namespace quib {
+
+namespace {
+
+std::string with_uid(std::string_view thing, std::uint32_t uid) {
+    return std::string(thing) + " " + std::to_string(uid);
+}
+
+}  // namespace
+
+Expected<SharedObject> Reader::get_object(std::uint32_t uid) {
+    if (auto it = object_cache_.find(uid); it != object_cache_.end()) return it->second;
+    auto found = lookup_object(*database_, uid);
+    if (!found) return std::unexpected(found.error());
+    if (!*found) return corrupt("object " + std::to_string(uid) + " has no data");
+    auto object = std::make_shared<const Object>(std::move(**found));
+    if (database_->tracker) database_->tracker->note_object_read(uid);
+    object_cache_.emplace(uid, object);
+    return object;
+}
+
+Expected<std::optional<std::vector<std::uint8_t>>> Reader::get_chunk(std::uint32_t uid,
+                                                                     std::uint32_t tag) {
+    auto object = get_object(uid);
+    if (!object) return std::unexpected(object.error());
+    auto chunk = find_chunk(**object, tag);
+    if (!chunk) return std::optional<std::vector<std::uint8_t>>{};
+    return std::optional<std::vector<std::uint8_t>>{std::in_place, chunk->begin(), chunk->end()};
+}
+
+Expected<std::vector<std::uint8_t>> Reader::require_chunk(std::uint32_t uid, std::uint32_t tag) {
+    auto chunk = get_chunk(uid, tag);
+    if (!chunk) return std::unexpected(chunk.error());
+    if (!*chunk) {
+        return corrupt("object " + std::to_string(uid) + " has no chunk " + hex0x(tag));
+    }
+    return std::move(**chunk);
+}
+
+Expected<std::vector<std::uint32_t>> Reader::get_uid_list(std::uint32_t uid, std::uint32_t tag) {
+    auto chunk = get_chunk(uid, tag);
+    if (!chunk) return std::unexpected(chunk.error());
+    if (!*chunk) return std::vector<std::uint32_t>{};
+    Cursor c = cursor(**chunk);
+    return c.read_u32_list();
+}
+
+Expected<std::vector<std::uint32_t>> Reader::get_uid_list_after_header(std::uint32_t uid,
+                                                                       std::uint32_t tag) {
+    auto chunk = get_chunk(uid, tag);
+    if (!chunk) return std::unexpected(chunk.error());
+    if (!*chunk) return std::vector<std::uint32_t>{};
+    Cursor c = cursor(**chunk);
+    if (auto ok = c.skip_bytes(8); !ok) return std::unexpected(ok.error());
+    return c.read_u32_list();
+}
+
+std::optional<AttributeList> warn_attribute_list(Reader& reader, std::string_view owner,
+                                                 Expected<AttributeList> result) {
+    if (result) return std::move(*result);
+    reader.push_warning(std::string(owner) + ": attribute list left out: " +
+                        display_error(result.error()));
+    return std::nullopt;
+}
+
+std::optional<AttributeList> warn_attribute_list_media(Reader& reader, std::uint32_t item_uid,
+                                                       Expected<AttributeList> result) {
+    return warn_attribute_list(reader, with_uid("media", item_uid), std::move(result));
+}
+
+std::optional<AttributeList> warn_attribute_list_object_style(Reader& reader,
+                                                              std::uint32_t style_uid,
+                                                              Expected<AttributeList> result) {
+    return warn_attribute_list(reader, with_uid("object style", style_uid), std::move(result));
+}
+
+std::optional<AttributeList> warn_attribute_list_object_style_transparency(
+    Reader& reader, std::uint32_t style_uid, Expected<AttributeList> result) {
+    return warn_attribute_list(reader, with_uid("object style", style_uid) + ", transparency",
+                               std::move(result));
+}
+
+std::optional<AttributeList> warn_attribute_list_object_style_fitting(
+    Reader& reader, std::uint32_t style_uid, Expected<AttributeList> result) {
+    return warn_attribute_list(reader, with_uid("object style", style_uid) + ", frame fitting",
+                               std::move(result));
+}
+
+std::optional<AttributeList> warn_attribute_list_item(Reader& reader, std::uint32_t item_uid,
+                                                      Expected<AttributeList> result) {
+    return warn_attribute_list(reader, with_uid("item", item_uid), std::move(result));
+}
+
+std::optional<AttributeList> warn_attribute_list_graphic(Reader& reader,
+                                                         std::uint32_t graphic_uid,
+                                                         Expected<AttributeList> result) {
+    return warn_attribute_list(reader, with_uid("graphic", graphic_uid), std::move(result));
+}
+
+std::optional<AttributeList> warn_attribute_list_text_defaults(Reader& reader,
+                                                               Expected<AttributeList> result) {
+    return warn_attribute_list(reader, "text defaults", std::move(result));
+}
+
+std::optional<AttributeList> warn_attribute_list_page_item_defaults(
+    Reader& reader, std::uint32_t uid, Expected<AttributeList> result) {
+    return warn_attribute_list(reader, with_uid("page item defaults", uid), std::move(result));
+}
+
+std::optional<AttributeList> warn_attribute_list_page_item_base(Reader& reader, std::uint32_t uid,
+                                                                Expected<AttributeList> result) {
+    return warn_attribute_list(reader, with_uid("page item attribute base", uid),
+                               std::move(result));
+}
+
+std::optional<AttributeList> warn_attribute_list_story_text(Reader& reader,
+                                                            std::uint32_t story_uid,
+                                                            Expected<AttributeList> result) {
+    return warn_attribute_list(reader, with_uid("story", story_uid) + ", text formatting",
+                               std::move(result));
+}
+
+std::optional<AttributeList> warn_attribute_list_style(Reader& reader, std::uint32_t style_uid,
+                                                       Expected<AttributeList> result) {
+    return warn_attribute_list(reader, with_uid("style", style_uid), std::move(result));
+}
+
+}  // namespace quib

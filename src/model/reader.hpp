@@ -1,0 +1,110 @@
+// The per-document reading context handed to every model reader: objects
+// loaded once and shared, chunks as owned copies, UID lists, the warnings
+// of the read, and the collections that readers fill across objects.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "database.hpp"
+#include "error.hpp"
+#include "model/attrs.hpp"
+#include "model/cursor.hpp"
+#include "object.hpp"
+
+namespace quib {
+
+class Reader {
+public:
+    explicit Reader(const ObjectDatabase& database) : database_(&database) {}
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+    Reader(Reader&&) = default;
+    Reader& operator=(Reader&&) = default;
+
+    const ObjectDatabase& database() const { return *database_; }
+    ByteOrder byte_order() const { return database_->byte_order; }
+    std::uint8_t string_tag() const { return database_->string_tag; }
+    const SharedTracker& tracker() const { return database_->tracker; }
+
+    // A cursor over chunk bytes in the document's byte order and string tag.
+    // It borrows the bytes: keep the chunk a get_chunk gave alive meanwhile.
+    Cursor cursor(Bytes data) const { return Cursor(data, byte_order(), string_tag()); }
+
+    // Loads the object on first use; only a successful load is cached, so
+    // a failed one is tried again next time.
+    Expected<SharedObject> get_object(std::uint32_t uid);
+    // A copy of the first chunk with the tag; nothing when the object has no
+    // such chunk or its bytes are not a chunk run.
+    Expected<std::optional<std::vector<std::uint8_t>>> get_chunk(std::uint32_t uid,
+                                                                 std::uint32_t tag);
+    // As get_chunk; an absent chunk is an error.
+    Expected<std::vector<std::uint8_t>> require_chunk(std::uint32_t uid, std::uint32_t tag);
+    // A counted list of 32-bit values at the start of the chunk; an absent
+    // chunk is an empty list.
+    Expected<std::vector<std::uint32_t>> get_uid_list(std::uint32_t uid, std::uint32_t tag);
+    // As get_uid_list, the list starting after an 8-byte header.
+    Expected<std::vector<std::uint32_t>> get_uid_list_after_header(std::uint32_t uid,
+                                                                   std::uint32_t tag);
+
+    void push_warning(std::string text) { warnings_.push_back(std::move(text)); }
+    const std::vector<std::string>& warnings() const { return warnings_; }
+    std::vector<std::string> take_warnings() { return std::move(warnings_); }
+
+    // Set by the document reader before any object is read.
+    std::uint32_t version_major = 0;
+    // Orientation codes of the text frames showing each story, by story UID.
+    std::map<std::uint32_t, std::vector<std::uint8_t>> story_frame_orientations;
+    // The page items being read, outermost first.
+    std::vector<std::uint32_t> item_ancestors;
+    // Built on first use from the marker objects: key to (UID, value).
+    std::optional<std::unordered_map<std::uint32_t, std::pair<std::uint32_t, std::uint32_t>>>
+        marker_object_index;
+
+private:
+    const ObjectDatabase* database_;
+    std::unordered_map<std::uint32_t, SharedObject> object_cache_;
+    std::vector<std::string> warnings_;
+};
+
+inline Reader new_reader(const ObjectDatabase& database) { return Reader(database); }
+
+// Passes a list through; turns an error into the warning
+// "{owner}: attribute list left out: {error}" and gives nothing.
+std::optional<AttributeList> warn_attribute_list(Reader& reader, std::string_view owner,
+                                                 Expected<AttributeList> result);
+
+// The owners of the lists that readers leave out with a warning.
+std::optional<AttributeList> warn_attribute_list_media(Reader& reader, std::uint32_t item_uid,
+                                                       Expected<AttributeList> result);
+std::optional<AttributeList> warn_attribute_list_object_style(Reader& reader,
+                                                              std::uint32_t style_uid,
+                                                              Expected<AttributeList> result);
+std::optional<AttributeList> warn_attribute_list_object_style_transparency(
+    Reader& reader, std::uint32_t style_uid, Expected<AttributeList> result);
+std::optional<AttributeList> warn_attribute_list_object_style_fitting(
+    Reader& reader, std::uint32_t style_uid, Expected<AttributeList> result);
+std::optional<AttributeList> warn_attribute_list_item(Reader& reader, std::uint32_t item_uid,
+                                                      Expected<AttributeList> result);
+std::optional<AttributeList> warn_attribute_list_graphic(Reader& reader,
+                                                         std::uint32_t graphic_uid,
+                                                         Expected<AttributeList> result);
+std::optional<AttributeList> warn_attribute_list_text_defaults(Reader& reader,
+                                                               Expected<AttributeList> result);
+std::optional<AttributeList> warn_attribute_list_page_item_defaults(
+    Reader& reader, std::uint32_t uid, Expected<AttributeList> result);
+std::optional<AttributeList> warn_attribute_list_page_item_base(Reader& reader, std::uint32_t uid,
+                                                                Expected<AttributeList> result);
+std::optional<AttributeList> warn_attribute_list_story_text(Reader& reader,
+                                                            std::uint32_t story_uid,
+                                                            Expected<AttributeList> result);
+std::optional<AttributeList> warn_attribute_list_style(Reader& reader, std::uint32_t style_uid,
+                                                       Expected<AttributeList> result);
+
+}  // namespace quib

@@ -1,0 +1,123 @@
+// The document-level records found by class among all objects, and the
+// smaller records of the root object.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "error.hpp"
+#include "model/cjk.hpp"
+#include "model/color.hpp"
+#include "model/font.hpp"
+#include "model/hyperlink.hpp"
+#include "model/style.hpp"
+
+namespace quib {
+
+class Reader;
+
+struct Language {
+    std::string name;
+    std::uint32_t uid = 0;
+    std::uint16_t language_id = 0;
+};
+
+struct XmlTag {
+    std::string name;
+    std::optional<UiColour> colour;
+    std::uint32_t uid = 0;
+};
+
+struct TextVariable {
+    std::string name;
+    std::uint32_t uid = 0;
+};
+
+struct NumberingList {
+    std::string name;
+    std::uint32_t uid = 0;
+    bool continue_across_stories = false;
+    bool continue_across_documents = false;
+};
+
+struct IndexTopic {
+    std::string name;
+    std::string sort_order;
+    std::vector<std::uint32_t> page_references;
+    std::vector<IndexTopic> topics;
+};
+
+struct Index {
+    std::uint32_t uid = 0;
+    std::vector<IndexTopic> topics;
+};
+
+struct IndexSortOption {
+    std::string name;
+    bool include = false;
+};
+
+struct Article {
+    std::string name;
+    std::vector<std::uint32_t> members;
+    std::uint32_t uid = 0;
+};
+
+struct NamedGrid {
+    std::string name;
+    bool builtin = false;
+};
+
+struct DocumentUser {
+    std::uint8_t flag = 0;
+    std::string name;
+};
+
+struct VersionRecord {
+    std::uint16_t first_code = 0;
+    std::uint16_t second_code = 0;
+    std::string text;
+};
+
+// What the walk over every object gathers, by the class of each object.
+struct DocumentResources {
+    std::map<std::uint32_t, TextStyle> text_styles;
+    std::vector<Colour> colours;
+    std::vector<MixedInk> mixed_inks;
+    std::vector<Tint> tint_sources;
+    std::vector<Gradient> gradients;
+    std::map<std::uint32_t, std::string> self_ids;
+    std::map<std::uint32_t, FontFamily> font_families;
+    std::map<std::uint32_t, std::string> language_names;
+    std::vector<Language> languages;
+    std::map<std::uint32_t, StyleGroup> style_groups;
+    std::map<std::uint32_t, ObjectStyle> object_styles;
+    std::map<std::uint32_t, NamedStyle> cell_styles;
+    std::map<std::uint32_t, NamedStyle> table_styles;
+    std::vector<TextVariable> text_variables;
+    std::vector<Hyperlink> hyperlinks;
+    std::map<std::uint32_t, HyperlinkTextSource> hyperlink_text_sources;
+    std::vector<HyperlinkPageItemSource> hyperlink_page_item_sources;
+    std::vector<HyperlinkDestination> hyperlink_destinations;
+    std::map<std::uint32_t, Bookmark> bookmarks;
+    std::map<std::uint32_t, CrossReferenceFormat> cross_reference_formats;
+    std::vector<CompositeFont> composite_fonts;
+    std::unordered_map<std::uint32_t, CompositeFontEntry> composite_font_entries;
+    std::vector<CjkTable> cjk_tables;
+    std::vector<XmlTag> xml_tags;
+    std::unordered_map<std::uint32_t, std::string> xml_tag_names;
+    std::vector<Ink> inks;
+    std::unordered_map<std::uint32_t, ColourGroup> colour_groups;
+};
+
+Expected<DocumentResources> read_resource_objects(Reader& reader);
+
+// Leaves an object out by returning an error; what a branch stored stays.
+Expected<void> read_resource_object(Reader& reader, DocumentResources& resources,
+                                    std::uint32_t uid, std::uint32_t class_id);
+
+}  // namespace quib

@@ -1,0 +1,299 @@
+#include "database.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+
+#include "indd_builder.hpp"
+#include "object.hpp"
+#include "text.hpp"
+
+namespace quib {
+namespace {
+
+using fixture::BuiltIndd;
+using fixture::ByteVec;
+using fixture::InddSpec;
+using fixture::ObjectSpec;
+using fixture::SegmentKind;
+using fixture::SegmentSpec;
+
+ByteVec pattern(std::size_t n, std::uint8_t seed) {
+    ByteVec v(n);
+    for (std::size_t i = 0; i < n; ++i) v[i] = static_cast<std::uint8_t>(seed + i * 7);
+    return v;
+}
+
+// Objects of every storage form: plain slotted, short, continued, padded, several segments.
+InddSpec storage_spec(ByteOrder order) {
+    InddSpec spec;
+    spec.set_document(order);
+    spec.objects.push_back({1, 0xe01, pattern(40, 1), {}});
+    spec.objects.push_back({2, 0x1d4, {}, {}});
+    spec.objects.push_back({3, std::nullopt, pattern(3952, 3), {{SegmentKind::Short, 3952, {}, 0}}});
+    spec.objects.push_back({4, 0x201, pattern(9000, 4), {{SegmentKind::Slotted, 9000, {4000, 3000}, 0}}});
+    spec.objects.push_back({5, 0x1b901, pattern(100, 5),
+                            {{SegmentKind::Slotted, 60, {}, 7}, {SegmentKind::Short, 40, {}, 0}}});
+    spec.objects.push_back({6, 0x202, pattern(70000, 6), {}});
+    return spec;
+}
+
+struct Opened {
+    BuiltIndd built;
+    Expected<ObjectDatabase> db;
+};
+
+Expected<ObjectDatabase> open_bytes(const ByteVec& bytes) {
+    auto header = parse_container_header(bytes);
+    if (!header) return std::unexpected(header.error());
+    return open_database(*header);
+}
+
+std::string result_text(const Expected<std::optional<std::vector<std::uint8_t>>>& r) {
+    if (!r) return display_error(r.error());
+    return *r ? "bytes " + std::to_string((*r)->size()) : "none";
+}
+
+TEST(DatabaseTest, ReadsEveryStorageFormInBothByteOrders) {
+    for (ByteOrder order : {ByteOrder::Little, ByteOrder::Big}) {
+        InddSpec spec = storage_spec(order);
+        BuiltIndd built = fixture::build_indd(spec);
+        auto db = open_bytes(built.bytes);
+        ASSERT_TRUE(db) << debug_error(db.error());
+        EXPECT_EQ(db->byte_order, order);
+        EXPECT_EQ(distinct_uids(*db), (std::vector<std::uint32_t>{1, 2, 3, 4, 5, 6}));
+        EXPECT_GT(db->record_locations.size(), 6u);  // object 5 and 6 take several segments
+        for (const ObjectSpec& object : spec.objects) {
+            auto record = read_record(*db, object.uid);
+            ASSERT_TRUE(record) << object.uid << ": " << display_error(record.error());
+            ASSERT_TRUE(record->has_value());
+            EXPECT_EQ(**record, object.data) << object.uid;
+            EXPECT_EQ(find_class_of_uid(*db, object.uid), object.class_id);
+        }
+        EXPECT_EQ(result_text(read_record(*db, 7)), "none");
+        EXPECT_EQ(result_text(read_record(*db, 0)), "none");
+    }
+}
+
+TEST(DatabaseTest, DeepTreesAndManyLeaves) {
+    InddSpec spec;
+    for (std::uint32_t uid = 1; uid <= 500; ++uid) spec.objects.push_back({uid, uid * 3, {1}, {}});
+    spec.leaf_capacity = 3;  // 167 leaves under one inner node
+    spec.extra_tree_levels = 31;
+    BuiltIndd built = fixture::build_indd(spec);
+    auto db = open_bytes(built.bytes);
+    ASSERT_TRUE(db) << debug_error(db.error());
+    EXPECT_EQ(db->record_locations.size(), 500u);
+    EXPECT_EQ(find_class_of_uid(*db, 250), 750u);
+
+    spec.extra_tree_levels = 32;  // the leaf at depth 33
+    built = fixture::build_indd(spec);
+    db = open_bytes(built.bytes);
+    ASSERT_FALSE(db);
+    EXPECT_EQ(display_error(db.error()), "corrupt database: object tree is too deep");
+}
+
+struct CorruptionCase {
+    const char* name;
+    std::function<void(BuiltIndd&)> corrupt;
+    std::uint32_t uid;  // 0: the failure is in opening the database
+    std::function<std::string(const BuiltIndd&)> error;
+};
+
+std::string corrupt_text(std::string message) { return "corrupt database: " + message; }
+
+TEST(DatabaseTest, EveryStructuralErrorHasItsText) {
+    using B = BuiltIndd;
+    auto seg = [](const B& b, std::uint32_t uid, std::uint32_t number) -> const fixture::SegmentPlacement& {
+        for (const auto& s : b.layout.segments) {
+            if (s.uid == uid && s.segment == number) return s;
+        }
+        throw std::logic_error("no such segment");
+    };
+    const CorruptionCase cases[] = {
+        {"directory not below db pages",
+         [](B& b) { b.put_u32_le(936, b.layout.db_pages); }, 0,
+         [](const B& b) {
+             return "no object database: the page directory is page " +
+                    std::to_string(b.layout.db_pages) + ", but the file has only " +
+                    std::to_string(b.layout.db_pages) + " database pages";
+         }},
+        {"directory of wrong type", [](B& b) { b.put_u32_le(b.layout.directory_page * 4096ull + 4084, 5); }, 0,
+         [](const B& b) { return corrupt_text("page " + std::to_string(b.layout.directory_page) + " has type 5, expected 4"); }},
+        {"index page of wrong type", [](B& b) { b.put_u32_le(b.layout.index_pages[0] * 4096ull + 4084, 6); }, 0,
+         [](const B& b) { return corrupt_text("page " + std::to_string(b.layout.index_pages[0]) + " has type 6, expected 5"); }},
+        {"empty directory", [](B& b) { b.put_u32_le(b.layout.directory_page * 4096ull + 128, 0); }, 0,
+         [](const B& b) { return corrupt_text("logical page " + std::to_string(b.layout.tree_roots[0]) + " is not mapped"); }},
+        {"unmapped root", [](B& b) { b.put_u32_le(2940 + 4, 7777); }, 0,
+         [](const B&) { return corrupt_text("logical page 7777 is not mapped"); }},
+        {"tree page of wrong type", [](B& b) { b.put_u32_le(b.layout.tree_pages[1][0] * 4096ull + 4084, 8); }, 0,
+         [](const B& b) { return corrupt_text("tree page " + std::to_string(b.layout.tree_pages[1][0]) + " has type 8"); }},
+        {"tree 2 count differs", [](B& b) { b.put_u32_le(2952 + 16, 1); }, 0,
+         [](const B&) { return corrupt_text("tree 2 has 0 entries, master page says 1"); }},
+        {"tree 1 count too high", [](B& b) { b.put_u32_le(2952 + 8, 9); }, 0,
+         [](const B&) { return corrupt_text("tree 1 has 5 entries, master page says 9"); }},
+        {"tree page beyond the file",
+         [](B& b) { b.put_u32_le(b.layout.index_pages[0] * 4096ull + 128 + 4 * (b.layout.tree_roots[2] % 989), 5000); }, 0,
+         [](const B&) { return corrupt_text("read past end of file at " + hex0x(5000ull * 4096)); }},
+        {"missing segment 2", [&](B& b) { b.put_u32_le(seg(b, 5, 2).entry_offset, 3); }, 5,
+         [](const B&) { return corrupt_text("object 5 is missing segment 2"); }},
+        {"missing segment 1", [&](B& b) { b.put_u32_le(seg(b, 5, 1).entry_offset, 2); }, 5,
+         [](const B&) { return corrupt_text("object 5 is missing segment 1"); }},
+        {"short segment of 3953 bytes", [&](B& b) { b.put_u32_le(seg(b, 3, 1).entry_offset + 8, 3953); }, 3,
+         [](const B&) { return corrupt_text("segment of 3953 bytes on a data page"); }},
+        {"short segment page of wrong type", [&](B& b) { b.put_u32_le(seg(b, 3, 1).entry_offset + 12, b.layout.directory_page); }, 3,
+         [](const B& b) { return corrupt_text("page " + std::to_string(b.layout.directory_page) + " has type 4, expected 8"); }},
+        {"short segment page beyond the file", [&](B& b) { b.put_u32_le(seg(b, 3, 1).entry_offset + 12, 9000); }, 3,
+         [](const B&) { return corrupt_text("read past end of file at " + hex0x(9000ull * 4096 + 4084)); }},
+        {"slotted page unmapped", [&](B& b) { b.put_u32_le(seg(b, 1, 1).entry_offset + 12, 4444); }, 1,
+         [](const B&) { return corrupt_text("logical page 4444 is not mapped"); }},
+        {"slotted page of wrong type", [&](B& b) { b.put_u32_le(seg(b, 1, 1).records[0].physical_page * 4096ull + 4084, 8); }, 1,
+         [&](const B& b) { return corrupt_text("page " + std::to_string(seg(b, 1, 1).records[0].physical_page) + " has type 8, expected 9"); }},
+        {"slot 1016", [&](B& b) { b.put_u32_le(seg(b, 1, 1).entry_offset + 8, (1016u << 16) | 40); }, 1,
+         [](const B&) { return corrupt_text("slot 1016 is outside its page"); }},
+        {"slot word mismatch", [&](B& b) { b.put_u16_le(seg(b, 1, 1).records[0].offset + 2, 0x0006); }, 1,
+         [&](const B& b) { return corrupt_text("slot 1 of logical page " + std::to_string(seg(b, 1, 1).records[0].logical_page) + " holds record 0x6"); }},
+        {"record length 2", [&](B& b) { b.put_u16_le(seg(b, 1, 1).records[0].offset, 2); }, 1,
+         [&](const B& b) { return corrupt_text("record at " + hex0x(seg(b, 1, 1).records[0].offset) + " runs past end of file"); }},
+        {"record shorter than its segment", [&](B& b) { b.put_u16_le(seg(b, 1, 1).records[0].offset, 4 + 39); }, 1,
+         [&](const B& b) { return corrupt_text("record at " + hex0x(seg(b, 1, 1).records[0].offset) + " is shorter than 40"); }},
+        {"record past the end of the file",
+         [&](B& b) {
+             // Move object 1's record to the last bytes of the file.
+             const auto& r = seg(b, 1, 1).records[0];
+             b.put_u32_le(r.physical_page * 4096ull + 4060 - 4, static_cast<std::uint32_t>(b.bytes.size() - r.physical_page * 4096ull - 6));
+             b.put_u16_le(b.bytes.size() - 6, 44);
+             b.put_u16_le(b.bytes.size() - 4, 1);
+         }, 1,
+         [&](const B& b) { return corrupt_text("record at " + hex0x(b.bytes.size() - 6) + " runs past end of file"); }},
+        {"continued record too short", [&](B& b) { b.put_u16_le(seg(b, 4, 1).records[0].offset, 11); }, 4,
+         [&](const B& b) { return corrupt_text("continued record at " + hex0x(seg(b, 4, 1).records[0].offset) + " is too short"); }},
+        {"continuation with low bits", [&](B& b) { b.put_u32_le(seg(b, 4, 1).records[0].offset + 4, (2u << 16) | 1); }, 4,
+         [&](const B& b) { return corrupt_text("bad continuation at " + hex0x(seg(b, 4, 1).records[0].offset) ); }},
+        {"piece as long as the rest", [&](B& b) { b.put_u32_le(seg(b, 4, 1).entry_offset + 8, (1u << 16) | 4000); }, 4,
+         [&](const B& b) { return corrupt_text("bad continuation at " + hex0x(seg(b, 4, 1).records[0].offset)); }},
+        {"continued record of length 0 segment", [&](B& b) { b.put_u32_le(seg(b, 4, 1).entry_offset + 8, seg(b, 4, 1).records[0].slot << 16); }, 4,
+         [](const B&) { return std::string("none"); }},  // location <= 0xFFFF: slot 0 reads as a short segment
+    };
+    for (ByteOrder order : {ByteOrder::Little, ByteOrder::Big}) {
+        for (const CorruptionCase& c : cases) {
+            BuiltIndd built = fixture::build_indd(storage_spec(order));
+            c.corrupt(built);
+            std::string expected = c.error(built);
+            auto db = open_bytes(built.bytes);
+            if (c.uid == 0) {
+                ASSERT_FALSE(db) << c.name;
+                EXPECT_EQ(display_error(db.error()), expected) << c.name;
+                continue;
+            }
+            ASSERT_TRUE(db) << c.name << ": " << debug_error(db.error());
+            if (expected == "none") continue;
+            EXPECT_EQ(result_text(read_record(*db, c.uid)), expected) << c.name;
+            // The database stays usable after a failed record.
+            const std::uint32_t other = c.uid == 3 ? 5 : 3;
+            EXPECT_TRUE(read_record(*db, other)) << c.name;
+        }
+    }
+}
+
+TEST(DatabaseTest, SlotTableEdges) {
+    InddSpec spec;
+    spec.objects.push_back({1, 1, pattern(20, 1), {}});
+    spec.objects.push_back({2, 1, pattern(30, 2), {}});
+    BuiltIndd built = fixture::build_indd(spec);
+    const auto& second = built.layout.segments[1];
+    const std::uint64_t page = second.records[0].physical_page * 4096ull;
+    // Slot 1015's entry is the first word of its page.
+    built.put_u32_le(page, static_cast<std::uint32_t>(second.records[0].offset - page));
+    built.put_u16_le(second.records[0].offset + 2, 1015);
+    built.put_u32_le(second.entry_offset + 8, (1015u << 16) | 30);
+    auto db = open_bytes(built.bytes);
+    ASSERT_TRUE(db);
+    EXPECT_EQ(result_text(read_record(*db, 2)), "bytes 30");
+
+    // A slotted segment of length 0 in a plain record yields no bytes.
+    built.put_u32_le(second.entry_offset + 8, 1015u << 16);
+    db = open_bytes(built.bytes);
+    EXPECT_EQ(result_text(read_record(*db, 2)), "bytes 0");
+
+    // Real files pad plain records beyond their segment.
+    InddSpec padded;
+    padded.objects.push_back({1, 1, pattern(20, 1), {{SegmentKind::Slotted, 20, {}, 13}}});
+    BuiltIndd padded_file = fixture::build_indd(padded);
+    db = open_bytes(padded_file.bytes);
+    ASSERT_TRUE(db);
+    EXPECT_EQ(result_text(read_record(*db, 1)), "bytes 20");
+}
+
+// Faults that could make a small file cost unbounded time or memory.
+TEST(DatabaseTest, HostileStructuresEndInAnError) {
+    // Tree pages walked twice: the second child names the first leaf again.
+    {
+        InddSpec spec;
+        for (std::uint32_t uid = 1; uid <= 3; ++uid) spec.objects.push_back({uid, 1, {1}, {}});
+        spec.leaf_capacity = 2;
+        BuiltIndd built = fixture::build_indd(spec);
+        const std::uint64_t root = built.layout.tree_pages[0][0] * 4096ull;
+        built.put_u32_le(root + 16, built.layout.tree_roots[0] + 2);  // the first leaf's logical page
+        auto db = open_bytes(built.bytes);
+        ASSERT_FALSE(db);
+        EXPECT_EQ(display_error(db.error()), corrupt_text("tree 0 has 4 entries, master page says 3"));
+    }
+    // An inner node whose many children name one empty leaf: more visits than mapped pages.
+    {
+        InddSpec spec;
+        for (std::uint32_t uid = 1; uid <= 3; ++uid) spec.objects.push_back({uid, 1, {1}, {}});
+        spec.leaf_capacity = 2;
+        BuiltIndd built = fixture::build_indd(spec);
+        const std::uint64_t root = built.layout.tree_pages[0][0] * 4096ull;
+        built.put_u32_le(root, 300);
+        for (std::uint64_t k = 1; k < 300; ++k) built.put_u32_le(root + 4 + 12 * k, built.layout.tree_roots[2]);
+        auto db = open_bytes(built.bytes);
+        ASSERT_FALSE(db);
+        EXPECT_EQ(display_error(db.error()), corrupt_text("object tree is too deep"));
+    }
+    // A full leaf reached through hundreds of mapped logical pages, with a huge expected count.
+    {
+        InddSpec spec;
+        for (std::uint32_t uid = 1; uid <= 200; ++uid) spec.objects.push_back({uid, 1, {}, {}});
+        BuiltIndd built = fixture::build_indd(spec);
+        const std::uint32_t leaf = built.layout.tree_pages[0][0];
+        const std::uint64_t index = built.layout.index_pages[0] * 4096ull;
+        for (std::uint32_t j = 500; j < 989; ++j) built.put_u32_le(index + 128 + 4 * j, leaf);
+        // Tree 1's leaf becomes an inner node over those pages.
+        const std::uint64_t root = built.layout.tree_pages[1][0] * 4096ull;
+        built.put_u32_le(root + 4084, 7);
+        built.put_u32_le(root, 340);
+        for (std::uint64_t k = 0; k < 340; ++k) {
+            built.put_u32_le(root + (k == 0 ? 4 : 4 + 12 * k), 500 + static_cast<std::uint32_t>(k));
+        }
+        built.put_u32_le(2952 + 8, 0xFFFFFFFF);
+        auto start = std::chrono::steady_clock::now();
+        auto db = open_bytes(built.bytes);
+        ASSERT_FALSE(db);
+        EXPECT_EQ(display_error(db.error()), corrupt_text("object tree is too deep"));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    }
+    // One object assembled from many segments that name the same bytes.
+    {
+        InddSpec spec;
+        std::vector<SegmentSpec> segments{{SegmentKind::Slotted, 4000, {}, 0}};
+        for (int i = 0; i < 39; ++i) segments.push_back({SegmentKind::Slotted, 1, {}, 0});
+        spec.objects.push_back({7, 1, pattern(4039, 7), segments});
+        BuiltIndd built = fixture::build_indd(spec);
+        ASSERT_LT(built.bytes.size(), 40u * 4000);
+        const auto& first = built.layout.segments[0];
+        for (std::size_t i = 1; i < built.layout.segments.size(); ++i) {
+            const std::uint64_t entry = built.layout.segments[i].entry_offset;
+            built.put_u32_le(entry + 8, (first.records[0].slot << 16) | 4000);
+            built.put_u32_le(entry + 12, first.records[0].logical_page);
+        }
+        auto db = open_bytes(built.bytes);
+        ASSERT_TRUE(db);
+        EXPECT_EQ(result_text(read_record(*db, 7)), corrupt_text("object 7 is longer than the file"));
+    }
+}
+
+}  // namespace
+}  // namespace quib

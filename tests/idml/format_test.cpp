@@ -1,0 +1,176 @@
+#include "idml/format.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+namespace quib {
+namespace {
+
+TEST(FormatNumberTest, Table) {
+    struct Case {
+        double value;
+        std::string text;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {std::nan(""), "0"},
+        {inf, "0"},
+        {-inf, "0"},
+        {0.0, "0"},
+        {-0.0, "-0"},
+        {1.0, "1"},
+        {100.0, "100"},
+        {612.0, "612"},
+        {1.5, "1.5"},
+        {-0.5, "-0.5"},
+        {0.5, "0.5"},
+        {12.5, "12.5"},
+        {123456.789, "123456.789"},
+        {1e16, "10000000000000000"},
+        {1e21, "1000000000000000000000"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {1.0 / 3.0, "0.3333333333333333"},
+        {0.0001, "0.0001"},
+        {0.00012345, "0.00012345"},
+        {0.00009, "9e-05"},
+        {0.00001, "1e-05"},
+        {2.5e-5, "2.5e-05"},
+        {-1.5e-7, "-1.5e-07"},
+        {1e-10, "1e-10"},
+        {1e-100, "1e-100"},
+        {std::numeric_limits<double>::denorm_min(), "5e-324"},
+        {-1234.5e-9, "-1.2345e-06"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(format_number(c.value), c.text) << c.value;
+
+    const std::string max = format_number(std::numeric_limits<double>::max());
+    EXPECT_EQ(max, "17976931348623157" + std::string(292, '0'));
+}
+
+// Whatever the layout, the text must read back to the same double.
+TEST(FormatNumberTest, ReadsBackExactly) {
+    std::mt19937_64 random(12345);
+    for (int i = 0; i < 200000; ++i) {
+        const std::uint64_t bits = random();
+        double value;
+        std::memcpy(&value, &bits, sizeof value);
+        if (!std::isfinite(value)) continue;
+        const std::string text = format_number(value);
+        ASSERT_EQ(text.find('+'), std::string::npos) << text;
+        double back = 0;
+        const auto result = std::from_chars(text.data(), text.data() + text.size(), back);
+        ASSERT_EQ(result.ec, std::errc()) << text;
+        ASSERT_EQ(result.ptr, text.data() + text.size()) << text;
+        ASSERT_EQ(std::memcmp(&back, &value, sizeof value), 0) << text;
+        if (std::fabs(value) >= 1) {
+            ASSERT_EQ(text.find('e'), std::string::npos) << text;
+        }
+    }
+}
+
+TEST(FormatNumberTest, ListsAndDigits) {
+    EXPECT_EQ(format_number_list(std::vector<double>{0, 0, 1, 1}), "0 0 1 1");
+    EXPECT_EQ(format_number_list(std::vector<double>{}), "");
+    EXPECT_EQ(format_number_list(std::vector<double>{-0.0, 1e-5, 2.5}), "-0 1e-05 2.5");
+    EXPECT_EQ(format_transform(std::array<double, 6>{1, 0, 0, 1, 0, 0}), "1 0 0 1 0 0");
+    EXPECT_EQ(format_transform(std::array<double, 6>{0.5, 0, 0, -1, 306.25, -1e-6}),
+              "0.5 0 0 -1 306.25 -1e-06");
+    EXPECT_EQ(keep_digits("-1.25"), "125");
+    EXPECT_EQ(keep_digits("abc\xD9\xA3\xEF\xBC\x91"), "");  // Arabic-Indic and fullwidth digits
+    EXPECT_EQ(keep_digits(""), "");
+}
+
+TEST(FormatObjectRefTest, Table) {
+    EXPECT_EQ(format_object_ref(std::nullopt), "n");
+    EXPECT_EQ(format_object_ref(0u), "u0");
+    EXPECT_EQ(format_object_ref(1u), "u1");
+    EXPECT_EQ(format_object_ref(0x1F4u), "u1f4");
+    EXPECT_EQ(format_object_ref(0xFFFFFFFFu), "uffffffff");
+}
+
+constexpr std::uint64_t kUnixEpoch = 116'444'736'000'000'000;  // 1970-01-01 as a file time
+
+TEST(FormatFiletimeTest, WithoutOrWithOneXmpDate) {
+    EXPECT_EQ(format_filetime(kUnixEpoch, {}), "1970-01-01T00:00:00");
+    EXPECT_EQ(format_filetime(kUnixEpoch + 9'999'999, {}), "1970-01-01T00:00:00");
+    EXPECT_EQ(format_filetime(kUnixEpoch + 10'000'000, {}), "1970-01-01T00:00:01");
+    EXPECT_EQ(format_filetime(0, {}), "1601-01-01T00:00:00");
+
+    const XmpDate plus_one_hour[] = {{0, 3600}};
+    const XmpDate minus_five_hours[] = {{1'000'000'000, -18000}};
+    EXPECT_EQ(format_filetime(kUnixEpoch, plus_one_hour), "1970-01-01T01:00:00");
+    EXPECT_EQ(format_filetime(kUnixEpoch, minus_five_hours), "1969-12-31T19:00:00");
+    // A negative offset before the file-time epoch floors into the previous day.
+    EXPECT_EQ(format_filetime(0, minus_five_hours), "1600-12-31T19:00:00");
+}
+
+TEST(FormatFiletimeTest, NearestDayOfYearChoosesTheOffset) {
+    const XmpDate dates[] = {
+        {1'547'553'600, 3600},  // 2019-01-15 12:00 UTC
+        {1'563'192'000, 7200},  // 2019-07-15 12:00 UTC
+    };
+    // File times in 2024, 10:30:15 UTC: the year does not matter, only the season.
+    EXPECT_EQ(format_filetime(133'537'626'150'000'000, dates), "2024-03-01T11:30:15");
+    EXPECT_EQ(format_filetime(133'669'818'150'000'000, dates), "2024-08-01T12:30:15");
+    // No wrap around the year's end: 15 December is nearer to July.
+    EXPECT_EQ(format_filetime(133'787'322'150'000'000, dates), "2024-12-15T12:30:15");
+
+    // Equal distances: the later UTC time wins; equal times: the first listed.
+    const XmpDate same_day[] = {{1'547'553'600, 3600}, {1'547'553'600 + 365 * 86400, -3600},
+                                {1'547'553'600 + 365 * 86400, 7200}};
+    EXPECT_EQ(format_filetime(133'537'626'150'000'000, same_day), "2024-03-01T09:30:15");
+}
+
+TEST(FormatFiletimeTest, ExtremesStayDefined) {
+    EXPECT_EQ(format_filetime(std::numeric_limits<std::uint64_t>::max(), {}),
+              "60056-05-28T05:36:10");
+    const XmpDate huge[] = {{0, std::numeric_limits<std::int64_t>::max()}};
+    const XmpDate tiny[] = {{0, std::numeric_limits<std::int64_t>::min()}};
+    EXPECT_FALSE(format_filetime(std::numeric_limits<std::uint64_t>::max(), huge).empty());
+    EXPECT_EQ(format_filetime(0, tiny).front(), '-');
+}
+
+std::vector<std::uint8_t> bytes_of(std::string_view text) {
+    return {text.begin(), text.end()};
+}
+
+TEST(Base64Test, Table) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},     {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+        {std::string_view("\xFF\xFE\x00", 3), "//4A"},
+    };
+    for (const auto& [input, output] : cases) {
+        EXPECT_EQ(base64_encode(bytes_of(input)), output) << input;
+    }
+    EXPECT_EQ(base64_encode(std::vector<std::uint8_t>{0xFB, 0xFF}), "+/8=");
+}
+
+TEST(Base64Test, LineFeedAfterEvery76Characters) {
+    const std::string exact = base64_encode(std::vector<std::uint8_t>(57, 0));
+    EXPECT_EQ(exact, std::string(76, 'A'));
+
+    const std::string longer = base64_encode(std::vector<std::uint8_t>(58, 0));
+    EXPECT_EQ(longer, std::string(76, 'A') + "\nAA==");
+
+    const std::string two_lines = base64_encode(std::vector<std::uint8_t>(114, 0));
+    EXPECT_EQ(two_lines, std::string(76, 'A') + "\n" + std::string(76, 'A'));
+}
+
+TEST(EncodeControlCharsTest, Table) {
+    EXPECT_EQ(encode_control_chars_as_aid("a\nb"), "a<?AID 000a?>b");
+    EXPECT_EQ(encode_control_chars_as_aid("\t"), "<?AID 0009?>");
+    EXPECT_EQ(encode_control_chars_as_aid("\r\x1F"), "<?AID 000d?><?AID 001f?>");
+    EXPECT_EQ(encode_control_chars_as_aid(std::string_view("x\0y", 3)), "x<?AID 0000?>y");
+    EXPECT_EQ(encode_control_chars_as_aid("plain \xC3\xA9 text "), "plain \xC3\xA9 text ");
+}
+
+}  // namespace
+}  // namespace quib

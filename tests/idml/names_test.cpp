@@ -1,0 +1,106 @@
+#include "idml/names.hpp"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace quib {
+namespace {
+
+TEST(NamesTest, EscapesAndCaretCodes) {
+    const std::pair<std::string_view, std::string_view> escapes[] = {
+        {"a%b:c\r", "a%25b%3ac%0d"},
+        {"100%", "100%25"},
+        {"", ""},
+        {"%3a", "%253a"},  // an escape already in the name is escaped again
+        {"PANTONE 123 C\n", "PANTONE 123 C\n"},
+    };
+    for (const auto& [name, escaped] : escapes) EXPECT_EQ(escape_name(name), escaped) << name;
+
+    EXPECT_EQ(caret_encode_with_id_prefix("\t"), "$ID/^t");
+    EXPECT_EQ(caret_encode_with_id_prefix(""), "$ID/");
+    EXPECT_EQ(caret_encode_with_id_prefix("a\b\n\xE2\x80\x94\xE2\x80\x83z\xE2\x80\x82"),
+              "$ID/a^y^n^_^mz\xE2\x80\x82");  // an EN SPACE stays
+
+    const std::vector<std::string> path{"A:B", "C"};
+    EXPECT_EQ(join_colon_path(path), "A\\:B:C");
+    EXPECT_EQ(escape_name(join_colon_path(path)), "A\\%3aB%3aC");
+    EXPECT_EQ(join_colon_path(std::vector<std::string>{}), "");
+    EXPECT_EQ(join_colon_path(std::vector<std::string>{"Solo"}), "Solo");
+}
+
+TEST(NamesTest, SelfIds) {
+    EXPECT_EQ(color_self_id("", 0x2A), "Color/u2a");
+    EXPECT_EQ(color_self_id("Black", 7), "Color/Black");
+    EXPECT_EQ(color_self_id("PANTONE 123:C", 7), "Color/PANTONE 123%3aC");
+    EXPECT_EQ(gradient_self_id("", 500), "Gradient/u1f4");
+    EXPECT_EQ(gradient_self_id("Sky%", 500), "Gradient/Sky%25");
+    EXPECT_EQ(tint_self_id("[Black] 50%"), "Tint/[Black] 50%25");
+    EXPECT_EQ(mixed_ink_self_id("Ink:1", true), "MixedInkGroup/Ink%3a1");
+    EXPECT_EQ(mixed_ink_self_id("Ink:1", false), "MixedInk/Ink%3a1");
+
+    EXPECT_EQ(destination_self_id(DestinationKind::Page, "p:1", 9), "HyperlinkPageDestination/p%3a1");
+    EXPECT_EQ(destination_self_id(DestinationKind::Url, "http://x", 9),
+              "HyperlinkURLDestination/http%3a//x");
+    EXPECT_EQ(destination_self_id(DestinationKind::Text, "t", 9), "HyperlinkTextDestination/t");
+    EXPECT_EQ(destination_self_id(DestinationKind::Paragraph, "q", 9), "ParagraphDestination/q");
+    EXPECT_EQ(destination_self_id(DestinationKind::ExternalPage, "ignored", 500), "u1f4");
+}
+
+TEST(NamesTest, FontReferenceName) {
+    struct Case {
+        std::optional<std::uint8_t> user_script;
+        FontFamilyNames family;
+        std::string reference;
+        std::string plain;
+    };
+    const Case cases[] = {
+        {std::nullopt, {"Minion Pro", "", 0, true}, "$ID/Minion Pro", "Minion Pro"},
+        {std::nullopt, {"Kozuka", "小塚", 1, false}, "Kozuka", "Kozuka"},
+        {1, {"Kozuka", "小塚", 1, false}, "小塚", "小塚"},
+        {1, {"Kozuka", "小塚", 1, true}, "$ID/小塚", "小塚"},
+        {2, {"Kozuka", "小塚", 1, false}, "Kozuka", "Kozuka"},
+        {0, {"Kozuka", "小塚", 0, false}, "Kozuka", "Kozuka"},  // script byte 0 never matches
+        {1, {"Kozuka", "", 1, false}, "Kozuka", "Kozuka"},
+    };
+    for (const Case& c : cases) {
+        const FontReferenceName names = font_reference_name(c.user_script, c.family);
+        EXPECT_EQ(names.reference, c.reference) << c.family.name;
+        EXPECT_EQ(names.plain, c.plain) << c.family.name;
+    }
+}
+
+TEST(NamesTest, KeyboardShortcuts) {
+    using Texts = std::pair<std::optional<std::string>, std::string>;
+    struct Case {
+        std::optional<ShortcutKey> key;
+        std::optional<std::uint16_t> platform;
+        std::optional<Texts> texts;
+    };
+    const Case cases[] = {
+        {std::nullopt, 0, std::nullopt},
+        {ShortcutKey{0, 12}, 0, Texts{"0 0", "0 0 0"}},
+        {ShortcutKey{0x80000041, 5}, std::nullopt, Texts{"0 0", "5 65 1"}},
+        {ShortcutKey{0xC0000039, 8}, 0, Texts{"8 92", "0 0 0"}},
+        {ShortcutKey{0xC0000039, 8}, 3, Texts{"8 105", "0 0 0"}},
+        {ShortcutKey{0xC0000030, 1}, 0, Texts{"1 82", "0 0 0"}},
+        {ShortcutKey{0xC0000037, 1}, 0, Texts{"1 89", "0 0 0"}},
+        {ShortcutKey{0xC0000038, 1}, 0, Texts{"1 91", "0 0 0"}},
+        {ShortcutKey{0xC0000030, 1}, 3, Texts{"1 96", "0 0 0"}},
+        {ShortcutKey{0xC0000035, 1}, std::nullopt, Texts{std::nullopt, "0 0 0"}},
+        {ShortcutKey{0xC0000035, 1}, 1, Texts{std::nullopt, "0 0 0"}},
+        {ShortcutKey{0xC0000041, 1}, 0, std::nullopt},  // not a keypad digit
+        {ShortcutKey{0x00000041, 1}, 0, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto result = keyboard_shortcut_value(c.key, c.platform);
+        const std::string label = c.key ? std::to_string(c.key->key_code) : "none";
+        ASSERT_EQ(result.has_value(), c.texts.has_value()) << label;
+        if (!result) continue;
+        EXPECT_EQ(result->keyboard_shortcut, c.texts->first) << label;
+        EXPECT_EQ(result->extended, c.texts->second) << label;
+    }
+}
+
+}  // namespace
+}  // namespace quib
