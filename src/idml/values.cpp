@@ -7,27 +7,6 @@
 
 namespace quib {
 
-const std::string* Element::attribute(std::string_view attribute_name) const {
-    for (const auto& [key, value] : attributes) {
-        if (key == attribute_name) return &value;
-    }
-    return nullptr;
-}
-
-const Element* Element::child(std::string_view child_name) const {
-    for (const auto& c : children) {
-        if (c.name == child_name) return &c;
-    }
-    return nullptr;
-}
-
-Element* Element::child(std::string_view child_name) {
-    for (auto& c : children) {
-        if (c.name == child_name) return &c;
-    }
-    return nullptr;
-}
-
 namespace {
 
 // Byte length of the Unicode white-space character at pos, 0 when there is none.

@@ -14,28 +14,9 @@
 #include <utility>
 #include <vector>
 
+#include "idml/element.hpp"
+
 namespace quib {
-
-// One (name, value) attribute; order is kept and a name may occur twice (lookups take the first).
-using ElementAttribute = std::pair<std::string, std::string>;
-using ElementAttributes = std::vector<ElementAttribute>;
-
-// An XML element tree node: read from the default-value documents, merged, and written under
-// Properties. Copies are deep.
-struct Element {
-    std::string name;
-    ElementAttributes attributes;
-    std::vector<Element> children;
-    std::optional<std::string> text;  // absent, not empty, when the element has none
-
-    // The value of the first attribute of that name.
-    const std::string* attribute(std::string_view attribute_name) const;
-    // The first child of that name.
-    const Element* child(std::string_view child_name) const;
-    Element* child(std::string_view child_name);
-
-    bool operator==(const Element&) const = default;
-};
 
 // Reads a document; input it does not accept (unclosed elements, no element at all, a tag
 // without ">", more than kMaxValuesDepth open elements) gives an empty Element.
