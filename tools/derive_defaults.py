@@ -724,6 +724,102 @@ def set_prop(node, tag, xml):
     node.props.append((tag, xml))
 
 
+def drop_attrs(node, *names):
+    node.attrs = [(n, v) for n, v in node.attrs if n not in names]
+
+
+def each(blocks, tag, path=()):
+    """Every node for the tag (and then the child path) in every block."""
+    for entry in blocks:
+        for node in entry[3]:
+            if node.tag != tag:
+                continue
+            found = [node]
+            for name in path:
+                found = [c for n in found for c in n.children if c.tag == name]
+            yield from found
+
+
+def move_child(blocks, tag, sub, low):
+    """Moves a sub-element's values to the block of that minimum version."""
+    moved = None
+    for entry in blocks:
+        for node in entry[3]:
+            if node.tag == tag:
+                for c in [c for c in node.children if c.tag == sub]:
+                    node.children.remove(c)
+                    if moved is None:
+                        moved = c
+                    else:
+                        for n, v in c.attrs:
+                            if not any(n == m for m, _ in moved.attrs):
+                                moved.attrs.append((n, v))
+    if moved is not None:
+        find(blocks, "Values", low, None, tag).children.append(moved)
+
+
+def majority(packages, tag, name, low=None):
+    counts = collections.Counter(
+        e.get(name) for p in packages if low is None or p.version >= low
+        for root in p.parts.values() for e in root.iter(tag) if e.get(name) is not None)
+    return counts.most_common(1)[0][0] if counts else None
+
+
+def apply_writer_rows(ev, os_, pv, packages):
+    """What the writers' own rules fix about the values: defaults they must not find (they
+    decide those attributes themselves), and values no export can show."""
+    spread = find(ev, "Values", 7, None, "Spread")
+    drop_attrs(spread, "PageTransitionType", "PageTransitionDirection")
+    drop_attrs(child(spread, "FlattenerPreference"), "LineArtAndTextResolution",
+               "GradientAndMeshResolution")
+    drop_attrs(find(ev, "Values", 7, None, "MasterSpread"), "ShowMasterItems")
+    drop_attrs(find(ev, "Values", 7, None, "Page"), "GridStartingPoint")
+    for node in each(ev, "TOCStyle"):
+        drop_attrs(node, "SetStoryDirection", "NumberedParagraphs", "MakeAnchor",
+                   "RemoveForcedLineBreak")
+    for node in each(ev, "Ink"):
+        node.attrs = [(n, v) for n, v in node.attrs if n in ("PrintInk", "InkType")]
+    document = find(ev, "Values", 7, None, "Document")
+    drop_attrs(child(document, "WatermarkPreference"), "WatermarkFontFamily",
+               "WatermarkFontStyle")
+    for node in each(ev, "Document", ("EndnoteOption",)):
+        drop_attrs(node, "EndnoteTitle")
+    for node in each(ev, "Document", ("PublishExportPreference",)):
+        drop_attrs(node, "PublishPdf")
+    for blocks, prefix in ((ev, ("Preferences",)), (pv, ())):
+        for node in (each(blocks, "Preferences", ("TextFramePreference",)) if prefix
+                     else each(blocks, "TextFramePreference")):
+            drop_attrs(node, "ColumnRuleStrokeColor")
+        for node in (each(blocks, "Preferences", ("IndexOptions",)) if prefix
+                     else each(blocks, "IndexOptions")):
+            drop_attrs(node, "Title", "BetweenEntriesSeparator")
+
+    # The text-frame writer relies on exactly these.
+    when_written = {
+        7: [("VerticalThreshold", "0")],
+        8: [("UseFlexibleColumnWidth", "false")],
+        13: [("FootnotesEnableOverrides", "false"), ("FootnotesSpanAcrossColumns", "false")],
+        15: [("ColumnRuleOffset", "0"), ("ColumnRuleTopInset", "0"),
+             ("ColumnRuleInsetChainOverride", "true"), ("ColumnRuleBottomInset", "0"),
+             ("ColumnRuleStrokeType", "StrokeStyle/$ID/Solid"), ("ColumnRuleStrokeTint", "100"),
+             ("ColumnRuleOverprintOverride", "false")],
+    }
+    for low, pairs in when_written.items():
+        child(find(ev, "WhenWritten", low, None, "TextFrame"), "TextFramePreference").attrs = \
+            list(pairs)
+
+    # The object-style writer finds these children from these versions on.
+    move_child(os_, "ObjectStyle", "TextFrameFootnoteOptionsObject", 12)
+    move_child(os_, "ObjectStyle", "TransformAttributeOption", 13)
+
+    # No export holds a tint: the swatch values that the exports give colours.
+    tint = find(ev, "Values", 8, None, "Tint")
+    tint.attrs = [(n, majority(packages, "Color", n)) for n in
+                  ("ColorEditable", "ColorRemovable", "Visible", "SwatchCreatorID")]
+    find(ev, "Values", 17, None, "Tint").attrs = [
+        ("ConvertToHsb", majority(packages, "Color", "ConvertToHsb", 17))]
+
+
 def apply_fixed(documents, packages):
     """The rows that must hold exactly, whatever the exports say."""
     ev = documents["ElementValues"]
@@ -764,6 +860,8 @@ def apply_fixed(documents, packages):
     print_pref = find(pv, "Values", None, None, "PrintPreference")
     for tag in ("PaperHeight", "PaperWidth"):
         set_prop(print_pref, tag, f'<{tag} type="enumeration">Auto</{tag}>')
+
+    apply_writer_rows(ev, os_, pv, packages)
 
     langs, missing = languages(packages)
     quotes = {
@@ -945,7 +1043,14 @@ def readme(layouts, packages, missing):
         out.extend(provenance(name, layout, packages))
     out += ["", "Fixed rows (not from the exports): the keyed Language, Color and "
             "PastedSmoothShade entries, the TrapPreset list's leading attributes, the Present "
-            "markers, and the values listed in `apply_fixed` of the script."]
+            "markers and the values listed in `apply_fixed` of the script; and, in "
+            "`apply_writer_rows`, what the writers rely on: defaults they must not find because "
+            "they decide those attributes themselves (Spread page transitions, the flattener "
+            "resolutions, MasterSpread ShowMasterItems, Page GridStartingPoint, TOCStyle option "
+            "codes, Ink ConvertToProcess and Frequency, the watermark font, EndnoteTitle, "
+            "PublishPdf, ColumnRuleStrokeColor and the index Title and separator), the exact "
+            "WhenWritten TextFramePreference values, the versions of two ObjectStyle children, "
+            "and the Tint values (no export holds a tint: the values the exports give colours)."]
     if missing:
         out.append("Languages that no package holds and so are not listed: " +
                    ", ".join(missing) + ".")

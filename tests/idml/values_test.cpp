@@ -210,6 +210,62 @@ TEST(EmbeddedValues, TellingRowsHold) {
     }
 }
 
+// Values that the writers of other parts rely on.
+TEST(EmbeddedValues, RowsTheWritersRelyOn) {
+    EXPECT_EQ(when_written_values("TextFrame/TextFramePreference", 7),
+              attrs({{"VerticalThreshold", "0"}}));
+    EXPECT_EQ(when_written_values("TextFrame/TextFramePreference", 12),
+              attrs({{"VerticalThreshold", "0"}, {"UseFlexibleColumnWidth", "false"}}));
+    EXPECT_EQ(names_of(when_written_values("TextFrame/TextFramePreference", 15)),
+              (std::vector<std::string>{
+                  "VerticalThreshold", "UseFlexibleColumnWidth", "FootnotesEnableOverrides",
+                  "FootnotesSpanAcrossColumns", "ColumnRuleOffset", "ColumnRuleTopInset",
+                  "ColumnRuleInsetChainOverride", "ColumnRuleBottomInset", "ColumnRuleStrokeType",
+                  "ColumnRuleStrokeTint", "ColumnRuleOverprintOverride"}));
+
+    EXPECT_EQ(names_of(element_default_attributes("Spread", 18)),
+              (std::vector<std::string>{"FlattenerOverride", "ShowMasterItems",
+                                        "PageTransitionDuration"}));
+    EXPECT_EQ(names_of(lookup_values("Values", "Spread/FlattenerPreference", 7)->attributes),
+              (std::vector<std::string>{"ClipComplexRegions", "ConvertAllStrokesToOutlines",
+                                        "ConvertAllTextToOutlines"}));
+    EXPECT_EQ(element_default_attributes("Ink", 21),
+              attrs({{"PrintInk", "true"}, {"InkType", "Normal"}}));
+    EXPECT_EQ(names_of(element_default_attributes("Tint", 17)),
+              (std::vector<std::string>{"ColorEditable", "ColorRemovable", "Visible",
+                                        "SwatchCreatorID", "ConvertToHsb"}));
+    EXPECT_EQ(names_of(element_default_attributes("Tint", 16)).size(), 4u);
+    for (const auto& name : names_of(element_default_attributes("TOCStyle", 21))) {
+        EXPECT_NE(name, "SetStoryDirection");
+        EXPECT_NE(name, "NumberedParagraphs");
+    }
+
+    // Object styles: the footnote options from 12, the transform options from 13, flexible
+    // layout from 21, the grid and wrap options always.
+    for (std::uint32_t version : {7u, 11u, 12u, 13u, 20u, 21u}) {
+        const Element style = lookup_object_style_values(version);
+        EXPECT_EQ(style.child("TextFrameFootnoteOptionsObject") != nullptr, version >= 12);
+        EXPECT_EQ(style.child("TransformAttributeOption") != nullptr, version >= 13);
+        EXPECT_EQ(style.child("FlexLayoutAttributeOption") != nullptr, version >= 21);
+        EXPECT_NE(style.child("BaselineFrameGridOption"), nullptr);
+        EXPECT_NE(style.child("TextWrapPreference"), nullptr);
+    }
+
+    const std::vector<Element> preferences = preference_values(21);
+    const auto named = [&](std::string_view name) {
+        return std::find_if(preferences.begin(), preferences.end(),
+                            [&](const Element& e) { return e.name == name; });
+    };
+    ASSERT_NE(named("IndexOptions"), preferences.end());
+    EXPECT_EQ(named("IndexOptions")->attributes.size(), 20u);
+    EXPECT_EQ(named("IndexOptions")->attribute("Title"), nullptr);
+    EXPECT_EQ(named("TextFramePreference")->attribute("ColumnRuleStrokeColor"), nullptr);
+    EXPECT_EQ(named("DocumentPreference")->attribute("Intent"), nullptr);
+    EXPECT_EQ(preference_values(7).size(), 33u);
+    EXPECT_EQ(preference_values(8).size(), 35u);
+    EXPECT_EQ(preference_values(10).size(), 36u);
+}
+
 TEST(EmbeddedValues, KeyedAndListEntries) {
     const std::vector<std::tuple<std::string, std::string, std::string>> quotes = {
         {"$ID/English: USA", "\u2018\u2019", "\u201c\u201d"},
