@@ -1,9 +1,91 @@
 #include "convert.hpp"
 
+#include "container.hpp"
+#include "database.hpp"
+#include "fileio.hpp"
+#include "idml/package.hpp"
+#include "model/document.hpp"
+#include "model/reader.hpp"
+
 namespace quib {
 
-CommandResult run_convert(const std::string&, const std::string&) {
-    return std::unexpected(CommandError(Error::unsupported("convert")));
+namespace {
+
+bool is_separator(char c) { return c == '/' || c == '\\'; }
+
+void print_warning(const std::string& text) {
+    std::string line = "warning: " + text + "\n";
+    (void)write_all(2, Bytes(reinterpret_cast<const std::uint8_t*>(line.data()), line.size()));
+}
+
+}  // namespace
+
+std::string document_name_from_path(std::string_view path) {
+    std::string_view rest = path;
+    for (;;) {
+        while (!rest.empty() && is_separator(rest.back())) rest.remove_suffix(1);
+        std::size_t cut = rest.size();
+        while (cut > 0 && !is_separator(rest[cut - 1])) --cut;
+        std::string_view last = rest.substr(cut);
+        if (last == ".") {
+            rest = rest.substr(0, cut);
+            continue;
+        }
+        if (last.empty() || last == "..") return std::string(path);
+        return std::string(last);
+    }
+}
+
+Expected<std::vector<std::string>> convert_document(Bytes input, std::string_view document_name,
+                                                    ByteSink& sink) {
+    auto header = parse_container_header(input);
+    if (!header) return std::unexpected(header.error());
+    auto db = open_database(*header);
+    if (!db) return std::unexpected(db.error());
+    Expected<Document> document = [&] {
+        Reader reader = new_reader(*db);
+        return read_document(reader, header->version_major, header->version_minor);
+    }();
+    if (!document) return std::unexpected(document.error());
+
+    // A broken contiguous object only costs the XMP values.
+    if (auto packet = find_xmp_packet(*header); packet && *packet) apply_xmp(*document, **packet);
+
+    std::vector<std::string> warnings = std::move(document->warnings);
+    document->warnings.clear();
+    auto written = write_idml_package(*document, document_name, sink);
+    if (!written) return std::unexpected(written.error());
+    warnings.insert(warnings.end(), std::make_move_iterator(written->begin()),
+                    std::make_move_iterator(written->end()));
+    return warnings;
+}
+
+// The package goes to a temporary file beside the output and replaces it only
+// when complete, so a failed run never destroys an earlier output.
+CommandResult run_convert(const std::string& input_path, const std::string& output_path) {
+    auto input = read_file(input_path);
+    if (!input) return std::unexpected(input.error());
+    const std::string name = document_name_from_path(input_path);
+    auto temp = create_temp_file_beside(output_path);
+    if (!temp) return std::unexpected(temp.error());
+
+    FileSink sink{BufferedWriter(temp->fd, true)};
+    auto warnings = convert_document(*input, name, sink);
+    auto closed = sink.close();
+    if (!warnings) {
+        remove_file(temp->path);
+        return std::unexpected(warnings.error());
+    }
+    if (!closed) {
+        remove_file(temp->path);
+        return std::unexpected(closed.error());
+    }
+    if (auto renamed = rename_file(temp->path, output_path); !renamed) {
+        remove_file(temp->path);
+        return std::unexpected(renamed.error());
+    }
+    for (const std::string& warning : *warnings) print_warning(warning);
+    return {};
 }
 
 }  // namespace quib

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <random>
 
 namespace quib {
 
@@ -44,6 +46,37 @@ std::expected<void, OsError> write_all(int fd, std::span<const std::uint8_t> byt
     }
     return {};
 }
+
+std::expected<TempFile, OsError> create_temp_file_beside(const std::string& target) {
+    // A plain create of the target would fail on a folder; so does this.
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        return std::unexpected(OsError{EISDIR});
+    }
+    const std::size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+    // Cut long names so the suffix cannot push the temporary name past the limit.
+    const std::string base =
+        (slash == std::string::npos ? target : target.substr(slash + 1)).substr(0, 200);
+    std::random_device entropy;
+    std::mt19937_64 random(entropy() ^ (static_cast<std::uint64_t>(::getpid()) << 32));
+    for (int attempt = 0;; ++attempt) {
+        char suffix[32];
+        std::snprintf(suffix, sizeof suffix, ".%016llx.tmp",
+                      static_cast<unsigned long long>(random()));
+        std::string path = folder + "." + base + suffix;
+        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) return TempFile{std::move(path), fd};
+        if (errno != EEXIST || attempt == 100) return std::unexpected(OsError{errno});
+    }
+}
+
+std::expected<void, OsError> rename_file(const std::string& from, const std::string& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0) return std::unexpected(OsError{errno});
+    return {};
+}
+
+void remove_file(const std::string& path) { ::unlink(path.c_str()); }
 
 BufferedWriter::BufferedWriter(int fd, bool owns_fd) : fd_(fd), owns_fd_(owns_fd) {
     buffer_.reserve(kBufferSize);

@@ -18,6 +18,19 @@ std::expected<std::vector<std::uint8_t>, OsError> read_file(const std::string& p
 // Writes every byte or reports the errno of the write that failed.
 std::expected<void, OsError> write_all(int fd, std::span<const std::uint8_t> bytes);
 
+// A new file in the folder of `target`, created with the permissions a plain
+// create would give, so a finished output can be renamed over `target`.
+struct TempFile {
+    std::string path;
+    int fd = -1;
+};
+std::expected<TempFile, OsError> create_temp_file_beside(const std::string& target);
+
+// Moves `from` over `to` in one step.
+std::expected<void, OsError> rename_file(const std::string& from, const std::string& to);
+
+void remove_file(const std::string& path);
+
 // A byte sink with an 8,192-byte buffer over a descriptor it may own.
 class BufferedWriter {
 public:

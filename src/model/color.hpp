@@ -6,7 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "error.hpp"
+
 namespace quib {
+
+class Reader;
+struct DocumentResources;
 
 // A colour only the user interface shows (layers, guides, pages), on the 0..1 RGB scale.
 struct UiColour {
@@ -69,5 +74,14 @@ struct StrokeStyle {
     bool dashed = false;
     std::uint32_t uid = 0;
 };
+
+// The RGB colour of a UI-colour object, or nothing when the UID names none.
+Expected<std::optional<UiColour>> read_ui_colour(Reader& reader, std::uint32_t uid);
+
+// Turns the tint sources of the resources into tints, adding their Self ids.
+std::vector<Tint> read_tints(Reader& reader, DocumentResources& resources);
+std::vector<StrokeStyle> read_stroke_styles(Reader& reader);
+std::optional<ConstantShade> read_constant_shade(Reader& reader);
+std::vector<PastedSmoothShade> read_pasted_smooth_shades(Reader& reader);
 
 }  // namespace quib

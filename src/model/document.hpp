@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "bytes.hpp"
+#include "database.hpp"
 #include "error.hpp"
 #include "model/color.hpp"
 #include "model/item.hpp"
@@ -110,5 +112,33 @@ struct Document {
 
 Expected<Document> read_document(Reader& reader, std::uint32_t version_major,
                                  std::uint32_t version_minor);
+
+Expected<Layer> read_layer(Reader& reader, std::uint32_t uid, bool first_in_list);
+Expected<std::optional<LayerTail>> read_layer_record_tail(Reader& reader, Bytes chunk);
+Expected<std::vector<Layer>> read_layers(Reader& reader, const std::vector<std::uint32_t>& uids);
+
+// The stories that text frames anchored in a story show, in document order.
+std::vector<std::uint32_t> collect_map_uids(const Story& story);
+std::vector<std::uint32_t> collect_assignment_uids(const ObjectDatabase& database);
+std::optional<std::string> read_assignment_name(ByteOrder order, std::uint8_t string_tag,
+                                                Bytes chunk);
+Expected<std::vector<std::uint32_t>> read_colour_group_order(Reader& reader);
+Expected<std::vector<std::uint32_t>> read_bookmark_uids(ByteOrder order, std::uint8_t string_tag,
+                                                       Bytes chunk, std::uint32_t version_major);
+// The n-th dotted number of the record's text, when it reads as a number.
+std::optional<std::uint32_t> version_component(const std::optional<VersionRecord>& record,
+                                               std::size_t n);
+
+// Small records of the root object and the user records.
+std::optional<VersionRecord> read_last_version_record(Reader& reader);
+Expected<std::vector<LabelPair>> read_document_labels(Reader& reader);
+Expected<std::vector<DocumentUser>> read_document_users(Reader& reader);
+Expected<std::map<std::uint32_t, std::uint32_t>> read_link_source_ids(Reader& reader);
+
+struct UserScript {
+    bool flag = false;
+    std::uint8_t script = 0;
+};
+UserScript scan_document_user_records(Reader& reader);
 
 }  // namespace quib

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "error.hpp"
@@ -14,6 +15,7 @@
 #include "model/color.hpp"
 #include "model/font.hpp"
 #include "model/hyperlink.hpp"
+#include "model/records.hpp"
 #include "model/style.hpp"
 
 namespace quib {
@@ -70,6 +72,7 @@ struct Article {
 struct NamedGrid {
     std::string name;
     bool builtin = false;
+    std::optional<GridData> grid;
 };
 
 struct DocumentUser {
@@ -115,6 +118,15 @@ struct DocumentResources {
 };
 
 Expected<DocumentResources> read_resource_objects(Reader& reader);
+
+// (32-bit value at 2, 16-bit value at 6) of a chunk whose first byte is 2.
+std::optional<std::pair<std::uint32_t, std::uint16_t>> read_type2_pair(bool big_endian, Bytes chunk);
+
+std::vector<NamedGrid> read_named_grids(Reader& reader);
+std::vector<IndexSortOption> read_index_sort_options(Reader& reader);
+Expected<std::optional<Index>> read_index(Reader& reader);
+std::vector<Article> read_articles(Reader& reader);
+Expected<std::vector<NumberingList>> read_numbering_lists(Reader& reader);
 
 // Leaves an object out by returning an error; what a branch stored stays.
 Expected<void> read_resource_object(Reader& reader, DocumentResources& resources,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "error.hpp"
+#include "model/cursor.hpp"
 
 namespace quib {
 
@@ -24,11 +25,6 @@ struct DocumentPreferences {
     bool facing_pages = false;
 };
 
-struct SectionAlternateLayout {
-    std::string name;
-    bool builtin = false;
-};
-
 inline constexpr std::uint32_t kDefaultPageNumberStyle = 0x4C15;
 
 struct Section {
@@ -40,7 +36,7 @@ struct Section {
     std::uint32_t page_number_style = kDefaultPageNumberStyle;
     bool continue_numbering = true;
     bool include_section_prefix = false;
-    std::optional<SectionAlternateLayout> alternate_layout;
+    std::optional<FlaggedString> alternate_layout;
 };
 
 // 0x4C12 plus 0, 1, 3, 4, 5, 7 or 8.
@@ -50,14 +46,16 @@ struct BulletFontStyle {
     std::uint32_t character_type = 0;  // 0 UnicodeOnly, 1 UnicodeWithFont, 2 GlyphWithFont
     std::uint32_t character_value = 0;
     std::uint32_t font_uid = 0;
-    std::string font_style;
-    bool font_style_builtin = false;
+    FlaggedString font_style;
 };
 
 // The first object of class 0x2202: the document's preference object.
 std::optional<std::uint32_t> find_preference_object(const Reader& reader);
 
 Expected<std::optional<DocumentPreferences>> read_document_preferences(Reader& reader);
+// The 8 or 4 bytes at a position of a chunk, in the document's byte order.
+Expected<double> read_settings_f64(const Reader& reader, Bytes chunk, std::uint64_t position);
+Expected<std::uint32_t> read_settings_u32(const Reader& reader, Bytes chunk, std::uint64_t position);
 Expected<Section> read_section(Reader& reader, std::uint32_t uid);
 Expected<std::vector<BulletFontStyle>> read_bullet_font_styles(Reader& reader);
 

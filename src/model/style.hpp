@@ -4,9 +4,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <map>
 #include <vector>
 
 namespace quib {
+
+class Reader;
 
 struct TextStyle {
     std::uint32_t uid = 0;
@@ -46,5 +49,10 @@ struct StyleMappings {
     std::vector<StyleMapping> character;
     std::uint64_t table_or_cell_count = 0;
 };
+
+// Reshapes the groups as read into the tree the writers walk.
+void build_style_groups(std::map<std::uint32_t, StyleGroup>& groups);
+std::vector<TocStyle> read_toc_styles(Reader& reader, std::uint32_t version_major);
+StyleMappings read_document_style_mappings(Reader& reader);
 
 }  // namespace quib

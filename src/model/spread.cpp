@@ -1,0 +1,19 @@
+#include "model/spread.hpp"
+
+#include "model/reader.hpp"
+
+namespace quib {
+
+// Spreads, pages and page items are read by later work; until then a spread
+// is its UID with every setting at its default.
+Expected<Spread> read_spread(Reader&, std::uint32_t uid) {
+    Spread spread;
+    spread.uid = uid;
+    return spread;
+}
+
+void resolve_master_page_settings(std::vector<Spread>&, std::vector<Spread>&) {}
+
+std::vector<MotionPreset> read_motion_presets(Reader&) { return {}; }
+
+}  // namespace quib
