@@ -439,19 +439,20 @@ void remove_writing_direction(ElementAttributes& attributes) {
 }
 
 std::shared_ptr<const ElementAttributes> ElementDefaultsCache::get(std::string_view path) const {
-    const std::lock_guard<std::mutex> guard(mutex_);
-    auto found = entries_.find(path);
-    if (found == entries_.end()) {
+    const std::lock_guard<std::mutex> guard(state_->mutex);
+    auto& entries = state_->entries;
+    auto found = entries.find(path);
+    if (found == entries.end()) {
         auto computed = std::make_shared<const ElementAttributes>(
             element_default_attributes(path, dom_major_));
-        found = entries_.emplace(std::string(path), std::move(computed)).first;
+        found = entries.emplace(std::string(path), std::move(computed)).first;
     }
     return found->second;
 }
 
 std::size_t ElementDefaultsCache::size() const {
-    const std::lock_guard<std::mutex> guard(mutex_);
-    return entries_.size();
+    const std::lock_guard<std::mutex> guard(state_->mutex);
+    return state_->entries.size();
 }
 
 std::shared_ptr<const ElementAttributes> cached_element_defaults(const ElementDefaultsCache& cache,

@@ -87,19 +87,23 @@ void remove_writing_direction(ElementAttributes& attributes);
 
 // Element defaults of one package, computed once per path for the package's DOM major version
 // and shared afterwards. The writer context holds one; lookups go through a guard so a context
-// taken read-only can still fill it.
+// taken read-only can still fill it. Movable, not copyable.
 class ElementDefaultsCache {
 public:
-    explicit ElementDefaultsCache(std::uint32_t dom_major) : dom_major_(dom_major) {}
+    explicit ElementDefaultsCache(std::uint32_t dom_major)
+        : dom_major_(dom_major), state_(std::make_unique<State>()) {}
 
     std::shared_ptr<const ElementAttributes> get(std::string_view path) const;
     std::uint32_t dom_major() const { return dom_major_; }
     std::size_t size() const;
 
 private:
+    struct State {
+        std::mutex mutex;
+        std::map<std::string, std::shared_ptr<const ElementAttributes>, std::less<>> entries;
+    };
     std::uint32_t dom_major_;
-    mutable std::mutex mutex_;
-    mutable std::map<std::string, std::shared_ptr<const ElementAttributes>, std::less<>> entries_;
+    std::unique_ptr<State> state_;
 };
 
 // element_default_attributes(path, the cache's version), from the cache.

@@ -462,6 +462,13 @@ TEST(ElementDefaultsCache, ComputesOncePerPathForItsPackage) {
     EXPECT_NE(*newer, *first);
     EXPECT_TRUE(cached_element_defaults(old_package, "NoSuchElement")->empty());
     EXPECT_EQ(old_package.size(), 2u);
+
+    // A context that moves keeps what its cache holds.
+    ElementDefaultsCache source(7);
+    const auto held = cached_element_defaults(source, "Page");
+    const ElementDefaultsCache moved(std::move(source));
+    EXPECT_EQ(cached_element_defaults(moved, "Page").get(), held.get());
+    EXPECT_EQ(moved.size(), 1u);
 }
 
 }  // namespace
