@@ -48,6 +48,11 @@ std::expected<void, OsError> write_all(int fd, std::span<const std::uint8_t> byt
 }
 
 std::expected<TempFile, OsError> create_temp_file_beside(const std::string& target) {
+    // A plain create of the target would fail on a folder; so does this.
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        return std::unexpected(OsError{EISDIR});
+    }
     const std::size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
     // Cut long names so the suffix cannot push the temporary name past the limit.

@@ -4,17 +4,43 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace quib {
 
+// One (name, value) attribute; order is kept and a name may occur twice.
+using ElementAttribute = std::pair<std::string, std::string>;
+using ElementAttributes = std::vector<ElementAttribute>;
+
+// Copies are deep.
 struct Element {
     std::string name;
     // In order; a name may occur twice, lookups take the first.
-    std::vector<std::pair<std::string, std::string>> attributes;
+    ElementAttributes attributes;
     std::vector<Element> children;
     std::optional<std::string> text;  // absent, not empty, when there is none
+
+    // The value of the first attribute of that name.
+    const std::string* attribute(std::string_view attribute_name) const {
+        for (const auto& [key, value] : attributes) {
+            if (key == attribute_name) return &value;
+        }
+        return nullptr;
+    }
+    // The first child of that name.
+    const Element* child(std::string_view child_name) const {
+        for (const auto& c : children) {
+            if (c.name == child_name) return &c;
+        }
+        return nullptr;
+    }
+    Element* child(std::string_view child_name) {
+        return const_cast<Element*>(std::as_const(*this).child(child_name));
+    }
+
+    bool operator==(const Element&) const = default;
 };
 
 }  // namespace quib

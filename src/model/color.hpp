@@ -20,6 +20,13 @@ struct UiColour {
     double blue = 0;
 };
 
+// A page's colour: its master's, none, an RGB UI colour, or not stated (nothing is written).
+struct PageColour {
+    enum class Kind { UseMasterColor, Nothing, Rgb, Unset };
+    Kind kind = Kind::Unset;
+    UiColour rgb;  // for Rgb
+};
+
 struct Colour {
     std::string name;  // empty for an unnamed colour
     std::uint32_t uid = 0;

@@ -15,21 +15,8 @@ using fixture::ByteVec;
 using fixture::ByteWriter;
 using fixture::Chunk;
 
-// A string as the document stores it: flag and tag (one 16-bit word), an
-// unused byte, the unit count, then one Latin-1 segment.
 ByteVec stored_string(ByteOrder order, std::string_view text, bool builtin = false) {
-    ByteWriter w(order);
-    w.u16(static_cast<std::uint16_t>(0x200 | (builtin ? 1 : 0))).u8(0);
-    w.u16(static_cast<std::uint16_t>(text.size()));
-    if (!text.empty()) w.u16(static_cast<std::uint16_t>(0x4000 | text.size())).text(text);
-    return w.take();
-}
-
-// The same string from its tag on, as a little-endian record holds it without a flag byte.
-ByteVec tagged_string_le(std::string_view text) {
-    ByteVec bytes = stored_string(ByteOrder::Little, text);
-    bytes.erase(bytes.begin());
-    return bytes;
+    return fixture::encode_string(order, text, builtin);
 }
 
 ByteVec uid_list(ByteOrder order, std::vector<std::uint32_t> uids) {
@@ -96,7 +83,7 @@ std::string error_of(const Expected<Document>& doc) {
 ByteVec long_layer_chunk(std::string_view name, std::uint32_t colour_uid, bool locked) {
     ByteWriter w(ByteOrder::Little);
     w.u16(locked ? 0x100 : 0).u16(1).u16(1).u16(0).u16(0).u32(colour_uid).u16(1).u16(0).u8(0);
-    w.bytes(tagged_string_le(name)).u16(1);
+    w.bytes(fixture::encode_unflagged_string(ByteOrder::Little, name)).u16(1);
     return w.take();
 }
 

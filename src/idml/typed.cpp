@@ -1,0 +1,158 @@
+#include "idml/typed.hpp"
+
+#include <cmath>
+
+#include "idml/format.hpp"
+#include "idml/names.hpp"
+#include "idml/xml.hpp"
+#include "model/document.hpp"
+
+namespace quib {
+
+std::string_view TypedValue::text() const {
+    if (const auto* plain = std::get_if<std::string>(&content)) return *plain;
+    return {};
+}
+
+namespace {
+
+TypedValue plain(std::string_view type, std::string text) {
+    return TypedValue{std::string(type), std::move(text)};
+}
+
+}  // namespace
+
+TypedValue make_unit_value(double x) {
+    // Kept as the fixed text the format has always had for this one value.
+    if (x == 100000000.0) return plain("unit", "1e+11");
+    // Adding 0.0 turns a negative zero into zero.
+    return plain("unit", format_number(std::round(x * 1000) + 0.0));
+}
+
+TypedValue make_long_value(std::uint32_t n) {
+    return plain("long", std::to_string(n));
+}
+
+TypedValue make_nothing_value(std::string_view) {
+    return plain("enumeration", "Nothing");
+}
+
+TypedValue make_language_value(std::string_view language) {
+    if (language == "Neutral") return plain("string", "$ID/[No Language]");
+    return plain("string", "$ID/" + std::string(language));
+}
+
+TypedValue make_enumeration_value(std::string_view text) {
+    return plain("enumeration", std::string(text));
+}
+
+TypedValue make_number_or_enumeration_value(double x, double special, std::string_view enumeration,
+                                            std::string_view type) {
+    if (x == special) return plain("enumeration", std::string(enumeration));
+    return plain(type, format_number(x));
+}
+
+TypedValue make_unit_or_auto_value(double x) {
+    if (x < 0) return plain("enumeration", "Auto");
+    return plain("unit", format_number(x));
+}
+
+TypedValue make_string_value(std::string_view text) {
+    return plain("string", std::string(text));
+}
+
+TypedValue make_object_value(std::string_view prefix, std::string_view name) {
+    return plain("object", std::string(prefix) + std::string(name));
+}
+
+TypedValue make_stroke_style_value(std::string_view name) {
+    return plain("object", "StrokeStyle/$ID/" + std::string(name));
+}
+
+TypedValue make_numbering_list_value(std::string_view name) {
+    return plain("object", "NumberingList/" + escape_name(name));
+}
+
+TypedValue make_string_or_nothing_value(std::string_view text) {
+    if (text.empty()) return plain("enumeration", "Nothing");
+    return plain("string", std::string(text));
+}
+
+TypedValue make_font_name_value(const Document& document, const FontFamily& family) {
+    const std::optional<std::uint8_t> user_script =
+        document.user_script_flag ? std::optional<std::uint8_t>(document.user_script)
+                                  : std::nullopt;
+    const FontFamilyNames names{family.name, family.native_name, family.script, family.builtin};
+    return plain("string", font_reference_name(user_script, names).reference);
+}
+
+std::optional<std::string> swatch_self_id_by_uid(const Document& document, std::uint32_t uid) {
+    const auto found = document.self_ids.find(uid);
+    if (found == document.self_ids.end()) return std::nullopt;
+    return found->second;
+}
+
+namespace {
+
+// A typed child: start tag with its type, the text (written even when empty), end tag.
+void write_typed_text(XmlWriter& writer, std::string_view name, std::string_view type,
+                      std::string_view text) {
+    writer.start_element(name);
+    writer.set_attribute("type", type);
+    writer.write_text(text);
+    writer.end_element();
+}
+
+struct EntryContent {
+    XmlWriter& writer;
+
+    void operator()(const std::string& text) const { writer.write_text(text); }
+
+    void operator()(const std::vector<TypedRecord>& records) const {
+        for (const TypedRecord& record : records) {
+            writer.start_element("ListItem");
+            writer.set_attribute("type", "record");
+            for (const TypedField& field : record) {
+                write_typed_text(writer, field.name, field.type, field.value);
+            }
+            writer.end_element();
+        }
+    }
+
+    void operator()(const std::vector<TypedList>& lists) const {
+        for (const TypedList& list : lists) {
+            writer.start_element("ListItem");
+            writer.set_attribute("type", "list");
+            for (const TypedItem& item : list) {
+                write_typed_text(writer, "ListItem", item.type, item.value);
+            }
+            writer.end_element();
+        }
+    }
+
+    void operator()(const ElementAttributes& attributes) const {
+        for (const auto& [name, value] : attributes) writer.set_attribute(name, value);
+    }
+};
+
+}  // namespace
+
+void write_properties(XmlWriter& writer, const std::vector<PropertyEntry>& entries,
+                      const std::vector<Element>& extra) {
+    if (entries.empty() && extra.empty()) return;
+    writer.start_element("Properties");
+    for (const PropertyEntry& entry : entries) {
+        writer.start_element(entry.name);
+        if (!entry.value.type.empty()) writer.set_attribute("type", entry.value.type);
+        std::visit(EntryContent{writer}, entry.value.content);
+        writer.end_element();
+    }
+    for (const Element& element : extra) write_element_tree(writer, element);
+    writer.end_element();
+}
+
+void remove_all_nested_styles(std::vector<PropertyEntry>& entries) {
+    std::erase_if(entries, [](const PropertyEntry& e) { return e.name == "AllNestedStyles"; });
+}
+
+}  // namespace quib

@@ -1,0 +1,141 @@
+#include "convert.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "indd_builder.hpp"
+#include "run_quib.hpp"
+
+namespace quib {
+namespace {
+
+using fixture::ByteVec;
+using fixture::ByteWriter;
+using fixture::run_quib;
+
+TEST(ConvertTest, DocumentNameIsTheLastComponent) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"a.indd", "a.indd"},         {"dir/a.indd", "a.indd"},    {"dir\\a.indd", "a.indd"},
+        {"/abs/dir/a.indd", "a.indd"}, {"dir/a.indd/", "a.indd"},  {"dir/.", "dir"},
+        {"dir/./.", "dir"},           {"dir/..", "dir/.."},        {"", ""},
+        {"/", "/"},                   {".", "."},                  {"C:\\docs\\b.indd", "b.indd"},
+        {"..", ".."},                 {"a/b\\c", "c"},
+    };
+    for (const auto& [path, name] : cases) EXPECT_EQ(document_name_from_path(path), name) << path;
+}
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Files in the folder other than the ones named: left-over temporary files.
+std::vector<std::string> other_files(const std::string& folder, const std::vector<std::string>& known) {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::string name = entry.path().filename().string();
+        if (std::find(known.begin(), known.end(), name) == known.end()) found.push_back(name);
+    }
+    return found;
+}
+
+void write_bytes(const std::string& path, const ByteVec& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+struct Folder {
+    std::string path = fixture::temp_path("convert");
+    Folder() { std::filesystem::create_directories(path); }
+    std::string file(std::string_view name) const { return path + "/" + std::string(name); }
+};
+
+ByteVec document_bytes(ByteOrder order, std::vector<fixture::ObjectSpec> objects,
+                       std::vector<fixture::Chunk> root = {}) {
+    fixture::InddSpec spec;
+    spec.set_document(order);
+    spec.objects.push_back({1, 0xe01, fixture::chunk_run(order, root), {}});
+    for (auto& o : objects) spec.objects.push_back(std::move(o));
+    return fixture::build_indd(spec).bytes;
+}
+
+TEST(ConvertTest, WarningsInOrderAndAPackage) {
+    for (ByteOrder order : {ByteOrder::Little, ByteOrder::Big}) {
+        Folder folder;
+        ByteWriter section(order);
+        section.bytes(fixture::encode_string(order, "", false)).bytes(fixture::encode_string(order, "", false));
+        section.u32(0).u32(1).u32(0x4C14).u32(1);
+        ByteWriter sections(order);
+        sections.u32(1).u32(41);
+        std::string input = folder.file("doc.indd");
+        write_bytes(input, document_bytes(
+                               order,
+                               {{30, 0x2202, fixture::chunk_run(order, {{0x533, ByteVec(100, 0)}}), {}},
+                                {41, 0x4C03, fixture::chunk_run(order, {{0x4C02, section.take()}}), {}}},
+                               {{0x4C01, sections.take()}}));
+        std::string output = folder.file("doc.idml");
+        auto r = run_quib({"convert", input, output});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err,
+                  "warning: document preferences of 100 bytes are not known; left out\n"
+                  "warning: section 41: page number style 0x4c14 is not known; left out\n");
+        EXPECT_EQ(r.out, "");
+        const std::string package = slurp(output);
+        ASSERT_GT(package.size(), 100u);
+        EXPECT_EQ(package.substr(30, 8), "mimetype");
+        EXPECT_EQ(package.substr(38, 43), "application/vnd.adobe.indesign-idml-package");
+        EXPECT_EQ(other_files(folder.path, {"doc.indd", "doc.idml"}), std::vector<std::string>{});
+        // A plainly created file: read and write for the owner, as the umask allows the rest.
+        struct stat st {};
+        ASSERT_EQ(::stat(output.c_str(), &st), 0);
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        EXPECT_EQ(st.st_mode & 0777, 0666u & ~mask);
+    }
+}
+
+TEST(ConvertTest, FailedConversionsLeaveNoFileAndKeepAnEarlierOne) {
+    Folder folder;
+    const std::string not_indd = folder.file("text.indd");
+    std::ofstream(not_indd) << std::string(200, 'x');
+    ByteWriter layers(ByteOrder::Little);
+    layers.u32(1).u32(5);
+    const std::string broken_path = folder.file("broken.indd");
+    write_bytes(broken_path, document_bytes(ByteOrder::Little, {{5, 0x302, {}, {}}}, {{0x301, layers.take()}}));
+    const std::string good_path = folder.file("good.indd");
+    write_bytes(good_path, document_bytes(ByteOrder::Little, {}));
+    const std::string earlier = folder.file("earlier.idml");
+    std::ofstream(earlier) << "earlier output";
+
+    struct Case {
+        std::string input;
+        std::string output;
+        std::string err;
+    };
+    const Case cases[] = {
+        {not_indd, folder.file("new.idml"), "not an INDD file\n"},
+        {not_indd, earlier, "not an INDD file\n"},
+        {broken_path, earlier, "corrupt database: object 5 has no chunk 0x304\n"},
+        {folder.file("missing.indd"), folder.file("new.idml"), "No such file or directory (os error 2)\n"},
+        {broken_path, folder.file("no/such/folder/out.idml"), "No such file or directory (os error 2)\n"},
+        {good_path, folder.path, "Is a directory (os error 21)\n"},
+    };
+    for (const Case& c : cases) {
+        auto r = run_quib({"convert", c.input, c.output});
+        EXPECT_EQ(r.status, 1) << c.input;
+        EXPECT_EQ(r.err, c.err) << c.input;
+        EXPECT_FALSE(std::filesystem::exists(folder.file("new.idml")));
+        EXPECT_EQ(slurp(earlier), "earlier output");
+        EXPECT_EQ(other_files(folder.path, {"text.indd", "broken.indd", "good.indd", "earlier.idml"}),
+                  std::vector<std::string>{});
+    }
+}
+
+}  // namespace
+}  // namespace quib
