@@ -24,6 +24,7 @@ WriterContext::WriterContext(const Document& document, std::string_view document
       style_group_paths(build_style_group_paths(document)),
       page_alternate_layouts(alternate_layout_lengths(document).by_page),
       page_section_entries(quib::page_section_entries(document)),
+      element_defaults(parse_dom_version(dom_version).major),
       topic_self_ids(build_topic_self_ids(document)) {}
 
 void push_writer_warning(const WriterContext& context, std::string text) {

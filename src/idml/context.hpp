@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "idml/pages.hpp"
+#include "idml/values.hpp"
 
 namespace quib {
 
@@ -39,6 +40,7 @@ struct WriterContext {
     mutable std::vector<std::string> warnings;
     std::vector<std::uint32_t> page_alternate_layouts;  // per page: its alternate layout's section
     std::vector<PageSectionEntry> page_section_entries;
+    ElementDefaultsCache element_defaults;  // for the DOM major version
     mutable std::map<std::uint32_t, std::shared_ptr<const ResolvedObjectStyle>> resolved_object_styles;
     TopicSelfIds topic_self_ids;
     // Built on first use (lookup.hpp), then unchanged.

@@ -6,6 +6,8 @@
 
 #include "idml/context.hpp"
 #include "idml/names.hpp"
+#include "idml/typed.hpp"
+#include "idml/ui_colour.hpp"
 #include "idml/unicode_lower.hpp"
 #include "idml/xml.hpp"
 #include "model/document.hpp"
@@ -34,6 +36,10 @@ std::string write_tags_xml(const WriterContext& context) {
         writer.start_element("XMLTag");
         writer.set_attribute("Self", "XMLTag/" + escape_name(tag.name));
         writer.set_attribute("Name", tag.name);
+        // A colour outside the named UI colours is left out without a word.
+        if (const auto colour = tag.colour ? ui_colour_name(*tag.colour) : std::nullopt) {
+            write_properties(writer, {{"TagColor", make_enumeration_value(*colour)}}, {});
+        }
         writer.end_element();
     }
     return writer.finish_xml();

@@ -130,6 +130,7 @@ TEST(WriterContextTest, EmptyDocumentGivesACompleteContext) {
     EXPECT_TRUE(context.page_alternate_layouts.empty());
     EXPECT_TRUE(context.page_section_entries.empty());
     EXPECT_TRUE(context.warnings.empty());
+    EXPECT_EQ(context.element_defaults.dom_major(), 16u);
     push_writer_warning(context, "first");
     push_writer_warning(context, "second");
     EXPECT_EQ(context.warnings, (std::vector<std::string>{"first", "second"}));

@@ -74,5 +74,30 @@ TEST(TagsTest, SelfEscapesTheNameAndNameKeepsIt) {
         << xml;
 }
 
+TEST(TagsTest, NamedUiColoursOnly) {
+    struct Case {
+        UiColour colour;
+        std::string written;  // what follows the Name attribute
+    };
+    const std::string light_blue =
+        ">\n\t\t<Properties>\n\t\t\t<TagColor type=\"enumeration\">LightBlue</TagColor>"
+        "\n\t\t</Properties>\n\t</XMLTag>";
+    const Case cases[] = {
+        {{0.31, 0.6, 1.0}, light_blue},
+        {{0.31005, 0.6, 1.0}, light_blue},
+        {{0.3102, 0.6, 1.0}, " />"},
+        {{10 / 255.0, 20 / 255.0, 30 / 255.0}, " />"},  // an RGB colour has no tag form
+        {{0.0, 0.0, 0.0},
+         ">\n\t\t<Properties>\n\t\t\t<TagColor type=\"enumeration\">Black</TagColor>"
+         "\n\t\t</Properties>\n\t</XMLTag>"},
+    };
+    for (const Case& c : cases) {
+        const std::string xml = tags_xml({{"T", c.colour, 1}});
+        EXPECT_NE(xml.find("<XMLTag Self=\"XMLTag/T\" Name=\"T\"" + c.written + "\n</idPkg:Tags>"),
+                  std::string::npos)
+            << xml;
+    }
+}
+
 }  // namespace
 }  // namespace quib
