@@ -43,6 +43,7 @@ struct WriterContext {
     ElementDefaultsCache element_defaults;  // for the DOM major version
     mutable std::map<std::uint32_t, std::shared_ptr<const ResolvedObjectStyle>> resolved_object_styles;
     TopicSelfIds topic_self_ids;
+    // The stack of anchored-object settings joins with the page-item writer that uses it.
     // Built on first use (lookup.hpp), then unchanged.
     mutable std::optional<UidSet> timing_target_ids;
     mutable std::optional<UidSet> media_item_ids;
