@@ -12,14 +12,15 @@ quib:
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUIB_TESTS=OFF
 	cmake --build build -j $(JOBS) --target quib
 
+# -O1 -g1 halves the sanitizer build's compile time and keeps usable traces.
 test:
-	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIB_SANITIZE=ON -DQUIB_TESTS=ON
+	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DQUIB_SANITIZE=ON -DQUIB_TESTS=ON
 	cmake --build build-asan -j $(JOBS)
 	ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 
 demo: quib
 	./build/quib info examples/sample.indd
-	./build/quib xmp examples/sample.indd
+	./build/quib xmp examples/sample.indd; echo
 	./build/quib convert examples/sample.indd build/sample.idml
 	unzip -l build/sample.idml
 

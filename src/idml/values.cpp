@@ -276,18 +276,17 @@ std::optional<Element> lookup_values(std::string_view kind, std::string_view pat
                                      std::uint32_t version) {
     const std::size_t slash = path.find('/');
     const std::string_view tag = path.substr(0, slash);
-    const std::optional<std::string_view> child_tag =
-        slash == std::string_view::npos ? std::nullopt
-                                        : std::optional<std::string_view>(path.substr(slash + 1));
+    const bool has_child = slash != std::string_view::npos;
+    const std::string_view child_tag = has_child ? path.substr(slash + 1) : std::string_view();
     std::optional<Element> result;
     for (const Element& block : element_values().children) {
         if (block.name != kind || !element_applies_to_version(block, version)) continue;
         const Element* found = block.child(tag);
-        if (found && child_tag) found = found->child(*child_tag);
+        if (found && has_child) found = found->child(child_tag);
         if (!found) continue;
         Element copy = *found;
         // Sub-elements have paths of their own; Properties belong to the element.
-        if (!child_tag) keep_properties_children(copy);
+        if (!has_child) keep_properties_children(copy);
         if (result) {
             merge_element_defaults(*result, copy);
         } else {

@@ -267,7 +267,7 @@ TEST(ZipWriterTest, OffsetsPastFourGigabytes) {
 TEST(ZipWriterTest, EntryCountLimit) {
     const std::string_view data = "x";
     std::vector<std::string> names;
-    for (std::size_t i = 0; i <= kMaxZipEntries; ++i) names.push_back("e" + std::to_string(i));
+    for (std::size_t i = 0; i <= kMaxZipEntries; ++i) names.push_back(std::string("e").append(std::to_string(i)));
     std::vector<ArchiveEntry> entries;
     for (const std::string& name : names) entries.push_back({name, as_bytes(data)});
 
