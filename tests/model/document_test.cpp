@@ -7,6 +7,7 @@
 #include "container.hpp"
 #include "indd_builder.hpp"
 #include "model/reader.hpp"
+#include "opened_indd.hpp"
 
 namespace quib {
 namespace {
@@ -466,14 +467,9 @@ TEST(DocumentRecordTest, UiColoursAndType2Pairs) {
             {"another class", 0x1F05, exact, "none"},
         };
         for (const Case& c : cases) {
-            fixture::InddSpec spec;
-            spec.set_document(order);
-            spec.objects.push_back({9, c.class_id, fixture::chunk_run(order, {{0x1F01, c.chunk}}), {}});
-            fixture::BuiltIndd built = fixture::build_indd(spec);
-            auto header = parse_container_header(built.bytes);
-            auto db = open_database(*header);
-            ASSERT_TRUE(db);
-            Reader reader(*db);
+            auto opened = fixture::open_objects(
+                order, {{9, c.class_id, fixture::chunk_run(order, {{0x1F01, c.chunk}}), {}}});
+            Reader reader = opened->reader();
             auto colour = read_ui_colour(reader, 9);
             std::string result = !colour ? display_error(colour.error())
                                  : !*colour ? "none"
