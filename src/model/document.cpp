@@ -27,7 +27,6 @@ constexpr std::uint32_t kLayerChunk = 0x304;
 constexpr std::uint32_t kStoryClass = 0x201;
 constexpr std::uint32_t kEndnoteStoryClass = 0x2801;
 constexpr std::uint32_t kAssignmentClass = 0x1BE01;
-constexpr std::uint32_t kPreferenceClass = 0x2202;
 
 std::unexpected<Error> failed(Error error) { return std::unexpected(std::move(error)); }
 
@@ -240,10 +239,9 @@ std::optional<std::string> read_assignment_name(ByteOrder order, std::uint8_t st
 }
 
 Expected<std::vector<std::uint32_t>> read_colour_group_order(Reader& reader) {
-    for (const auto& [uid, class_id] : reader.database().uid_classes) {
-        if (class_id == kPreferenceClass) return reader.get_uid_list(uid, kColourGroupOrderChunk);
-    }
-    return std::vector<std::uint32_t>{};
+    auto owner = find_preference_object(reader);
+    if (!owner) return std::vector<std::uint32_t>{};
+    return reader.get_uid_list(*owner, kColourGroupOrderChunk);
 }
 
 Expected<std::vector<std::uint32_t>> read_bookmark_uids(ByteOrder order, std::uint8_t string_tag,
