@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 """Runs quib on every INDD file below $QUIB_CORPUS and checks what it must survive."""
+import importlib.util
 import os
+import re
 import subprocess
 import sys
 import tempfile
+import xml.etree.ElementTree as ET
 import xml.parsers.expat
 import zipfile
 
@@ -15,6 +18,86 @@ PACKAGE_CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)),
 REQUIRED_PARTS = {"META-INF/container.xml", "Resources/Fonts.xml", "Resources/Graphic.xml",
                   "Resources/Preferences.xml", "Resources/Styles.xml", "XML/BackingStory.xml",
                   "XML/Tags.xml", "designmap.xml"}
+
+
+CHECKS_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "checks")
+
+
+class Converted:
+    """One converted document as the family checks see it: our package, its warnings and the
+    application's own export of the same document when the corpus holds one."""
+
+    def __init__(self, path, archive, warnings, twin_path, twin_kind):
+        self.path = path
+        self.archive = archive
+        self.names = [i.filename for i in archive.infolist()]
+        self.warnings = warnings
+        self.twin_path = twin_path
+        self.twin_kind = twin_kind  # "exact", "near" or None
+        self._twin = None
+        self._parsed = {}
+
+    def xml(self, name):
+        """Our part parsed with ElementTree (cached), or None when the package lacks it."""
+        if name not in self._parsed:
+            self._parsed[name] = ET.fromstring(self.archive.read(name)) if name in self.names else None
+        return self._parsed[name]
+
+    def twin(self):
+        """The twin package as a ZipFile, or None."""
+        if self._twin is None and self.twin_path:
+            self._twin = zipfile.ZipFile(self.twin_path)
+        return self._twin
+
+    def twin_xml(self, name):
+        twin = self.twin()
+        if twin is None or name not in twin.namelist():
+            return None
+        return ET.fromstring(twin.read(name))
+
+    def close(self):
+        if self._twin is not None:
+            self._twin.close()
+
+
+def twin_table(corpus):
+    """INDD local name -> (twin IDML path, "exact" or "near") from SOURCES.md."""
+    twins = {}
+    sources = os.path.join(corpus, "SOURCES.md")
+    if not os.path.isfile(sources):
+        return twins
+    cols = None
+    for line in open(sources, encoding="utf-8"):
+        if not line.startswith("|"):
+            continue
+        cells = [x.strip() for x in line.strip().strip("|").split("|")]
+        if "twin in corpus" in cells and "local name" in cells:
+            cols = (cells.index("local name"), cells.index("twin in corpus"))
+        elif cols and len(cells) > max(cols) and cells[cols[0]].lower().endswith(".indd"):
+            m = re.match(r"(\S.*?\.idml):\s*(\w+)", cells[cols[1]].split(" / ")[0])
+            if m and m.group(2) in ("exact", "near"):
+                local = cells[cols[0]]
+                twin = os.path.join(corpus, os.path.dirname(local), m.group(1))
+                if os.path.isfile(twin):
+                    twins[local] = (twin, m.group(2))
+    return twins
+
+
+def load_checks():
+    """Every checks/*.py module with a check(doc) function returning a list of failures."""
+    checks = []
+    if not os.path.isdir(CHECKS_DIR):
+        return checks
+    for name in sorted(os.listdir(CHECKS_DIR)):
+        if not name.endswith(".py") or name.startswith("_"):
+            continue
+        spec = importlib.util.spec_from_file_location("corpus_check_" + name[:-3],
+                                                      os.path.join(CHECKS_DIR, name))
+        module = importlib.util.module_from_spec(spec)
+        spec.loader.exec_module(module)
+        if hasattr(module, "check"):
+            checks.append((name[:-3], module))
+    return checks
 
 
 def run(quib, *args):
@@ -99,13 +182,28 @@ def check_package(path, package):
     return failures
 
 
-def check_convert(quib, path, out_dir):
-    """convert must succeed and write a valid package."""
+def check_convert(quib, path, out_dir, twin, checks, reports):
+    """convert must succeed and write a valid package; then every family check runs on it."""
     package = os.path.join(out_dir, "out.idml")
     r = run(quib, "convert", path, package)
     if r.returncode != 0:
         return [f"{path}: convert exited {r.returncode}: {r.stderr.decode(errors='replace').strip()}"]
     failures = check_package(path, package)
+    warnings = [line[len("warning: "):] for line in r.stderr.decode(errors="replace").splitlines()
+                if line.startswith("warning: ")]
+    if not failures:
+        with zipfile.ZipFile(package) as archive:
+            doc = Converted(path, archive, warnings, *(twin or (None, None)))
+            try:
+                for name, module in checks:
+                    try:
+                        failures += [f"{path}: {name}: {f}" for f in module.check(doc)]
+                    except Exception as e:  # a check that breaks is a failure, not a crash
+                        failures.append(f"{path}: {name}: check raised {type(e).__name__}: {e}")
+                    if hasattr(module, "report"):
+                        reports.setdefault(name, []).extend(module.report(doc) or [])
+            finally:
+                doc.close()
     os.remove(package)
     return failures
 
@@ -125,12 +223,19 @@ def main():
     if not files:
         print("corpus test: no INDD files below", corpus)
         return 1
+    twins = twin_table(corpus)
+    checks = load_checks()
     failures = []
+    reports = {}
     with tempfile.TemporaryDirectory() as out_dir:
         for path in files:
+            local = os.path.relpath(path, corpus).replace(os.sep, "/")
             failures += check_inspection(quib, path)
-            failures += check_convert(quib, path, out_dir)
-    print(f"corpus: {len(files)} INDD files, {len(failures)} failures")
+            failures += check_convert(quib, path, out_dir, twins.get(local), checks, reports)
+    for name, lines in reports.items():
+        for line in lines:
+            print(f"report {name}: {line}")
+    print(f"corpus: {len(files)} INDD files, {len(checks)} family checks, {len(failures)} failures")
     for failure in failures:
         print("FAIL", failure)
     return 1 if failures else 0
