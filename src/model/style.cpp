@@ -12,4 +12,6 @@ std::vector<TocStyle> read_toc_styles(Reader&, std::uint32_t) { return {}; }
 
 StyleMappings read_document_style_mappings(Reader&) { return {}; }
 
+Expected<StyleMappings> read_style_mappings(Cursor&) { return StyleMappings{}; }
+
 }  // namespace quib

@@ -7,9 +7,12 @@
 #include <map>
 #include <vector>
 
+#include "error.hpp"
+
 namespace quib {
 
 class Reader;
+class Cursor;
 
 struct TextStyle {
     std::uint32_t uid = 0;
@@ -54,5 +57,7 @@ struct StyleMappings {
 void build_style_groups(std::map<std::uint32_t, StyleGroup>& groups);
 std::vector<TocStyle> read_toc_styles(Reader& reader, std::uint32_t version_major);
 StyleMappings read_document_style_mappings(Reader& reader);
+// One style-mapping block, read from the cursor's position.
+Expected<StyleMappings> read_style_mappings(Cursor& cursor);
 
 }  // namespace quib
