@@ -26,9 +26,10 @@ struct MojikumiAkiEntry {
     bool operator==(const MojikumiAkiEntry&) const = default;
 };
 
+// The settings record of a mojikumi table (chunk 0x420A).
 struct MojikumiSettings {
     std::vector<MojikumiAkiEntry> entries;
-    std::uint16_t based_on_set = 0;  // 0 for none
+    std::uint16_t based_on_set = 0;  // 0 for none, else the built-in set "kMojikumiDefaultName{}"
 
     bool operator==(const MojikumiSettings&) const = default;
 };
