@@ -27,11 +27,11 @@ Document attribute_document() {
     document.cell_styles[kCellStyle] = {kCellStyle, "Head:er"};
     document.text_styles[kCharacterStyle] = {kCharacterStyle, "Emphasis"};
     document.stroke_styles = {{"My:Dash", true, kDashedStyle}, {"Stripes", false, kStripedStyle}};
-    CjkTable hard{"kHardKinsokuName", true, 0, kHardKinsoku, std::nullopt};
-    CjkTable unnamed{"kMojikumiDefaultName3", true, 1, kUnnamedBuiltIn, std::nullopt};
-    CjkTable moji{"Moji:1", false, 1, kMojikumiWithSettings, MojikumiSettings{{}, 1}};
-    CjkTable bare{"Bare", false, 1, kMojikumiWithout, std::nullopt};
-    CjkTable kinsoku{"Kin", false, 0, kKinsokuTable, std::nullopt};
+    CjkTable hard{kHardKinsoku, "kHardKinsokuName", true, false, std::nullopt, std::nullopt};
+    CjkTable unnamed{kUnnamedBuiltIn, "kMojikumiDefaultName3", true, true, std::nullopt, std::nullopt};
+    CjkTable moji{kMojikumiWithSettings, "Moji:1", false, true, std::nullopt, MojikumiSettings{{}, 1}};
+    CjkTable bare{kMojikumiWithout, "Bare", false, true, std::nullopt, std::nullopt};
+    CjkTable kinsoku{kKinsokuTable, "Kin", false, false, std::nullopt, std::nullopt};
     document.cjk_tables = {hard, unnamed, moji, bare, kinsoku};
     return document;
 }
