@@ -51,12 +51,28 @@ struct EndnoteOptions {
     std::uint32_t extra_code_3 = 0;
 };
 
+// A page-item default as stored: a class id, then two UIDs of that class.
+struct PageItemDefaultTriple {
+    std::uint32_t class_id = 0;
+    std::uint32_t first_uid = 0;
+    std::uint32_t second_uid = 0;
+};
+
+// An object the page-item defaults refer to, with its class.
+struct PageItemDefaultReference {
+    std::uint32_t class_id = 0;
+    std::uint32_t uid = 0;
+};
+
 struct Preferences {
     std::vector<PreferenceEntry> entries;
     std::vector<PreferenceColourEntry> colour_entries;
     std::vector<GridDataPreference> grid_data;
     std::optional<EndnoteOptions> endnote_options;
     std::optional<std::uint32_t> layout_adjustment;  // the layout-adjustment code, when stored
+    // Filled by the preferences reader; empty until it reads them.
+    std::vector<PageItemDefaultTriple> page_item_default_triples;
+    std::vector<PageItemDefaultReference> page_item_default_references;
 };
 
 Expected<Preferences> build_preferences(Reader& reader, std::uint32_t version_major,

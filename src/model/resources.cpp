@@ -1,6 +1,7 @@
 #include "model/resources.hpp"
 
 #include "model/cjk.hpp"
+#include "model/colour/colour_readers.hpp"
 #include "model/reader.hpp"
 #include "text.hpp"
 
@@ -53,12 +54,20 @@ Expected<DocumentResources> read_resource_objects(Reader& reader) {
 Expected<void> read_resource_object(Reader& reader, DocumentResources& resources,
                                     std::uint32_t uid, std::uint32_t class_id) {
     if (is_cjk_table_class(class_id)) return read_cjk_table(reader, resources, uid, class_id);
+    if (is_style_group_class(class_id)) return read_style_group_object(reader, resources, uid);
     switch (class_id) {
         case kNoneSwatchClass:
+            // Nothing of the object is read.
             resources.self_ids[uid] = "Swatch/None";
             break;
         case kTextVariableClass:
             return read_text_variable(reader, resources, uid);
+        case kColourClass: return read_colour_object(reader, resources, uid);
+        case kInkClass: return read_ink_object(reader, resources, uid);
+        case kGradientClass: return read_gradient_object(reader, resources, uid);
+        case kColourGroupClass: return read_colour_group_object(reader, resources, uid);
+        case kXmlTagClass: return read_xml_tag_object(reader, resources, uid);
+        case kRootStyleGroupClass: return read_root_style_group_object(reader, resources, uid);
         default:
             break;
     }
