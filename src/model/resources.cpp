@@ -9,7 +9,6 @@ namespace quib {
 
 namespace {
 
-constexpr std::uint32_t kNoneSwatchClass = 0x6E0B;
 constexpr std::uint32_t kTextVariableClass = 0xCAB4;
 
 Expected<void> read_cjk_table(Reader& reader, DocumentResources& resources, std::uint32_t uid,
