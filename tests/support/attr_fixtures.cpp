@@ -26,15 +26,8 @@ Document attribute_document() {
     document.language_names = {{kEnglish, "English: USA"}, {kNeutral, "Neutral"}};
     document.cell_styles[kCellStyle] = {kCellStyle, "Head:er"};
     document.text_styles[kCharacterStyle] = {kCharacterStyle, "Emphasis"};
-    const auto stroke = [](std::string name, bool dashed, std::uint32_t uid) {
-        StrokeStyle style;
-        style.name = std::move(name);
-        style.dashed = dashed;
-        style.uid = uid;
-        return style;
-    };
-    document.stroke_styles = {stroke("My:Dash", true, kDashedStyle),
-                              stroke("Stripes", false, kStripedStyle)};
+    document.stroke_styles = {{.name = "My:Dash", .uid = kDashedStyle, .dashed = true},
+                              {.name = "Stripes", .uid = kStripedStyle, .dashed = false}};
     CjkTable hard{kHardKinsoku, "kHardKinsokuName", true, false, std::nullopt, std::nullopt};
     CjkTable unnamed{kUnnamedBuiltIn, "kMojikumiDefaultName3", true, true, std::nullopt, std::nullopt};
     CjkTable moji{kMojikumiWithSettings, "Moji:1", false, true, std::nullopt, MojikumiSettings{{}, 1}};
