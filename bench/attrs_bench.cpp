@@ -19,7 +19,11 @@ quib::Document bench_document() {
     document.version_major = 16;
     document.self_ids[0x10] = "Color/Black";
     document.self_ids[0x11] = "Color/Paper";
-    document.font_families[0x20] = {"Minion Pro", "", 0, false, {{"Bold"}, {"Regular"}}};
+    quib::FontFamily& family = document.font_families[0x20];
+    family.name = "Minion Pro";
+    family.fonts.resize(2);
+    family.fonts[0].style_name = "Bold";
+    family.fonts[1].style_name = "Regular";
     document.language_names[0x40] = "English: USA";
     return document;
 }
