@@ -34,7 +34,7 @@ Utf8Char next_character(std::string_view text, std::size_t i) {
     return c.length == 0 ? Utf8Char{1, 0xFFFD} : c;
 }
 
-void set_formatting(XmlWriter& writer, const TextFormatting& formatting) {
+void set_formatting(XmlWriter& writer, const TextAttributes& formatting) {
     for (const auto& [name, value] : formatting.pairs) writer.set_attribute(name, value);
     write_properties(writer, formatting.properties, {});
 }
@@ -241,7 +241,7 @@ void ContentWalk::prepare_element() {
 
 void write_character_style_range(const WriterContext& context, XmlWriter& writer,
                                  const TextRange& piece) {
-    const TextFormatting formatting = map_range_formatting(context, piece.character_attributes);
+    const TextAttributes formatting = map_range_formatting(context, piece.character_attributes);
     writer.start_element("CharacterStyleRange");
     writer.set_attribute("AppliedCharacterStyle",
                          applied_character_style(context, piece.character_style));

@@ -5,23 +5,16 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <utility>
-#include <vector>
 
-#include "idml/typed.hpp"
+#include "idml/attrs/text.hpp"
 #include "model/attrs.hpp"
 
 namespace quib {
 
 struct WriterContext;
 
-struct TextFormatting {
-    std::vector<std::pair<std::string, std::string>> pairs;  // in order; a name may repeat
-    std::vector<PropertyEntry> properties;
-};
-
-// The text attributes of a range's list, with its kerning pairs.
-TextFormatting map_range_formatting(const WriterContext& context, const AttributeList& list);
+// The text attributes of a range's list, completed by its kerning pairs.
+TextAttributes map_range_formatting(const WriterContext& context, const AttributeList& list);
 
 // AppliedParagraphStyle and AppliedCharacterStyle of a range.
 std::string applied_paragraph_style(const WriterContext& context,
