@@ -1,6 +1,7 @@
 #include "idml/designmap.hpp"
 
 #include "idml/context.hpp"
+#include "idml/fonts/fonts.hpp"
 #include "idml/format.hpp"
 #include "idml/package.hpp"
 #include "idml/spread.hpp"
@@ -63,9 +64,12 @@ void write_part_reference(XmlWriter& writer, std::string_view element, std::stri
     writer.write_empty_element(element, {{"src", path}});
 }
 
+void write_languages(const WriterContext& context, XmlWriter& writer) {
+    write_language_elements(context, writer);
+}
+
 // The element families below are written as their records are completed;
 // until then each is an empty step at its place in the child order.
-void write_languages(const WriterContext&, XmlWriter&) {}
 void write_composition_tables(const WriterContext&, XmlWriter&) {}
 void write_numbering_lists(const WriterContext&, XmlWriter&) {}
 void write_named_grids(const WriterContext&, XmlWriter&) {}

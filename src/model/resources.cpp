@@ -1,5 +1,6 @@
 #include "model/resources.hpp"
 
+#include "model/fonts/fonts.hpp"
 #include "model/reader.hpp"
 #include "text.hpp"
 
@@ -28,12 +29,20 @@ Expected<DocumentResources> read_resource_objects(Reader& reader) {
 
 // The branches of the other resource classes are read by later work; until
 // then their objects are visited and left unread, as objects of unlisted classes are.
-Expected<void> read_resource_object(Reader&, DocumentResources& resources, std::uint32_t uid,
-                                    std::uint32_t class_id) {
+Expected<void> read_resource_object(Reader& reader, DocumentResources& resources,
+                                    std::uint32_t uid, std::uint32_t class_id) {
     switch (class_id) {
         case kNoneSwatchClass:
             resources.self_ids[uid] = "Swatch/None";
             break;
+        case kLanguageClass:
+            return read_language_resource(reader, resources, uid);
+        case kFontFamilyClass:
+            return read_font_family_resource(reader, resources, uid);
+        case kCompositeFontClass:
+            return read_composite_font_resource(reader, resources, uid);
+        case kCompositeFontEntryClass:
+            return read_composite_font_entry_resource(reader, resources, uid);
         default:
             break;
     }
