@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -71,5 +72,9 @@ struct CompositeFont {
     // the entries themselves in their place.
     std::vector<CompositeFontEntry> entries;
 };
+
+// The name with every "<", four hexadecimal digits and ">" turned into that UTF-16 unit;
+// unpaired surrogates become U+FFFD and everything else is copied. Never fails.
+std::string unescape_font_name(std::string_view name);
 
 }  // namespace quib

@@ -1,16 +1,11 @@
 #include "model/resources.hpp"
 
+#include "model/colour/colour_readers.hpp"
 #include "model/fonts/fonts.hpp"
 #include "model/reader.hpp"
 #include "text.hpp"
 
 namespace quib {
-
-namespace {
-
-constexpr std::uint32_t kNoneSwatchClass = 0x6E0B;
-
-}  // namespace
 
 Expected<DocumentResources> read_resource_objects(Reader& reader) {
     DocumentResources resources;
@@ -31,8 +26,10 @@ Expected<DocumentResources> read_resource_objects(Reader& reader) {
 // then their objects are visited and left unread, as objects of unlisted classes are.
 Expected<void> read_resource_object(Reader& reader, DocumentResources& resources,
                                     std::uint32_t uid, std::uint32_t class_id) {
+    if (is_style_group_class(class_id)) return read_style_group_object(reader, resources, uid);
     switch (class_id) {
         case kNoneSwatchClass:
+            // Nothing of the object is read.
             resources.self_ids[uid] = "Swatch/None";
             break;
         case kLanguageClass:
@@ -43,6 +40,12 @@ Expected<void> read_resource_object(Reader& reader, DocumentResources& resources
             return read_composite_font_resource(reader, resources, uid);
         case kCompositeFontEntryClass:
             return read_composite_font_entry_resource(reader, resources, uid);
+        case kColourClass: return read_colour_object(reader, resources, uid);
+        case kInkClass: return read_ink_object(reader, resources, uid);
+        case kGradientClass: return read_gradient_object(reader, resources, uid);
+        case kColourGroupClass: return read_colour_group_object(reader, resources, uid);
+        case kXmlTagClass: return read_xml_tag_object(reader, resources, uid);
+        case kRootStyleGroupClass: return read_root_style_group_object(reader, resources, uid);
         default:
             break;
     }
