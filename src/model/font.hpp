@@ -6,9 +6,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "error.hpp"
 #include "model/cursor.hpp"
 
 namespace quib {
@@ -41,6 +43,14 @@ struct FontFamily {
     std::uint32_t uid = 0;  // of the family object, or of the object that refers to it
 
     bool operator==(const FontFamily&) const = default;
+};
+
+// What the reference records of a document's families share while the
+// resources are read: each referenced family read once (none when it cannot
+// be referred to), and the number of fonts copied so far.
+struct FontReferences {
+    std::unordered_map<std::uint32_t, Expected<std::optional<FontFamily>>> families;
+    std::uint64_t copied_fonts = 0;
 };
 
 // A range of characters, both ends included, as stored (lone surrogates too).

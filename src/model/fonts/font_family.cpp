@@ -86,12 +86,12 @@ bool is_reference_record(const Object& object, Bytes chunk) {
     return read_type2_pair(object.byte_order == ByteOrder::Big, chunk).has_value();
 }
 
-// The family a reference record names, when it is another family object that
-// holds a family record of its own. Only loading the object can fail.
-Expected<std::optional<FontFamily>> read_referenced_family(Reader& reader, std::uint32_t uid,
+// The family a reference record names, when it is a family object that holds
+// a family record of its own. Only loading the object can fail.
+Expected<std::optional<FontFamily>> read_referenced_family(Reader& reader,
                                                            std::uint32_t referenced) {
-    // Class and UID first: a foreign or missing object is never loaded.
-    if (referenced == uid || find_class_of_uid(reader.database(), referenced) != kFontFamilyClass) {
+    // The class first: a foreign or missing object is never loaded.
+    if (find_class_of_uid(reader.database(), referenced) != kFontFamilyClass) {
         return std::optional<FontFamily>{};
     }
     auto object = reader.get_object(referenced);
@@ -103,7 +103,66 @@ Expected<std::optional<FontFamily>> read_referenced_family(Reader& reader, std::
     return std::move(*family);
 }
 
+// As read_referenced_family, each referenced family read once for the document.
+const Expected<std::optional<FontFamily>>& cached_referenced_family(Reader& reader,
+                                                                    FontReferences& references,
+                                                                    std::uint32_t referenced) {
+    auto found = references.families.find(referenced);
+    if (found == references.families.end()) {
+        found = references.families.emplace(referenced, read_referenced_family(reader, referenced))
+                    .first;
+    }
+    return found->second;
+}
+
+// A copy of the family for the referring object, without its fonts.
+FontFamily copy_family_names(const FontFamily& family, std::uint32_t uid) {
+    FontFamily copy;
+    copy.name = family.name;
+    copy.native_name = family.native_name;
+    copy.script = family.script;
+    copy.builtin = family.builtin;
+    copy.uid = uid;
+    return copy;
+}
+
 std::string family_warning(std::uint32_t uid) { return "font family " + std::to_string(uid) + ": "; }
+
+// The family a reference record names, stored for the referring object.
+Expected<void> store_referenced_family(Reader& reader, DocumentResources& resources,
+                                       std::uint32_t uid, std::uint32_t referenced,
+                                       std::uint16_t own_fonts) {
+    const std::string refers =
+        family_warning(uid) + "refers to family " + std::to_string(referenced);
+    if (referenced == uid) {
+        reader.push_warning(refers + ", which cannot be read; left out");
+        return {};
+    }
+    FontReferences& references = resources.font_references;
+    const auto& family = cached_referenced_family(reader, references, referenced);
+    if (!family) return std::unexpected(family.error());
+    if (!*family) {
+        reader.push_warning(refers + ", which cannot be read; left out");
+        return {};
+    }
+    const FontFamily& source = **family;
+    if (own_fonts != 0) {
+        reader.push_warning(refers + " and lists " + std::to_string(own_fonts) +
+                            " fonts of its own; fonts left out");
+        resources.font_families.insert_or_assign(uid, copy_family_names(source, uid));
+        return {};
+    }
+    // Many references to one large family would multiply it: copies share a budget.
+    if (source.fonts.size() > kMaxCopiedFonts - references.copied_fonts) {
+        reader.push_warning(refers + ": more than " + std::to_string(kMaxCopiedFonts) +
+                            " fonts copied; fonts left out");
+        resources.font_families.insert_or_assign(uid, copy_family_names(source, uid));
+        return {};
+    }
+    references.copied_fonts += source.fonts.size();
+    resources.font_families.insert_or_assign(uid, copy_font_family(source, uid));
+    return {};
+}
 
 }  // namespace
 
@@ -216,23 +275,8 @@ Expected<void> read_font_family_resource(Reader& reader, DocumentResources& reso
     const bool big_endian = reader.byte_order() == ByteOrder::Big;
     if (*chunk) {
         if (const auto reference = read_type2_pair(big_endian, **chunk)) {
-            const auto [referenced, own_fonts] = *reference;
-            auto family = read_referenced_family(reader, uid, referenced);
-            if (!family) return std::unexpected(family.error());
-            if (!*family) {
-                reader.push_warning(family_warning(uid) + "refers to family " +
-                                    std::to_string(referenced) + ", which cannot be read; left out");
-                return {};
-            }
-            FontFamily copy = copy_font_family(**family, uid);
-            if (own_fonts != 0) {
-                reader.push_warning(family_warning(uid) + "refers to family " +
-                                    std::to_string(referenced) + " and lists " +
-                                    std::to_string(own_fonts) + " fonts of its own; fonts left out");
-                copy.fonts.clear();
-            }
-            resources.font_families.insert_or_assign(uid, std::move(copy));
-            return {};
+            return store_referenced_family(reader, resources, uid, reference->first,
+                                           reference->second);
         }
     }
 

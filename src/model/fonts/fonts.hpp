@@ -25,6 +25,10 @@ inline constexpr std::uint32_t kCompositeFontEntryClass = 0xCB03;
 
 // Font families.
 
+// Fonts that reference records may copy for the whole document; real
+// documents hold a few thousand fonts in all.
+inline constexpr std::uint64_t kMaxCopiedFonts = 100'000;
+
 // The three stored forms of a family record; later documents dropped fields.
 enum class FontFamilyLayout { First = 1, Second = 2, Third = 3 };
 

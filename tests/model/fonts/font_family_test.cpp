@@ -344,5 +344,29 @@ TEST(FontFamilyReader, ReferenceRecords) {
     }
 }
 
+TEST(FontFamilyReader, ReferencesShareABudgetOfCopiedFonts) {
+    FamilySpec large;
+    large.fonts.assign(2'000, FontSpec{"B", "P", "F", "B", false, "F", 6, ""});
+    const ByteOrder order = ByteOrder::Little;
+    std::vector<ObjectSpec> objects = {
+        object(order, 80, 0x3E03, {{kRecord, fixture::font_family_record(order, large, 2)}})};
+    // 51 references of 2,000 fonts each pass the budget of 100,000 at the last.
+    for (std::uint32_t uid = 100; uid <= 150; ++uid) {
+        objects.push_back(object(order, uid, 0x3E03, {{kRecord, fixture::font_family_reference(order, 80, 0)}}));
+    }
+    const Walk result = walk(order, objects);
+    for (std::uint32_t uid = 100; uid < 150; ++uid) {
+        ASSERT_NE(result.family(uid), nullptr);
+        EXPECT_EQ(result.family(uid)->fonts.size(), 2'000u);
+        EXPECT_TRUE(result.about(uid).empty());
+    }
+    EXPECT_EQ(result.about(150), std::vector<std::string>{"font family 150: refers to family 80: "
+                                                          "more than 100000 fonts copied; fonts "
+                                                          "left out"});
+    ASSERT_NE(result.family(150), nullptr);
+    EXPECT_EQ(result.family(150)->name, "Minion Pro");
+    EXPECT_TRUE(result.family(150)->fonts.empty());
+}
+
 }  // namespace
 }  // namespace quib
