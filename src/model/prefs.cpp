@@ -76,6 +76,10 @@ constexpr Step kSteps[] = {
 };
 static_assert(std::size(kSteps) == 43);
 
+// The anchored-object chunk fetched earlier is decoded after this step.
+constexpr std::size_t kRulerOriginStep = 38;
+static_assert(kSteps[kRulerOriginStep] == read_ruler_origin);
+
 }  // namespace
 
 const std::string* Preferences::find_entry(std::string_view element,
@@ -103,8 +107,14 @@ Expected<Preferences> build_preferences(Reader& reader, std::uint32_t version_ma
 
     Preferences prefs;
     PrefsStep step{reader, *uid, version_major, version_minor, version_hint(reader), prefs, {}};
-    for (Step run : kSteps) {
-        if (auto done = run(step); !done) return std::unexpected(done.error());
+    for (std::size_t i = 0; i < std::size(kSteps); ++i) {
+        if (auto done = kSteps[i](step); !done) return std::unexpected(done.error());
+        if (i == kRulerOriginStep) {
+            prefs.anchored_object_settings =
+                step.anchored_object_chunk
+                    ? decode_anchored_object_settings(reader.byte_order(), *step.anchored_object_chunk)
+                    : default_anchored_object_settings();
+        }
     }
     return prefs;
 }

@@ -15,6 +15,7 @@
 #include "error.hpp"
 #include "model/attrs.hpp"
 #include "model/color.hpp"
+#include "model/prefs/anchored.hpp"
 #include "model/records.hpp"
 
 namespace quib {
@@ -169,6 +170,8 @@ struct Preferences {
     std::optional<AttributeList> page_item_defaults;  // chunk 0x6E07
     std::optional<AttributeList> page_item_base;      // chunk 0x6E03
     std::optional<AttributeList> text_defaults;       // chunk 0x23F
+    // Present for every document read from a preference object.
+    std::optional<AnchoredObjectSettings> anchored_object_settings;
     BaselineFrameGridColour baseline_frame_grid_colour;
     std::optional<ColumnRuleSettings> column_rule;
     std::optional<FootnoteColumnSettings> footnote_columns;

@@ -152,6 +152,7 @@ TEST(PreferencesReaderTest, AllDefaultsRecordWhereThereIsNothingToRead) {
         EXPECT_EQ(prefs.ruler_origin, 0) << c.name;
         EXPECT_EQ(prefs.baseline_frame_grid_colour.kind, BaselineFrameGridColour::Kind::None);
         EXPECT_FALSE(prefs.default_contour_option);
+        EXPECT_FALSE(prefs.anchored_object_settings);
         EXPECT_TRUE(warnings.empty()) << c.name;
     }
 }
@@ -174,6 +175,20 @@ TEST(PreferencesReaderTest, AnObjectWithoutChunksGivesEachStepsDefaults) {
     EXPECT_EQ(prefs.ruler_origin, 0);
     EXPECT_EQ(prefs.baseline_frame_grid_colour.kind, BaselineFrameGridColour::Kind::None);
     EXPECT_TRUE(prefs.data_entries.empty());
+    EXPECT_EQ(prefs.anchored_object_settings, default_anchored_object_settings());
+}
+
+TEST(PreferencesReaderTest, TheAnchoredObjectChunkIsDecodedByItsLength) {
+    PrefsDocument doc;
+    ByteWriter w = doc.writer();
+    w.f64(2.5).zeros(8).f64(-1).zeros(16).u16(1).u16(3);  // 44 bytes: up to the horizontal point
+    doc.chunk(0x2800, w.take());
+    AnchoredObjectSettings expected;
+    expected.anchor_y_offset = 2.5;
+    expected.anchor_x_offset = -1;
+    expected.anchored_position = 1;
+    expected.horizontal_reference_point = 3;
+    EXPECT_EQ(read_ok(doc).anchored_object_settings, expected);
 }
 
 }  // namespace
