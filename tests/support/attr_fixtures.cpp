@@ -26,7 +26,8 @@ Document attribute_document() {
     document.language_names = {{kEnglish, "English: USA"}, {kNeutral, "Neutral"}};
     document.cell_styles[kCellStyle] = {kCellStyle, "Head:er"};
     document.text_styles[kCharacterStyle] = {kCharacterStyle, "Emphasis"};
-    document.stroke_styles = {{"My:Dash", true, kDashedStyle}, {"Stripes", false, kStripedStyle}};
+    document.stroke_styles = {{.name = "My:Dash", .uid = kDashedStyle, .dashed = true},
+                              {.name = "Stripes", .uid = kStripedStyle, .dashed = false}};
     CjkTable hard{"kHardKinsokuName", true, 0, kHardKinsoku, std::nullopt};
     CjkTable unnamed{"kMojikumiDefaultName3", true, 1, kUnnamedBuiltIn, std::nullopt};
     CjkTable moji{"Moji:1", false, 1, kMojikumiWithSettings, MojikumiSettings{{}, 1}};
