@@ -105,9 +105,10 @@ struct PageItemDefaultReference {
     bool operator==(const PageItemDefaultReference&) const = default;
 };
 
-// The layout or story grid of the preferences.
+// The default layout or story grid, under its IDML element name
+// ("LayoutGridDataInformation" or "StoryGridDataInformation").
 struct GridDataPreference {
-    const char* element = "";  // "LayoutGridDataInformation" or "StoryGridDataInformation"
+    std::string element;
     GridData grid;
     std::optional<double> character_count_size;  // story grids only
 };
@@ -147,11 +148,27 @@ struct BookletMargins {
     double right = 0;
 };
 
-// The option records of the footnote, endnote and index steps; their fields
-// come with the readers of those steps.
+// The option records of the footnote and index steps; their fields come
+// with the readers of those steps.
 struct FootnoteOptions {};
-struct EndnoteOptions {};
 struct IndexOptions {};
+
+struct EndnoteOptions {
+    std::string title;
+    std::uint32_t title_style = 0;
+    std::uint32_t numbering_style = 0;
+    std::uint32_t start_at = 0;
+    std::uint32_t restart_numbering = 0;
+    std::uint32_t marker_positioning = 0;
+    std::uint32_t marker_style = 0;
+    std::uint32_t text_style = 0;
+    std::string separator_text;
+    std::uint32_t extra_code_1 = 0;
+    std::uint32_t extra_code_2 = 0;
+    std::string extra_text_1;
+    std::string extra_text_2;
+    std::uint32_t extra_code_3 = 0;
+};
 
 // The contour type code and include-inside-edges code (0, 1 or 2).
 struct ContourOption {
@@ -182,6 +199,8 @@ struct Preferences {
     DefaultObjectStyles default_object_styles;
     std::optional<ContourOption> default_contour_option;
     std::uint8_t ruler_origin = 0;  // 0 spread, 1 page, 2 spine
+    // A layout-adjustment code no preference chunk holds: it stays absent.
+    std::optional<std::uint32_t> layout_adjustment;
 
     // The value of the first entry of that element and attribute.
     const std::string* find_entry(std::string_view element, std::string_view attribute) const;
