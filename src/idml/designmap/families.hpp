@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -11,9 +13,13 @@
 
 namespace quib {
 
+// "true" or "false", the IDML booleans.
+inline std::string_view boolean_text(bool value) { return value ? "true" : "false"; }
+
 struct WriterContext;
 struct MojikumiSettings;
 struct NamedGrid;
+struct SectionPageRange;
 class XmlWriter;
 
 // KinsokuTable, MojikumiTable, NumberingList, NamedGrid and MotionPreset.
@@ -41,6 +47,10 @@ void write_text_variables(const WriterContext& context, XmlWriter& writer);
 // Layer (all but the first stored one), Section and DocumentUser.
 void write_layers(const WriterContext& context, XmlWriter& writer);
 void write_sections(const WriterContext& context, XmlWriter& writer);
+// One Section per range; the n-th range takes the n-th alternate layout length.
+void write_section_elements(const WriterContext& context, XmlWriter& writer,
+                            std::span<const SectionPageRange> ranges,
+                            std::span<const std::uint64_t> alternate_layout_lengths);
 void write_document_users(const WriterContext& context, XmlWriter& writer);
 // "dDocumentUser" and the user's position in lower-case hexadecimal; the
 // story writer's AppliedDocumentUser names the same id.

@@ -35,7 +35,7 @@ void write_colour_groups(const WriterContext& context, XmlWriter& writer) {
         writer.set_attribute("Self", named ? "ColorGroup/" + escape_name(group.name)
                                            : format_object_ref(group.uid));
         writer.set_attribute("Name", group.name);
-        writer.set_attribute("IsRootColorGroup", i == 0 ? "true" : "false");
+        writer.set_attribute("IsRootColorGroup", boolean_text(i == 0));
         // Positions count every member, written or not.
         for (std::size_t k = 0; k < group.swatches.size(); ++k) {
             const auto swatch = document.self_ids.find(group.swatches[k]);
@@ -80,7 +80,7 @@ void write_sort_options(const WriterContext& context, XmlWriter& writer) {
         writer.start_element("IndexingSortOption");
         writer.set_attribute("Self", "dIndexingSortOptionn" + option.name);
         writer.set_attribute("Name", "$ID/" + option.name);
-        writer.set_attribute("Include", option.include ? "true" : "false");
+        writer.set_attribute("Include", boolean_text(option.include));
         writer.set_attribute("Priority", std::to_string(n));
         if (option.header_type) {
             if (const auto header = index_header_set_name(option.name, *option.header_type)) {

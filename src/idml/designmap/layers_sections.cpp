@@ -16,8 +16,6 @@ namespace quib {
 
 namespace {
 
-const char* boolean_text(bool value) { return value ? "true" : "false"; }
-
 // Defaults fill only the names the start tag does not hold yet.
 void add_missing_attributes(XmlWriter& writer, const ElementAttributes& defaults) {
     for (const auto& [name, value] : defaults) {
@@ -100,13 +98,19 @@ void write_layers(const WriterContext& context, XmlWriter& writer) {
 }
 
 void write_sections(const WriterContext& context, XmlWriter& writer) {
+    const std::vector<SectionPageRange> ranges = section_page_ranges(context.document);
+    const std::vector<std::uint64_t> lengths = alternate_layout_lengths(context.document).lengths;
+    write_section_elements(context, writer, ranges, lengths);
+}
+
+void write_section_elements(const WriterContext& context, XmlWriter& writer,
+                            std::span<const SectionPageRange> ranges,
+                            std::span<const std::uint64_t> lengths) {
     const Document& document = context.document;
     std::vector<std::uint32_t> page_uids;
     for (const Spread& spread : document.spreads) {
         for (const Page& page : spread.pages) page_uids.push_back(page.uid);
     }
-    const std::vector<SectionPageRange> ranges = section_page_ranges(document);
-    const std::vector<std::uint64_t> lengths = alternate_layout_lengths(document).lengths;
     const std::optional<Element> defaults = lookup_values("Values", "Section", document.version_major);
     for (std::size_t n = 0; n < ranges.size(); ++n) {
         const SectionPageRange& range = ranges[n];

@@ -1,5 +1,6 @@
 // The document preference blocks of designmap.xml: the default values of
 // the version, the document's own entries and a few derived defaults.
+#include <algorithm>
 #include <utility>
 
 #include "idml/context.hpp"
@@ -102,6 +103,23 @@ void add_endnote_options(const WriterContext& context, Element& element) {
     element.children.push_back(std::move(properties));
 }
 
+// An endnote record that names a numbering style, restart or marker position
+// IDML has no value for leaves that property out rather than take the default's.
+void drop_undecided_endnote_properties(const Document& document, Element& element) {
+    const auto& options = document.preferences.endnote_options;
+    Element* properties = element.child("Properties");
+    if (!options || !properties) return;
+    std::vector<std::string_view> undecided;
+    if (options->numbering_style != kArabicEndnotes) undecided.push_back("EndnoteNumberingStyle");
+    if (options->restart_numbering != 0) undecided.push_back("RestartEndnoteNumbering");
+    if (options->marker_positioning != 1 && options->marker_positioning != 3) {
+        undecided.push_back("EndnoteMarkerPositioning");
+    }
+    std::erase_if(properties->children, [&](const Element& child) {
+        return std::find(undecided.begin(), undecided.end(), child.name) != undecided.end();
+    });
+}
+
 void add_watermark_defaults(const Document& document, Element& element) {
     const std::optional<std::string>& label = document.first_assignment_name;
     std::string_view family;
@@ -125,7 +143,7 @@ void add_adjust_layout_defaults(const Document& document, Element& element) {
     const bool enable = working_version(document) == DomVersion{14, 0} &&
                         document.preferences.layout_adjustment &&
                         *document.preferences.layout_adjustment < 2;
-    add_if_missing(element, "EnableAdjustLayout", enable ? "true" : "false");
+    add_if_missing(element, "EnableAdjustLayout", boolean_text(enable));
     add_if_missing(element, "AllowFontSizeAndLeadingAdjustment", "false");
     add_if_missing(element, "EnableAutoAdjustMargins", "false");
 }
@@ -194,6 +212,7 @@ void write_document_preferences(const WriterContext& context, XmlWriter& writer,
     if (!colours.children.empty()) element.children.push_back(std::move(colours));
 
     merge_element_defaults(element, *base);
+    if (element_name == "EndnoteOption") drop_undecided_endnote_properties(document, element);
     write_element_tree(writer, element);
 }
 

@@ -19,8 +19,6 @@ std::string display_name(std::string_view name, bool builtin) {
     return builtin ? "$ID/" + std::string(name) : std::string(name);
 }
 
-const char* boolean_text(bool value) { return value ? "true" : "false"; }
-
 void write_table(XmlWriter& writer, const CjkTable& table, std::string_view element) {
     const std::string name = display_name(table.name, table.builtin);
     writer.start_element(element);
