@@ -218,20 +218,23 @@ void ContentWalk::open_character_range() {
 
 void ContentWalk::write_pending() {
     if (pending.empty()) return;
-    open_character_range();
+    // U+FFFE and U+FFFF cannot stand in XML: a text of nothing else makes
+    // no Content at all.
     std::string text;
     text.reserve(pending.size());
-    for (const char ch : pending) {
+    for (const char ch : strip_noncharacters(pending)) {
         if (ch == static_cast<char>(kLineFeed)) {
             text.append(kLineSeparator);
         } else {
             text.push_back(ch);
         }
     }
+    pending.clear();
+    if (text.empty()) return;
+    open_character_range();
     writer.start_element("Content");
     writer.write_text(text);
     writer.end_element();
-    pending.clear();
 }
 
 void ContentWalk::prepare_element() {

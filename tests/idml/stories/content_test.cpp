@@ -102,6 +102,8 @@ TEST(StoryContent, Characters) {
          ranges_of({"\x04\x16\x18\uFFFC"}),
          paragraph(character(content("<?ACE 4?><?ACE 16?><?ACE 18?>\uFFFC")))},
         {"escaping", ranges_of({"a<&>"}), paragraph(character(content("a&lt;&amp;&gt;")))},
+        {"a text of U+FFFF alone makes no Content", ranges_of({"\uFFFF\r", "b"}),
+         paragraph(character("<Br />") + character(content("b")))},
         {"two ranges of one paragraph group share a ParagraphStyleRange", ranges_of({"ab", "cd"}),
          paragraph(character(content("ab")) + character(content("cd")))},
         {"a carriage return between ranges", ranges_of({"a\r", "b"}),
@@ -275,9 +277,13 @@ Flattened flatten(const std::string& xml) {
 }
 
 // What the writer must make of a text: no final carriage return, no
-// U+0017, line feeds as U+2028, control characters as instructions.
+// U+0017 and no U+FFFF, line feeds as U+2028, control characters as
+// instructions.
 std::string expected_text(std::string text) {
     if (!text.empty() && text.back() == '\r') text.pop_back();
+    for (std::size_t at = text.find("\uFFFF"); at != std::string::npos; at = text.find("\uFFFF")) {
+        text.erase(at, 3);
+    }
     std::string out;
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
@@ -301,7 +307,7 @@ TEST(StoryContent, RandomRangesKeepTheirText) {
     std::mt19937 random(20240611);
     const std::vector<std::string> alphabet{
         "a", "b", "Z", " ", "\r", "\r", "\n", "\t", "\x17", "\x01", "\x04", "\x16", "\x18", "\x1f",
-        "&", "<", "\u00e9", "\u4e2d", "\uFFFC", "\U0001F600", "\U00010348"};
+        "&", "<", "\u00e9", "\u4e2d", "\uFFFC", "\uFFFF", "\U0001F600", "\U00010348"};
     for (int round = 0; round < 300; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         std::vector<TextRange> ranges;

@@ -247,6 +247,36 @@ TEST(StoryPart, PropertiesLinkAndOptions) {
     EXPECT_EQ(story_xml(document_of(16), story).find("<Properties"), std::string::npos);
 }
 
+TEST(StoryPart, NamedGridGridDataAndStyleMappings) {
+    Document document = document_of(16);
+    NamedGrid grid;
+    grid.name = "Grid A";
+    grid.uid = 0x70;
+    document.named_grids.push_back(grid);
+    Story story = story_of(0x71);
+    story.named_grid = {KindAndValue::State::Value, 0x70};
+    story.story_preference = StoryPreferenceRecord{12, 0, {{0, 1}}};
+    story.grid_data = GridData{};
+    story.settings.style_mappings.paragraph.push_back({"Body", "Text", 1});
+    std::string xml = story_xml(document, story);
+    EXPECT_EQ(attribute_value(start_tag_attributes(xml, "Story"), "AppliedNamedGrid"),
+              "NamedGrid/Grid A");
+    EXPECT_LT(xml.find("<StoryPreference"), xml.find("<GridDataInformation"));
+    EXPECT_LT(xml.find("<GridDataInformation"), xml.find("<InCopyExportOption"));
+    const XmlAttributes mapping = start_tag_attributes(xml, "ParaStyleMapping");
+    EXPECT_EQ(attribute_value(mapping, "Self"), "u71ParaStyleMapping0");
+    EXPECT_LT(xml.find("<InCopyExportOption"), xml.find("<ParaStyleMapping"));
+
+    // A grid the document does not hold sets nothing of its own, and grid
+    // data goes out only with a frame grid.
+    story.named_grid = {KindAndValue::State::Value, 0x72};
+    story.story_preference = StoryPreferenceRecord{12, 0, {{0, 0}}};
+    xml = story_xml(document, story);
+    const std::vector<std::string> names = attribute_names(start_tag_attributes(xml, "Story"));
+    EXPECT_EQ(names.back(), "AppliedNamedGrid");  // from the element's defaults
+    EXPECT_EQ(xml.find("GridDataInformation"), std::string::npos);
+}
+
 TEST(StoryPart, TextGoesIntoTheStory) {
     Story story = story_of(0x50);
     TextRange range;
