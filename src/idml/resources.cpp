@@ -1,6 +1,7 @@
 #include "idml/resources.hpp"
 
 #include "idml/context.hpp"
+#include "idml/graphic/graphic_writer.hpp"
 #include "idml/xml.hpp"
 
 namespace quib {
@@ -15,9 +16,9 @@ std::string write_preferences(const WriterContext& context) {
     return write_empty_package_part("Preferences", context.dom_version);
 }
 
-// Writes the root only until the colour records are written.
-std::string write_graphic_xml(const WriterContext& context, const std::unordered_set<std::string>&) {
-    return write_empty_package_part("Graphic", context.dom_version);
+std::string write_graphic_xml(const WriterContext& context,
+                              const std::unordered_set<std::string>& used_swatches) {
+    return write_graphic_part(context, used_swatches);
 }
 
 }  // namespace quib
