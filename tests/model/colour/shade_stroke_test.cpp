@@ -1,10 +1,12 @@
 // Pasted smooth shades, the constant shade and the stroke styles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 
 #include "colour_fixtures.hpp"
 #include "expect_error.hpp"
+#include "container.hpp"
 #include "model/colour/colour_readers.hpp"
 #include "opened_indd.hpp"
 
@@ -160,6 +162,33 @@ TEST(StrokeStyleReaderTest, DashedAndStripedStyles) {
                                                    "stroke style 21 left out"};
         EXPECT_EQ(reader.warnings(), expected);
     }
+}
+
+// A damaged UID-to-class table may name an object twice; it is read once.
+TEST(NamedTwiceTest, ObjectsListedTwiceAreReadOnce) {
+    const ByteOrder order = ByteOrder::Little;
+    fixture::InddSpec spec;
+    spec.set_document(order);
+    spec.objects = {
+        fixture::colour_object(order, 0x10, {.name = "Gold"}),
+        fixture::shade_object(order, 0x11, fixture::shade_chunk(order, {1, 0, 0, 1, 0, 0}, 5,
+                                                               fixture::shading_data(order, {}))),
+        fixture::stroke_style_object(order, 0x12, true, "Dash", fixture::dashed_data(order, {1}, 0, 0))};
+    const fixture::BuiltIndd built = fixture::build_indd(spec);
+    auto header = parse_container_header(built.bytes);
+    ASSERT_TRUE(header);
+    auto db = open_database(*header);
+    ASSERT_TRUE(db);
+    const auto listed = db->uid_classes;
+    db->uid_classes.insert(db->uid_classes.end(), listed.begin(), listed.end());
+    std::sort(db->uid_classes.begin(), db->uid_classes.end());
+    Reader reader(*db);
+    auto resources = read_resource_objects(reader);
+    ASSERT_TRUE(resources);
+    EXPECT_EQ(resources->colours.size(), 1u);
+    EXPECT_EQ(read_stroke_styles(reader).size(), 1u);
+    EXPECT_EQ(read_pasted_smooth_shades(reader).size(), 1u);
+    EXPECT_TRUE(reader.warnings().empty());
 }
 
 }  // namespace
