@@ -4,12 +4,8 @@
 
 namespace quib {
 
-// Styles are read by later work; until then these leave the document as a
-// document without such records.
-void build_style_groups(std::map<std::uint32_t, StyleGroup>&) {}
-
-std::vector<TocStyle> read_toc_styles(Reader&, std::uint32_t) { return {}; }
-
+// The style readers are in model/styles/. Style mappings are read by later
+// work; until then the document has none.
 StyleMappings read_document_style_mappings(Reader&) { return {}; }
 
 }  // namespace quib
