@@ -4,9 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
-#include <map>
 #include <vector>
 
 #include "error.hpp"
@@ -15,6 +15,7 @@
 
 namespace quib {
 
+class Cursor;
 class Reader;
 
 // One export tag map of a style (what a style becomes in HTML or EPUB).
@@ -118,16 +119,23 @@ struct TocStyle {
     std::vector<TocStyleEntry> entries{};
 };
 
+// How a style of imported or linked text maps onto a style of the document.
 struct StyleMapping {
-    std::string source;
-    std::string destination;
-    std::uint32_t rule = 0;
+    std::string source_name;
+    std::string destination_name;
+    std::uint32_t rule = 0;  // 0 style, 1 group, 2 style to group; others kept as read
+
+    bool operator==(const StyleMapping&) const = default;
 };
 
+// A style-mapping block: the paragraph and character groups, and the
+// number of table and cell mappings, which IDML cannot hold.
 struct StyleMappings {
     std::vector<StyleMapping> paragraph;
     std::vector<StyleMapping> character;
-    std::uint64_t table_or_cell_count = 0;
+    std::uint64_t left_out_count = 0;
+
+    bool operator==(const StyleMappings&) const = default;
 };
 
 // Groups and styles nest this deep at most below a family's root group.
@@ -141,6 +149,11 @@ void build_style_groups(std::map<std::uint32_t, StyleGroup>& groups, Reader& rea
 // Every TOC style object of the database, by UID; never fails.
 std::vector<TocStyle> read_toc_styles(Reader& reader, std::uint32_t version_major);
 
+// One style-mapping block (of the preference object or of a story) from the
+// cursor's position; the cursor is left after the last byte read.
+Expected<StyleMappings> read_style_mappings(Cursor& cursor);
+// The preference object's block; a block that does not decode is left out
+// with a warning.
 StyleMappings read_document_style_mappings(Reader& reader);
 
 // The counted attribute list of one chunk of the object: a 16-bit entry
