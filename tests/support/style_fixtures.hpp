@@ -20,7 +20,7 @@ namespace quib::fixture {
 struct TextStyleRecordSpec {
     std::uint32_t next_style = 0;
     std::uint32_t based_on = 0;
-    std::size_t padding = 0;          // unread bytes after the based-on UID
+    std::size_t padding = 0;           // unread bytes after the based-on UID
     std::uint32_t preview_colour = 0;  // the UI-colour UID at P - 14
     std::uint32_t key = 0;
     std::uint16_t modifiers = 0;
@@ -97,9 +97,11 @@ public:
                              const std::vector<AttributeSpec>& attributes = {});
     // Class 0xB63F or 0x2021A.
     StyleObjects& table_style(std::uint32_t uid, std::uint32_t based_on, std::string_view name,
-                              bool builtin = false, const std::vector<AttributeSpec>& attributes = {});
+                              bool builtin = false,
+                              const std::vector<AttributeSpec>& attributes = {});
     StyleObjects& cell_style(std::uint32_t uid, std::uint32_t based_on, std::string_view name,
-                             bool builtin = false, const std::vector<AttributeSpec>& attributes = {});
+                             bool builtin = false,
+                             const std::vector<AttributeSpec>& attributes = {});
     // A named group (class 0xCA8B) and a family's root group (class 0xCA8C
     // with the family's root kind as its value).
     StyleObjects& named_group(std::uint32_t uid, std::string_view name,

@@ -14,10 +14,8 @@ std::optional<std::uint32_t> style_group_root_family(std::uint32_t value) {
         case kParagraphStyleRoot:
         case kCellStyleRoot:
         case kTableStyleRoot:
-        case kObjectStyleRoot:
-            return value;
-        default:
-            return std::nullopt;
+        case kObjectStyleRoot: return value;
+        default: return std::nullopt;
     }
 }
 

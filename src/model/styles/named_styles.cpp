@@ -27,8 +27,7 @@ Expected<AttributeList> read_counted_attribute_list(Reader& reader, std::uint32_
     return parse_attribute_list(c, count, decode_attribute_value, kind, reader.tracker());
 }
 
-Expected<AttributeList> read_attribute_list(Reader& reader, std::uint32_t uid,
-                                            std::uint32_t tag) {
+Expected<AttributeList> read_attribute_list(Reader& reader, std::uint32_t uid, std::uint32_t tag) {
     return read_counted_attribute_list(reader, uid, tag, AttributeListKind::Table);
 }
 

@@ -22,8 +22,7 @@ bool is_unique_id_header(Bytes data, std::uint64_t p) {
     return data[p] == 2 && bytes_equal(data, p + 2, kRest);
 }
 
-std::optional<std::string> find_unique_id(const Reader& reader, Bytes data,
-                                          std::uint64_t from) {
+std::optional<std::string> find_unique_id(const Reader& reader, Bytes data, std::uint64_t from) {
     for (std::uint64_t p = from; p < data.size() && data.size() - p >= 6; ++p) {
         if (!is_unique_id_header(data, p)) continue;
         Cursor c = reader.cursor(data.subspan(p));
@@ -81,8 +80,8 @@ Expected<std::optional<TextStyle>> read_text_style(Reader& reader, std::uint32_t
         }
     }
 
-    auto attributes = read_counted_attribute_list(reader, uid, kAttributesChunk,
-                                                  AttributeListKind::Style);
+    auto attributes =
+        read_counted_attribute_list(reader, uid, kAttributesChunk, AttributeListKind::Style);
     if (!attributes) {
         warn_attribute_list_style(reader, uid, std::move(attributes));
     } else {
@@ -102,8 +101,8 @@ Expected<std::optional<StyleExportSettings>> read_style_export_settings(Reader& 
     if (!*chunk) return std::optional<StyleExportSettings>{};
     auto settings = read_export_tags(reader.byte_order(), reader.string_tag(), **chunk);
     if (!settings) {
-        reader.push_warning("style " + std::to_string(uid) + ": export settings: " +
-                            display_error(settings.error()) + "; left out");
+        reader.push_warning("style " + std::to_string(uid) +
+                            ": export settings: " + display_error(settings.error()) + "; left out");
         return std::optional<StyleExportSettings>{};
     }
     return std::optional<StyleExportSettings>{std::move(*settings)};

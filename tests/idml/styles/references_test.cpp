@@ -8,16 +8,16 @@
 namespace quib {
 namespace {
 
-constexpr std::uint32_t kHead = 10;        // paragraph "Head" in Book:Titles
-constexpr std::uint32_t kPercent = 11;     // paragraph "50%"
-constexpr std::uint32_t kReturn = 12;      // paragraph "a\rb"
-constexpr std::uint32_t kColon = 13;       // paragraph "Body:Text", ungrouped
-constexpr std::uint32_t kEmphasis = 14;    // character "Emphasis"
-constexpr std::uint32_t kNoParagraph = 15; // built-in "[No paragraph style]"
-constexpr std::uint32_t kBuiltIn = 16;     // built-in paragraph "NormalParagraphStyle"
-constexpr std::uint32_t kNoCharacter = 17; // built-in "[No character style]"
-constexpr std::uint32_t kCell = 20;        // cell "Head:er" in Book
-constexpr std::uint32_t kObject = 30;      // built-in object style "[None]"
+constexpr std::uint32_t kHead = 10;         // paragraph "Head" in Book:Titles
+constexpr std::uint32_t kPercent = 11;      // paragraph "50%"
+constexpr std::uint32_t kReturn = 12;       // paragraph "a\rb"
+constexpr std::uint32_t kColon = 13;        // paragraph "Body:Text", ungrouped
+constexpr std::uint32_t kEmphasis = 14;     // character "Emphasis"
+constexpr std::uint32_t kNoParagraph = 15;  // built-in "[No paragraph style]"
+constexpr std::uint32_t kBuiltIn = 16;      // built-in paragraph "NormalParagraphStyle"
+constexpr std::uint32_t kNoCharacter = 17;  // built-in "[No character style]"
+constexpr std::uint32_t kCell = 20;         // cell "Head:er" in Book
+constexpr std::uint32_t kObject = 30;       // built-in object style "[None]"
 
 Document reference_document() {
     Document d;
@@ -108,7 +108,8 @@ TEST(StyleReferencesTest, BasedOnValues) {
     };
     const Case cases[] = {
         {"UID 0", 0, true, TypedValue{"string", "$ID/kSameStyleWithBracket"}},
-        {"[No paragraph style]", kNoParagraph, true, TypedValue{"string", "$ID/[No paragraph style]"}},
+        {"[No paragraph style]", kNoParagraph, true,
+         TypedValue{"string", "$ID/[No paragraph style]"}},
         {"[No character style]", kNoCharacter, false,
          TypedValue{"string", "$ID/[No character style]"}},
         {"another built-in style", kBuiltIn, true,

@@ -43,7 +43,9 @@ TEST(BuildStyleGroupsTest, ReshapesTheGroupsBelowTheRoots) {
     };
     const Case cases[] = {
         {"named groups nest under a root",
-         {{1, group(1, {2, 100}, kParagraphStyleRoot)}, {2, group(2, {3, 101})}, {3, group(3, {102})}},
+         {{1, group(1, {2, 100}, kParagraphStyleRoot)},
+          {2, group(2, {3, 101})},
+          {3, group(3, {102})}},
          {{1, {2, 100}}, {2, {3, 101}}, {3, {102}}},
          {}},
         {"a group listed by two roots stays with the higher one",

@@ -15,7 +15,9 @@ using fixture::StyleObjects;
 constexpr std::uint32_t kStyle = 10;
 constexpr ByteOrder kOrders[] = {ByteOrder::Little, ByteOrder::Big};
 
-ByteVec u32_bytes(ByteOrder order, std::uint32_t v) { return ByteWriter(order).u32(v).take(); }
+ByteVec u32_bytes(ByteOrder order, std::uint32_t v) {
+    return ByteWriter(order).u32(v).take();
+}
 
 TEST(NamedStyleReaderTest, TableAndCellStylesInBothByteOrders) {
     for (ByteOrder order : kOrders) {
@@ -24,7 +26,8 @@ TEST(NamedStyleReaderTest, TableAndCellStylesInBothByteOrders) {
         objects.table_style(kStyle, 0x40, "Grid", false,
                             {fixture::attribute(0xB662, 0x10, u32_bytes(order, 4)),
                              fixture::attribute(0xB663, 0x10, u32_bytes(order, 5))});
-        objects.object(11, 0x2021A, {{0x230, fixture::named_style_record(order, 0, "[None]", true)}});
+        objects.object(11, 0x2021A,
+                       {{0x230, fixture::named_style_record(order, 0, "[None]", true)}});
         auto opened = fixture::open_objects(order, objects.take(), new_tracker());
         Reader reader = opened->reader();
         auto table = read_named_style_record(reader, kStyle, 0xB667);
@@ -61,11 +64,11 @@ TEST(NamedStyleReaderTest, NoStyleAndErrors) {
         const Case cases[] = {
             {"no name record", {}, "none"},
             {"8 bytes", {{0x230, ByteWriter(order).u32(1).u32(2).take()}}, "none"},
-            {"7 bytes", {{0x230, ByteVec(7, 0)}},
+            {"7 bytes",
+             {{0x230, ByteVec(7, 0)}},
              "corrupt database: chunk data ends while reading bytes at 0"},
             {"only an empty name", {{0x230, empty_name}}, "none"},
-            {"a count past the entries", {{0x230, record}, {0xB667, ByteVec{3, 0, 0, 0}}},
-             "error"},
+            {"a count past the entries", {{0x230, record}, {0xB667, ByteVec{3, 0, 0, 0}}}, "error"},
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);

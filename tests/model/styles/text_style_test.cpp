@@ -18,9 +18,13 @@ constexpr std::uint32_t kStyle = 10;
 constexpr std::uint32_t kUiColour = 20;
 constexpr ByteOrder kOrders[] = {ByteOrder::Little, ByteOrder::Big};
 
-ByteVec u32_bytes(ByteOrder order, std::uint32_t v) { return ByteWriter(order).u32(v).take(); }
+ByteVec u32_bytes(ByteOrder order, std::uint32_t v) {
+    return ByteWriter(order).u32(v).take();
+}
 
-std::string order_name(ByteOrder order) { return std::string(display_byte_order(order)); }
+std::string order_name(ByteOrder order) {
+    return std::string(display_byte_order(order));
+}
 
 struct ReadResult {
     Expected<std::optional<TextStyle>> style;
@@ -48,9 +52,9 @@ TEST(TextStyleReaderTest, NameRecordFieldsInBothByteOrders) {
         spec.imported = true;
         spec.name = "Body:Text";
         spec.builtin = true;
-        objects.text_style(kStyle, spec,
-                           {fixture::attribute(0x1B07, 0x10, u32_bytes(order, 7))});
-        objects.object(kUiColour, 0x1F11, {{0x1F01, fixture::rgb_ui_colour_chunk(order, 1, 0.5, 0)}});
+        objects.text_style(kStyle, spec, {fixture::attribute(0x1B07, 0x10, u32_bytes(order, 7))});
+        objects.object(kUiColour, 0x1F11,
+                       {{0x1F01, fixture::rgb_ui_colour_chunk(order, 1, 0.5, 0)}});
         auto [read, warnings] = read_style(objects);
         ASSERT_TRUE(read) << display_error(read.error());
         ASSERT_TRUE(*read);
@@ -172,16 +176,23 @@ TEST(TextStyleReaderTest, FailuresAndWarnings) {
             order, {fixture::attribute(0x1B07, 0x10, u32_bytes(order, 1))});
         overrun.insert(overrun.end(), one.begin(), one.end());
         const Case cases[] = {
-            {"18 bytes hold no name", {{0x230, ByteVec(18, 0)}},
-             "corrupt database: style 10: no name", {}},
-            {"7 bytes", {{0x230, ByteVec(7, 0)}},
-             "corrupt database: chunk data ends while reading bytes at 4", {}},
+            {"18 bytes hold no name",
+             {{0x230, ByteVec(18, 0)}},
+             "corrupt database: style 10: no name",
+             {}},
+            {"7 bytes",
+             {{0x230, ByteVec(7, 0)}},
+             "corrupt database: chunk data ends while reading bytes at 4",
+             {}},
             {"a one-byte attribute chunk", {{0x230, record}, {0x23F, ByteVec{1}}}, "", {}},
-            {"an attribute list past its chunk", {{0x230, record}, {0x23F, overrun}}, "",
+            {"an attribute list past its chunk",
+             {{0x230, record}, {0x23F, overrun}},
+             "",
              {"style 10: attribute list left out: corrupt database: chunk data ends while reading "
               "bytes at 20"}},
             {"export settings that do not fit",
-             {{0x230, record}, {0x28F0, ByteWriter(order).u32(9).take()}}, "",
+             {{0x230, record}, {0x28F0, ByteWriter(order).u32(9).take()}},
+             "",
              {"style 10: export settings: corrupt database: 9 export tag maps; left out"}},
         };
         for (const Case& c : cases) {

@@ -88,7 +88,13 @@ TEST(TocStyleReaderTest, OptionCountsAndShortChunks) {
         {"major 12", 12, {1, 0, 1}, false, {}, {1, 0, 1}, 0, {}},
         {"major 13, the chunk ends after one option", 13, {1}, false, {}, {1}, 0, {}},
         {"no options at all", 13, {}, false, {}, {}, 0, {}},
-        {"one byte after the entries", 13, {0, 0, 0, 0}, true, ByteVec{9}, {0, 0, 0, 0}, 0,
+        {"one byte after the entries",
+         13,
+         {0, 0, 0, 0},
+         true,
+         ByteVec{9},
+         {0, 0, 0, 0},
+         0,
          {"TOC style 40: entries left out"}},
     };
     for (ByteOrder order : kOrders) {
