@@ -3,6 +3,7 @@
 #include "idml/context.hpp"
 #include "idml/designmap/families.hpp"
 #include "idml/designmap/style_mappings.hpp"
+#include "idml/fonts/fonts.hpp"
 #include "idml/format.hpp"
 #include "idml/package.hpp"
 #include "idml/spread.hpp"
@@ -65,9 +66,12 @@ void write_part_reference(XmlWriter& writer, std::string_view element, std::stri
     writer.write_empty_element(element, {{"src", path}});
 }
 
+void write_languages(const WriterContext& context, XmlWriter& writer) {
+    write_language_elements(context, writer);
+}
+
 // The element families below are written as their records are completed;
 // until then each is an empty step at its place in the child order.
-void write_languages(const WriterContext&, XmlWriter&) {}
 void write_index(const WriterContext&, XmlWriter&) {}
 void write_hyperlink_destinations(const WriterContext&, XmlWriter&) {}
 void write_hyperlink_page_item_sources(const WriterContext&, XmlWriter&) {}
