@@ -4,13 +4,18 @@
 #include "idml/designmap/families.hpp"
 #include "idml/designmap/style_mappings.hpp"
 #include "idml/spread.hpp"
+#include "idml/styles/references.hpp"
 #include "model/document.hpp"
 
 namespace quib {
 
-// TOC style Self ids come with the writer of the styles; until then a story
-// applies none.
-std::string applied_toc_style(const WriterContext&, std::optional<std::uint32_t>) { return "n"; }
+std::string applied_toc_style(const WriterContext& context, std::optional<std::uint32_t> uid) {
+    if (!uid) return "n";
+    for (const TocStyle& style : context.document.toc_styles) {
+        if (style.uid == *uid) return toc_style_self_id(style);
+    }
+    return "n";
+}
 
 std::optional<std::string> applied_named_grid(const WriterContext& context,
                                               const KindAndValue& named_grid) {

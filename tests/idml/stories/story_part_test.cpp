@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -245,6 +246,36 @@ TEST(StoryPart, PropertiesLinkAndOptions) {
     story.settings.style_mapping_preferences = StyleMappingPreferences{};
     story.settings.import_options = std::monostate{};
     EXPECT_EQ(story_xml(document_of(16), story).find("<Properties"), std::string::npos);
+}
+
+TEST(StoryPart, TocStyleIsTheFirstOfItsUid) {
+    Document document = document_of(16);
+    TocStyle first;
+    first.uid = 0x60;
+    first.name = "Contents";
+    TocStyle second = first;
+    second.name = "Later";
+    TocStyle builtin;
+    builtin.uid = 0x61;
+    builtin.name = "DefaultTOCStyleName";
+    builtin.builtin = true;
+    document.toc_styles = {first, second, builtin};
+    const struct {
+        std::optional<std::uint32_t> toc_style;
+        std::string expected;
+    } cases[] = {
+        {0x60, "TOCStyle/Contents"},
+        {0x61, "TOCStyle/$ID/DefaultTOCStyleName"},
+        {0x62, "n"},
+        {std::nullopt, "n"},
+    };
+    for (const auto& c : cases) {
+        Story story = story_of(0x71);
+        story.toc_style = c.toc_style;
+        EXPECT_EQ(attribute_value(start_tag_attributes(story_xml(document, story), "Story"),
+                                  "AppliedTOCStyle"),
+                  c.expected);
+    }
 }
 
 TEST(StoryPart, NamedGridGridDataAndStyleMappings) {
