@@ -2,8 +2,10 @@
 
 Every Hyperlink Source and Destination, Bookmark Destination, HyperlinkPageItemSource
 SourcePageItem and PageReference ReferencedTopic must name a Self that some part of the package
-holds, and no destination, source, hyperlink, bookmark or topic Self may repeat. On exact twins
-the CrossReferenceFormat and IndexingSortOption elements must equal the export's."""
+holds, and no destination, source, hyperlink, bookmark or topic Self may repeat, unless the exact
+twin repeats it as often (the application gives destinations of one kind and name one Self). On
+exact twins the CrossReferenceFormat and IndexingSortOption elements must equal the export's."""
+import os
 from collections import Counter
 
 DESIGNMAP = "designmap.xml"
@@ -16,6 +18,14 @@ UNIQUE = DESTINATIONS + SOURCES + ("Hyperlink", "Bookmark", "Topic")
 
 def _parts(doc):
     return [doc.xml(n) for n in doc.names if n.endswith(".xml") and not n.startswith("META-INF")]
+
+
+def _twin_parts(doc):
+    twin = doc.twin()
+    if twin is None:
+        return None
+    return [doc.twin_xml(n) for n in twin.namelist()
+            if n.endswith(".xml") and not n.startswith("META-INF")]
 
 
 def _elements(roots, tags):
@@ -74,7 +84,10 @@ def check(doc):
     failures = [f"{kind} {attribute} {value!r} names no Self"
                 for kind, attribute, value in _references(doc, roots) if value not in selfs]
     counts = Counter(e.get("Self") for e in _elements(roots, UNIQUE))
-    failures += [f"Self {self_id!r} written {n} times" for self_id, n in counts.items() if n > 1]
+    twin_roots = _twin_parts(doc) if doc.twin_kind == "exact" else None
+    theirs = Counter(e.get("Self") for e in _elements(twin_roots or [], UNIQUE))
+    failures += [f"Self {self_id!r} written {n} times" for self_id, n in counts.items()
+                 if n > 1 and theirs[self_id] != n]
     if doc.twin_kind == "exact":
         failures += _compare_twin(doc, "CrossReferenceFormat")
         failures += _compare_twin(doc, "IndexingSortOption")
@@ -90,11 +103,11 @@ def _count(roots):
 
 def report(doc):
     ours = _count(_parts(doc))
-    line = "destinations {} hyperlinks {} bookmarks {} sources {} topics {}".format(*ours)
-    twin = doc.twin()
-    if twin is not None:
-        theirs = _count([doc.twin_xml(n) for n in twin.namelist()
-                         if n.endswith(".xml") and not n.startswith("META-INF")])
+    line = os.path.basename(doc.path) + \
+        ": destinations {} hyperlinks {} bookmarks {} sources {} topics {}".format(*ours)
+    twin_roots = _twin_parts(doc)
+    if twin_roots is not None:
+        theirs = _count(twin_roots)
         line += "; export {} {} {} {} {}".format(*theirs)
         differences = _compare_twin(doc, "CrossReferenceFormat") + \
             _compare_twin(doc, "IndexingSortOption")
