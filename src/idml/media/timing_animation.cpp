@@ -216,7 +216,7 @@ void write_animation_settings(const WriterContext& context, XmlWriter& writer, s
         writer.start_element("MotionPathPoints");
         writer.set_attribute("PathOpen", "true");
         writer.start_element("PathPointArray");
-        for (const PathPoint& point : a.motion_path_points) {
+        for (const MotionPathPoint& point : a.motion_path_points) {
             const std::string text = point_text(point.x, point.y);
             writer.write_empty_element(
                 "PathPointType", {{"Anchor", text}, {"LeftDirection", text}, {"RightDirection", text}});

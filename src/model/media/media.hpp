@@ -156,11 +156,11 @@ struct KeyFramePoint {
     bool operator==(const KeyFramePoint&) const = default;
 };
 
-struct PathPoint {
+struct MotionPathPoint {
     double x = 0;
     double y = 0;
 
-    bool operator==(const PathPoint&) const = default;
+    bool operator==(const MotionPathPoint&) const = default;
 };
 
 struct KeyFrameValue {
@@ -187,7 +187,7 @@ struct AnimationSettings {
     double transform_offset_x = 0;
     double transform_offset_y = 0;
     std::vector<KeyFramePoint> motion_path;
-    std::vector<PathPoint> motion_path_points;
+    std::vector<MotionPathPoint> motion_path_points;
     std::vector<PropertyArray> property_arrays;
 
     bool operator==(const AnimationSettings&) const = default;

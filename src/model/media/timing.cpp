@@ -154,7 +154,7 @@ Expected<AnimationSettings> read_animation_settings(Cursor& c) {
     }
     if (auto ok = read_u32s(c, {&count}); !ok) return std::unexpected(ok.error());
     for (std::uint32_t i = 0; i < count; ++i) {
-        PathPoint point;
+        MotionPathPoint point;
         if (auto ok = c.skip_bytes(4); !ok) return std::unexpected(ok.error());
         if (auto ok = read_f64s(c, {&point.x, &point.y}); !ok) return std::unexpected(ok.error());
         a.motion_path_points.push_back(point);
