@@ -108,8 +108,12 @@ TEST(BehaviourReaderTest, EveryKindFromDataChunkToRecord) {
             ByteVec longer = chunk;
             longer.push_back(0);
             Cursor extra(longer, order, 2);
+            // A movie without a navigation point takes the extra byte as a short point.
+            const bool short_point = c.expected.index == K::Movie && !c.expected.navigation_point;
             EXPECT_EQ(error_text(read_behaviour(extra, c.class_id)),
-                      "corrupt database: 1 bytes left after the data at " + std::to_string(chunk.size()));
+                      short_point ? data_ends(chunk.size())
+                                  : "corrupt database: 1 bytes left after the data at " +
+                                        std::to_string(chunk.size()));
         }
     }
 }
