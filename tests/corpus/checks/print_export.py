@@ -66,8 +66,13 @@ def schema_errors(part_bytes):
         os.unlink(path)
 
 
-def differences(root, twin):
-    """(element, attribute, ours, theirs) for the compared attributes both elements carry."""
+DATA = ("PrintRecord", "PaperSizeSelector")
+
+
+def differences(root, twin, strict_data=False):
+    """(element, attribute, ours, theirs) for the compared attributes both elements carry. The
+    data values end in a line feed here where they hold one (the exports end without it), which
+    counts only when strict_data is set."""
     out = []
     for element, attributes in COMPARED.items():
         ours, theirs = root.find(element), twin.find(element)
@@ -75,6 +80,8 @@ def differences(root, twin):
             continue
         for name in attributes:
             a, b = ours.get(name), theirs.get(name)
+            if name in DATA and not strict_data and a is not None and b is not None:
+                a, b = a.rstrip("\n"), b.rstrip("\n")
             if a is not None and b is not None and a != b:
                 out.append((element, name, a, b))
     return out
@@ -126,4 +133,4 @@ def report(doc):
         return []
     name = os.path.basename(doc.path)
     return [f"{name}: {element} {attr} ours {ours[:30]!r}, twin {theirs[:30]!r}"
-            for element, attr, ours, theirs in differences(root, twin)]
+            for element, attr, ours, theirs in differences(root, twin, strict_data=True)]
