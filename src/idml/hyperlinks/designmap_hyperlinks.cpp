@@ -214,7 +214,9 @@ std::uint64_t pair_key(std::uint32_t parent, std::uint32_t child) {
 UidSet collect_story_destination_ids(const Document& document) {
     UidSet ids;
     const auto add = [&](const Story& story) {
-        for (const auto& [uid, position] : story.text_destinations) ids.insert(uid);
+        for (const auto& [position, destinations] : story.text_destinations) {
+            for (const HyperlinkDestination& destination : destinations) ids.insert(destination.uid);
+        }
     };
     for (const Story& story : document.stories) add(story);
     if (document.xml_story) add(*document.xml_story);

@@ -26,7 +26,7 @@ HyperlinkDestination destination(DestinationKind kind, std::uint32_t uid, std::s
 void place_in_story(Document& document, const HyperlinkDestination& d) {
     Story story;
     story.uid = 0x900 + static_cast<std::uint32_t>(document.stories.size());
-    story.text_destinations[d.uid] = 0;
+    story.text_destinations[0].push_back(d);
     document.stories.push_back(std::move(story));
 }
 
