@@ -86,12 +86,12 @@ ByteVec bookmark_record(ByteOrder order, std::string_view name, std::uint32_t pa
 }
 
 ByteVec cross_reference_format(ByteOrder order, std::string_view name, std::uint32_t style,
-                               const std::vector<BlockSpec>& blocks,
+                               const std::vector<FormatBlockSpec>& blocks,
                                std::optional<std::uint32_t> count) {
     ByteWriter w(order);
     w.bytes(flagged(order, name)).u32(style).u16(0);
     w.u32(count.value_or(static_cast<std::uint32_t>(blocks.size())));
-    for (const BlockSpec& block : blocks) {
+    for (const FormatBlockSpec& block : blocks) {
         w.u32(block.type);
         ByteVec gap(10, 0);
         if (!block.plain) gap[3] = 1;

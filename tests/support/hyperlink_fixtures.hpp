@@ -48,7 +48,7 @@ ByteVec cross_reference_source(ByteOrder order, std::uint32_t format);
 ByteVec bookmark_record(ByteOrder order, std::string_view name, std::uint32_t parent,
                         const std::vector<std::uint32_t>& children, std::uint32_t destination);
 
-struct BlockSpec {
+struct FormatBlockSpec {
     std::uint32_t type = 0;
     bool plain = true;
     std::string text;
@@ -57,7 +57,7 @@ struct BlockSpec {
 
 // Chunk 0x13593; `count` is stored instead of the number of blocks when given.
 ByteVec cross_reference_format(ByteOrder order, std::string_view name, std::uint32_t style,
-                               const std::vector<BlockSpec>& blocks,
+                               const std::vector<FormatBlockSpec>& blocks,
                                std::optional<std::uint32_t> count = std::nullopt);
 
 struct TopicSpec {

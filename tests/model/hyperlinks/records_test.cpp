@@ -348,7 +348,7 @@ TEST(BookmarkTest, ParentChildrenAndDestination) {
 TEST(CrossReferenceFormatTest, BlocksGrowOneAtATime) {
     for (ByteOrder order : kOrders) {
         SCOPED_TRACE(order_name(order));
-        const std::vector<fixture::BlockSpec> blocks = {{3, true, "", false}, {0, false, "see ", true}};
+        const std::vector<fixture::FormatBlockSpec> blocks = {{3, true, "", false}, {0, false, "see ", true}};
         const Object object = hyperlink_object(
             order, 0x80, 0x1355E, {{0x13593, fixture::cross_reference_format(order, "Page", 0x12, blocks)}});
         auto read = read_cross_reference_format(0x80, object);
