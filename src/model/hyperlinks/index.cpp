@@ -15,12 +15,6 @@ constexpr std::uint32_t kIndexSectionListChunk = 0x13005;
 constexpr std::uint32_t kIndexTopicsChunk = 0x13007;
 constexpr std::uint32_t kIndexSortChunk = 0x1307E;
 
-Expected<std::string> read_counted_units(Cursor& c) {
-    auto units = c.read_u32();
-    if (!units) return failed(units.error());
-    if (*units == 0) return std::string{};
-    return c.read_utf16_string(*units);
-}
 
 Expected<void> skip(Cursor& c, std::uint64_t n) { return c.skip_bytes(n); }
 
@@ -76,9 +70,9 @@ Expected<IndexSectionTopics> read_index_topics(Cursor& c) {
         }
         if (auto ok = skip(c, 4); !ok) return failed(ok.error());
         IndexTopic topic;
-        auto name = read_counted_units(c);
+        auto name = c.read_counted_utf16_string();
         if (!name) return failed(name.error());
-        auto sort_order = read_counted_units(c);
+        auto sort_order = c.read_counted_utf16_string();
         if (!sort_order) return failed(sort_order.error());
         auto references = c.read_u32();
         if (!references) return failed(references.error());
@@ -172,7 +166,7 @@ Expected<std::vector<IndexSortOption>> read_index_sort_record(Cursor& c) {
         return {};
     };
     const auto skip_units = [&]() -> Expected<void> {
-        auto text = read_counted_units(c);
+        auto text = c.read_counted_utf16_string();
         if (!text) return failed(text.error());
         return {};
     };

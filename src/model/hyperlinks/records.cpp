@@ -201,13 +201,6 @@ Found<Hyperlink> read_hyperlink(std::uint32_t uid, const Object& object,
 
 namespace {
 
-// A 32-bit count of units, then the text; no count gives the empty text.
-Expected<std::string> read_counted_text(Cursor& c) {
-    auto units = c.read_u32();
-    if (!units) return failed(units.error());
-    if (*units == 0) return std::string{};
-    return c.read_utf16_string(*units);
-}
 
 Expected<TocTextAnchor> read_toc_text_anchor(const Object& object, Bytes chunk) {
     Cursor c = object_cursor(object, chunk);
@@ -218,7 +211,7 @@ Expected<TocTextAnchor> read_toc_text_anchor(const Object& object, Bytes chunk) 
     if (!name) return failed(name.error());
     auto marker = c.read_u32();
     if (!marker) return failed(marker.error());
-    auto page_number = read_counted_text(c);
+    auto page_number = c.read_counted_utf16_string();
     if (!page_number) return failed(page_number.error());
     auto level = c.read_u32();
     if (!level) return failed(level.error());

@@ -196,7 +196,6 @@ struct AnimationSettings {
 Expected<TimingSettings> read_timing_settings(Cursor& cursor);
 // Chunk 0x2056D of a spread or 0x2056E of an item; problems become warnings.
 TimingSettings read_object_timing(Reader& reader, std::uint32_t uid, std::uint32_t tag);
-Expected<std::string> read_counted_utf16_string(Cursor& cursor);
 Expected<AnimationSettings> read_animation_settings(Cursor& cursor);
 std::optional<AnimationSettings> read_item_animation(Reader& reader, std::uint32_t uid);
 

@@ -17,9 +17,7 @@ constexpr std::uint32_t kMotionPresetChunk = 0x20532;
 
 Expected<MotionPreset> decode_motion_preset(const Reader& reader, std::uint32_t uid, Bytes chunk) {
     Cursor c = reader.cursor(chunk);
-    auto units = c.read_u32();
-    if (!units) return std::unexpected(units.error());
-    auto contents = c.read_utf16_string(*units);
+    auto contents = c.read_counted_utf16_string();
     if (!contents) return std::unexpected(contents.error());
     if (auto skipped = c.skip_bytes(4); !skipped) return std::unexpected(skipped.error());
     if (auto dropped = c.read_flag_and_string(); !dropped) return std::unexpected(dropped.error());

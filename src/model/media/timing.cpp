@@ -62,10 +62,10 @@ Expected<void> read_f64s(Cursor& c, std::initializer_list<double*> targets) {
 
 Expected<PropertyArray> read_property_array(Cursor& c) {
     PropertyArray property;
-    auto name = read_counted_utf16_string(c);
+    auto name = c.read_counted_utf16_string();
     if (!name) return std::unexpected(name.error());
     property.name = std::move(*name);
-    if (auto dropped = read_counted_utf16_string(c); !dropped) {
+    if (auto dropped = c.read_counted_utf16_string(); !dropped) {
         return std::unexpected(dropped.error());
     }
     auto values = c.read_u32();
@@ -119,11 +119,6 @@ TimingSettings read_object_timing(Reader& reader, std::uint32_t uid, std::uint32
     return std::move(*settings);
 }
 
-Expected<std::string> read_counted_utf16_string(Cursor& c) {
-    auto units = c.read_u32();
-    if (!units) return std::unexpected(units.error());
-    return c.read_utf16_string(*units);
-}
 
 Expected<AnimationSettings> read_animation_settings(Cursor& c) {
     AnimationSettings a;
