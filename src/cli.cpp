@@ -22,12 +22,6 @@ const char* const kUsageText =
     "  quib xmp <file.indd>             write the document's XMP packet to stdout\n"
     "  quib audit [--tsv] <file.indd>   what the converter does not read in a document";
 
-std::string display_command_error(const CommandError& error) {
-    if (const auto* e = std::get_if<Error>(&error.value)) return display_error(*e);
-    if (const auto* e = std::get_if<OsError>(&error.value)) return display_os_error(*e);
-    return std::get<std::string>(error.value);
-}
-
 namespace {
 
 // At most one "+", then one or more digits of the base; the value fits 32 bits.

@@ -65,6 +65,10 @@ Expected<std::vector<std::string>> convert_document(Bytes input, std::string_vie
 CommandResult run_convert(const std::string& input_path, const std::string& output_path) {
     auto input = read_file(input_path);
     if (!input) return std::unexpected(input.error());
+    // The package must never replace the document it is made from.
+    if (same_file(input_path, output_path)) {
+        return std::unexpected(CommandError(std::string("output file is the input file")));
+    }
     const std::string name = document_name_from_path(input_path);
     auto temp = create_temp_file_beside(output_path);
     if (!temp) return std::unexpected(temp.error());

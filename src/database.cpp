@@ -92,7 +92,9 @@ public:
                 entries_.push_back(*entry);
                 if (entries_.size() > expected_count_) return count_mismatch();
                 // More entries than the file can hold means pages were walked twice.
-                if (entries_.size() > db_.data.size() / 16) return corrupt("object tree is too deep");
+                if (entries_.size() > db_.data.size() / 16) {
+                    return corrupt("object tree lists more entries than the file can hold");
+                }
             }
             return {};
         }

@@ -26,6 +26,10 @@ struct TempFile {
 };
 std::expected<TempFile, OsError> create_temp_file_beside(const std::string& target);
 
+// True when both paths name one existing file (the same device and inode,
+// links followed), however each path spells it.
+bool same_file(const std::string& a, const std::string& b);
+
 // Moves `from` over `to` in one step.
 std::expected<void, OsError> rename_file(const std::string& from, const std::string& to);
 

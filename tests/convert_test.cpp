@@ -137,5 +137,30 @@ TEST(ConvertTest, FailedConversionsLeaveNoFileAndKeepAnEarlierOne) {
     }
 }
 
+// The input named again as the output, by a hard link, a symbolic link or
+// another spelling: the run fails before it creates anything.
+TEST(ConvertTest, OutputThatIsTheInputIsRefused) {
+    Folder folder;
+    const std::string input = folder.file("doc.indd");
+    const ByteVec bytes = document_bytes(ByteOrder::Little, {});
+    write_bytes(input, bytes);
+    ASSERT_EQ(::link(input.c_str(), folder.file("hard.indd").c_str()), 0);
+    ASSERT_EQ(::symlink("doc.indd", folder.file("soft.idml").c_str()), 0);
+    const std::string original = slurp(input);
+    for (const std::string& output :
+         {input, folder.file("hard.indd"), folder.file("soft.idml"), folder.path + "/./doc.indd"}) {
+        auto r = run_quib({"convert", input, output});
+        EXPECT_EQ(r.status, 1) << output;
+        EXPECT_EQ(r.err, "output file is the input file\n") << output;
+        EXPECT_TRUE(slurp(input) == original) << output;
+        EXPECT_TRUE(std::filesystem::is_symlink(folder.file("soft.idml")));
+        EXPECT_EQ(other_files(folder.path, {"doc.indd", "hard.indd", "soft.idml"}), std::vector<std::string>{});
+    }
+    // A hard link as the input and the original as the output are one file too.
+    auto r = run_quib({"convert", folder.file("hard.indd"), input});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(slurp(input) == original);
+}
+
 }  // namespace
 }  // namespace quib

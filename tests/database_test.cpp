@@ -173,8 +173,13 @@ TEST(DatabaseTest, EveryStructuralErrorHasItsText) {
          [&](const B& b) { return corrupt_text("bad continuation at " + hex0x(seg(b, 4, 1).records[0].offset) ); }},
         {"piece as long as the rest", [&](B& b) { b.put_u32_le(seg(b, 4, 1).entry_offset + 8, (1u << 16) | 4000); }, 4,
          [&](const B& b) { return corrupt_text("bad continuation at " + hex0x(seg(b, 4, 1).records[0].offset)); }},
-        {"continued record of length 0 segment", [&](B& b) { b.put_u32_le(seg(b, 4, 1).entry_offset + 8, seg(b, 4, 1).records[0].slot << 16); }, 4,
-         [](const B&) { return std::string("none"); }},  // location <= 0xFFFF: slot 0 reads as a short segment
+        // Slots count from 1 here, so the location stays above 0xFFFF: a slotted segment of length 0.
+        {"continued record of length 0 segment",
+         [&](B& b) {
+             if (seg(b, 4, 1).records[0].slot == 0) throw std::logic_error("slot 0 would make a short segment");
+             b.put_u32_le(seg(b, 4, 1).entry_offset + 8, seg(b, 4, 1).records[0].slot << 16);
+         }, 4,
+         [&](const B& b) { return corrupt_text("bad continuation at " + hex0x(seg(b, 4, 1).records[0].offset)); }},
     };
     for (ByteOrder order : {ByteOrder::Little, ByteOrder::Big}) {
         for (const CorruptionCase& c : cases) {
@@ -188,7 +193,6 @@ TEST(DatabaseTest, EveryStructuralErrorHasItsText) {
                 continue;
             }
             ASSERT_TRUE(db) << c.name << ": " << debug_error(db.error());
-            if (expected == "none") continue;
             EXPECT_EQ(result_text(read_record(*db, c.uid)), expected) << c.name;
             // The database stays usable after a failed record.
             const std::uint32_t other = c.uid == 3 ? 5 : 3;
@@ -272,7 +276,8 @@ TEST(DatabaseTest, HostileStructuresEndInAnError) {
         auto start = std::chrono::steady_clock::now();
         auto db = open_bytes(built.bytes);
         ASSERT_FALSE(db);
-        EXPECT_EQ(display_error(db.error()), corrupt_text("object tree is too deep"));
+        // Two levels deep: the bound that stops it is the entry count, and the message says so.
+        EXPECT_EQ(display_error(db.error()), corrupt_text("object tree lists more entries than the file can hold"));
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     }
     // One object assembled from many segments that name the same bytes.
