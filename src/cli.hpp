@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,5 +21,11 @@ extern const char* const kUsageText;
 
 // Runs one command for the arguments after the program name; returns the exit status.
 int run_main(const std::vector<std::string>& args);
+
+// Runs `command` and returns its status; an allocation failure anywhere in
+// it ends the run with the one line "out of memory" on standard error and
+// status 1, never an abort. What the command created it removes as the
+// failure passes through (see OutputFile).
+int run_guarded(const std::function<int()>& command);
 
 }  // namespace quib

@@ -1,12 +1,16 @@
 #include "database.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 
+#include "hostile_fixtures.hpp"
 #include "indd_builder.hpp"
 #include "object.hpp"
+#include "run_quib.hpp"
 #include "text.hpp"
 
 namespace quib {
@@ -298,6 +302,33 @@ TEST(DatabaseTest, HostileStructuresEndInAnError) {
         ASSERT_TRUE(db);
         EXPECT_EQ(result_text(read_record(*db, 7)), corrupt_text("object 7 is longer than the file"));
     }
+}
+
+// Tree 0 lists object 1's segments between the entries of 300 other objects:
+// each UID is listed once, object 1 is read whole, and its record once.
+TEST(DatabaseTest, RecordLocationsOutOfOrderAreFoundWholeAndOnce) {
+    const ByteVec bytes = fixture::interleaved_record_locations(300);
+    auto db = open_bytes(bytes);
+    ASSERT_TRUE(db) << debug_error(db.error());
+    std::vector<std::uint32_t> uids(301);
+    for (std::uint32_t i = 0; i < uids.size(); ++i) uids[i] = i + 1;
+    EXPECT_EQ(distinct_uids(*db), uids);
+    EXPECT_EQ(db->record_locations.size(), 601u);
+
+    auto record = read_record(*db, 1);
+    ASSERT_TRUE(record && *record);
+    EXPECT_TRUE(**record == fixture::interleaved_root_bytes(300));
+    EXPECT_EQ(db->read_counts.records, 1u);
+    EXPECT_EQ(db->read_counts.bytes, 65535u + 300);
+    for (std::uint32_t uid = 2; uid <= 301; ++uid) EXPECT_EQ(result_text(read_record(*db, uid)), "bytes 0");
+
+    // `objects` lists each object once.
+    const std::string path = fixture::write_temp_file(bytes, "interleaved.indd");
+    const fixture::RunResult objects = fixture::run_quib({"objects", path});
+    EXPECT_EQ(objects.status, 0) << objects.err;
+    EXPECT_EQ(std::count(objects.out.begin(), objects.out.end(), '\n'), 301);
+    EXPECT_TRUE(objects.out.starts_with("1\t0xe01\t65835\t3c 3c 3c")) << objects.out.substr(0, 80);
+    ::unlink(path.c_str());
 }
 
 }  // namespace

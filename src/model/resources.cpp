@@ -1,6 +1,7 @@
 #include "model/resources.hpp"
 
 #include "model/reader.hpp"
+#include "model/seen_uids.hpp"
 #include "text.hpp"
 
 namespace quib {
@@ -13,7 +14,10 @@ constexpr std::uint32_t kNoneSwatchClass = 0x6E0B;
 
 Expected<DocumentResources> read_resource_objects(Reader& reader) {
     DocumentResources resources;
+    // An object the table lists again was read and stored at its first entry.
+    SeenUids seen;
     for (const auto& [uid, class_id] : reader.database().uid_classes) {
+        if (!seen.first_time(uid)) continue;
         // Only checks that the record can be read: nothing is cached or tracked.
         auto record = read_record(reader.database(), uid);
         if (!record) return std::unexpected(record.error());
