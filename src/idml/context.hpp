@@ -18,6 +18,7 @@
 
 namespace quib {
 
+struct AttributeLookups;  // maps of the attribute conversion (idml/attrs/lookups.hpp)
 struct Document;
 struct ResolvedObjectStyle;  // an object style with its BasedOn chain merged
 
@@ -47,6 +48,7 @@ struct WriterContext {
     // Built on first use (lookup.hpp), then unchanged.
     mutable std::optional<UidSet> timing_target_ids;
     mutable std::optional<UidSet> media_item_ids;
+    mutable std::shared_ptr<const AttributeLookups> attribute_lookups;
 };
 
 // The one way writers report what they left out.

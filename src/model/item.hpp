@@ -6,12 +6,22 @@
 #include <string>
 #include <vector>
 
+#include "bytes.hpp"
+#include "error.hpp"
+#include "model/cursor.hpp"
+
 namespace quib {
 
 struct LabelPair {
     std::string key;
     std::string value;
+
+    bool operator==(const LabelPair&) const = default;
 };
+
+// The label block that starts `skip` bytes into a chunk.
+Expected<std::vector<LabelPair>> decode_label_pairs(ByteOrder order, std::uint8_t string_tag,
+                                                    Bytes data, std::uint64_t skip);
 
 enum class ContentKind : std::uint8_t { Unassigned = 0, Graphic = 1, Text = 2 };
 
@@ -29,7 +39,8 @@ struct PageItem {
 
 struct MotionPreset {
     std::uint32_t uid = 0;
-    std::string name;
+    FlaggedString name;
+    std::string contents;
 };
 
 }  // namespace quib

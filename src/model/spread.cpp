@@ -16,4 +16,9 @@ void resolve_master_page_settings(std::vector<Spread>&, std::vector<Spread>&) {}
 
 std::vector<MotionPreset> read_motion_presets(Reader&) { return {}; }
 
+Expected<std::vector<LabelPair>> decode_label_pairs(ByteOrder, std::uint8_t, Bytes,
+                                                    std::uint64_t) {
+    return std::vector<LabelPair>{};
+}
+
 }  // namespace quib
