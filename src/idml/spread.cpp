@@ -2,6 +2,7 @@
 
 #include "idml/context.hpp"
 #include "idml/xml.hpp"
+#include "model/records.hpp"
 #include "model/spread.hpp"
 
 namespace quib {
@@ -19,6 +20,14 @@ void write_label(XmlWriter& writer, std::span<const LabelPair> labels) {
     for (const LabelPair& pair : labels) {
         writer.write_empty_element("KeyValuePair", {{"Key", pair.key}, {"Value", pair.value}});
     }
+    writer.end_element();
+}
+
+// The grid's font style only; its sizes, scales, alignments and font come
+// with the spread writer.
+void write_grid_data_information(const WriterContext&, XmlWriter& writer, const GridData& grid) {
+    writer.start_element("GridDataInformation");
+    writer.set_attribute("FontStyle", grid.font_style);
     writer.end_element();
 }
 

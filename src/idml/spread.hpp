@@ -12,6 +12,7 @@ namespace quib {
 struct WriterContext;
 struct Spread;
 struct LabelPair;
+struct GridData;
 class XmlWriter;
 
 // The part of one spread ("idPkg:Spread") or master spread
@@ -23,5 +24,9 @@ std::string write_spread_xml(const WriterContext& context, const Spread& spread,
 
 // One Label element with a KeyValuePair per pair; nothing for no pairs.
 void write_label(XmlWriter& writer, std::span<const LabelPair> labels);
+
+// One GridDataInformation element of a layout-grid record.
+void write_grid_data_information(const WriterContext& context, XmlWriter& writer,
+                                 const GridData& grid);
 
 }  // namespace quib
