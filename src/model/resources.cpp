@@ -1,6 +1,5 @@
 #include "model/resources.hpp"
 
-
 #include "model/cjk.hpp"
 #include "model/colour/colour_readers.hpp"
 #include "model/fonts/fonts.hpp"
