@@ -1,5 +1,6 @@
 #include "hostile_fixtures.hpp"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
