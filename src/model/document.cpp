@@ -46,12 +46,19 @@ Expected<std::vector<Spread>> read_spread_list(Reader& reader, std::uint32_t lis
     auto uids = reader.get_uid_list(kRootUid, list_chunk);
     if (!uids) return failed(uids.error());
     std::vector<Spread> spreads;
+    // Each distinct spread is a part of the package, which holds at most
+    // 65,535 entries: once more spreads than that are read, the package is
+    // refused whatever follows, so the rest of a longer list is not read.
+    constexpr std::size_t kPackageEntryLimit = 65535;
+    std::unordered_set<std::uint32_t> kept;
     for (std::uint32_t uid : *uids) {
+        if (kept.size() > kPackageEntryLimit) break;
         auto spread = read_spread(reader, uid);
         if (!spread) {
             reader.push_warning(left_out(what, uid, spread.error()));
             continue;
         }
+        kept.insert(uid);
         spreads.push_back(std::move(*spread));
     }
     return spreads;

@@ -1,7 +1,10 @@
 // Objects that a list or tree of the file names again and again are read once.
 #include <gtest/gtest.h>
 
+#include "convert.hpp"
+#include "expect_error.hpp"
 #include "hostile_fixtures.hpp"
+#include "idml/sink.hpp"
 #include "model/document.hpp"
 #include "model/reader.hpp"
 #include "model/resources.hpp"
@@ -57,6 +60,25 @@ TEST(RepeatedNames, LayerListedAgainRepeatsItsFirstRead) {
         ASSERT_EQ(layer.name, "");
         ASSERT_FALSE(layer.tail);
     }
+}
+
+
+// The spread list names 70,000 distinct spreads, more than a package holds:
+// the reader stops one past the limit rather than hold them all, and the
+// conversion fails with the package's error before writing a byte.
+TEST(RepeatedNames, SpreadListPastWhatAPackageHoldsIsNotReadToTheEnd) {
+    const fixture::ByteVec bytes = fixture::many_spreads(70000);
+    fixture::OpenedIndd file{fixture::ByteVec(bytes)};
+    Reader reader = file.reader();
+    auto document = read_document(reader, file.header().version_major, file.header().version_minor);
+    ASSERT_TRUE(document) << fixture::error_text(document);
+    EXPECT_EQ(document->spreads.size(), 65536u);
+    EXPECT_EQ(document->spreads.back().uid, 0x1000u + 65535);
+
+    MemorySink sink;
+    EXPECT_EQ(fixture::error_text(convert_document(bytes, "spreads.indd", sink)),
+              "package has more than 65535 entries");
+    EXPECT_TRUE(sink.bytes().empty());
 }
 
 }  // namespace
