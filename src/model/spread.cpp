@@ -14,8 +14,6 @@ Expected<Spread> read_spread(Reader&, std::uint32_t uid) {
 
 void resolve_master_page_settings(std::vector<Spread>&, std::vector<Spread>&) {}
 
-std::vector<MotionPreset> read_motion_presets(Reader&) { return {}; }
-
 Expected<std::vector<LabelPair>> decode_label_pairs(ByteOrder, std::uint8_t, Bytes,
                                                     std::uint64_t) {
     return std::vector<LabelPair>{};
