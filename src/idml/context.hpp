@@ -61,6 +61,9 @@ struct WriterContext {
     mutable std::optional<UidSet> timing_target_ids;
     mutable std::optional<UidSet> media_item_ids;
     mutable std::shared_ptr<const AttributeLookups> attribute_lookups;
+    // How many texts deep the story writer is below a story's own text
+    // (deleted text, notes, footnotes, table cells); see NestedTextScope.
+    mutable std::uint32_t text_nesting_depth = 0;
 };
 
 // The one way writers report what they left out.

@@ -5,10 +5,12 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -69,6 +71,12 @@ public:
     // Built on first use from the marker objects: key to (UID, value).
     std::optional<std::unordered_map<std::uint32_t, std::pair<std::uint32_t, std::uint32_t>>>
         marker_object_index;
+    // Strands and text blocks read so far: each is read once per document,
+    // however often story lists name it.
+    std::unordered_set<std::uint32_t> text_objects_read;
+    // Byte-stream objects read so far, one shared copy each (null: none).
+    std::unordered_map<std::uint32_t, std::shared_ptr<const std::vector<std::uint8_t>>>
+        stream_objects;
 
 private:
     const ObjectDatabase* database_;

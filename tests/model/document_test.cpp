@@ -9,6 +9,7 @@
 #include "indd_builder.hpp"
 #include "model/reader.hpp"
 #include "opened_indd.hpp"
+#include "story_fixtures.hpp"
 
 namespace quib {
 namespace {
@@ -255,13 +256,18 @@ TEST(DocumentReaderTest, FatalFaultsEndTheReadWithTheirText) {
 
 TEST(DocumentReaderTest, StoriesByClassAndTheXmlStory) {
     DocFixture f{ByteOrder::Little};
-    f.root = {{0x222, uid_list(f.order, {50, 51, 52, 53})}, {0xBF14, u32_bytes(f.order, 54)}};
-    f.object(50, 0x201, {});
-    f.object(51, 0x2801, {});
+    f.root = {{0x222, uid_list(f.order, {50, 51, 52, 53, 55})}, {0xBF14, u32_bytes(f.order, 54)}};
+    const std::vector<Chunk> no_strands{{0x223, fixture::strand_list_chunk(f.order, {})}};
+    f.object(50, 0x201, no_strands);
+    f.object(51, 0x2801, no_strands);
     f.object(52, 0x202, {});  // another class: skipped
-    f.object(54, 0x201, {});
-    auto doc = f.read();
+    f.object(54, 0x201, no_strands);
+    f.object(55, 0x201, {});  // no strand list: left out
+    std::vector<std::string> warnings;
+    auto doc = f.read(&warnings);
     ASSERT_TRUE(doc) << error_of(doc);
+    EXPECT_EQ(warnings, std::vector<std::string>{
+                            "story 55 left out: corrupt database: object 55 has no chunk 0x223"});
     ASSERT_EQ(doc->stories.size(), 2u);
     EXPECT_EQ(doc->stories[0].uid, 50u);
     EXPECT_EQ(doc->stories[1].uid, 51u);
@@ -274,8 +280,8 @@ TEST(DocumentReaderTest, StoriesByClassAndTheXmlStory) {
     for (ByteVec chunk : {u32_bytes(f.order, 51), ByteVec{54, 0, 0}}) {
         DocFixture g{ByteOrder::Little};
         g.root = {{0xBF14, chunk}};
-        g.object(51, 0x2801, {});
-        g.object(54, 0x201, {});
+        g.object(51, 0x2801, no_strands);
+        g.object(54, 0x201, no_strands);
         auto d = g.read();
         ASSERT_TRUE(d);
         EXPECT_FALSE(d->xml_story);
