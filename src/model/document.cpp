@@ -1,6 +1,7 @@
 #include "model/document.hpp"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "model/reader.hpp"
@@ -45,12 +46,19 @@ Expected<std::vector<Spread>> read_spread_list(Reader& reader, std::uint32_t lis
     auto uids = reader.get_uid_list(kRootUid, list_chunk);
     if (!uids) return failed(uids.error());
     std::vector<Spread> spreads;
+    // Each distinct spread is a part of the package, which holds at most
+    // 65,535 entries: once more spreads than that are read, the package is
+    // refused whatever follows, so the rest of a longer list is not read.
+    constexpr std::size_t kPackageEntryLimit = 65535;
+    std::unordered_set<std::uint32_t> kept;
     for (std::uint32_t uid : *uids) {
+        if (kept.size() > kPackageEntryLimit) break;
         auto spread = read_spread(reader, uid);
         if (!spread) {
             reader.push_warning(left_out(what, uid, spread.error()));
             continue;
         }
+        kept.insert(uid);
         spreads.push_back(std::move(*spread));
     }
     return spreads;
@@ -193,9 +201,19 @@ Expected<Layer> read_layer(Reader& reader, std::uint32_t uid, bool first_in_list
 
 Expected<std::vector<Layer>> read_layers(Reader& reader, const std::vector<std::uint32_t>& uids) {
     std::vector<Layer> layers;
+    // A layer listed again repeats what its first entry read, so its chunk
+    // is copied and searched once.
+    std::unordered_map<std::uint32_t, std::size_t> first_entry;
     for (std::size_t i = 0; i < uids.size(); ++i) {
+        if (auto it = first_entry.find(uids[i]); it != first_entry.end()) {
+            Layer repeat = layers[it->second];
+            repeat.first_in_list = false;
+            layers.push_back(std::move(repeat));
+            continue;
+        }
         auto layer = read_layer(reader, uids[i], i == 0);
         if (!layer) return failed(layer.error());
+        first_entry.emplace(uids[i], layers.size());
         layers.push_back(std::move(*layer));
     }
     return layers;

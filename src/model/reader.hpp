@@ -55,6 +55,9 @@ public:
     Expected<std::vector<std::uint32_t>> get_uid_list_after_header(std::uint32_t uid,
                                                                    std::uint32_t tag);
 
+    // The bytes get_chunk has copied so far: repeated names must not multiply them.
+    std::uint64_t chunk_bytes_copied() const { return chunk_bytes_copied_; }
+
     void push_warning(std::string text) { warnings_.push_back(std::move(text)); }
     const std::vector<std::string>& warnings() const { return warnings_; }
     std::vector<std::string> take_warnings() { return std::move(warnings_); }
@@ -79,6 +82,7 @@ private:
     const ObjectDatabase* database_;
     std::unordered_map<std::uint32_t, SharedObject> object_cache_;
     std::vector<std::string> warnings_;
+    std::uint64_t chunk_bytes_copied_ = 0;
 };
 
 inline Reader new_reader(const ObjectDatabase& database) { return Reader(database); }

@@ -1,12 +1,11 @@
 #include "model/resources.hpp"
 
-#include <unordered_set>
-
 #include "model/cjk.hpp"
 #include "model/colour/colour_readers.hpp"
 #include "model/fonts/fonts.hpp"
 #include "model/hyperlinks/hyperlinks.hpp"
 #include "model/reader.hpp"
+#include "model/seen_uids.hpp"
 #include "model/styles/style_readers.hpp"
 #include "text.hpp"
 
@@ -40,9 +39,10 @@ Expected<void> read_text_variable(Reader& reader, DocumentResources& resources,
 
 Expected<DocumentResources> read_resource_objects(Reader& reader) {
     DocumentResources resources;
-    std::unordered_set<std::uint32_t> seen;  // a UID listed twice is read once
+    // An object the table lists again was read and stored at its first entry.
+    SeenUids seen;
     for (const auto& [uid, class_id] : reader.database().uid_classes) {
-        if (!seen.insert(uid).second) continue;
+        if (!seen.first_time(uid)) continue;
         // Only checks that the record can be read: nothing is cached or tracked.
         auto record = read_record(reader.database(), uid);
         if (!record) return std::unexpected(record.error());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 
 #include "container.hpp"
@@ -45,6 +46,7 @@ struct DocFixture {
     std::vector<Chunk> root;
     std::vector<fixture::ObjectSpec> objects;
     std::vector<std::uint32_t> classes_without_records;  // UID-to-class entries of absent objects
+    std::function<void(fixture::BuiltIndd&)> corrupt;    // applied to the built file before it opens
 
     void object(std::uint32_t uid, std::uint32_t class_id, std::vector<Chunk> chunks) {
         objects.push_back({uid, class_id, fixture::chunk_run(order, chunks), {}});
@@ -56,6 +58,7 @@ struct DocFixture {
         spec.objects.push_back({1, 0xe01, fixture::chunk_run(order, root), {}});
         for (const auto& o : objects) spec.objects.push_back(o);
         fixture::BuiltIndd built = fixture::build_indd(spec);
+        if (corrupt) corrupt(built);
         bytes_ = std::move(built.bytes);
         auto header = parse_container_header(bytes_);
         EXPECT_TRUE(header);
@@ -521,6 +524,19 @@ TEST(DocumentReaderTest, ResourceWalkLeavesUnreadableRecordsFatal) {
     ASSERT_TRUE(doc);
     EXPECT_EQ(doc->self_ids.at(60), "Swatch/None");
     EXPECT_EQ(doc->self_ids.at(61), "Swatch/None");
+
+    // Object 61's record exists but cannot be read; its class's branch reads
+    // nothing, so only the walk's own check can stop the read, and it must.
+    f.corrupt = [](fixture::BuiltIndd& built) {
+        for (const auto& segment : built.layout.segments) {
+            if (segment.uid == 61) built.put_u32_le(segment.entry_offset, 2);
+        }
+    };
+    std::vector<std::string> warnings;
+    doc = f.read(&warnings);
+    ASSERT_FALSE(doc);
+    EXPECT_EQ(error_of(doc), "corrupt database: object 61 is missing segment 1");
+    EXPECT_TRUE(warnings.empty());
 }
 
 }  // namespace
