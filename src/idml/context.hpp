@@ -39,7 +39,7 @@ struct WriterContext {
     StyleGroupPaths style_group_paths;
     mutable std::vector<std::string> warnings;
     std::vector<std::uint32_t> page_alternate_layouts;  // per page: its alternate layout's section
-    std::vector<PageSectionEntry> page_section_entries;
+    std::vector<std::optional<PageSectionEntry>> page_section_entries;  // per page
     ElementDefaultsCache element_defaults;  // for the DOM major version
     mutable std::map<std::uint32_t, std::shared_ptr<const ResolvedObjectStyle>> resolved_object_styles;
     TopicSelfIds topic_self_ids;
@@ -47,6 +47,7 @@ struct WriterContext {
     // Built on first use (lookup.hpp), then unchanged.
     mutable std::optional<UidSet> timing_target_ids;
     mutable std::optional<UidSet> media_item_ids;
+    mutable std::optional<UidSet> endnote_story_ids;  // built by the page-item writer
 };
 
 // The one way writers report what they left out.

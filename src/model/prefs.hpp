@@ -19,6 +19,7 @@ struct PreferenceEntry {
 
 struct Preferences {
     std::vector<PreferenceEntry> entries;
+    std::uint8_t ruler_origin = 0;  // 0 spread, 1 page, 2 spine
 };
 
 Expected<Preferences> build_preferences(Reader& reader, std::uint32_t version_major,

@@ -4,16 +4,9 @@
 
 namespace quib {
 
-// Spreads, pages and page items are read by later work; until then a spread
-// is its UID with every setting at its default.
-Expected<Spread> read_spread(Reader&, std::uint32_t uid) {
-    Spread spread;
-    spread.uid = uid;
-    return spread;
-}
+// Spreads, pages, guides and master settings are read in model/items/.
 
-void resolve_master_page_settings(std::vector<Spread>&, std::vector<Spread>&) {}
-
+// Motion presets are read by later work; until then a document has none.
 std::vector<MotionPreset> read_motion_presets(Reader&) { return {}; }
 
 }  // namespace quib
