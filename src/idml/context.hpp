@@ -15,9 +15,11 @@
 
 #include "idml/pages.hpp"
 #include "idml/values.hpp"
+#include "model/prefs/anchored.hpp"
 
 namespace quib {
 
+struct AttributeLookups;  // maps of the attribute conversion (idml/attrs/lookups.hpp)
 struct Document;
 struct ResolvedObjectStyle;  // an object style with its BasedOn chain merged
 
@@ -43,11 +45,13 @@ struct WriterContext {
     ElementDefaultsCache element_defaults;  // for the DOM major version
     mutable std::map<std::uint32_t, std::shared_ptr<const ResolvedObjectStyle>> resolved_object_styles;
     TopicSelfIds topic_self_ids;
-    // The stack of anchored-object settings joins with the page-item writer that uses it.
+    // The anchored-object settings of the items whose members are being written, innermost last.
+    mutable std::vector<AnchoredObjectSettings> anchored_settings_stack;
     // Built on first use (lookup.hpp), then unchanged.
     mutable std::optional<UidSet> timing_target_ids;
     mutable std::optional<UidSet> media_item_ids;
     mutable std::optional<UidSet> endnote_story_ids;  // built by the page-item writer
+    mutable std::shared_ptr<const AttributeLookups> attribute_lookups;
 };
 
 // The one way writers report what they left out.

@@ -93,6 +93,10 @@ std::string mixed_ink_self_id(std::string_view name, bool group) {
     return (group ? "MixedInkGroup/" : "MixedInk/") + escape_name(name);
 }
 
+std::string custom_stroke_style_self_id(std::string_view name, bool dashed) {
+    return (dashed ? "DashedStrokeStyle/" : "StripedStrokeStyle/") + escape_name(name);
+}
+
 std::string destination_self_id(DestinationKind kind, std::string_view name, std::uint32_t uid) {
     switch (kind) {
         case DestinationKind::Page: return "HyperlinkPageDestination/" + escape_name(name);

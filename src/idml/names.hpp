@@ -34,6 +34,9 @@ std::string tint_self_id(std::string_view name);
 // "MixedInkGroup/" or "MixedInk/" and the escaped name.
 std::string mixed_ink_self_id(std::string_view name, bool group);
 
+// "DashedStrokeStyle/" or "StripedStrokeStyle/" and the escaped name of a custom stroke style.
+std::string custom_stroke_style_self_id(std::string_view name, bool dashed);
+
 enum class DestinationKind { Page, Url, Text, Paragraph, ExternalPage };
 
 // The Self id of a hyperlink destination; an external page destination is

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "idml/attrs/lookups.hpp"
+#include "idml/context.hpp"
 #include "idml/format.hpp"
 #include "idml/names.hpp"
 #include "idml/xml.hpp"
@@ -84,6 +86,20 @@ TypedValue make_font_name_value(const Document& document, const FontFamily& fami
                                   : std::nullopt;
     const FontFamilyNames names{family.name, family.native_name, family.script, family.builtin};
     return plain("string", font_reference_name(user_script, names).reference);
+}
+
+TypedValue make_font_value(const WriterContext& context, const FontFamily& family) {
+    const Document& document = context.document;
+    if (!document.composite_fonts.empty()) {
+        const auto& by_name = attribute_lookups(context).composite_fonts_by_name;
+        const auto found = by_name.find(unescape_font_name(family.name));
+        if (found != by_name.end()) {
+            const CompositeFont& font = document.composite_fonts[found->second];
+            const std::string name = font.builtin ? "$ID/" + font.name : font.name;
+            return plain("object", "CompositeFont/" + escape_name(name));
+        }
+    }
+    return make_font_name_value(document, family);
 }
 
 std::optional<std::string> swatch_self_id_by_uid(const Document& document, std::uint32_t uid) {

@@ -16,6 +16,7 @@ namespace quib {
 class XmlWriter;
 struct Document;
 struct FontFamily;
+struct WriterContext;
 
 // One field of a record: <name type="type">value</name>.
 struct TypedField {
@@ -71,6 +72,11 @@ TypedValue make_string_or_nothing_value(std::string_view text);
 
 // The font family's reference name (with "$ID/" for a built-in family), type "string".
 TypedValue make_font_name_value(const Document& document, const FontFamily& family);
+
+// The AppliedFont value: "CompositeFont/" and the escaped name ("$ID/" before a built-in one)
+// of the first composite font named as the family (unescaped), type "object"; otherwise the
+// family's reference name, type "string".
+TypedValue make_font_value(const WriterContext& context, const FontFamily& family);
 
 // A copy of the swatch Self id that the document holds for the UID.
 std::optional<std::string> swatch_self_id_by_uid(const Document& document, std::uint32_t uid);

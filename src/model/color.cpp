@@ -1,7 +1,6 @@
 #include "model/color.hpp"
 
 #include "model/reader.hpp"
-#include "model/resources.hpp"
 
 namespace quib {
 
@@ -34,18 +33,5 @@ Expected<std::optional<UiColour>> read_ui_colour(Reader& reader, std::uint32_t u
     }
     return std::optional<UiColour>{colour};
 }
-
-// Colour records beyond the UI colours are read by later work; until then
-// these give what a document without such records gives.
-std::vector<Tint> read_tints(Reader&, DocumentResources& resources) {
-    resources.tint_sources.clear();
-    return {};
-}
-
-std::vector<StrokeStyle> read_stroke_styles(Reader&) { return {}; }
-
-std::optional<ConstantShade> read_constant_shade(Reader&) { return std::nullopt; }
-
-std::vector<PastedSmoothShade> read_pasted_smooth_shades(Reader&) { return {}; }
 
 }  // namespace quib

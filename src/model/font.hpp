@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quib {
@@ -29,5 +30,9 @@ struct CompositeFont {
     std::uint32_t uid = 0;
     std::vector<CompositeFontEntry> entries;
 };
+
+// The name with every "<", four hexadecimal digits and ">" turned into that UTF-16 unit;
+// unpaired surrogates become U+FFFD and everything else is copied. Never fails.
+std::string unescape_font_name(std::string_view name);
 
 }  // namespace quib

@@ -1,15 +1,10 @@
 #include "model/resources.hpp"
 
+#include "model/colour/colour_readers.hpp"
 #include "model/reader.hpp"
 #include "text.hpp"
 
 namespace quib {
-
-namespace {
-
-constexpr std::uint32_t kNoneSwatchClass = 0x6E0B;
-
-}  // namespace
 
 Expected<DocumentResources> read_resource_objects(Reader& reader) {
     DocumentResources resources;
@@ -28,12 +23,20 @@ Expected<DocumentResources> read_resource_objects(Reader& reader) {
 
 // The branches of the other resource classes are read by later work; until
 // then their objects are visited and left unread, as objects of unlisted classes are.
-Expected<void> read_resource_object(Reader&, DocumentResources& resources, std::uint32_t uid,
-                                    std::uint32_t class_id) {
+Expected<void> read_resource_object(Reader& reader, DocumentResources& resources,
+                                    std::uint32_t uid, std::uint32_t class_id) {
+    if (is_style_group_class(class_id)) return read_style_group_object(reader, resources, uid);
     switch (class_id) {
         case kNoneSwatchClass:
+            // Nothing of the object is read.
             resources.self_ids[uid] = "Swatch/None";
             break;
+        case kColourClass: return read_colour_object(reader, resources, uid);
+        case kInkClass: return read_ink_object(reader, resources, uid);
+        case kGradientClass: return read_gradient_object(reader, resources, uid);
+        case kColourGroupClass: return read_colour_group_object(reader, resources, uid);
+        case kXmlTagClass: return read_xml_tag_object(reader, resources, uid);
+        case kRootStyleGroupClass: return read_root_style_group_object(reader, resources, uid);
         default:
             break;
     }

@@ -91,7 +91,7 @@ struct DocumentResources {
     std::map<std::uint32_t, TextStyle> text_styles;
     std::vector<Colour> colours;
     std::vector<MixedInk> mixed_inks;
-    std::vector<Tint> tint_sources;
+    std::vector<TintSource> tint_sources;
     std::vector<Gradient> gradients;
     std::map<std::uint32_t, std::string> self_ids;
     std::map<std::uint32_t, FontFamily> font_families;

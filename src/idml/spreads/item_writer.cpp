@@ -3,6 +3,7 @@
 #include <charconv>
 #include <unordered_set>
 
+#include "idml/attrs/export_option.hpp"
 #include "idml/context.hpp"
 #include "idml/format.hpp"
 #include "idml/spread.hpp"
@@ -313,7 +314,11 @@ void write_page_item(const WriterContext& context, XmlWriter& writer, const Page
     }
     if (fitted_shape) write_frame_fitting_option(context, writer, item);
     if (frame || shape || std::holds_alternative<Group>(item.kind)) {
-        if (auto option = write_object_export_option(context, item, element == "Group")) {
+        const ExportOptionOwner owner =
+            element == "Group" ? ExportOptionOwner::Group : ExportOptionOwner::PageItem;
+        if (auto option = write_object_export_option(
+                context.document.version_major, context.document.version_minor, item.export_options,
+                item.common.custom_size_type, item.common.alt_text, owner)) {
             write_element_tree(writer, *option);
         }
     }
@@ -336,9 +341,11 @@ void write_page_item(const WriterContext& context, XmlWriter& writer, const Page
     const bool multi_state = form && form->kind == kMultiState;
     if (item.animation && !multi_state) write_animation_setting(context, writer, item);
     if (form) write_timing_settings(context, writer, self, form->timing);
+    if (item.anchored_settings) context.anchored_settings_stack.push_back(*item.anchored_settings);
     for (const PageItem& member : item.children) {
         write_page_item(context, writer, member, true, composed);
     }
+    if (item.anchored_settings) context.anchored_settings_stack.pop_back();
     if (form) {
         write_form_states(context, writer, item, *form, composed);
         write_behaviors(context, writer, item, *form);

@@ -18,10 +18,6 @@ void write_text_frame_options(const WriterContext&, XmlWriter&, const PageItem&,
 
 void write_frame_fitting_option(const WriterContext&, XmlWriter&, const PageItem&) {}
 
-std::optional<Element> write_object_export_option(const WriterContext&, const PageItem&, bool) {
-    return std::nullopt;
-}
-
 void write_anchored_object_setting(const WriterContext&, XmlWriter&, const PageItem&, bool) {}
 
 void write_text_wrap_preference(const WriterContext&, XmlWriter&, const PageItem&) {}

@@ -1,6 +1,6 @@
 // Entry points of the page-item writers that later work fills in: fill,
 // stroke and corners, overprint, text wrap, text-frame options, frame
-// fitting and anchored settings, object export options, transparency,
+// fitting and anchored settings, transparency,
 // placed graphics, media, behaviours, timing and animation, and object-style
 // references. Until then each writes and gives nothing.
 #pragma once
@@ -34,8 +34,6 @@ void write_text_frame_options(const WriterContext& context, XmlWriter& writer,
                               const PageItem& item, const TextFramePreferences& preferences);
 void write_frame_fitting_option(const WriterContext& context, XmlWriter& writer,
                                 const PageItem& item);
-std::optional<Element> write_object_export_option(const WriterContext& context,
-                                                  const PageItem& item, bool group);
 void write_anchored_object_setting(const WriterContext& context, XmlWriter& writer,
                                    const PageItem& item, bool group_member);
 void write_text_wrap_preference(const WriterContext& context, XmlWriter& writer,

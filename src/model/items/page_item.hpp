@@ -11,6 +11,8 @@
 
 #include "model/attrs.hpp"
 #include "model/cursor.hpp"
+#include "model/items/export_options.hpp"
+#include "model/prefs/anchored.hpp"
 
 namespace quib {
 
@@ -49,12 +51,6 @@ struct BoundingBox {
 };
 
 enum class ShapeType : std::uint8_t { Rectangle = 0, Oval = 1, Polygon = 2, GraphicLine = 3 };
-
-struct AltTextSettings {
-    std::optional<std::array<double, 4>> crop_sync_rect;
-    bool generation_error = false;
-    bool ai_generated = false;
-};
 
 // The settings every page item, placed graphic and media item shares.
 struct ItemCommon {
@@ -101,20 +97,6 @@ struct TextPath {
     std::uint32_t uid = 0;
     bool flipped = false;
     bool standard_effects = false;
-};
-
-struct ObjectExportOptions {
-    std::uint32_t alt_text_source = 0;
-    FlaggedString custom_alt_text;
-    FlaggedString alt_metadata_namespace_prefix;
-    FlaggedString alt_metadata_property_path;
-    std::uint32_t actual_text_source = 0;
-    FlaggedString custom_actual_text;
-    FlaggedString actual_metadata_namespace_prefix;
-    FlaggedString actual_metadata_property_path;
-    std::uint32_t apply_tag_type = 0;
-
-    bool operator==(const ObjectExportOptions&) const = default;
 };
 
 // Records whose readers come with later work: placed graphics, movies and
@@ -199,6 +181,8 @@ struct PageItem {
     std::optional<std::vector<std::uint32_t>> article_children;
     std::optional<std::uint32_t> layer;  // present for every item of a spread's tree
     std::optional<std::uint32_t> applied_object_style;
+    // Set by the story reader for items anchored in text.
+    std::optional<AnchoredObjectSettings> anchored_settings;
 
     const FormField* form_field() const { return std::get_if<FormField>(&kind); }
     const TextFrame* text_frame() const { return std::get_if<TextFrame>(&kind); }

@@ -1,0 +1,28 @@
+// Maps from UID (or name) to the document records the attribute conversion refers to, built
+// once per package so that converting a value never scans a list the file sized.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+namespace quib {
+
+struct Document;
+struct WriterContext;
+
+// Indexes into the document's lists; the first record wins where a key occurs twice.
+struct AttributeLookups {
+    std::unordered_map<std::uint32_t, std::size_t> numbering_lists;
+    std::unordered_map<std::uint32_t, std::size_t> stroke_styles;
+    std::unordered_map<std::uint32_t, std::size_t> cjk_tables;
+    std::unordered_map<std::string, std::size_t> composite_fonts_by_name;
+};
+
+AttributeLookups build_attribute_lookups(const Document& document);
+
+// The context's maps, built on first use.
+const AttributeLookups& attribute_lookups(const WriterContext& context);
+
+}  // namespace quib

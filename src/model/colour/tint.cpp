@@ -1,0 +1,81 @@
+// Tints: colour objects without a swatch name of their own that show a
+// named colour at a percentage.
+#include <unordered_map>
+
+#include "idml/format.hpp"
+#include "idml/names.hpp"
+#include "model/colour/colour_readers.hpp"
+#include "model/reader.hpp"
+#include "model/resources.hpp"
+
+namespace quib {
+
+namespace {
+
+constexpr std::uint32_t kSwatchNameChunk = 0x1F10;
+constexpr std::uint32_t kBaseChunk = 0x117;
+constexpr std::uint32_t kTintChunk = 0x1F24;
+
+}  // namespace
+
+std::string tint_display_name(std::string_view colour_part, double value) {
+    std::string name(colour_part);
+    name += ' ';
+    name += format_number(value);
+    name += '%';
+    return name;
+}
+
+std::string tint_name(double value, const Colour& colour) {
+    return tint_display_name(colour.kind == kOverrideBlack ? "[" + colour.name + "]" : colour.name,
+                             value);
+}
+
+Expected<std::optional<TintSource>> read_tint_source(std::uint32_t uid, const Object& object) {
+    if (find_chunk(object, kSwatchNameChunk)) return std::optional<TintSource>{};
+    const auto base_chunk = find_chunk(object, kBaseChunk);
+    const auto tint_chunk = find_chunk(object, kTintChunk);
+    if (!base_chunk || !tint_chunk) return std::optional<TintSource>{};
+    Cursor base = object_cursor(object, *base_chunk);
+    auto base_uid = base.read_u32();
+    if (!base_uid) return failed(base_uid.error());
+    Cursor c = object_cursor(object, *tint_chunk);
+    auto value = c.read_f64();
+    if (!value) return failed(value.error());
+    auto kind = c.read_u32();
+    if (!kind) return failed(kind.error());
+    // A value that is not a number is not below 0 and is kept.
+    if (*base_uid == 0 || *value < 0) return std::optional<TintSource>{};
+    return std::optional<TintSource>{TintSource{*value, uid, *base_uid, *kind}};
+}
+
+std::vector<Tint> read_tints(Reader& reader, DocumentResources& resources) {
+    std::vector<TintSource> sources = std::move(resources.tint_sources);
+    resources.tint_sources.clear();
+    // The first named colour of each UID, found once for every tint.
+    std::unordered_map<std::uint32_t, const Colour*> named;
+    for (const Colour& colour : resources.colours) {
+        if (!colour.name.empty()) named.emplace(colour.uid, &colour);
+    }
+    std::vector<Tint> tints;
+    for (const TintSource& source : sources) {
+        const auto base = named.find(source.base_uid);
+        if (base == named.end()) {
+            reader.push_warning("tint " + std::to_string(source.uid) + ": left out: base colour " +
+                                std::to_string(source.base_uid) + " has no name");
+            continue;
+        }
+        Tint tint;
+        tint.name = tint_name(source.value, *base->second);
+        tint.self_id = tint_self_id(tint.name);
+        tint.value = source.value;
+        tint.uid = source.uid;
+        tint.base_uid = source.base_uid;
+        tint.kind = source.kind;
+        resources.self_ids[source.uid] = tint.self_id;
+        tints.push_back(std::move(tint));
+    }
+    return tints;
+}
+
+}  // namespace quib
