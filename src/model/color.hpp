@@ -43,7 +43,7 @@ inline constexpr std::uint32_t kOverrideBlack = 2;
 // The alternate colour of a swatch; space code 3 stands for none.
 struct AlternateColour {
     std::uint32_t space_code = 0;  // stored numbering: 6 CMYK, 7 LAB
-    std::vector<double> values;
+    std::vector<double> values{};
 };
 
 // The three low bits of a swatch's flag word.
@@ -56,10 +56,10 @@ struct SwatchFlags {
 SwatchFlags decode_swatch_flags(std::uint32_t word);
 
 struct Colour {
-    std::string name;  // empty for an unnamed colour
-    std::vector<double> values;  // as stored: RGB and CMYK in 0..1, LAB as L, a, b
-    std::optional<AlternateColour> alternate;
-    std::optional<std::uint32_t> swatch_creator_id;
+    std::string name{};  // empty for an unnamed colour
+    std::vector<double> values{};  // as stored: RGB and CMYK in 0..1, LAB as L, a, b
+    std::optional<AlternateColour> alternate{};
+    std::optional<std::uint32_t> swatch_creator_id{};
     std::uint32_t space = kSpaceOther;  // 0 RGB, 1 CMYK, 2 LAB, 3 HSB, 4 other
     std::uint32_t space_code = 0;       // as stored: 5 RGB, 6 CMYK, 7 LAB, 14 HSB
     std::uint32_t uid = 0;
@@ -72,12 +72,12 @@ struct Colour {
 };
 
 struct MixedInk {
-    std::string name;
-    std::vector<std::uint32_t> ink_uids;
-    std::vector<double> values;  // the amount of each ink, fractions of 1
-    std::vector<std::uint32_t> colour_uids;
-    std::optional<std::uint32_t> parent_uid;  // the group of a member
-    std::optional<std::uint32_t> swatch_creator_id;
+    std::string name{};
+    std::vector<std::uint32_t> ink_uids{};
+    std::vector<double> values{};  // the amount of each ink, fractions of 1
+    std::vector<std::uint32_t> colour_uids{};
+    std::optional<std::uint32_t> parent_uid{};  // the group of a member
+    std::optional<std::uint32_t> swatch_creator_id{};
     std::uint32_t uid = 0;
     bool group = false;  // a mixed-ink group rather than a single mixed ink
     bool editable = false;
@@ -94,12 +94,12 @@ struct TintSource {
 };
 
 struct Tint {
-    std::string self_id;
+    std::string self_id{};
     double value = 0;
     std::uint32_t uid = 0;
     std::uint32_t base_uid = 0;
     std::uint32_t kind = 0;  // 2 marks the black colour
-    std::string name;
+    std::string name{};
 };
 
 struct GradientStop {
@@ -109,8 +109,8 @@ struct GradientStop {
 };
 
 struct Gradient {
-    std::string name;
-    std::vector<GradientStop> stops;
+    std::string name{};
+    std::vector<GradientStop> stops{};
     std::uint32_t uid = 0;
     std::uint32_t type_code = 0;  // 2 radial, anything else linear
     bool builtin = false;
@@ -120,8 +120,8 @@ struct Gradient {
 };
 
 struct Ink {
-    std::optional<double> neutral_density;  // only within 0.001..10
-    std::string name;
+    std::optional<double> neutral_density{};  // only within 0.001..10
+    std::string name{};
     bool builtin = false;
     double frequency = 0;
     double angle = 0;
@@ -131,28 +131,28 @@ struct Ink {
 };
 
 struct ColourGroup {
-    std::string name;
-    std::vector<std::uint32_t> swatches;
+    std::string name{};
+    std::vector<std::uint32_t> swatches{};
     std::uint32_t uid = 0;
 };
 
 struct PastedSmoothShade {
-    std::vector<std::uint8_t> contents;  // the shading data, every number big-endian
-    std::optional<FlaggedString> name;
+    std::vector<std::uint8_t> contents{};  // the shading data, every number big-endian
+    std::optional<FlaggedString> name{};
     std::array<double, 6> matrix{1, 0, 0, 1, 0, 0};  // a, b, c, d, tx, ty
     std::uint32_t uid = 0;
 };
 
 struct ConstantShade {
-    std::optional<FlaggedString> name;
+    std::optional<FlaggedString> name{};
     std::array<std::uint64_t, 3> contents_values{};  // 64-bit patterns as stored
     std::uint32_t uid = 0;
     std::uint32_t contents_word = 0;
 };
 
 struct StrokeStyle {
-    std::string name;
-    std::vector<double> numbers;  // dash array, or stripe edges in pairs
+    std::string name{};
+    std::vector<double> numbers{};  // dash array, or stripe edges in pairs
     std::uint32_t uid = 0;
     std::uint32_t end_cap = 0;             // dashed: 0 butt, 1 round, 2 projecting
     std::uint16_t corner_adjustment = 0;   // dashed: 3 dashes and gaps

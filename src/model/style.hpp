@@ -32,7 +32,7 @@ struct StyleGroup {
     std::vector<std::uint32_t> members;  // styles and groups, in stored order
     std::optional<std::uint32_t> root_family;
     std::uint32_t kind = 0;  // 0 a root group, 1 a nested group
-    std::optional<std::uint32_t> value;  // nested groups: the stored value, as read
+    std::optional<std::uint32_t> value{};  // nested groups: the stored value, as read
     std::uint32_t uid = 0;
 };
 

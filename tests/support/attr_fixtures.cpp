@@ -11,28 +11,79 @@ AttributeList attribute_list(std::vector<AttributeEntry> entries, SharedTracker 
     return list;
 }
 
+namespace {
+
+// Records by field name, so that fields other developers add in between change nothing here.
+FontFamily family(std::string name, bool builtin, std::vector<std::string> styles) {
+    FontFamily f;
+    f.name = std::move(name);
+    f.builtin = builtin;
+    for (std::string& style : styles) {
+        Font font;
+        font.style_name = std::move(style);
+        f.fonts.push_back(std::move(font));
+    }
+    return f;
+}
+
+CompositeFont composite(std::string name, bool builtin, std::uint32_t uid) {
+    CompositeFont font;
+    font.name = std::move(name);
+    font.builtin = builtin;
+    font.uid = uid;
+    return font;
+}
+
+CjkTable cjk(std::string name, bool builtin, std::uint8_t kind, std::uint32_t uid,
+             bool with_settings) {
+    CjkTable table;
+    table.name = std::move(name);
+    table.builtin = builtin;
+    table.kind = kind;
+    table.uid = uid;
+    if (with_settings) table.settings = MojikumiSettings{};
+    return table;
+}
+
+StrokeStyle stroke_style(std::string name, bool dashed, std::uint32_t uid) {
+    StrokeStyle style;
+    style.name = std::move(name);
+    style.dashed = dashed;
+    style.uid = uid;
+    return style;
+}
+
+}  // namespace
+
 Document attribute_document() {
     Document document;
     document.version_major = 16;
     document.version_minor = 0;
     document.self_ids[kRedSwatch] = "Color/Red";
-    document.font_families[kMinionFamily] = {"Minion Pro", "", 0, false, {{"Bold"}, {"Regular"}}};
-    document.font_families[kBuiltInFamily] = {"Myriad", "", 0, true, {{"Semibold"}}};
-    document.font_families[kCompositeFamily] = {"Comp<0041>", "", 0, false, {{"W3"}}};
-    document.font_families[kEmptyFamily] = {"Empty", "", 0, false, {}};
-    document.composite_fonts = {{"CompB", false, 0x90, {}}, {"CompA", true, 0x91, {}},
-                                {"CompA", false, 0x92, {}}};
-    document.numbering_lists = {{"List:1", kNumberingList, false, false}};
+    document.font_families[kMinionFamily] = family("Minion Pro", false, {"Bold", "Regular"});
+    document.font_families[kBuiltInFamily] = family("Myriad", true, {"Semibold"});
+    document.font_families[kCompositeFamily] = family("Comp<0041>", false, {"W3"});
+    document.font_families[kEmptyFamily] = family("Empty", false, {});
+    document.composite_fonts = {composite("CompB", false, 0x90), composite("CompA", true, 0x91),
+                                composite("CompA", false, 0x92)};
+    NumberingList list;
+    list.name = "List:1";
+    list.uid = kNumberingList;
+    document.numbering_lists = {list};
     document.language_names = {{kEnglish, "English: USA"}, {kNeutral, "Neutral"}};
-    document.cell_styles[kCellStyle] = {kCellStyle, "Head:er"};
-    document.text_styles[kCharacterStyle] = {kCharacterStyle, "Emphasis"};
-    document.stroke_styles = {{"My:Dash", true, kDashedStyle}, {"Stripes", false, kStripedStyle}};
-    CjkTable hard{"kHardKinsokuName", true, 0, kHardKinsoku, std::nullopt};
-    CjkTable unnamed{"kMojikumiDefaultName3", true, 1, kUnnamedBuiltIn, std::nullopt};
-    CjkTable moji{"Moji:1", false, 1, kMojikumiWithSettings, MojikumiSettings{{}, 1}};
-    CjkTable bare{"Bare", false, 1, kMojikumiWithout, std::nullopt};
-    CjkTable kinsoku{"Kin", false, 0, kKinsokuTable, std::nullopt};
-    document.cjk_tables = {hard, unnamed, moji, bare, kinsoku};
+    document.cell_styles[kCellStyle].uid = kCellStyle;
+    document.cell_styles[kCellStyle].name = "Head:er";
+    document.text_styles[kCharacterStyle].uid = kCharacterStyle;
+    document.text_styles[kCharacterStyle].name = "Emphasis";
+    document.stroke_styles = {stroke_style("My:Dash", true, kDashedStyle),
+                              stroke_style("Stripes", false, kStripedStyle)};
+    document.cjk_tables = {
+        cjk("kHardKinsokuName", true, 0, kHardKinsoku, false),
+        cjk("kMojikumiDefaultName3", true, 1, kUnnamedBuiltIn, false),
+        cjk("Moji:1", false, 1, kMojikumiWithSettings, true),
+        cjk("Bare", false, 1, kMojikumiWithout, false),
+        cjk("Kin", false, 0, kKinsokuTable, false),
+    };
     return document;
 }
 

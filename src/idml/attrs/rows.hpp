@@ -1,4 +1,5 @@
-// Shorthands for writing the static tables (private to src/idml/attrs).
+// Shorthands for writing static attribute tables: the kinds as ready specs, and builders of
+// specs and rows. Writers that keep a table of their own use them too.
 #pragma once
 
 #include <array>

@@ -1,6 +1,8 @@
 #include "idml/attrs/text.hpp"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 #include "idml/attrs/convert.hpp"
 #include "idml/attrs/rows.hpp"
@@ -421,12 +423,39 @@ bool merge_borders_allowed(const WriterContext& context) {
     return record && DomVersion{record->first, record->second} >= kMergeBordersVersion;
 }
 
+// (attribute id, row) for every main row, by id: a list is matched to the rows in one pass
+// over its entries instead of one scan of it per row.
+using RowById = std::array<std::pair<std::uint32_t, std::uint16_t>, kTextRows.size()>;
+
+const RowById& rows_by_id() {
+    static const RowById index = [] {
+        RowById sorted{};
+        for (std::size_t i = 0; i < kTextRows.size(); ++i) {
+            sorted[i] = {kTextRows[i].id, static_cast<std::uint16_t>(i)};
+        }
+        std::sort(sorted.begin(), sorted.end());
+        return sorted;
+    }();
+    return index;
+}
+
 void map_main_rows(const WriterContext& context, const AttributeList& list, bool family_only,
                    TextAttributes& out) {
-    for (const AttributeDescriptor& row : kTextRows) {
-        if (row.id == kMergeConsecutiveParaBorders && !merge_borders_allowed(context)) continue;
-        const AttributeValue* value = list.find(row.id);
+    // Each row's value: that of the first entry with its id.
+    std::array<const AttributeValue*, kTextRows.size()> values{};
+    const RowById& index = rows_by_id();
+    for (const AttributeEntry& entry : list.entries) {
+        auto it = std::lower_bound(index.begin(), index.end(), std::pair{entry.id, std::uint16_t{0}});
+        for (; it != index.end() && it->first == entry.id; ++it) {
+            if (!values[it->second]) values[it->second] = &entry.value;
+        }
+    }
+    for (std::size_t i = 0; i < kTextRows.size(); ++i) {
+        const AttributeDescriptor& row = kTextRows[i];
+        const AttributeValue* value = values[i];
         if (!value) continue;
+        if (row.id == kMergeConsecutiveParaBorders && !merge_borders_allowed(context)) continue;
+        if (list.tracker) list.tracker->note_attribute_lookup(list.kind, row.id);
         ValueSpec spec = row.spec;
         if (family_only && spec.kind == ValueKind::FontReference) spec.kind = ValueKind::FontFamilyName;
         auto converted = convert_attribute_value(context, spec, *value);
@@ -490,6 +519,8 @@ TextAttributes map_text_attributes(const WriterContext& context, const Attribute
                                    bool family_only) {
     TextAttributes out;
     if (list.entries.empty()) return out;
+    // Most entries become one pair each.
+    out.pairs.reserve(std::min(list.entries.size(), kTextRows.size()));
     map_main_rows(context, list, family_only, out);
     auto corners = map_grouped_rows(context, list, kCornerRows);
     out.pairs.insert(out.pairs.end(), std::make_move_iterator(corners.begin()),
