@@ -2,6 +2,12 @@
 masters and stories named by what the package holds, Self values unique, and for exact twins the
 same pages and page items per spread as the application's export."""
 
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+
 PKG = "{http://ns.adobe.com/AdobeInDesign/idml/1.0/packaging}"
 ITEM_ELEMENTS = {"TextFrame", "EndnoteTextFrame", "Rectangle", "Oval", "Polygon", "GraphicLine",
                  "Group", "EPSText", "Button", "CheckBox", "RadioButton", "TextBox", "ComboBox",
@@ -62,7 +68,48 @@ def check(doc):
             failures.append(f"warning on an intact document: {warning}")
     if doc.twin_kind == "exact":
         failures += compare_with_twin(doc, parts)
+    if doc.twin_kind:
+        failures += validate_against_twin(doc)
     return failures
+
+
+def schema_folder(doc):
+    """The schema below the corpus root (QUIB_CORPUS), when the corpus has one."""
+    corpus = os.environ.get("QUIB_CORPUS", "")
+    folder = os.path.join(corpus, "schema", "any-version")
+    return folder if corpus and os.path.isdir(folder) else None
+
+
+def invalid_parts(archive, names, schema):
+    """The spread and master-spread parts of a package that the schema refuses (one jing run per
+    kind of part)."""
+    invalid = set()
+    with tempfile.TemporaryDirectory() as folder:
+        for kind, rnc in (("Spreads/", "Spreads/Spread.rnc"), ("MasterSpreads/", "MasterSpreads/MasterSpread.rnc")):
+            parts = [n for n in names if n.startswith(kind) and n.endswith(".xml")]
+            if not parts:
+                continue
+            for n in parts:
+                archive.extract(n, folder)
+            r = subprocess.run(["jing", "-c", os.path.join(schema, rnc)] + parts, cwd=folder,
+                               capture_output=True, text=True)
+            for line in r.stdout.splitlines():
+                m = re.match(r"(?:.*/)?((?:Master)?Spreads/[^:]+\.xml):\d+:\d+: error", line)
+                if m:
+                    invalid.add(m.group(1))
+    return invalid
+
+
+def validate_against_twin(doc):
+    """Our spread parts pass the schema wherever the application's export of them does."""
+    schema = schema_folder(doc)
+    if schema is None or shutil.which("jing") is None:
+        return []
+    twin = doc.twin()
+    ours = invalid_parts(doc.archive, doc.names, schema)
+    theirs = invalid_parts(twin, twin.namelist(), schema)
+    return [f"{part}: fails the schema, the application's export of it passes"
+            for part in sorted(ours - theirs) if part in twin.namelist()]
 
 
 def twin_counts(doc):
