@@ -177,7 +177,8 @@ TEST(PageItemWriterTest, MembersHaveNoLayerOrLockAndArticleChildrenAreChecked) {
     const Attributes outer = start_tag(written.xml, written.xml.find("<Root")).second;
     EXPECT_EQ(value_of(outer, "ArticleChildrenList"), "u11");
     EXPECT_EQ(value_of(outer, "ItemLayer"), "u30");
-    const Attributes inner = start_tag(written.xml, written.xml.find("<Group")).second;
+    const Attributes inner =
+        start_tag(written.xml, written.xml.rfind('\n', written.xml.find("<Polygon"))).second;
     EXPECT_EQ(value_of(inner, "Self"), "u11");
     EXPECT_EQ(value_of(inner, "ItemLayer"), "(absent)");
     EXPECT_EQ(value_of(inner, "ItemTransform"), "1 0 0 1 5 5");
