@@ -10,11 +10,6 @@ std::string write_fonts_xml(const WriterContext& context) {
     return write_empty_package_part("Fonts", context.dom_version);
 }
 
-// Writes the root only until the preferences are read.
-std::string write_preferences(const WriterContext& context) {
-    return write_empty_package_part("Preferences", context.dom_version);
-}
-
 // Writes the root only until the colour records are written.
 std::string write_graphic_xml(const WriterContext& context, const std::unordered_set<std::string>&) {
     return write_empty_package_part("Graphic", context.dom_version);

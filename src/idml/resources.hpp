@@ -10,6 +10,7 @@ struct WriterContext;
 
 // Never fails.
 std::string write_fonts_xml(const WriterContext& context);
+// Written by src/idml/preferences/.
 std::string write_preferences(const WriterContext& context);
 
 // `used_swatches` holds the swatch references ("Color/u1f") the other parts

@@ -12,6 +12,13 @@ std::string write_styles_xml(const WriterContext& context) {
     return write_empty_package_part("Styles", context.dom_version);
 }
 
+std::optional<std::string> format_object_style_reference(const WriterContext& context,
+                                                         std::uint32_t uid) {
+    const auto found = context.document.object_styles.find(uid);
+    if (found == context.document.object_styles.end()) return std::nullopt;
+    return "ObjectStyle/" + escape_name(found->second.name);
+}
+
 // Plain names until the style records carry their groups and built-in flags.
 std::string format_style_reference(const WriterContext& context, bool present, std::uint32_t uid,
                                    bool paragraph) {

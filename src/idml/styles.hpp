@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,12 @@ struct NamedStyle;
 
 // Never fails.
 std::string write_styles_xml(const WriterContext& context);
+
+// "ObjectStyle/" and the escaped name of the document's object style with that
+// UID; nothing for a UID that names none. Until style groups are written the
+// name is the style's own, without a group path.
+std::optional<std::string> format_object_style_reference(const WriterContext& context,
+                                                         std::uint32_t uid);
 
 // The reference of a paragraph (`paragraph`) or character style: the kind, "/" and the
 // escaped name of the document's text style with the UID; the kind's default reference

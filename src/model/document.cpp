@@ -260,24 +260,6 @@ std::optional<std::uint32_t> version_component(const std::optional<VersionRecord
     }
 }
 
-// Version records, labels, users and link source IDs are read by later work;
-// until then the document has none of them.
-std::optional<VersionRecord> read_last_version_record(Reader&) { return std::nullopt; }
-
-Expected<std::vector<LabelPair>> read_document_labels(Reader&) {
-    return std::vector<LabelPair>{};
-}
-
-Expected<std::vector<DocumentUser>> read_document_users(Reader&) {
-    return std::vector<DocumentUser>{};
-}
-
-Expected<std::map<std::uint32_t, std::uint32_t>> read_link_source_ids(Reader&) {
-    return std::map<std::uint32_t, std::uint32_t>{};
-}
-
-UserScript scan_document_user_records(Reader&) { return {}; }
-
 Expected<Document> read_document(Reader& reader, std::uint32_t version_major,
                                  std::uint32_t version_minor) {
     reader.version_major = version_major;

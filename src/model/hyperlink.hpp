@@ -36,9 +36,18 @@ struct Bookmark {
     std::uint32_t destination_uid = 0;
 };
 
+struct BuildingBlock {
+    std::uint32_t block_type = 0;
+    bool plain = false;  // no character style and no delimiter
+    std::string custom_text;
+    bool custom_text_builtin = false;
+};
+
 struct CrossReferenceFormat {
     std::string name;
     std::uint32_t uid = 0;
+    std::uint32_t character_style_uid = 0;  // 0 for none
+    std::vector<BuildingBlock> building_blocks;
 };
 
 }  // namespace quib

@@ -1,10 +1,37 @@
 #include "model/resources.hpp"
 
+#include "model/cjk.hpp"
 #include "model/colour/colour_readers.hpp"
 #include "model/reader.hpp"
 #include "text.hpp"
 
 namespace quib {
+
+namespace {
+
+constexpr std::uint32_t kTextVariableClass = 0xCAB4;
+
+Expected<void> read_cjk_table(Reader& reader, DocumentResources& resources, std::uint32_t uid,
+                              std::uint32_t class_id) {
+    auto object = reader.get_object(uid);
+    if (!object) return std::unexpected(object.error());
+    auto table = read_mojikumi_table(uid, class_id, **object);
+    if (!table) return std::unexpected(table.error());
+    if (*table) resources.cjk_tables.push_back(std::move(**table));
+    return {};
+}
+
+Expected<void> read_text_variable(Reader& reader, DocumentResources& resources,
+                                  std::uint32_t uid) {
+    auto object = reader.get_object(uid);
+    if (!object) return std::unexpected(object.error());
+    auto variable = read_text_variable_settings(uid, **object);
+    if (!variable) return std::unexpected(variable.error());
+    if (*variable) resources.text_variables.push_back(std::move(**variable));
+    return {};
+}
+
+}  // namespace
 
 Expected<DocumentResources> read_resource_objects(Reader& reader) {
     DocumentResources resources;
@@ -25,12 +52,15 @@ Expected<DocumentResources> read_resource_objects(Reader& reader) {
 // then their objects are visited and left unread, as objects of unlisted classes are.
 Expected<void> read_resource_object(Reader& reader, DocumentResources& resources,
                                     std::uint32_t uid, std::uint32_t class_id) {
+    if (is_cjk_table_class(class_id)) return read_cjk_table(reader, resources, uid, class_id);
     if (is_style_group_class(class_id)) return read_style_group_object(reader, resources, uid);
     switch (class_id) {
         case kNoneSwatchClass:
             // Nothing of the object is read.
             resources.self_ids[uid] = "Swatch/None";
             break;
+        case kTextVariableClass:
+            return read_text_variable(reader, resources, uid);
         case kColourClass: return read_colour_object(reader, resources, uid);
         case kInkClass: return read_ink_object(reader, resources, uid);
         case kGradientClass: return read_gradient_object(reader, resources, uid);
@@ -50,16 +80,8 @@ std::optional<std::pair<std::uint32_t, std::uint16_t>> read_type2_pair(bool big_
     return std::pair{load_u32(chunk, 2, order), load_u16(chunk, 6, order)};
 }
 
-std::vector<NamedGrid> read_named_grids(Reader&) { return {}; }
-
 std::vector<IndexSortOption> read_index_sort_options(Reader&) { return {}; }
 
 Expected<std::optional<Index>> read_index(Reader&) { return std::optional<Index>{}; }
-
-std::vector<Article> read_articles(Reader&) { return {}; }
-
-Expected<std::vector<NumberingList>> read_numbering_lists(Reader&) {
-    return std::vector<NumberingList>{};
-}
 
 }  // namespace quib

@@ -17,6 +17,7 @@
 #include "model/hyperlink.hpp"
 #include "model/records.hpp"
 #include "model/style.hpp"
+#include "object.hpp"
 
 namespace quib {
 
@@ -34,9 +35,24 @@ struct XmlTag {
     std::uint32_t uid = 0;
 };
 
+struct TextVariableSettings {
+    std::string text_before;
+    std::string text_after;
+    std::uint32_t first_value = 0;  // chapter number format, or match-style change case
+    std::uint32_t second_value = 0;
+    std::uint32_t third_value = 0;  // match-style search strategy: 0 first, 1 last on page
+
+    bool operator==(const TextVariableSettings&) const = default;
+};
+
 struct TextVariable {
     std::string name;
     std::uint32_t uid = 0;
+    std::string format;
+    std::uint32_t variable_type = 0;
+    std::optional<TextVariableSettings> settings;
+    std::optional<std::uint32_t> applied_style;  // match-style variables only
+    bool default_settings = false;               // the tail matches its kind's defaults
 };
 
 struct NumberingList {
@@ -61,6 +77,7 @@ struct Index {
 struct IndexSortOption {
     std::string name;
     bool include = false;
+    std::optional<std::string> header_type;
 };
 
 struct Article {
@@ -71,13 +88,16 @@ struct Article {
 
 struct NamedGrid {
     std::string name;
-    bool builtin = false;
-    std::optional<GridData> grid;
+    bool name_builtin = false;
+    std::optional<GridData> grid_data;
+    std::uint32_t uid = 0;
 };
 
 struct DocumentUser {
-    std::uint8_t flag = 0;
+    std::uint8_t name_flag = 0;  // 2 marks the unknown user
     std::string name;
+
+    bool operator==(const DocumentUser&) const = default;
 };
 
 struct VersionRecord {
@@ -127,6 +147,10 @@ std::vector<IndexSortOption> read_index_sort_options(Reader& reader);
 Expected<std::optional<Index>> read_index(Reader& reader);
 std::vector<Article> read_articles(Reader& reader);
 Expected<std::vector<NumberingList>> read_numbering_lists(Reader& reader);
+
+// Nothing when the object holds no chunk 0x28BD.
+Expected<std::optional<TextVariable>> read_text_variable_settings(std::uint32_t uid,
+                                                                  const Object& object);
 
 // Leaves an object out by returning an error; what a branch stored stays.
 Expected<void> read_resource_object(Reader& reader, DocumentResources& resources,

@@ -10,6 +10,4 @@ void build_style_groups(std::map<std::uint32_t, StyleGroup>&) {}
 
 std::vector<TocStyle> read_toc_styles(Reader&, std::uint32_t) { return {}; }
 
-StyleMappings read_document_style_mappings(Reader&) { return {}; }
-
 }  // namespace quib

@@ -2,13 +2,16 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
-#include <map>
 #include <vector>
+
+#include "error.hpp"
 
 namespace quib {
 
+class Cursor;
 class Reader;
 
 struct TextStyle {
@@ -41,21 +44,34 @@ struct TocStyle {
     std::string name;
 };
 
+// How a style of imported or linked text maps onto a style of the document.
 struct StyleMapping {
-    std::string source;
-    std::string destination;
-    std::uint32_t rule = 0;
+    std::string source_name;
+    std::string destination_name;
+    std::uint32_t rule = 0;  // 0 style, 1 group, 2 style to group; others kept as read
+
+    bool operator==(const StyleMapping&) const = default;
 };
 
+// A style-mapping block: the paragraph and character groups, and the
+// number of table and cell mappings, which IDML cannot hold.
 struct StyleMappings {
     std::vector<StyleMapping> paragraph;
     std::vector<StyleMapping> character;
-    std::uint64_t table_or_cell_count = 0;
+    std::uint64_t left_out_count = 0;
+
+    bool operator==(const StyleMappings&) const = default;
 };
+
 
 // Reshapes the groups as read into the tree the writers walk.
 void build_style_groups(std::map<std::uint32_t, StyleGroup>& groups);
 std::vector<TocStyle> read_toc_styles(Reader& reader, std::uint32_t version_major);
+// One style-mapping block (of the preference object or of a story) from the
+// cursor's position; the cursor is left after the last byte read.
+Expected<StyleMappings> read_style_mappings(Cursor& cursor);
+// The preference object's block; a block that does not decode is left out
+// with a warning.
 StyleMappings read_document_style_mappings(Reader& reader);
 
 }  // namespace quib

@@ -88,7 +88,6 @@ TEST(PackageTest, DocumentWithoutSpreadsOrStories) {
     const std::pair<std::string_view, std::string_view> roots[] = {
         {"Resources/Fonts.xml", "idPkg:Fonts"},
         {"Resources/Graphic.xml", "idPkg:Graphic"},
-        {"Resources/Preferences.xml", "idPkg:Preferences"},
         {"Resources/Styles.xml", "idPkg:Styles"},
         {"XML/BackingStory.xml", "idPkg:BackingStory"},
         {"XML/Tags.xml", "idPkg:Tags"},
@@ -101,6 +100,14 @@ TEST(PackageTest, DocumentWithoutSpreadsOrStories) {
                                    " xmlns:idPkg=\"http://ns.adobe.com/AdobeInDesign/idml/1.0/packaging\""
                                    " DOMVersion=\"16.2\" />");
     }
+    // The preferences part holds the embedded defaults even without a preference object.
+    const StoredEntry* preferences = find_entry(entries, "Resources/Preferences.xml");
+    ASSERT_NE(preferences, nullptr);
+    EXPECT_TRUE(preferences->data.starts_with(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<idPkg:Preferences"
+        " xmlns:idPkg=\"http://ns.adobe.com/AdobeInDesign/idml/1.0/packaging\" DOMVersion=\"16.2\">\n"
+        "\t<ButtonPreference Name=\"\" />\n"));
+    EXPECT_TRUE(preferences->data.ends_with("\n</idPkg:Preferences>"));
 }
 
 TEST(PackageTest, PartsFollowTheBytesOfTheirPaths) {

@@ -39,7 +39,7 @@ CjkTable cjk(std::string name, bool builtin, std::uint8_t kind, std::uint32_t ui
     CjkTable table;
     table.name = std::move(name);
     table.builtin = builtin;
-    table.kind = kind;
+    table.is_mojikumi = kind == 1;
     table.uid = uid;
     if (with_settings) table.settings = MojikumiSettings{};
     return table;

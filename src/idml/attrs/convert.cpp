@@ -110,7 +110,7 @@ std::optional<TypedValue> cjk_table_reference(const WriterContext& context, std:
         if (!name) return std::nullopt;
         return plain("enumeration", std::string(*name));
     }
-    const bool mojikumi = table.kind == 1;
+    const bool mojikumi = table.is_mojikumi;
     if (mojikumi && !table.settings) return std::nullopt;
     return plain("object",
                  std::string(mojikumi ? "MojikumiTable/" : "KinsokuTable/") + escape_name(table.name));

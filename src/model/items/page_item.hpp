@@ -195,7 +195,8 @@ struct PageItem {
 
 struct MotionPreset {
     std::uint32_t uid = 0;
-    std::string name;
+    FlaggedString name;
+    std::string contents;
 };
 
 }  // namespace quib
