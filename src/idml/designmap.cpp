@@ -1,6 +1,9 @@
 #include "idml/designmap.hpp"
 
 #include "idml/context.hpp"
+#include "idml/designmap/families.hpp"
+#include "idml/designmap/style_mappings.hpp"
+#include "idml/fonts/fonts.hpp"
 #include "idml/format.hpp"
 #include "idml/package.hpp"
 #include "idml/spread.hpp"
@@ -63,30 +66,17 @@ void write_part_reference(XmlWriter& writer, std::string_view element, std::stri
     writer.write_empty_element(element, {{"src", path}});
 }
 
+void write_languages(const WriterContext& context, XmlWriter& writer) {
+    write_language_elements(context, writer);
+}
+
 // The element families below are written as their records are completed;
 // until then each is an empty step at its place in the child order.
-void write_languages(const WriterContext&, XmlWriter&) {}
-void write_composition_tables(const WriterContext&, XmlWriter&) {}
-void write_numbering_lists(const WriterContext&, XmlWriter&) {}
-void write_named_grids(const WriterContext&, XmlWriter&) {}
-void write_motion_presets(const WriterContext&, XmlWriter&) {}
-void write_document_preference(const WriterContext&, XmlWriter&, std::string_view) {}
-void write_text_variables(const WriterContext&, XmlWriter&) {}
-void write_layers(const WriterContext&, XmlWriter&) {}
-void write_sections(const WriterContext&, XmlWriter&) {}
-void write_document_users(const WriterContext&, XmlWriter&) {}
-void write_cross_reference_formats(const WriterContext&, XmlWriter&) {}
 void write_index(const WriterContext&, XmlWriter&) {}
-void write_style_mappings(const WriterContext&, XmlWriter&) {}
 void write_hyperlink_destinations(const WriterContext&, XmlWriter&) {}
 void write_hyperlink_page_item_sources(const WriterContext&, XmlWriter&) {}
 void write_hyperlinks(const WriterContext&, XmlWriter&) {}
 void write_bookmarks(const WriterContext&, XmlWriter&) {}
-void write_colour_groups(const WriterContext&, XmlWriter&) {}
-void write_bullets(const WriterContext&, XmlWriter&) {}
-void write_sort_options(const WriterContext&, XmlWriter&) {}
-void write_assignments(const WriterContext&, XmlWriter&) {}
-void write_articles(const WriterContext&, XmlWriter&) {}
 
 constexpr std::string_view kPreferencesAfterPart[] = {
     "EndnoteOption",          "TextFrameFootnoteOptionsObject", "LinkedStoryOption",
@@ -117,10 +107,10 @@ std::string write_designmap(const WriterContext& context, std::string_view docum
     write_numbering_lists(context, writer);
     write_named_grids(context, writer);
     write_motion_presets(context, writer);
-    write_document_preference(context, writer, "ConditionalTextPreference");
+    write_document_preferences(context, writer, "ConditionalTextPreference");
     write_part_reference(writer, "idPkg:Preferences", kPreferencesPath);
     for (std::string_view element : kPreferencesAfterPart) {
-        write_document_preference(context, writer, element);
+        write_document_preferences(context, writer, element);
     }
     write_text_variables(context, writer);
     write_part_reference(writer, "idPkg:Tags", kTagsPath);
@@ -139,7 +129,7 @@ std::string write_designmap(const WriterContext& context, std::string_view docum
     for (const Story& story : document.stories) {
         write_part_reference(writer, "idPkg:Story", story_part_path(story.uid));
     }
-    write_style_mappings(context, writer);
+    write_style_mappings(context, writer, "d", document.style_mappings);
     write_hyperlink_destinations(context, writer);
     write_hyperlink_page_item_sources(context, writer);
     write_hyperlinks(context, writer);

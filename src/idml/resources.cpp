@@ -1,13 +1,13 @@
 #include "idml/resources.hpp"
 
 #include "idml/context.hpp"
+#include "idml/fonts/fonts.hpp"
 #include "idml/xml.hpp"
 
 namespace quib {
 
-// Writes the root only until font families are written.
 std::string write_fonts_xml(const WriterContext& context) {
-    return write_empty_package_part("Fonts", context.dom_version);
+    return write_font_families_part(context);
 }
 
 // Writes the root only until the colour records are written.

@@ -5,6 +5,8 @@
 #include "idml/typed.hpp"
 #include "idml/xml.hpp"
 #include "model/document.hpp"
+#include "model/records.hpp"
+#include "model/spread.hpp"
 
 // The spread and master-spread parts are written in idml/spreads/; here are
 // the small element writers that page items, stories and the designmap share.

@@ -2,6 +2,7 @@
 
 #include "model/cjk.hpp"
 #include "model/colour/colour_readers.hpp"
+#include "model/fonts/fonts.hpp"
 #include "model/reader.hpp"
 #include "text.hpp"
 
@@ -59,6 +60,14 @@ Expected<void> read_resource_object(Reader& reader, DocumentResources& resources
             // Nothing of the object is read.
             resources.self_ids[uid] = "Swatch/None";
             break;
+        case kLanguageClass:
+            return read_language_resource(reader, resources, uid);
+        case kFontFamilyClass:
+            return read_font_family_resource(reader, resources, uid);
+        case kCompositeFontClass:
+            return read_composite_font_resource(reader, resources, uid);
+        case kCompositeFontEntryClass:
+            return read_composite_font_entry_resource(reader, resources, uid);
         case kTextVariableClass:
             return read_text_variable(reader, resources, uid);
         case kColourClass: return read_colour_object(reader, resources, uid);

@@ -23,10 +23,33 @@ namespace quib {
 
 class Reader;
 
+// A dictionary service of a language: its kind code and name.
+struct LanguageVendor {
+    std::uint8_t code = 0;
+    std::string name;
+
+    bool operator==(const LanguageVendor&) const = default;
+};
+
+// Opening then closing quote, two characters per text.
+struct LanguageQuotes {
+    std::string single_quotes;
+    std::string double_quotes;
+
+    bool operator==(const LanguageQuotes&) const = default;
+};
+
 struct Language {
     std::string name;
     std::uint32_t uid = 0;
     std::uint16_t language_id = 0;
+    std::string primary_name;
+    std::string sublanguage_name;
+    std::optional<LanguageQuotes> quotes;
+    LanguageVendor spelling_vendor;
+    LanguageVendor hyphenation_vendor;
+
+    bool operator==(const Language&) const = default;
 };
 
 struct XmlTag {
@@ -135,6 +158,7 @@ struct DocumentResources {
     std::unordered_map<std::uint32_t, std::string> xml_tag_names;
     std::vector<Ink> inks;
     std::unordered_map<std::uint32_t, ColourGroup> colour_groups;
+    FontReferences font_references;
 };
 
 Expected<DocumentResources> read_resource_objects(Reader& reader);

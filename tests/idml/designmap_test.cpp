@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,22 +55,41 @@ std::string document_children(const std::string& xml) {
     return xml.substr(open, xml.rfind("</Document>") - open);
 }
 
-TEST(DesignmapTest, HeadAndWholePartOfAnEmptyDocument) {
+// The names of the Document element's children, in order.
+std::vector<std::string> child_names(const std::string& xml) {
+    std::vector<std::string> names;
+    for (std::size_t at = xml.find("\n\t<"); at != std::string::npos; at = xml.find("\n\t<", at + 1)) {
+        const std::size_t start = at + 3;
+        if (xml[start] == '/') continue;  // an end tag
+        const std::size_t end = xml.find_first_of(" />", start);
+        names.push_back(xml.substr(start, end - start));
+    }
+    return names;
+}
+
+TEST(DesignmapTest, HeadAndChildrenOfAnEmptyDocument) {
     const std::string xml = designmap_of(document_of_version(16, 2));
-    EXPECT_EQ(xml,
-              "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-              "<?aid style=\"50\" type=\"document\" readerVersion=\"6.0\" featureSet=\"257\" "
-              "product=\"16.2\" ?>\n"
-              "<Document xmlns:idPkg=\"http://ns.adobe.com/AdobeInDesign/idml/1.0/packaging\" "
-              "DOMVersion=\"16.2\" Self=\"d\" StoryList=\"\" Name=\"doc.indd\" ZeroPoint=\"0 0\" "
-              "AccurateLABSpots=\"false\">\n"
-              "\t<idPkg:Graphic src=\"Resources/Graphic.xml\" />\n"
-              "\t<idPkg:Fonts src=\"Resources/Fonts.xml\" />\n"
-              "\t<idPkg:Styles src=\"Resources/Styles.xml\" />\n"
-              "\t<idPkg:Preferences src=\"Resources/Preferences.xml\" />\n"
-              "\t<idPkg:Tags src=\"XML/Tags.xml\" />\n"
-              "\t<idPkg:BackingStory src=\"XML/BackingStory.xml\" />\n"
-              "</Document>");
+    const std::string head =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+        "<?aid style=\"50\" type=\"document\" readerVersion=\"6.0\" featureSet=\"257\" "
+        "product=\"16.2\" ?>\n"
+        "<Document xmlns:idPkg=\"http://ns.adobe.com/AdobeInDesign/idml/1.0/packaging\" "
+        "DOMVersion=\"16.2\" Self=\"d\" StoryList=\"\" Name=\"doc.indd\" ZeroPoint=\"0 0\" "
+        "AccurateLABSpots=\"false\">\n"
+        "\t<idPkg:Graphic src=\"Resources/Graphic.xml\" />\n"
+        "\t<idPkg:Fonts src=\"Resources/Fonts.xml\" />\n"
+        "\t<idPkg:Styles src=\"Resources/Styles.xml\" />\n";
+    EXPECT_EQ(xml.substr(0, head.size()), head);
+    // The default numbering list and the preference blocks the values carry for 16.
+    EXPECT_EQ(child_names(xml),
+              (std::vector<std::string>{
+                  "idPkg:Graphic", "idPkg:Fonts", "idPkg:Styles", "NumberingList",
+                  "ConditionalTextPreference", "idPkg:Preferences", "EndnoteOption",
+                  "TextFrameFootnoteOptionsObject", "LinkedStoryOption", "LinkedPageItemOption",
+                  "WatermarkPreference", "TaggedPDFPreference", "AdjustLayoutPreference",
+                  "HTMLFXLExportPreference", "PublishExportPreference", "idPkg:Tags",
+                  "idPkg:BackingStory"}));
+    EXPECT_EQ(xml.substr(xml.size() - 12), "\n</Document>");
 }
 
 TEST(DesignmapTest, StoryListNamesStoriesThenTheXmlStory) {
@@ -93,7 +113,9 @@ TEST(DesignmapTest, StoryListNamesStoriesThenTheXmlStory) {
 }
 
 TEST(DesignmapTest, NameFromMajorVersion13) {
-    EXPECT_EQ(designmap_of(document_of_version(12, 0)).find(" Name="), std::string::npos);
+    const std::vector<std::string> v12 =
+        names_of(document_attributes(designmap_of(document_of_version(12, 0))));
+    EXPECT_EQ(std::find(v12.begin(), v12.end(), "Name"), v12.end());
     const Attributes attributes =
         document_attributes(designmap_of(document_of_version(13, 0), "a & \"b\".indd"));
     ASSERT_GE(attributes.size(), 5u);
@@ -125,7 +147,7 @@ TEST(DesignmapTest, MathMlAttributesAndPropertiesByDomVersion) {
 
     const std::string v190 = designmap_of(document_of_version(19, 0));
     EXPECT_EQ(v190.find("MathML"), std::string::npos);
-    EXPECT_EQ(v190.find("<Properties>"), std::string::npos);
+    EXPECT_EQ(document_children(v190).find("\n\t<idPkg:Graphic"), 0u);
 }
 
 TEST(DesignmapTest, LabelsOpenPropertiesInAnyVersion) {

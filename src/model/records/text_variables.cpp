@@ -10,10 +10,10 @@ namespace {
 constexpr std::uint32_t kTextVariableChunk = 0x28BD;
 constexpr std::uint64_t kTailSize = 20;
 
-constexpr std::uint32_t kCreationDate = 0xCAA1;
+constexpr std::uint32_t kOutputDate = 0xCAA1;
 constexpr std::uint32_t kMatchParagraphStyle = 0xCAAA;
 constexpr std::uint32_t kModificationDate = 0xCAAB;
-constexpr std::uint32_t kOutputDate = 0xCAAC;
+constexpr std::uint32_t kCreationDate = 0xCAAC;
 constexpr std::uint32_t kLiveCaption = 0xCAC0;
 constexpr std::uint32_t kDefaultDateFormat = 0xCAB3;
 constexpr std::uint32_t kDefaultCaptionProvider = 0x8C64;

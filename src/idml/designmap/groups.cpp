@@ -1,0 +1,133 @@
+// ColorGroup, ABullet, IndexingSortOption, Assignment and Article elements.
+#include "idml/context.hpp"
+#include "idml/designmap/families.hpp"
+#include "idml/format.hpp"
+#include "idml/lookup.hpp"
+#include "idml/names.hpp"
+#include "idml/typed.hpp"
+#include "idml/values.hpp"
+#include "idml/version.hpp"
+#include "idml/xml.hpp"
+#include "model/document.hpp"
+#include "text.hpp"
+
+namespace quib {
+
+namespace {
+
+std::optional<std::string_view> bullet_character_type(std::uint32_t code) {
+    switch (code) {
+        case 0: return "UnicodeOnly";
+        case 1: return "UnicodeWithFont";
+        case 2: return "GlyphWithFont";
+        default: return std::nullopt;
+    }
+}
+
+}  // namespace
+
+void write_colour_groups(const WriterContext& context, XmlWriter& writer) {
+    const Document& document = context.document;
+    const bool named = parse_dom_version(context.dom_version) >= DomVersion{11, 3};
+    for (std::size_t i = 0; i < document.colour_groups.size(); ++i) {
+        const ColourGroup& group = document.colour_groups[i];
+        writer.start_element("ColorGroup");
+        writer.set_attribute("Self", named ? "ColorGroup/" + escape_name(group.name)
+                                           : format_object_ref(group.uid));
+        writer.set_attribute("Name", group.name);
+        writer.set_attribute("IsRootColorGroup", boolean_text(i == 0));
+        // Positions count every member, written or not.
+        for (std::size_t k = 0; k < group.swatches.size(); ++k) {
+            const auto swatch = document.self_ids.find(group.swatches[k]);
+            if (swatch == document.self_ids.end()) continue;
+            writer.write_empty_element(
+                "ColorGroupSwatch",
+                {{"Self", format_object_ref(group.uid) + "ColorGroupSwatch" + hex(k)},
+                 {"SwatchItemRef", swatch->second}});
+        }
+        writer.end_element();
+    }
+}
+
+void write_bullets(const WriterContext& context, XmlWriter& writer) {
+    const Document& document = context.document;
+    for (std::size_t n = 0; n < document.bullet_font_styles.size(); ++n) {
+        const BulletFontStyle& bullet = document.bullet_font_styles[n];
+        const auto type = bullet_character_type(bullet.character_type);
+        if (!type) continue;
+        TypedValue font = make_string_value("$ID/");
+        if (bullet.font_uid != 0) {
+            const auto family = document.font_families.find(bullet.font_uid);
+            if (family == document.font_families.end()) continue;
+            font = make_font_name_value(document, family->second);
+        }
+        writer.start_element("ABullet");
+        writer.set_attribute("Self", "dABullet" + hex(n));
+        writer.set_attribute("CharacterType", *type);
+        writer.set_attribute("CharacterValue", std::to_string(bullet.character_value));
+        write_properties(writer,
+                         {{"BulletsFont", std::move(font)},
+                          {"BulletsFontStyle", make_string_value(format_flagged_string(bullet.font_style))}},
+                         {});
+        writer.end_element();
+    }
+}
+
+void write_sort_options(const WriterContext& context, XmlWriter& writer) {
+    const std::vector<IndexSortOption>& options = context.document.index_sort_options;
+    for (std::size_t n = 0; n < options.size(); ++n) {
+        const IndexSortOption& option = options[n];
+        writer.start_element("IndexingSortOption");
+        writer.set_attribute("Self", "dIndexingSortOptionn" + option.name);
+        writer.set_attribute("Name", "$ID/" + option.name);
+        writer.set_attribute("Include", boolean_text(option.include));
+        writer.set_attribute("Priority", std::to_string(n));
+        if (option.header_type) {
+            if (const auto header = index_header_set_name(option.name, *option.header_type)) {
+                writer.set_attribute("HeaderType", *header);
+            }
+        }
+        writer.end_element();
+    }
+}
+
+void write_assignments(const WriterContext& context, XmlWriter& writer) {
+    const Document& document = context.document;
+    if (document.assignment_uids.empty()) return;
+    const std::optional<Element> base = lookup_values("Values", "Assignment", document.version_major);
+    if (!base) return;
+    for (std::uint32_t uid : document.assignment_uids) {
+        Element assignment = *base;
+        assignment.attributes.insert(assignment.attributes.begin(),
+                                     {"Self", format_object_ref(uid)});
+        write_element_tree(writer, assignment);
+    }
+}
+
+void write_articles(const WriterContext& context, XmlWriter& writer) {
+    const Document& document = context.document;
+    if (document.articles.empty()) return;
+    const UidSet written = collect_written_item_ids(context);
+    for (const Article& article : document.articles) {
+        const std::string self = format_object_ref(article.uid);
+        writer.start_element("Article");
+        writer.set_attribute("Self", self);
+        writer.set_attribute("Name", article.name);
+        writer.set_attribute("ArticleExportStatus", "true");
+        std::size_t j = 0;
+        for (std::uint32_t member : article.members) {
+            if (!written.contains(member)) {
+                push_writer_warning(context, "article " + std::to_string(article.uid) + ": member " +
+                                                 std::to_string(member) +
+                                                 " left out: not written");
+                continue;
+            }
+            writer.write_empty_element("ArticleMember",
+                                       {{"Self", self + "ArticleMember" + std::to_string(j++)},
+                                        {"ItemRef", format_object_ref(member)}});
+        }
+        writer.end_element();
+    }
+}
+
+}  // namespace quib

@@ -1,0 +1,61 @@
+#include "idml/designmap/style_mappings.hpp"
+
+#include <span>
+#include <string>
+
+#include "idml/context.hpp"
+#include "idml/xml.hpp"
+#include "model/style.hpp"
+
+namespace quib {
+
+namespace {
+
+void write_group(const WriterContext& context, XmlWriter& writer, std::string_view parent_self,
+                 std::string_view group, std::span<const StyleMapping> mappings) {
+    for (std::size_t i = 0; i < mappings.size(); ++i) {
+        const StyleMapping& mapping = mappings[i];
+        std::string_view rule;
+        std::string source = mapping.source_name;
+        std::string destination = mapping.destination_name;
+        switch (mapping.rule) {
+            case 0:
+                rule = "StyleMappingRule";
+                break;
+            case 1:
+                rule = "GroupMappingRule";
+                source += ":*";
+                destination += ":*";
+                break;
+            case 2:
+                rule = "StyleToGroupMappingRule";
+                destination += ":*";
+                break;
+            default:
+                push_writer_warning(context, std::string(parent_self) + ": " + std::string(group) +
+                                                 " " + std::to_string(i) + " with rule " +
+                                                 std::to_string(mapping.rule) + " left out");
+                continue;
+        }
+        const std::string self = std::string(parent_self) + std::string(group) + std::to_string(i);
+        writer.write_empty_element(group, {{"Self", self},
+                                           {"SourceStyleName", source},
+                                           {"DestinationStyleName", destination},
+                                           {"MappingRuleType", rule}});
+    }
+}
+
+}  // namespace
+
+void write_style_mappings(const WriterContext& context, XmlWriter& writer,
+                          std::string_view parent_self, const StyleMappings& mappings) {
+    write_group(context, writer, parent_self, "ParaStyleMapping", mappings.paragraph);
+    write_group(context, writer, parent_self, "CharStyleMapping", mappings.character);
+    if (mappings.left_out_count != 0) {
+        push_writer_warning(context, std::string(parent_self) + ": " +
+                                         std::to_string(mappings.left_out_count) +
+                                         " table or cell style mappings left out");
+    }
+}
+
+}  // namespace quib
