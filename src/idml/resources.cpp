@@ -2,6 +2,7 @@
 
 #include "idml/context.hpp"
 #include "idml/fonts/fonts.hpp"
+#include "idml/graphic/graphic_writer.hpp"
 #include "idml/xml.hpp"
 
 namespace quib {
@@ -10,9 +11,9 @@ std::string write_fonts_xml(const WriterContext& context) {
     return write_font_families_part(context);
 }
 
-// Writes the root only until the colour records are written.
-std::string write_graphic_xml(const WriterContext& context, const std::unordered_set<std::string>&) {
-    return write_empty_package_part("Graphic", context.dom_version);
+std::string write_graphic_xml(const WriterContext& context,
+                              const std::unordered_set<std::string>& used_swatches) {
+    return write_graphic_part(context, used_swatches);
 }
 
 }  // namespace quib

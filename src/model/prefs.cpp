@@ -4,21 +4,13 @@
 #include "model/prefs/chunks.hpp"
 #include "model/prefs/steps.hpp"
 #include "model/reader.hpp"
+#include "model/settings.hpp"
 
 namespace quib {
 
 namespace {
 
-constexpr std::uint32_t kPreferenceObjectClass = 0x2202;
 constexpr std::uint16_t kFeatureSet257 = 0x101;
-
-// The first object of the class in the UID-to-class table's stored order.
-std::optional<std::uint32_t> first_preference_object(const ObjectDatabase& db) {
-    for (const auto& [uid, class_id] : db.uid_classes) {
-        if (class_id == kPreferenceObjectClass) return uid;
-    }
-    return std::nullopt;
-}
 
 VersionHint version_hint(Reader& reader) {
     const std::optional<VersionRecord> record = read_last_version_record(reader);
@@ -102,7 +94,8 @@ void PrefsStep::push_colour(std::string_view element, std::string_view attribute
 Expected<Preferences> build_preferences(Reader& reader, std::uint32_t version_major,
                                         std::uint32_t version_minor) {
     if (version_major < 7 || reader.byte_order() == ByteOrder::Big) return Preferences{};
-    const std::optional<std::uint32_t> uid = first_preference_object(reader.database());
+    // The first object of the class in the UID-to-class table's stored order.
+    const std::optional<std::uint32_t> uid = find_preference_object(reader);
     if (!uid) return Preferences{};
 
     Preferences prefs;

@@ -1,5 +1,7 @@
 #include "model/resources.hpp"
 
+#include <unordered_set>
+
 #include "model/cjk.hpp"
 #include "model/colour/colour_readers.hpp"
 #include "model/fonts/fonts.hpp"
@@ -36,7 +38,9 @@ Expected<void> read_text_variable(Reader& reader, DocumentResources& resources,
 
 Expected<DocumentResources> read_resource_objects(Reader& reader) {
     DocumentResources resources;
+    std::unordered_set<std::uint32_t> seen;  // a UID listed twice is read once
     for (const auto& [uid, class_id] : reader.database().uid_classes) {
+        if (!seen.insert(uid).second) continue;
         // Only checks that the record can be read: nothing is cached or tracked.
         auto record = read_record(reader.database(), uid);
         if (!record) return std::unexpected(record.error());

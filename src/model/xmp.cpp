@@ -266,7 +266,9 @@ std::int64_t days_from_civil(std::int64_t y, std::int64_t m, std::int64_t d) {
 
 std::optional<std::string> xmp_property_value(std::string_view text, std::string_view name) {
     std::string_view value;
-    const std::string open = "<" + std::string(name) + ">";
+    // Appended rather than "<" + std::string(name): GCC 12 warns falsely (-Wrestrict) on that form.
+    std::string open = "<";
+    open.append(name).append(">");
     if (const std::size_t p = text.find(open); p != std::string_view::npos) {
         const std::size_t start = p + open.size();
         const std::size_t end = text.find('<', start);

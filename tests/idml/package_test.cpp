@@ -84,10 +84,18 @@ TEST(PackageTest, DocumentWithoutSpreadsOrStories) {
               "\t\t</rootfile>\n"
               "\t</rootfiles>\n"
               "</container>");
-    // Each part carries the package root of its kind and the DOM version.
+    // Each part carries the package root of its kind and the DOM version; a
+    // document without swatches still has the None swatch and the stroke styles.
+    const StoredEntry* graphic = find_entry(entries, "Resources/Graphic.xml");
+    ASSERT_NE(graphic, nullptr);
+    EXPECT_TRUE(graphic->data.starts_with(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<idPkg:Graphic "
+        "xmlns:idPkg=\"http://ns.adobe.com/AdobeInDesign/idml/1.0/packaging\" DOMVersion=\"16.2\">\n"
+        "\t<Swatch Self=\"Swatch/None\" "));
+    EXPECT_TRUE(graphic->data.ends_with("<StrokeStyle Self=\"StrokeStyle/$ID/Solid\" Name=\"$ID/Solid\" />\n"
+                                        "</idPkg:Graphic>"));
     const std::pair<std::string_view, std::string_view> roots[] = {
         {"Resources/Fonts.xml", "idPkg:Fonts"},
-        {"Resources/Graphic.xml", "idPkg:Graphic"},
         {"Resources/Styles.xml", "idPkg:Styles"},
         {"XML/BackingStory.xml", "idPkg:BackingStory"},
         {"XML/Tags.xml", "idPkg:Tags"},

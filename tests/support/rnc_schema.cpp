@@ -124,6 +124,10 @@ void RncSchema::read(std::string_view text) {
             } else if (o && o->kind == Open::Element) {
                 element_types[o->name].insert(t[i].text);
             }
+        } else if (t[i].kind == Token::Name && t[i].text.ends_with("_TypeDef")) {
+            // A shared group of attributes, such as a rectangle's bounds.
+            const Open* o = owner();
+            if (o && o->kind == Open::Element) element_types[o->name].insert(t[i].text);
         } else if (is(t, i, Token::Punct, "{")) {
             stack.push_back({Open::Other, {}});
         } else if (is(t, i, Token::Punct, "}")) {

@@ -17,7 +17,8 @@ struct RncSchema {
     std::map<std::string, Names, std::less<>> properties;   // element -> Properties children
     // (element, attribute) -> the named types of the attribute ("X_EnumValue", "xsd:boolean").
     std::map<std::pair<std::string, std::string>, Names> attribute_types;
-    // Element name -> the named types inside it, for Properties children.
+    // Element name -> the named types inside it, for Properties children, with the shared
+    // attribute groups ("X_TypeDef") it uses.
     std::map<std::string, Names, std::less<>> element_types;
     std::map<std::string, Names, std::less<>> enumerations;  // X_EnumValue -> values
     std::size_t files = 0;

@@ -1,6 +1,7 @@
 // Pasted smooth shades: gradients held as ready-made shadings, and the
 // document's one constant shade.
 #include <bit>
+#include <unordered_set>
 
 #include "model/colour/colour_readers.hpp"
 #include "model/reader.hpp"
@@ -118,11 +119,12 @@ Expected<void> copy_function(ShadingCopy& s) {
 }
 
 // The UIDs of the shade objects with their chunk 0x5532; objects that cannot
-// be loaded or lack the chunk are passed over.
+// be loaded or lack the chunk are passed over, and a UID listed twice is read once.
 template <class Visit>
 void for_each_shade_chunk(Reader& reader, Visit visit) {
+    std::unordered_set<std::uint32_t> seen;
     for (const auto& [uid, class_id] : reader.database().uid_classes) {
-        if (class_id != kPastedSmoothShadeClass) continue;
+        if (class_id != kPastedSmoothShadeClass || !seen.insert(uid).second) continue;
         auto chunk = reader.get_chunk(uid, kShadeChunk);
         if (!chunk || !*chunk) continue;
         if (!visit(uid, Bytes(**chunk))) return;

@@ -1,5 +1,6 @@
 // The document's own dashed and striped stroke styles.
 #include <algorithm>
+#include <unordered_set>
 
 #include "model/colour/colour_readers.hpp"
 #include "model/reader.hpp"
@@ -59,11 +60,12 @@ std::optional<StrokeStyle> read_stroke_style(Reader& reader, std::uint32_t uid,
 
 std::vector<StrokeStyle> read_stroke_styles(Reader& reader) {
     std::vector<StrokeStyle> styles;
+    std::unordered_set<std::uint32_t> seen;  // a UID listed twice is read once
     for (const auto& [uid, class_id] : reader.database().uid_classes) {
         const StrokeStyleKind* kind = class_id == kDashed.class_id    ? &kDashed
                                       : class_id == kStriped.class_id ? &kStriped
                                                                       : nullptr;
-        if (!kind) continue;
+        if (!kind || !seen.insert(uid).second) continue;
         if (auto style = read_stroke_style(reader, uid, *kind)) {
             styles.push_back(std::move(*style));
         } else {
