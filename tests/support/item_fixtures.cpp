@@ -47,10 +47,6 @@ ByteVec join(std::initializer_list<ByteVec> parts) {
 
 ByteVec zeros(std::size_t n) { return ByteVec(n, 0); }
 
-ByteVec flagged(ByteOrder order, std::string_view text, bool builtin) {
-    return encode_string(order, text, builtin);
-}
-
 void ItemDocument::object(std::uint32_t uid, std::uint32_t class_id, std::vector<Chunk> chunks) {
     Spec& spec = objects_[uid];
     spec.class_id = class_id;

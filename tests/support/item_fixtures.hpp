@@ -15,6 +15,7 @@
 #include "indd_builder.hpp"
 #include "model/document.hpp"
 #include "opened_indd.hpp"
+#include "record_fixtures.hpp"  // flagged
 
 namespace quib::fixture {
 
@@ -27,8 +28,6 @@ ByteVec counted(ByteOrder order, const std::vector<std::uint32_t>& values, bool 
 ByteVec matrix(ByteOrder order, const std::array<double, 6>& m);
 ByteVec join(std::initializer_list<ByteVec> parts);
 ByteVec zeros(std::size_t n);
-// A flag byte and a tagged string.
-ByteVec flagged(ByteOrder order, std::string_view text, bool builtin = false);
 
 // Class ids of the objects these tests build.
 inline constexpr std::uint32_t kRootClass = 0xE01;

@@ -1,11 +1,11 @@
 #include "idml/spreads/item_writer.hpp"
 
-#include <charconv>
 #include <unordered_set>
 
 #include "idml/attrs/export_option.hpp"
 #include "idml/context.hpp"
 #include "idml/format.hpp"
+#include "idml/graphic/graphic_writer.hpp"
 #include "idml/spread.hpp"
 #include "idml/spreads/common_attributes.hpp"
 #include "idml/spreads/later.hpp"
@@ -266,13 +266,6 @@ std::pair<std::vector<std::uint32_t>, std::vector<std::uint32_t>> split_article_
         (members.contains(uid) ? split.first : split.second).push_back(uid);
     }
     return split;
-}
-
-std::string format_plain_decimal(double value) {
-    char buffer[400];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-    if (result.ec != std::errc()) return format_number(value);
-    return std::string(buffer, result.ptr);
 }
 
 std::string page_item_element_name(const WriterContext& context, const PageItem& item) {

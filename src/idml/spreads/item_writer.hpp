@@ -29,7 +29,4 @@ Transform compose_transform(const Transform& item, const Transform& parent);
 std::pair<std::vector<std::uint32_t>, std::vector<std::uint32_t>> split_article_children(
     const std::vector<std::uint32_t>& article_children, const PageItem& item);
 
-// The shortest plain decimal (no exponent) that reads back to the value.
-std::string format_plain_decimal(double value);
-
 }  // namespace quib

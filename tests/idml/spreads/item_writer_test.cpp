@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "idml/context.hpp"
+#include "idml/graphic/graphic_writer.hpp"
 #include "idml/spreads/common_attributes.hpp"
 #include "idml/spreads/path_geometry.hpp"
 #include "idml/xml.hpp"
