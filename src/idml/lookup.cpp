@@ -7,14 +7,29 @@ namespace quib {
 
 namespace {
 
-// Style groups nest this deep at most; the document model holds them within it.
-constexpr std::size_t kMaxStyleGroupDepth = 64;
+// Whether the UID is a style of the family whose root kind is given: only
+// such a style takes the path of a group of that family.
+bool is_style_of_family(const Document& document, std::uint32_t family, std::uint32_t uid) {
+    switch (family) {
+        case kParagraphStyleRoot:
+        case kCharacterStyleRoot: {
+            const auto found = document.text_styles.find(uid);
+            return found != document.text_styles.end() &&
+                   found->second.is_paragraph == (family == kParagraphStyleRoot);
+        }
+        case kCellStyleRoot: return document.cell_styles.contains(uid);
+        case kTableStyleRoot: return document.table_styles.contains(uid);
+        case kObjectStyleRoot: return document.object_styles.contains(uid);
+        default: return false;
+    }
+}
 
 }  // namespace
 
 // Members are taken in stored order and a group's members are done before the
 // next member of its parent. Each group is walked once, so a group listed
-// twice or inside itself cannot make the walk loop or multiply.
+// twice or inside itself cannot make the walk loop or multiply; the first
+// path met stays, which is where the Styles writer puts the style.
 StyleGroupPaths build_style_group_paths(const Document& document) {
     StyleGroupPaths paths;
     struct Frame {
@@ -36,14 +51,19 @@ StyleGroupPaths build_style_group_paths(const Document& document) {
             const std::uint32_t member = frame.group->members[frame.next++];
             const auto nested = document.style_groups.find(member);
             if (nested == document.style_groups.end()) {
-                paths[member] = frame.path;
+                if (is_style_of_family(document, *root.root_family, member)) {
+                    paths.emplace(member, frame.path);
+                }
                 continue;
             }
             std::vector<std::string> path = frame.path;
             path.push_back(nested->second.name);
-            paths[member] = path;
-            if (stack.size() < kMaxStyleGroupDepth && walked.insert(member).second) {
+            // The stack holds the root and the groups above the member.
+            if (stack.size() <= kMaxStyleGroupDepth && walked.insert(member).second) {
+                paths.emplace(member, path);
                 stack.push_back({&nested->second, std::move(path)});
+            } else {
+                paths.emplace(member, std::move(path));
             }
         }
     }

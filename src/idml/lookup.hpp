@@ -16,7 +16,8 @@ struct IndexTopic;
 
 // For every style and style group below a root style group: the names of the
 // groups above it, its own name last for a group. A UID listed in several
-// groups keeps the path met last (groups by UID, members depth first).
+// groups keeps the path met first (roots by UID, members depth first); a
+// style takes only the paths of groups of its own family.
 StyleGroupPaths build_style_group_paths(const Document& document);
 
 // For every page reference of the index: the Self id of its topic, the

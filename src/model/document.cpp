@@ -334,7 +334,7 @@ Expected<Document> read_document(Reader& reader, std::uint32_t version_major,
     doc.xml_elements = std::move(*xml_elements);
 
     doc.tints = read_tints(reader, *resources);
-    build_style_groups(resources->style_groups);
+    build_style_groups(resources->style_groups, reader);
 
     auto document_preferences = read_document_preferences(reader);
     if (!document_preferences) return failed(document_preferences.error());

@@ -6,6 +6,7 @@
 #include "model/colour/colour_readers.hpp"
 #include "model/fonts/fonts.hpp"
 #include "model/reader.hpp"
+#include "model/styles/style_readers.hpp"
 #include "text.hpp"
 
 namespace quib {
@@ -80,6 +81,9 @@ Expected<void> read_resource_object(Reader& reader, DocumentResources& resources
         case kColourGroupClass: return read_colour_group_object(reader, resources, uid);
         case kXmlTagClass: return read_xml_tag_object(reader, resources, uid);
         case kRootStyleGroupClass: return read_root_style_group_object(reader, resources, uid);
+        case kTextStyleClass: return read_text_style_object(reader, resources, uid);
+        case kTableStyleClass: return read_table_style_object(reader, resources, uid);
+        case kCellStyleClass: return read_cell_style_object(reader, resources, uid);
         default:
             break;
     }

@@ -25,19 +25,49 @@ UidSet uids_of(const std::vector<const PageItem*>& items) {
     return uids;
 }
 
-TEST(StyleGroupPathsTest, MembersDepthFirstAndTheLastWriteStays) {
+TextStyle text_style(std::uint32_t uid, bool paragraph) {
+    TextStyle style;
+    style.uid = uid;
+    style.is_paragraph = paragraph;
+    return style;
+}
+
+TEST(StyleGroupPathsTest, MembersDepthFirstAndTheFirstPathStays) {
     Document document;
-    document.style_groups[1] = {"Root", {10, 2, 11}, 0x4C};
+    document.style_groups[1] = {"Root", {10, 2, 11, 20}, kParagraphStyleRoot};
     document.style_groups[2] = {"G:x", {12, 3}, std::nullopt};
-    document.style_groups[3] = {"H", {13, 2}, std::nullopt};  // lists its own parent
-    document.style_groups[4] = {"Root2", {14, 12}, 0x4D};
+    document.style_groups[3] = {"H", {13, 2, 12}, std::nullopt};  // its parent, a style again
+    document.style_groups[4] = {"Root2", {14, 12}, kCharacterStyleRoot};
     document.style_groups[5] = {"Loose", {15}, std::nullopt};  // no root above it
+    for (std::uint32_t uid : {10, 11, 12, 13, 15}) document.text_styles[uid] = text_style(uid, true);
+    for (std::uint32_t uid : {14, 20}) document.text_styles[uid] = text_style(uid, false);
     const StyleGroupPaths paths = build_style_group_paths(document);
+    // 12 keeps the first group that lists it; 20 sits in a group of the other
+    // family and 12 under the character root, so neither takes those paths.
     const StyleGroupPaths expected = {
-        {10, {}},          {2, {"G:x", "H", "G:x"}}, {12, {}},  {3, {"G:x", "H"}},
-        {13, {"G:x", "H"}}, {11, {}},                {14, {}},
+        {10, {}},           {2, {"G:x"}}, {12, {"G:x"}}, {3, {"G:x", "H"}},
+        {13, {"G:x", "H"}}, {11, {}},     {14, {}},
     };
     EXPECT_EQ(paths, expected);
+}
+
+TEST(StyleGroupPathsTest, WalksGroupsDownToTheDepthLimit) {
+    Document document;
+    constexpr std::uint32_t kGroups = 101;
+    document.style_groups[1] = {"Root", {2}, kCellStyleRoot};
+    for (std::uint32_t depth = 1; depth <= kGroups; ++depth) {
+        const std::uint32_t uid = depth + 1;
+        std::vector<std::uint32_t> members;
+        if (depth < kGroups) members.push_back(uid + 1);
+        members.push_back(1000 + depth);  // a cell style in every group
+        document.style_groups[uid] = {"g" + std::to_string(depth), members, std::nullopt};
+        document.cell_styles[1000 + depth].uid = 1000 + depth;
+    }
+    const StyleGroupPaths paths = build_style_group_paths(document);
+    ASSERT_TRUE(paths.contains(1000 + kMaxStyleGroupDepth));
+    EXPECT_EQ(paths.at(1000 + kMaxStyleGroupDepth).size(), kMaxStyleGroupDepth);
+    EXPECT_EQ(paths.at(kGroups + 1).size(), kGroups);  // named, but not entered
+    EXPECT_FALSE(paths.contains(1000 + kGroups));
 }
 
 TEST(TopicSelfIdsTest, IdsJoinTopicNamesUnescaped) {

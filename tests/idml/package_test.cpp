@@ -96,7 +96,6 @@ TEST(PackageTest, DocumentWithoutSpreadsOrStories) {
                                         "</idPkg:Graphic>"));
     const std::pair<std::string_view, std::string_view> roots[] = {
         {"Resources/Fonts.xml", "idPkg:Fonts"},
-        {"Resources/Styles.xml", "idPkg:Styles"},
         {"XML/BackingStory.xml", "idPkg:BackingStory"},
         {"XML/Tags.xml", "idPkg:Tags"},
     };
@@ -108,6 +107,16 @@ TEST(PackageTest, DocumentWithoutSpreadsOrStories) {
                                    " xmlns:idPkg=\"http://ns.adobe.com/AdobeInDesign/idml/1.0/packaging\""
                                    " DOMVersion=\"16.2\" />");
     }
+    // The styles part holds the root groups and the built-in table and cell
+    // styles even without a style record.
+    const StoredEntry* styles = find_entry(entries, "Resources/Styles.xml");
+    ASSERT_NE(styles, nullptr);
+    EXPECT_TRUE(styles->data.starts_with(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<idPkg:Styles"
+        " xmlns:idPkg=\"http://ns.adobe.com/AdobeInDesign/idml/1.0/packaging\" DOMVersion=\"16.2\">\n"
+        "\t<RootCharacterStyleGroup Self=\"RootCharacterStyleGroup\" />\n"));
+    EXPECT_NE(styles->data.find("<CellStyle Self=\"CellStyle/$ID/[None]\""), std::string::npos);
+    EXPECT_TRUE(styles->data.ends_with("\n</idPkg:Styles>"));
     // The preferences part holds the embedded defaults even without a preference object.
     const StoredEntry* preferences = find_entry(entries, "Resources/Preferences.xml");
     ASSERT_NE(preferences, nullptr);

@@ -151,6 +151,7 @@ Expected<void> read_style_group_object(Reader& reader, DocumentResources& resour
         group.members = std::move(*members);
         if (!group.members.empty()) break;
     }
+    group.root_family = style_group_root_family(*group.value);
     group.kind = 1;
     group.uid = uid;
     resources.style_groups[uid] = std::move(group);

@@ -161,7 +161,7 @@ TEST(ConvertAttributeValue, ByKind) {
         {"CharacterStyleReference", spec_of(ValueKind::CharacterStyleReference), ref_value(kCharacterStyle), "CharacterStyle/Emphasis : object"},
         {"CharacterStyleReference 0", spec_of(ValueKind::CharacterStyleReference), ref_value(0), "CharacterStyle/$ID/[No character style] : object"},
         {"CellStyleReference 0", spec_of(ValueKind::CellStyleReference), ref_value(0), "n : object"},
-        {"CellStyleReference", spec_of(ValueKind::CellStyleReference), ref_value(kCellStyle), "CellStyle/Head%3aer : object"},
+        {"CellStyleReference", spec_of(ValueKind::CellStyleReference), ref_value(kCellStyle), "CellStyle/Head\\%3aer : object"},
         {"CellStyleReference unknown", spec_of(ValueKind::CellStyleReference), ref_value(1), "-"},
         {"CjkTableReference 0", spec_of(ValueKind::CjkTableReference), ref_value(0), "Nothing : enumeration"},
         {"CjkTableReference built-in", spec_of(ValueKind::CjkTableReference), ref_value(kHardKinsoku), "HardKinsoku : enumeration"},

@@ -51,7 +51,7 @@ TEST(MapTableAttributes, StoryTablesAndTableStyles) {
         {"SpaceBefore", "6"},
         {"ColumnFillsPriority", "false"},
         {"GraphicLeftInset", "2"},
-        {"HeaderRegionCellStyle", "CellStyle/Head%3aer"},
+        {"HeaderRegionCellStyle", "CellStyle/Head\\%3aer"},
         {"TopBorderStrokeWeight", "1"},
         {"LeftBorderStrokeWeight", "1"},
         {"BottomBorderStrokeWeight", "1"},

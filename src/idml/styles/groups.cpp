@@ -1,0 +1,119 @@
+// Style group elements: the groups below a family's root group, depth first,
+// each holding the styles it lists.
+#include "idml/context.hpp"
+#include "idml/format.hpp"
+#include "idml/names.hpp"
+#include "idml/styles/references.hpp"
+#include "idml/styles/style_writers.hpp"
+#include "idml/xml.hpp"
+#include "model/document.hpp"
+
+namespace quib {
+
+namespace {
+
+// The document model holds group trees within this depth; the guard keeps a
+// hand-built document from recursing without end.
+bool too_deep(const XmlWriter& writer, std::size_t base_depth) {
+    return writer.depth() > base_depth + kMaxStyleGroupDepth;
+}
+
+void start_group_element(const WriterContext& context, XmlWriter& writer, std::string_view element,
+                         const StyleGroup& group) {
+    const std::string path = format_style_group_path(context, group);
+    writer.start_element(element);
+    writer.set_attribute("Self", std::string(element) + "/$ID/" + escape_name(path));
+    writer.set_attribute("Name", "$ID/" + path);
+}
+
+void write_text_members(const WriterContext& context, XmlWriter& writer, const StyleGroup& group,
+                        const StyleFamily& family, TextFamilySets& written,
+                        std::size_t base_depth) {
+    const Document& document = context.document;
+    for (const std::uint32_t member : group.members) {
+        if (const auto nested = document.style_groups.find(member);
+            nested != document.style_groups.end()) {
+            if (too_deep(writer, base_depth)) continue;
+            start_group_element(context, writer, family.group_element, nested->second);
+            write_text_members(context, writer, nested->second, family, written, base_depth);
+            writer.end_element();
+            continue;
+        }
+        const auto found = document.text_styles.find(member);
+        if (found == document.text_styles.end()) continue;
+        const TextStyle& style = found->second;
+        if (style.is_paragraph != family.paragraph) {
+            push_writer_warning(context, "style " + std::to_string(member) +
+                                             " is not of its group's family; left out of group " +
+                                             std::to_string(group.uid));
+            continue;
+        }
+        std::string reference = format_style_reference(context, true, member, family.paragraph);
+        if (written.uids.contains(member) || written.references.contains(reference)) {
+            push_writer_warning(context, "style " + std::to_string(member) +
+                                             " is listed twice; left out of group " +
+                                             std::to_string(group.uid));
+            continue;
+        }
+        written.uids.insert(member);
+        written.references.insert(std::move(reference));
+        write_text_style(context, writer, style, family.style_element);
+    }
+}
+
+void write_table_members(const WriterContext& context, XmlWriter& writer, const StyleGroup& group,
+                         std::string_view style_element,
+                         const std::map<std::uint32_t, NamedStyle>& styles,
+                         std::set<std::string>& written, std::size_t base_depth) {
+    const Document& document = context.document;
+    const std::string group_element = std::string(style_element) + "Group";
+    for (const std::uint32_t member : group.members) {
+        if (const auto nested = document.style_groups.find(member);
+            nested != document.style_groups.end()) {
+            if (too_deep(writer, base_depth)) continue;
+            start_group_element(context, writer, group_element, nested->second);
+            write_table_members(context, writer, nested->second, style_element, styles, written,
+                                base_depth);
+            writer.end_element();
+            continue;
+        }
+        const auto found = styles.find(member);
+        if (found == styles.end()) continue;
+        if (!written.insert(format_style_self_id(context, style_element, found->second)).second) {
+            continue;
+        }
+        write_table_style(context, writer, style_element, found->second, styles);
+    }
+}
+
+}  // namespace
+
+void write_text_style_group(const WriterContext& context, XmlWriter& writer,
+                            const StyleGroup& group, const StyleFamily& family,
+                            TextFamilySets& written) {
+    write_text_members(context, writer, group, family, written, writer.depth());
+}
+
+void write_table_style_group(const WriterContext& context, XmlWriter& writer,
+                             const StyleGroup& group, std::string_view style_element,
+                             const std::map<std::uint32_t, NamedStyle>& styles,
+                             std::set<std::string>& written) {
+    write_table_members(context, writer, group, style_element, styles, written, writer.depth());
+}
+
+const StyleGroup* find_root_group(const Document& document, std::uint32_t root_kind) {
+    for (const auto& [uid, group] : document.style_groups) {
+        if (group.root_family == root_kind) return &group;
+    }
+    return nullptr;
+}
+
+std::string root_group_self(const Document& document, std::uint32_t root_kind,
+                            std::string_view root_element) {
+    if (const StyleGroup* root = find_root_group(document, root_kind)) {
+        return format_object_ref(root->uid);
+    }
+    return std::string(root_element);
+}
+
+}  // namespace quib

@@ -1,0 +1,92 @@
+#include "idml/styles/references.hpp"
+
+#include "idml/context.hpp"
+#include "idml/names.hpp"
+#include "model/document.hpp"
+
+namespace quib {
+
+namespace {
+
+constexpr std::string_view kBuiltInPrefix = "$ID/";
+
+const std::vector<std::string>* group_path(const WriterContext& context, std::uint32_t uid) {
+    const auto found = context.style_group_paths.find(uid);
+    return found == context.style_group_paths.end() ? nullptr : &found->second;
+}
+
+}  // namespace
+
+std::string qualify_style_name(const WriterContext& context, std::uint32_t uid,
+                               std::string_view name, bool builtin) {
+    std::string qualified = builtin ? std::string(kBuiltInPrefix) : std::string();
+    if (const auto* path = group_path(context, uid)) {
+        for (const std::string& group : *path) {
+            qualified += escape_colons(group);
+            qualified += ':';
+        }
+    }
+    qualified += escape_colons(name);
+    return qualified;
+}
+
+std::string format_style_reference(const WriterContext& context, bool lookup, std::uint32_t uid,
+                                   bool paragraph) {
+    const std::string_view kind = paragraph ? "ParagraphStyle/" : "CharacterStyle/";
+    if (lookup) {
+        const auto found = context.document.text_styles.find(uid);
+        if (found != context.document.text_styles.end()) {
+            const TextStyle& style = found->second;
+            return std::string(kind) +
+                   escape_name(qualify_style_name(context, style.uid, style.name, style.builtin));
+        }
+    }
+    return paragraph ? "ParagraphStyle/$ID/NormalParagraphStyle"
+                     : "CharacterStyle/$ID/[No character style]";
+}
+
+std::optional<std::string> format_object_style_reference(const WriterContext& context,
+                                                         std::uint32_t uid) {
+    const auto found = context.document.object_styles.find(uid);
+    if (found == context.document.object_styles.end()) return std::nullopt;
+    const ObjectStyle& style = found->second;
+    return "ObjectStyle/" +
+           escape_name(qualify_style_name(context, style.uid, style.name, style.builtin));
+}
+
+std::string format_style_self_id(const WriterContext& context, std::string_view kind,
+                                 const NamedStyle& style) {
+    return std::string(kind) + "/" +
+           escape_name(qualify_style_name(context, style.uid, style.name, style.builtin));
+}
+
+std::string toc_style_self_id(const TocStyle& style) {
+    const std::string name = style.builtin ? std::string(kBuiltInPrefix) + style.name : style.name;
+    return "TOCStyle/" + escape_name(name);
+}
+
+std::string format_style_group_path(const WriterContext& context, const StyleGroup& group) {
+    if (const auto* path = group_path(context, group.uid)) return join_colon_path(*path);
+    return escape_colons(group.name);
+}
+
+bool is_root_style_name(bool builtin, std::string_view name) {
+    return builtin && name.starts_with("[No ");
+}
+
+std::optional<TypedValue> make_based_on_value(const WriterContext& context, std::uint32_t uid,
+                                              bool paragraph, std::string_view default_text) {
+    if (uid == 0) return TypedValue{"string", std::string(default_text)};
+    if (!context.document.text_styles.contains(uid)) return std::nullopt;
+    std::string reference = format_style_reference(context, true, uid, paragraph);
+    const std::size_t slash = reference.find('/');
+    if (slash != std::string::npos) {
+        const std::string_view name = std::string_view(reference).substr(slash + 1);
+        if (name == "$ID/[No paragraph style]" || name == "$ID/[No character style]") {
+            return TypedValue{"string", std::string(name)};
+        }
+    }
+    return TypedValue{"object", std::move(reference)};
+}
+
+}  // namespace quib

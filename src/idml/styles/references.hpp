@@ -1,0 +1,63 @@
+// The Self ids of styles and the references to them. Every part writer that
+// names a style goes through these, so that each reference matches a Self of
+// Resources/Styles.xml. Two escapings, in order: a ":" inside a group or
+// style name becomes "\:" and the names are joined with ":" (the qualified
+// name); then escape_name of the whole for Self ids and references.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "idml/typed.hpp"
+
+namespace quib {
+
+struct WriterContext;
+struct NamedStyle;
+struct StyleGroup;
+struct TocStyle;
+
+// The group path of the UID and the name, each with its colons escaped,
+// joined with ":"; "$ID/" in front when the style is built in.
+std::string qualify_style_name(const WriterContext& context, std::uint32_t uid,
+                               std::string_view name, bool builtin);
+
+// "ParagraphStyle/" (`paragraph`) or "CharacterStyle/" and the escaped
+// qualified name of the document's text style with the UID, whatever that
+// style's own kind. The kind's default ("ParagraphStyle/$ID/NormalParagraphStyle",
+// "CharacterStyle/$ID/[No character style]") when `lookup` is false or the
+// UID names no text style.
+std::string format_style_reference(const WriterContext& context, bool lookup, std::uint32_t uid,
+                                   bool paragraph);
+
+// "ObjectStyle/" and the escaped qualified name; none when the document has
+// no object style with the UID.
+std::optional<std::string> format_object_style_reference(const WriterContext& context,
+                                                         std::uint32_t uid);
+
+// The kind ("CellStyle", "TableStyle"), "/" and the escaped qualified name.
+std::string format_style_self_id(const WriterContext& context, std::string_view kind,
+                                 const NamedStyle& style);
+
+// "TOCStyle/" and the escaped name ("$ID/" before a built-in one); TOC
+// styles sit in no group.
+std::string toc_style_self_id(const TocStyle& style);
+
+// The group's path from below its family root down to itself, colons
+// escaped and joined with ":"; its own name alone when no root reaches it.
+std::string format_style_group_path(const WriterContext& context, const StyleGroup& group);
+
+// Whether a style is the root style of its family: built in, with a name
+// that begins "[No " ("[No paragraph style]", "[No character style]").
+bool is_root_style_name(bool builtin, std::string_view name);
+
+// The typed value of a style-valued property: ("string", the default) for
+// UID 0; for a text style ("string", "$ID/[No paragraph style]" or
+// "$ID/[No character style]") or ("object", its reference); none for a UID
+// the document does not hold.
+std::optional<TypedValue> make_based_on_value(const WriterContext& context, std::uint32_t uid,
+                                              bool paragraph, std::string_view default_text);
+
+}  // namespace quib

@@ -1,0 +1,282 @@
+// ParagraphStyle and CharacterStyle elements.
+#include <algorithm>
+
+#include "idml/attrs/text.hpp"
+#include "idml/context.hpp"
+#include "idml/format.hpp"
+#include "idml/names.hpp"
+#include "idml/styles/references.hpp"
+#include "idml/styles/style_writers.hpp"
+#include "idml/ui_colour.hpp"
+#include "idml/values.hpp"
+#include "idml/xml.hpp"
+#include "model/document.hpp"
+
+namespace quib {
+
+namespace {
+
+struct ExportOptionName {
+    std::string_view name;
+    std::uint32_t major;
+    std::uint32_t minor;
+};
+constexpr ExportOptionName kExportOptionNames[] = {
+    {"SplitDocument", 10, 1},
+    {"EmitCss", 10, 1},
+    {"IncludeClass", 13, 0},
+};
+constexpr std::uint16_t kDefaultExportOptions[] = {0, 1, 1};
+
+// The empty-list settings of paragraph styles and the attributes they test.
+struct EmptyListSetting {
+    std::string_view name;
+    std::uint32_t id;
+};
+constexpr EmptyListSetting kEmptyListSettings[] = {
+    {"EmptyNestedStyles", 0x1B75},
+    {"EmptyLineStyles", 0x1BBB},
+    {"EmptyGrepStyles", 0x1BBA},
+};
+constexpr std::size_t kMaxBasedOnChain = 32;
+
+bool version_at_least(std::uint32_t major, std::uint32_t minor, std::uint32_t a, std::uint32_t b) {
+    return major > a || (major == a && minor >= b);
+}
+
+// "false" when the nearest style of the BasedOn chain that holds the
+// attribute holds a non-empty list, else "true".
+std::string_view empty_list_value(const Document& document, const TextStyle& style,
+                                  std::uint32_t id) {
+    const TextStyle* current = &style;
+    for (std::size_t n = 0; n < kMaxBasedOnChain && current; ++n) {
+        if (const AttributeValue* value = current->attributes.find(id)) {
+            const auto* list = value->get<AttributeValue::StyleList>();
+            return list && list->count != 0 ? "false" : "true";
+        }
+        if (!current->based_on) break;
+        const auto base = document.text_styles.find(*current->based_on);
+        current = base == document.text_styles.end() ? nullptr : &base->second;
+    }
+    return "true";
+}
+
+std::vector<std::string> pair_names(const std::vector<AttributePair>& pairs) {
+    std::vector<std::string> names;
+    names.reserve(pairs.size());
+    for (const auto& [name, value] : pairs) names.push_back(name);
+    return names;
+}
+
+// The PreviewColor element a style states, if any.
+std::optional<Element> preview_colour_element(const PreviewColour& colour) {
+    if (!colour.rgb) return Element{"PreviewColor", {{"type", "enumeration"}}, {}, "Nothing"};
+    return ui_color_property("PreviewColor", *colour.rgb);
+}
+
+void put_element(std::vector<Element>& elements, Element element) {
+    const auto same = std::find_if(elements.begin(), elements.end(),
+                                   [&](const Element& e) { return e.name == element.name; });
+    if (same != elements.end()) {
+        *same = std::move(element);
+    } else {
+        elements.push_back(std::move(element));
+    }
+}
+
+std::span<const std::uint16_t> export_codes(const TextStyle& style) {
+    if (style.export_settings) return style.export_settings->trailing_values;
+    return kDefaultExportOptions;
+}
+
+void write_export_tag_maps(const WriterContext& context, XmlWriter& writer,
+                           const TextStyle& style) {
+    const std::vector<AttributePair> options =
+        export_option_attributes(context.document, style.export_settings->trailing_values, true);
+    for (const ExportTagMap& map : style.export_settings->maps) {
+        if (!map.attributes.empty()) continue;
+        writer.start_element("StyleExportTagMap");
+        writer.set_attribute("Self",
+                             format_object_ref(style.uid) + "StyleExportTagMapn" + map.export_type);
+        writer.set_attribute("ExportType", map.export_type);
+        writer.set_attribute("ExportTag", map.export_tag);
+        writer.set_attribute("ExportClass", map.export_class);
+        writer.set_attribute("ExportAttributes", "");
+        for (const auto& [name, value] : options) {
+            if (name == "SplitDocument" || name == "EmitCss") writer.set_attribute(name, value);
+        }
+        writer.end_element();
+    }
+}
+
+}  // namespace
+
+void set_attribute_if_absent(XmlWriter& writer, std::string_view name, std::string_view value) {
+    if (!writer.has_pending_attribute(name)) writer.set_attribute(name, value);
+}
+
+bool document_version_at_least(const Document& document, std::uint32_t major, std::uint32_t minor) {
+    if (version_at_least(document.version_major, document.version_minor, major, minor)) {
+        return true;
+    }
+    const auto& saved = document.record_version;
+    return saved && version_at_least(saved->first, saved->second, major, minor);
+}
+
+bool is_root_text_style(const TextStyle& style) {
+    return !style.based_on && is_root_style_name(style.builtin, style.name);
+}
+
+std::vector<AttributePair> export_option_attributes(const Document& document,
+                                                    std::span<const std::uint16_t> codes,
+                                                    bool allow_split_document) {
+    std::vector<AttributePair> pairs;
+    const std::size_t n = std::min(codes.size(), std::size(kExportOptionNames));
+    for (std::size_t i = 0; i < n; ++i) {
+        const ExportOptionName& option = kExportOptionNames[i];
+        if (codes[i] > 1) continue;
+        if (!document_version_at_least(document, option.major, option.minor)) continue;
+        if (option.name == "SplitDocument" && !allow_split_document) continue;
+        pairs.emplace_back(option.name, codes[i] == 1 ? "true" : "false");
+    }
+    return pairs;
+}
+
+void remove_kerning_value(std::vector<AttributePair>& pairs) {
+    std::erase_if(pairs, [](const AttributePair& p) { return p.first == "KerningValue"; });
+}
+
+void drop_empty_tab_list(std::vector<PropertyEntry>& entries, std::uint32_t version_major) {
+    if (version_major >= 8) return;
+    std::erase_if(entries, [](const PropertyEntry& e) {
+        const auto* records = std::get_if<std::vector<TypedRecord>>(&e.value.content);
+        return e.name == "TabList" && records && records->empty();
+    });
+}
+
+RootStyleDefaults merge_root_style_defaults(std::uint32_t version_major,
+                                            std::string_view element_name,
+                                            std::span<const std::string> left_out_names,
+                                            const std::vector<PropertyEntry>& left_out_entries) {
+    Element merged = root_style_values(element_name, version_major);
+    RootStyleDefaults defaults;
+    for (auto& [name, value] : merged.attributes) {
+        if (std::find(left_out_names.begin(), left_out_names.end(), name) == left_out_names.end()) {
+            defaults.attributes.emplace_back(std::move(name), std::move(value));
+        }
+    }
+    for (Element& child : merged.children) {
+        if (child.name != "Properties") {
+            defaults.others.push_back(std::move(child));
+            continue;
+        }
+        for (Element& property : child.children) {
+            const bool named =
+                std::any_of(left_out_entries.begin(), left_out_entries.end(),
+                            [&](const PropertyEntry& e) { return e.name == property.name; });
+            if (!named) defaults.properties.push_back(std::move(property));
+        }
+    }
+    return defaults;
+}
+
+void write_text_style(const WriterContext& context, XmlWriter& writer, const TextStyle& style,
+                      std::string_view element_name) {
+    const Document& document = context.document;
+    const std::uint32_t major = document.version_major;
+    const bool root = is_root_text_style(style);
+    const std::string qualified = qualify_style_name(context, style.uid, style.name, style.builtin);
+
+    TextAttributes mapped = map_text_attributes(context, style.attributes, !style.is_paragraph);
+    if (style.is_paragraph) remove_kerning_value(mapped.pairs);
+    if (root) {
+        remove_all_nested_styles(mapped.properties);
+        drop_empty_tab_list(mapped.properties, major);
+    }
+
+    writer.start_element(element_name);
+    writer.set_attribute("Self",
+                         format_style_reference(context, true, style.uid, style.is_paragraph));
+    writer.set_attribute("Name", qualified);
+    if (style.is_paragraph && !root) {
+        writer.set_attribute(
+            "NextStyle",
+            format_style_reference(context, true, style.next_style.value_or(style.uid), true));
+    }
+    for (const auto& [name, value] : mapped.pairs) writer.set_attribute(name, value);
+    writer.set_attribute("Imported", style.imported ? "true" : "false");
+    if (document_version_at_least(document, 11, 2)) {
+        writer.set_attribute("StyleUniqueId", style.unique_id.value_or("$ID/"));
+    }
+    if (style.is_paragraph && (major > 9 || (major == 8 && document.version_minor != 0))) {
+        for (const EmptyListSetting& setting : kEmptyListSettings) {
+            writer.set_attribute(setting.name, empty_list_value(document, style, setting.id));
+        }
+    }
+    for (const auto& [name, value] :
+         export_option_attributes(document, export_codes(style), true)) {
+        writer.set_attribute(name, value);
+    }
+
+    std::vector<Element> properties;
+    if (!root) {
+        std::optional<ShortcutKey> key;
+        if (style.keyboard_shortcut) {
+            key = ShortcutKey{style.keyboard_shortcut->key, style.keyboard_shortcut->modifiers};
+        }
+        if (const auto shortcut =
+                keyboard_shortcut_value(key, document.version_record_first_code)) {
+            if (shortcut->keyboard_shortcut) {
+                writer.set_attribute("KeyboardShortcut", *shortcut->keyboard_shortcut);
+            }
+            if (major >= 15) writer.set_attribute("ExtendedKeyboardShortcut", shortcut->extended);
+        }
+        const auto values = lookup_values("Values", element_name, major);
+        if (values) {
+            for (const auto& [name, value] : values->attributes)
+                set_attribute_if_absent(writer, name, value);
+        }
+        for (const auto& [name, value] : when_written_values(element_name, major)) {
+            set_attribute_if_absent(writer, name, value);
+        }
+        if (const Element* defaults = values ? values->child("Properties") : nullptr) {
+            properties = defaults->children;
+        }
+        if (style.preview_colour) {
+            if (auto colour = preview_colour_element(*style.preview_colour)) {
+                put_element(properties, std::move(*colour));
+            }
+        }
+    } else {
+        const std::vector<std::string> names = pair_names(mapped.pairs);
+        RootStyleDefaults defaults =
+            merge_root_style_defaults(major, element_name, names, mapped.properties);
+        for (const auto& [name, value] : defaults.attributes)
+            set_attribute_if_absent(writer, name, value);
+        properties = std::move(defaults.properties);
+    }
+
+    if (style.based_on) {
+        const auto base = document.text_styles.find(*style.based_on);
+        if (base != document.text_styles.end()) {
+            const TextStyle& b = base->second;
+            TypedValue value =
+                is_root_style_name(b.builtin, b.name)
+                    ? TypedValue{"string", "$ID/" + b.name}
+                    : TypedValue{"object",
+                                 format_style_reference(context, true, b.uid, style.is_paragraph)};
+            mapped.properties.insert(mapped.properties.begin(),
+                                     PropertyEntry{"BasedOn", std::move(value)});
+        }
+    }
+    // The style's own values win over the defaults of the same name.
+    std::erase_if(properties, [&](const Element& e) {
+        return std::any_of(mapped.properties.begin(), mapped.properties.end(),
+                           [&](const PropertyEntry& entry) { return entry.name == e.name; });
+    });
+    write_properties(writer, mapped.properties, properties);
+    if (style.export_settings) write_export_tag_maps(context, writer, style);
+    writer.end_element();
+}
+
+}  // namespace quib

@@ -1,0 +1,128 @@
+#include "idml/styles/references.hpp"
+
+#include <gtest/gtest.h>
+
+#include "idml/context.hpp"
+#include "model/document.hpp"
+
+namespace quib {
+namespace {
+
+constexpr std::uint32_t kHead = 10;         // paragraph "Head" in Book:Titles
+constexpr std::uint32_t kPercent = 11;      // paragraph "50%"
+constexpr std::uint32_t kReturn = 12;       // paragraph "a\rb"
+constexpr std::uint32_t kColon = 13;        // paragraph "Body:Text", ungrouped
+constexpr std::uint32_t kEmphasis = 14;     // character "Emphasis"
+constexpr std::uint32_t kNoParagraph = 15;  // built-in "[No paragraph style]"
+constexpr std::uint32_t kBuiltIn = 16;      // built-in paragraph "NormalParagraphStyle"
+constexpr std::uint32_t kNoCharacter = 17;  // built-in "[No character style]"
+constexpr std::uint32_t kCell = 20;         // cell "Head:er" in Book
+constexpr std::uint32_t kObject = 30;       // built-in object style "[None]"
+
+Document reference_document() {
+    Document d;
+    const auto text = [&](std::uint32_t uid, std::string name, bool paragraph, bool builtin) {
+        TextStyle& s = d.text_styles[uid];
+        s.uid = uid;
+        s.name = std::move(name);
+        s.is_paragraph = paragraph;
+        s.builtin = builtin;
+    };
+    text(kHead, "Head", true, false);
+    text(kPercent, "50%", true, false);
+    text(kReturn, "a\rb", true, false);
+    text(kColon, "Body:Text", true, false);
+    text(kEmphasis, "Emphasis", false, false);
+    text(kNoParagraph, "[No paragraph style]", true, true);
+    text(kBuiltIn, "NormalParagraphStyle", true, true);
+    text(kNoCharacter, "[No character style]", false, true);
+    d.cell_styles[kCell] = {kCell, "Head:er", false, std::nullopt, {}};
+    d.object_styles[kObject] = {kObject, "[None]", true};
+    const auto group = [&](std::uint32_t uid, std::string name, std::vector<std::uint32_t> members,
+                           std::optional<std::uint32_t> root = std::nullopt) {
+        d.style_groups[uid] = {std::move(name), std::move(members), root, 0, std::nullopt, uid};
+    };
+    group(100, "", {101, kPercent, kReturn}, kParagraphStyleRoot);
+    group(101, "Book", {102});
+    group(102, "Titles", {kHead});
+    group(103, "", {104}, kCellStyleRoot);
+    group(104, "Bo:ok", {kCell});
+    group(105, "Loose", {});
+    return d;
+}
+
+TEST(StyleReferencesTest, QualifiedNamesAndReferences) {
+    const Document document = reference_document();
+    const WriterContext context(document, "doc");
+    struct Case {
+        const char* name;
+        std::string got;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"grouped name", qualify_style_name(context, kHead, "Head", false), "Book:Titles:Head"},
+        {"grouped reference", format_style_reference(context, true, kHead, true),
+         "ParagraphStyle/Book%3aTitles%3aHead"},
+        {"percent", format_style_reference(context, true, kPercent, true), "ParagraphStyle/50%25"},
+        {"carriage return", format_style_reference(context, true, kReturn, true),
+         "ParagraphStyle/a%0db"},
+        {"colon in a name", qualify_style_name(context, kColon, "Body:Text", false), "Body\\:Text"},
+        {"colon in a reference", format_style_reference(context, true, kColon, true),
+         "ParagraphStyle/Body\\%3aText"},
+        {"built in", format_style_reference(context, true, kBuiltIn, true),
+         "ParagraphStyle/$ID/NormalParagraphStyle"},
+        {"the flag's kind", format_style_reference(context, true, kEmphasis, true),
+         "ParagraphStyle/Emphasis"},
+        {"UID 0", format_style_reference(context, true, 0, true),
+         "ParagraphStyle/$ID/NormalParagraphStyle"},
+        {"unknown UID", format_style_reference(context, true, 999, false),
+         "CharacterStyle/$ID/[No character style]"},
+        {"no lookup", format_style_reference(context, false, kEmphasis, false),
+         "CharacterStyle/$ID/[No character style]"},
+        {"cell style in a group",
+         format_style_self_id(context, "CellStyle", document.cell_styles.at(kCell)),
+         "CellStyle/Bo\\%3aok%3aHead\\%3aer"},
+        {"group path", format_style_group_path(context, document.style_groups.at(102)),
+         "Book:Titles"},
+        {"group outside the roots", format_style_group_path(context, document.style_groups.at(105)),
+         "Loose"},
+        {"object style", format_object_style_reference(context, kObject).value_or("none"),
+         "ObjectStyle/$ID/[None]"},
+        {"unknown object style", format_object_style_reference(context, 999).value_or("none"),
+         "none"},
+        {"built-in TOC style", toc_style_self_id(TocStyle{1, "DefaultTOCStyleName", true}),
+         "TOCStyle/$ID/DefaultTOCStyleName"},
+        {"TOC style with a colon", toc_style_self_id(TocStyle{1, "a:b", false}), "TOCStyle/a%3ab"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.got, c.expected) << c.name;
+}
+
+TEST(StyleReferencesTest, BasedOnValues) {
+    const Document document = reference_document();
+    const WriterContext context(document, "doc");
+    struct Case {
+        const char* name;
+        std::uint32_t uid;
+        bool paragraph;
+        std::optional<TypedValue> expected;
+    };
+    const Case cases[] = {
+        {"UID 0", 0, true, TypedValue{"string", "$ID/kSameStyleWithBracket"}},
+        {"[No paragraph style]", kNoParagraph, true,
+         TypedValue{"string", "$ID/[No paragraph style]"}},
+        {"[No character style]", kNoCharacter, false,
+         TypedValue{"string", "$ID/[No character style]"}},
+        {"another built-in style", kBuiltIn, true,
+         TypedValue{"object", "ParagraphStyle/$ID/NormalParagraphStyle"}},
+        {"an ordinary style", kEmphasis, false, TypedValue{"object", "CharacterStyle/Emphasis"}},
+        {"unknown", 999, true, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(make_based_on_value(context, c.uid, c.paragraph, "$ID/kSameStyleWithBracket"),
+                  c.expected)
+            << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace quib

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include "model/reader.hpp"
+#include "model/styles/style_readers.hpp"
+#include "opened_indd.hpp"
+#include "style_fixtures.hpp"
+
+namespace quib {
+namespace {
+
+using fixture::ByteVec;
+using fixture::ByteWriter;
+using fixture::StyleObjects;
+
+constexpr std::uint32_t kStyle = 10;
+constexpr ByteOrder kOrders[] = {ByteOrder::Little, ByteOrder::Big};
+
+ByteVec u32_bytes(ByteOrder order, std::uint32_t v) {
+    return ByteWriter(order).u32(v).take();
+}
+
+TEST(NamedStyleReaderTest, TableAndCellStylesInBothByteOrders) {
+    for (ByteOrder order : kOrders) {
+        SCOPED_TRACE(std::string(display_byte_order(order)));
+        StyleObjects objects(order);
+        objects.table_style(kStyle, 0x40, "Grid", false,
+                            {fixture::attribute(0xB662, 0x10, u32_bytes(order, 4)),
+                             fixture::attribute(0xB663, 0x10, u32_bytes(order, 5))});
+        objects.object(11, 0x2021A,
+                       {{0x230, fixture::named_style_record(order, 0, "[None]", true)}});
+        auto opened = fixture::open_objects(order, objects.take(), new_tracker());
+        Reader reader = opened->reader();
+        auto table = read_named_style_record(reader, kStyle, 0xB667);
+        ASSERT_TRUE(table && *table) << (table ? "" : display_error(table.error()));
+        EXPECT_EQ((*table)->name, "Grid");
+        EXPECT_FALSE((*table)->builtin);
+        EXPECT_EQ((*table)->based_on, 0x40u);
+        EXPECT_EQ((*table)->attributes.entries.size(), 2u);
+        EXPECT_EQ((*table)->attributes.kind, AttributeListKind::Table);
+        EXPECT_TRUE((*table)->attributes.tracker);
+        // No attribute chunk: an empty list of kind none.
+        auto cell = read_named_style_record(reader, 11, 0x20253);
+        ASSERT_TRUE(cell && *cell);
+        EXPECT_TRUE((*cell)->builtin);
+        EXPECT_FALSE((*cell)->based_on);
+        EXPECT_EQ((*cell)->attributes.kind, AttributeListKind::None);
+        EXPECT_FALSE((*cell)->attributes.tracker);
+        EXPECT_TRUE(reader.warnings().empty());
+    }
+}
+
+TEST(NamedStyleReaderTest, NoStyleAndErrors) {
+    struct Case {
+        const char* name;
+        std::vector<fixture::Chunk> chunks;
+        std::string result;  // "none", or the error
+    };
+    for (ByteOrder order : kOrders) {
+        SCOPED_TRACE(std::string(display_byte_order(order)));
+        ByteVec empty_name = ByteWriter(order).u32(0).u32(7).u32(0).take();
+        const ByteVec empty = fixture::encode_string(order, "", false);
+        empty_name.insert(empty_name.end(), empty.begin(), empty.end());
+        const ByteVec record = fixture::named_style_record(order, 0, "T");
+        const Case cases[] = {
+            {"no name record", {}, "none"},
+            {"8 bytes", {{0x230, ByteWriter(order).u32(1).u32(2).take()}}, "none"},
+            {"7 bytes",
+             {{0x230, ByteVec(7, 0)}},
+             "corrupt database: chunk data ends while reading bytes at 0"},
+            {"only an empty name", {{0x230, empty_name}}, "none"},
+            {"a count past the entries", {{0x230, record}, {0xB667, ByteVec{3, 0, 0, 0}}}, "error"},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            StyleObjects objects(order);
+            objects.object(kStyle, 0xB63F, c.chunks);
+            objects.object(12, 0xB63F, {{0xB667, ByteVec{1}}});
+            auto opened = fixture::open_objects(order, objects.take());
+            Reader reader = opened->reader();
+            auto read = read_named_style_record(reader, kStyle, 0xB667);
+            if (c.result == "none") {
+                ASSERT_TRUE(read);
+                EXPECT_FALSE(*read);
+            } else if (c.result == "error") {
+                EXPECT_FALSE(read);
+            } else {
+                ASSERT_FALSE(read);
+                EXPECT_EQ(display_error(read.error()), c.result);
+            }
+            EXPECT_TRUE(reader.warnings().empty());
+            // A one-byte list chunk is an empty list.
+            auto list = read_attribute_list(reader, 12, 0xB667);
+            ASSERT_TRUE(list);
+            EXPECT_TRUE(list->entries.empty());
+        }
+    }
+}
+
+}  // namespace
+}  // namespace quib
