@@ -24,8 +24,20 @@ struct Document;
 struct ResolvedObjectStyle;  // an object style with its BasedOn chain merged
 
 using StyleGroupPaths = std::unordered_map<std::uint32_t, std::vector<std::string>>;
-using TopicSelfIds = std::unordered_map<std::uint32_t, std::string>;
 using UidSet = std::unordered_set<std::uint32_t>;
+
+// The Self id of every index topic once, and the topic of each page reference.
+struct TopicSelfIds {
+    std::vector<std::string> ids;
+    std::unordered_map<std::uint32_t, std::size_t> topic_of_reference;
+
+    bool empty() const { return topic_of_reference.empty(); }
+    // Nothing when no topic holds the page reference.
+    const std::string* find(std::uint32_t page_reference) const {
+        const auto it = topic_of_reference.find(page_reference);
+        return it == topic_of_reference.end() ? nullptr : &ids[it->second];
+    }
+};
 
 // One per package. Writers take it const; the warnings and the caches are
 // mutable, as the program writes one part at a time on one thread.

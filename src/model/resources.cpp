@@ -5,6 +5,7 @@
 #include "model/cjk.hpp"
 #include "model/colour/colour_readers.hpp"
 #include "model/fonts/fonts.hpp"
+#include "model/hyperlinks/hyperlinks.hpp"
 #include "model/reader.hpp"
 #include "model/styles/style_readers.hpp"
 #include "text.hpp"
@@ -60,6 +61,7 @@ Expected<void> read_resource_object(Reader& reader, DocumentResources& resources
                                     std::uint32_t uid, std::uint32_t class_id) {
     if (is_cjk_table_class(class_id)) return read_cjk_table(reader, resources, uid, class_id);
     if (is_style_group_class(class_id)) return read_style_group_object(reader, resources, uid);
+    if (is_hyperlink_class(class_id)) return read_hyperlink_object(reader, resources, uid, class_id);
     switch (class_id) {
         case kNoneSwatchClass:
             // Nothing of the object is read.
@@ -96,9 +98,5 @@ std::optional<std::pair<std::uint32_t, std::uint16_t>> read_type2_pair(bool big_
     const ByteOrder order = big_endian ? ByteOrder::Big : ByteOrder::Little;
     return std::pair{load_u32(chunk, 2, order), load_u16(chunk, 6, order)};
 }
-
-std::vector<IndexSortOption> read_index_sort_options(Reader&) { return {}; }
-
-Expected<std::optional<Index>> read_index(Reader&) { return std::optional<Index>{}; }
 
 }  // namespace quib

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -79,13 +80,19 @@ TEST(TopicSelfIdsTest, IdsJoinTopicNamesUnescaped) {
     IndexTopic apple{"Apple", "", {100, 102}, {red}};
     IndexTopic odd{"a:b%", "", {103}, {}};
     document.index->topics = {apple, odd};
-    const TopicSelfIds expected = {
+    const std::map<std::uint32_t, std::string> expected = {
         {100, "u1f4TopicnAppleTopicnRed"},
         {101, "u1f4TopicnAppleTopicnRed"},
         {102, "u1f4TopicnApple"},
         {103, "u1f4Topicna:b%"},
     };
-    EXPECT_EQ(build_topic_self_ids(document), expected);
+    const TopicSelfIds ids = build_topic_self_ids(document);
+    std::map<std::uint32_t, std::string> resolved;
+    for (const auto& [reference, topic] : ids.topic_of_reference) resolved[reference] = *ids.find(reference);
+    EXPECT_EQ(resolved, expected);
+    // Each topic's id is kept once, however many references point at it.
+    EXPECT_EQ(ids.ids.size(), 3u);
+    EXPECT_EQ(ids.find(104), nullptr);
 }
 
 // A spread item with a nested group, a master item, an anchored item and a
