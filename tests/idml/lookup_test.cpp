@@ -112,6 +112,11 @@ Document document_with_items() {
     document.stories.push_back(story);
 
     const auto media = [](std::uint32_t uid) { return std::vector<MediaItem>{{uid}}; };
+    const auto behaviour = [](std::uint32_t uid) {
+        Behaviour b;
+        b.uid = uid;
+        return b;
+    };
     PageItem movie_frame = item(20);
     movie_frame.media = media(500);
     PageItem state_item = item(21, {item(22), item(23)});
@@ -123,12 +128,12 @@ Document document_with_items() {
     FormField button_form;
     button_form.kind = 0;
     button_form.states.push_back(FormState{0, false, false, {state_item}});
-    button_form.behaviours = {{600}, {601}};
+    button_form.behaviours = {behaviour(600), behaviour(601)};
     button.kind = std::move(button_form);
     PageItem check_box = item(31);
     FormField check_form;
     check_form.kind = 1;
-    check_form.behaviours = {{602}};
+    check_form.behaviours = {behaviour(602)};
     check_box.kind = std::move(check_form);
     document.spreads[0].items.push_back(movie_frame);
     document.spreads[0].items.push_back(button);

@@ -12,6 +12,8 @@
 #include "model/attrs.hpp"
 #include "model/cursor.hpp"
 #include "model/items/export_options.hpp"
+#include "model/items/label_pair.hpp"
+#include "model/media/media.hpp"
 #include "model/prefs/anchored.hpp"
 
 namespace quib {
@@ -21,13 +23,6 @@ using Transform = std::array<double, 6>;
 inline constexpr Transform kIdentityTransform{1, 0, 0, 1, 0, 0};
 
 inline Transform to_transform(const Matrix& m) { return {m.a, m.b, m.c, m.d, m.tx, m.ty}; }
-
-struct LabelPair {
-    std::string key;
-    std::string value;
-
-    bool operator==(const LabelPair&) const = default;
-};
 
 struct PathPoint {
     std::array<double, 2> anchor{};
@@ -100,18 +95,14 @@ struct TextPath {
 };
 
 // Records whose readers come with later work: placed graphics, movies and
-// sounds, behaviours, interactive timing, animation and text-frame settings.
+// sounds and text-frame settings; behaviours, timing and animation are the
+// media records.
 struct PlacedGraphic {
     std::uint32_t uid = 0;
 };
 struct MediaItem {
     std::uint32_t uid = 0;
 };
-struct Behaviour {
-    std::uint32_t uid = 0;
-};
-struct TimingSettings {};
-struct AnimationSettings {};
 struct TextFramePreferences {};
 
 struct PageItem;
