@@ -15,6 +15,7 @@
 
 #include "idml/pages.hpp"
 #include "idml/values.hpp"
+#include "model/prefs/anchored.hpp"
 
 namespace quib {
 
@@ -52,14 +53,16 @@ struct WriterContext {
     StyleGroupPaths style_group_paths;
     mutable std::vector<std::string> warnings;
     std::vector<std::uint32_t> page_alternate_layouts;  // per page: its alternate layout's section
-    std::vector<PageSectionEntry> page_section_entries;
+    std::vector<std::optional<PageSectionEntry>> page_section_entries;  // per page
     ElementDefaultsCache element_defaults;  // for the DOM major version
     mutable std::map<std::uint32_t, std::shared_ptr<const ResolvedObjectStyle>> resolved_object_styles;
     TopicSelfIds topic_self_ids;
-    // The stack of anchored-object settings joins with the page-item writer that uses it.
+    // The anchored-object settings of the items whose members are being written, innermost last.
+    mutable std::vector<AnchoredObjectSettings> anchored_settings_stack;
     // Built on first use (lookup.hpp), then unchanged.
     mutable std::optional<UidSet> timing_target_ids;
     mutable std::optional<UidSet> media_item_ids;
+    mutable std::optional<UidSet> endnote_story_ids;  // built by the page-item writer
     mutable std::shared_ptr<const AttributeLookups> attribute_lookups;
     // How many texts deep the story writer is below a story's own text
     // (deleted text, notes, footnotes, table cells); see NestedTextScope.

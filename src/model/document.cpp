@@ -53,6 +53,7 @@ Expected<std::vector<Spread>> read_spread_list(Reader& reader, std::uint32_t lis
     std::unordered_set<std::uint32_t> kept;
     for (std::uint32_t uid : *uids) {
         if (kept.size() > kPackageEntryLimit) break;
+        if (!reader.first_listing(what, uid)) continue;
         auto spread = read_spread(reader, uid);
         if (!spread) {
             reader.push_warning(left_out(what, uid, spread.error()));
@@ -136,19 +137,6 @@ std::vector<ColourGroup> order_colour_groups(DocumentResources& resources,
     return groups;
 }
 
-// A decimal number: an optional "+", then digits, within 32 bits.
-std::optional<std::uint32_t> parse_version_number(std::string_view text) {
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    if (text.empty()) return std::nullopt;
-    std::uint64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        value = value * 10 + static_cast<std::uint64_t>(c - '0');
-        if (value > 0xFFFFFFFFu) return std::nullopt;
-    }
-    return static_cast<std::uint32_t>(value);
-}
-
 }  // namespace
 
 Expected<std::optional<LayerTail>> read_layer_record_tail(Reader& reader, Bytes chunk) {
@@ -227,9 +215,7 @@ std::vector<std::uint32_t> collect_map_uids(const Story& story) {
         while (!pending.empty()) {
             const PageItem* item = pending.back();
             pending.pop_back();
-            if (item->content == ContentKind::Text && item->story_uid) {
-                uids.push_back(*item->story_uid);
-            }
+            if (const auto story = item->story()) uids.push_back(*story);
             for (auto child = item->children.rbegin(); child != item->children.rend(); ++child) {
                 pending.push_back(&*child);
             }
@@ -287,7 +273,7 @@ std::optional<std::uint32_t> version_component(const std::optional<VersionRecord
     std::string_view text = record->text;
     for (std::size_t piece = 0;; ++piece) {
         const std::size_t dot = text.find('.');
-        if (piece == n) return parse_version_number(text.substr(0, dot));
+        if (piece == n) return parse_u32_decimal(text.substr(0, dot));
         if (dot == std::string_view::npos) return std::nullopt;
         text.remove_prefix(dot + 1);
     }

@@ -60,6 +60,12 @@ Expected<std::vector<std::uint32_t>> Reader::get_uid_list_after_header(std::uint
     return c.read_u32_list();
 }
 
+bool Reader::first_listing(std::string_view kind, std::uint32_t uid) {
+    if (listed_objects_.insert(uid).second) return true;
+    push_warning(with_uid(kind, uid) + " is listed more than once; left out");
+    return false;
+}
+
 std::optional<AttributeList> warn_attribute_list(Reader& reader, std::string_view owner,
                                                  Expected<AttributeList> result) {
     if (result) return std::move(*result);

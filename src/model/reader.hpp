@@ -59,6 +59,10 @@ public:
     std::uint64_t chunk_bytes_copied() const { return chunk_bytes_copied_; }
 
     void push_warning(std::string text) { warnings_.push_back(std::move(text)); }
+    // Notes that the document lists the object; when it was listed before,
+    // pushes "{kind} {uid} is listed more than once; left out" and gives
+    // false, so that no object is read twice.
+    bool first_listing(std::string_view kind, std::uint32_t uid);
     const std::vector<std::string>& warnings() const { return warnings_; }
     std::vector<std::string> take_warnings() { return std::move(warnings_); }
 
@@ -81,6 +85,7 @@ public:
 private:
     const ObjectDatabase* database_;
     std::unordered_map<std::uint32_t, SharedObject> object_cache_;
+    std::unordered_set<std::uint32_t> listed_objects_;
     std::vector<std::string> warnings_;
     std::uint64_t chunk_bytes_copied_ = 0;
 };

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "model/media/media.hpp"
+#include "model/items/labels.hpp"
 #include "model/reader.hpp"
 #include "model/records.hpp"
 #include "text.hpp"

@@ -11,7 +11,7 @@
 #include "bytes.hpp"
 #include "error.hpp"
 #include "model/cursor.hpp"
-#include "model/item.hpp"
+#include "model/items/label_pair.hpp"
 
 namespace quib {
 
