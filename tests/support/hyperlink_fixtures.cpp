@@ -143,4 +143,21 @@ ByteVec index_sort_record(ByteOrder order, const std::vector<SortGroupSpec>& gro
     return w.take();
 }
 
+ByteVec range_tree_chunk(ByteOrder order, std::uint32_t next, const std::vector<RangeNodeSpec>& nodes,
+                         std::uint32_t skipped) {
+    ByteWriter w(order);
+    w.u32(next).zeros(12).u32(skipped).zeros(4ull * skipped);
+    w.u32(static_cast<std::uint32_t>(nodes.size()) + 1);
+    w.u32(0x1234).u32(3).zeros(3);
+    for (const RangeNodeSpec& node : nodes) {
+        w.u32(0xCA1E).u32(60).zeros(12);
+        // A flag of 0 hides the value beside it.
+        for (std::uint32_t value : {node.parent, node.id, node.first_child, node.second_child}) {
+            w.u32(value != 0 ? 1 : 0).u32(value != 0 ? value : 0xDEAD);
+        }
+        w.u32(node.offset).u32(node.length).u32(node.source).zeros(4);
+    }
+    return w.take();
+}
+
 }  // namespace quib::fixture

@@ -92,4 +92,19 @@ struct SortGroupSpec {
 ByteVec index_sort_record(ByteOrder order, const std::vector<SortGroupSpec>& groups,
                           std::size_t trailing = 0);
 
+struct RangeNodeSpec {
+    std::uint32_t id = 0;
+    std::uint32_t parent = 0;
+    std::uint32_t first_child = 0;
+    std::uint32_t second_child = 0;
+    std::uint32_t offset = 0;
+    std::uint32_t length = 0;
+    std::uint32_t source = 0;
+};
+
+// Chunk 0x16127: the next object of the chain, `skipped` unread values, one
+// record of another type, then the nodes as records of type 0xCA1E.
+ByteVec range_tree_chunk(ByteOrder order, std::uint32_t next, const std::vector<RangeNodeSpec>& nodes,
+                         std::uint32_t skipped = 2);
+
 }  // namespace quib::fixture

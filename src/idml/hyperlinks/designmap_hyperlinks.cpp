@@ -5,6 +5,7 @@
 #include "idml/designmap/families.hpp"
 #include "idml/format.hpp"
 #include "idml/hyperlinks/hyperlinks.hpp"
+#include "idml/hyperlinks/story_text.hpp"
 #include "idml/lookup.hpp"
 #include "idml/names.hpp"
 #include "idml/xml.hpp"
@@ -223,7 +224,12 @@ UidSet collect_story_destination_ids(const Document& document) {
     return ids;
 }
 
-UidSet collect_story_source_ids(const Document&) { return {}; }
+UidSet collect_story_source_ids(const Document& document) {
+    UidSet ids;
+    for (const Story& story : document.stories) add_written_source_ids(document, story, ids);
+    if (document.xml_story) add_written_source_ids(document, *document.xml_story, ids);
+    return ids;
+}
 
 HyperlinkTargets collect_hyperlink_targets(const Document& document) {
     HyperlinkTargets targets;

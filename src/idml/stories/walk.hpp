@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,11 @@ struct ContentWalk {
         std::uint64_t end = 0;
     };
     std::vector<OpenElement> paragraph_level;
+
+    // The inline hyperlink source open in the current piece: where it ends.
+    std::optional<std::uint64_t> inline_source_end;
+    // Where the open EndnoteRange began: no inline source opens there.
+    std::optional<std::uint64_t> endnote_range_start;
 
     // Writes the pending text as Content (line feeds as U+2028), opening
     // the piece's CharacterStyleRange first when it is not open. Nothing

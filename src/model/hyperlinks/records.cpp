@@ -1,8 +1,10 @@
 // The per-object readers of the hyperlink family and their dispatch.
 #include <algorithm>
 
+#include "idml/spreads/link.hpp"
 #include "model/colour/colour_readers.hpp"
 #include "model/hyperlinks/hyperlinks.hpp"
+#include "model/items/link.hpp"
 #include "model/reader.hpp"
 #include "model/resources.hpp"
 
@@ -91,8 +93,20 @@ Expected<void> read_page_view(const Object& object, Bytes chunk,
     return {};
 }
 
-// The other document's file name, from the link the destination names.
-Expected<void> complete_external_destination(Reader&, HyperlinkDestination&) { return {}; }
+// The other document's file name: the last segment of the path of the
+// link the destination names, percent-decoded.
+Expected<void> complete_external_destination(Reader& reader, HyperlinkDestination& destination) {
+    if (destination.kind != DestinationKind::ExternalPage || !destination.link_uid) return {};
+    auto link = read_link(reader, *destination.link_uid);
+    if (!link) return failed(link.error());
+    if (!*link) return {};
+    const std::string& path = (*link)->link.resource_uri;
+    const std::size_t slash = path.rfind('/');
+    const std::string_view segment =
+        slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
+    if (!segment.empty()) destination.document_file_name = percent_decode_lossy(segment);
+    return {};
+}
 
 }  // namespace
 

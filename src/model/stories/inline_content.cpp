@@ -2,18 +2,9 @@
 
 #include "model/story.hpp"
 
+// The hyperlink steps (1, 2 and 8) are in model/hyperlinks/story_spans.cpp.
+
 namespace quib {
-
-// Hyperlink ranges are not read yet: no spans.
-Expected<void> collect_strand_hyperlink_spans(Reader&, std::uint32_t, std::uint32_t,
-                                              std::vector<TextSpan>&) {
-    return {};
-}
-
-Expected<void> collect_marker_hyperlink_spans(Reader&, const std::vector<MarkerEntry>&,
-                                              std::vector<TextSpan>&) {
-    return {};
-}
 
 // The story XML structure is not read yet: no markers.
 Expected<std::map<std::uint64_t, XmlMarker>> place_story_xml_nodes(Reader&, std::uint32_t,
@@ -24,7 +15,5 @@ Expected<std::map<std::uint64_t, XmlMarker>> place_story_xml_nodes(Reader&, std:
 
 // Markers are not read yet: their characters stay plain text.
 Expected<void> read_story_markers(Reader&, Story&, const std::vector<MarkerEntry>&) { return {}; }
-
-Expected<void> finish_hyperlink_ranges(Reader&, Story&, std::vector<TextSpan>) { return {}; }
 
 }  // namespace quib

@@ -11,18 +11,21 @@
 #include "idml/context.hpp"
 #include "idml/xml.hpp"
 #include "model/document.hpp"
+#include "story_markup.hpp"
 
 namespace quib {
 namespace {
 
-constexpr std::string_view kParagraph =
-    "<ParagraphStyleRange AppliedParagraphStyle=\"ParagraphStyle/$ID/NormalParagraphStyle\">";
-constexpr std::string_view kCharacter =
-    "<CharacterStyleRange AppliedCharacterStyle=\"CharacterStyle/$ID/[No character style]\">";
+using fixture::character;
+using fixture::content;
+using fixture::kCharacter;
+using fixture::kEndCharacter;
+using fixture::kEndParagraph;
+using fixture::kParagraph;
+using fixture::paragraph;
+
 constexpr std::string_view kEmptyCharacter =
     "<CharacterStyleRange AppliedCharacterStyle=\"CharacterStyle/$ID/[No character style]\" />";
-constexpr std::string_view kEndParagraph = "</ParagraphStyleRange>";
-constexpr std::string_view kEndCharacter = "</CharacterStyleRange>";
 
 TextRange range(std::string text, std::uint64_t start, std::uint64_t paragraph_index = 0) {
     TextRange r;
@@ -54,27 +57,10 @@ std::string content_of(const std::vector<TextRange>& ranges, const Story& story 
     writer.start_element("Root");
     write_story_content(context ? *context : own, writer, ranges, story, "u1", true);
     std::string xml = writer.finish_xml();
-    xml = xml.substr(xml.find("<Root"));
-    std::string flat;
-    for (std::size_t i = 0; i < xml.size(); ++i) {
-        if (xml[i] == '\n') {
-            while (i + 1 < xml.size() && xml[i + 1] == '\t') ++i;
-            continue;
-        }
-        flat.push_back(xml[i]);
-    }
+    const std::string flat = fixture::without_indentation(xml.substr(xml.find("<Root")));
     const std::size_t open = flat.find('>') + 1;
     if (flat.compare(open - 3, 3, " />") == 0) return "";
     return flat.substr(open, flat.rfind("</Root>") - open);
-}
-
-std::string content(std::string_view text) { return "<Content>" + std::string(text) + "</Content>"; }
-
-std::string paragraph(const std::string& inside) {
-    return std::string(kParagraph) + inside + std::string(kEndParagraph);
-}
-std::string character(const std::string& inside) {
-    return std::string(kCharacter) + inside + std::string(kEndCharacter);
 }
 
 TEST(StoryContent, Characters) {
@@ -218,21 +204,6 @@ struct Flattened {
     std::string fault;
 };
 
-std::string unescape(std::string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '&') {
-            out.push_back(text[i]);
-            continue;
-        }
-        const std::size_t end = text.find(';', i);
-        const std::string_view entity = text.substr(i, end - i + 1);
-        out += entity == "&lt;" ? "<" : entity == "&gt;" ? ">" : entity == "&amp;" ? "&" : "?";
-        i = end;
-    }
-    return out;
-}
-
 Flattened flatten(const std::string& xml) {
     Flattened out;
     std::vector<std::string> open;
@@ -241,7 +212,9 @@ Flattened flatten(const std::string& xml) {
     while (i < xml.size()) {
         if (xml[i] != '<') {
             const std::size_t next = xml.find('<', i);
-            if (!open.empty() && open.back() == "Content") content += unescape(xml.substr(i, next - i));
+            if (!open.empty() && open.back() == "Content") {
+                content += fixture::unescape_xml_text(xml.substr(i, next - i));
+            }
             i = next;
             continue;
         }

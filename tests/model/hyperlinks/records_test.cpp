@@ -420,5 +420,53 @@ TEST(HyperlinkDispatchTest, RecordsGoToTheirListsWithTheZoomWarning) {
     }
 }
 
+TEST(HyperlinkDispatchTest, ExternalDestinationsTakeTheFileNameOfTheirLink) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> uri;  // none: the link names a resource that does not exist
+        std::optional<std::string> file_name;
+    };
+    const Case cases[] = {
+        {"an escaped space", "file:/C:/Books/My%20Book.indd", "My Book.indd"},
+        {"no slash", "Plain.indd", "Plain.indd"},
+        {"a bad escape stays", "a/b%zz%4", "b%zz%4"},
+        {"ending in a slash", "file:/C:/Books/", std::nullopt},
+        {"a failing link read", std::nullopt, std::nullopt},
+    };
+    for (ByteOrder order : kOrders) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", " + order_name(order));
+            const auto object = [&](std::uint32_t uid, std::uint32_t class_id, std::vector<Chunk> chunks) {
+                return fixture::ObjectSpec{uid, class_id, fixture::chunk_run(order, chunks), {}};
+            };
+            ByteWriter resource(order);
+            resource.u8(0).u32(static_cast<std::uint32_t>(c.uri.value_or("").size())).text(c.uri.value_or(""));
+            auto indd = fixture::open_objects(
+                order, {object(0x105, 0x13552,
+                               {{0x13580, fixture::destination_header(order, "E")},
+                                {0x13527, fixture::page_view(order, 1, 1, 0)},
+                                {0x1B8, ByteWriter(order).u32(3).take()},
+                                {0x1359F, ByteWriter(order).u32(0).u32(0).u32(0x120).take()}}),
+                        object(0x120, 0x7777, {{0x8C9B, ByteWriter(order).u32(0).u32(0).u32(c.uri ? 0x121 : 0x122).take()}}),
+                        object(0x121, 0x7778, {{0x8C92, resource.take()}})});
+            Reader reader = indd->reader();
+            reader.version_major = 16;
+            auto resources = read_resource_objects(reader);
+            ASSERT_TRUE(resources) << error_text(resources);
+            if (!c.uri) {
+                EXPECT_TRUE(resources->hyperlink_destinations.empty());
+                ASSERT_EQ(reader.warnings().size(), 1u);
+                EXPECT_EQ(reader.warnings()[0],
+                          "object 261 (class 0x13552) left out: corrupt database: object 290 has no data");
+                continue;
+            }
+            ASSERT_EQ(resources->hyperlink_destinations.size(), 1u);
+            EXPECT_EQ(resources->hyperlink_destinations[0].link_uid, 0x120u);
+            EXPECT_EQ(resources->hyperlink_destinations[0].document_file_name, c.file_name);
+            EXPECT_TRUE(reader.warnings().empty());
+        }
+    }
+}
+
 }  // namespace
 }  // namespace quib

@@ -1,0 +1,51 @@
+// The hypertext of story text: hyperlink and cross-reference sources,
+// text and paragraph destinations and index page references. The content
+// writer calls these at fixed steps of its walk.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "idml/context.hpp"
+
+namespace quib {
+
+class XmlWriter;
+struct ContentPiece;
+struct ContentWalk;
+struct HyperlinkTextSource;
+struct Story;
+struct TextSpan;
+
+// Opens HyperlinkTextSource or CrossReferenceSource with its attributes
+// and, for a TOC entry, its Properties; the caller closes it.
+void write_text_source_elements(const WriterContext& context, XmlWriter& writer,
+                                const HyperlinkTextSource& source);
+
+// The paragraph-level sources (kind 1) that begin at the piece's start and
+// have a record, larger end first (equal ends keep list order).
+std::vector<const TextSpan*> paragraph_level_sources_at(const ContentWalk& walk,
+                                                        const ContentPiece& piece);
+// Opens one of them and pushes it on the paragraph-level stack.
+void open_paragraph_level_source(ContentWalk& walk, const TextSpan& span);
+
+// Step 1 of a position: the open inline source ends here.
+void end_inline_source_at(ContentWalk& walk, std::uint64_t position);
+// Step 4: an inline source begins here, unless one is open, an
+// EndnoteRange began here, or an XML marker or a paragraph destination is here.
+void begin_inline_source_at(ContentWalk& walk, std::uint64_t position);
+// At the end of a piece (and before an EndnoteRange opens): the open
+// inline source, if any, is closed and not continued.
+void close_inline_source(ContentWalk& walk);
+
+// Step 6: the page reference anchored here. True when written.
+bool write_page_reference_at(ContentWalk& walk, std::uint64_t position, char32_t character);
+// Step 8: the destinations anchored here, then an inline source that begins
+// at a paragraph destination. True when the position holds destinations.
+bool write_text_destinations_at(ContentWalk& walk, std::uint64_t position);
+
+// The text sources that the content writer opens in the story's own text,
+// added to `ids`: what designmap.xml may name as a hyperlink's source.
+void add_written_source_ids(const Document& document, const Story& story, UidSet& ids);
+
+}  // namespace quib

@@ -1,0 +1,373 @@
+// Hyperlink sources, destinations and page references in story text, and
+// the set of sources designmap.xml may name.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "idml/context.hpp"
+#include "idml/format.hpp"
+#include "idml/hyperlinks/hyperlinks.hpp"
+#include "idml/stories/content.hpp"
+#include "idml/xml.hpp"
+#include "model/document.hpp"
+#include "story_markup.hpp"
+
+namespace quib {
+namespace {
+
+using fixture::character;
+using fixture::content;
+using fixture::paragraph;
+
+constexpr std::string_view kLink =
+    "<HyperlinkTextSource Self=\"u80\" Name=\"Link\" Hidden=\"false\" AppliedCharacterStyle=\"n\">";
+constexpr std::string_view kEndLink = "</HyperlinkTextSource>";
+constexpr std::string_view kOther =
+    "<HyperlinkTextSource Self=\"u82\" Name=\"Other\" Hidden=\"false\" AppliedCharacterStyle=\"n\">";
+
+std::string link(const std::string& inside) { return std::string(kLink) + inside + std::string(kEndLink); }
+
+std::vector<TextRange> ranges_of(std::initializer_list<std::string> texts) {
+    std::vector<TextRange> out;
+    std::uint64_t start = 0;
+    for (const std::string& text : texts) {
+        TextRange range;
+        range.text = text;
+        range.start = start;
+        start += utf16_length(text);
+        out.push_back(std::move(range));
+    }
+    return out;
+}
+
+HyperlinkTextSource source(std::uint32_t uid, std::string name) {
+    HyperlinkTextSource s;
+    s.uid = uid;
+    s.name = std::move(name);
+    return s;
+}
+
+Document hyperlink_document() {
+    Document document;
+    document.version_major = 16;
+    document.hyperlink_text_sources[0x80] = source(0x80, "Link");
+    HyperlinkTextSource xref = source(0x81, "Xref");
+    xref.hidden = true;
+    xref.cross_reference_format_uid = 0x70;
+    document.hyperlink_text_sources[0x81] = xref;
+    document.hyperlink_text_sources[0x82] = source(0x82, "Other");
+    HyperlinkTextSource toc = source(0x83, "Toc");
+    toc.toc_anchor = TocTextAnchor{2, "Anchor \"1\"", 5, "1\t2\x01", 3};
+    document.hyperlink_text_sources[0x83] = toc;
+    HyperlinkTextSource not_toc = toc;
+    not_toc.uid = 0x84;
+    not_toc.toc_anchor->anchor_kind = 1;
+    document.hyperlink_text_sources[0x84] = not_toc;
+    IndexTopic topic;
+    topic.name = "Topic";
+    topic.page_references = {0x91};
+    document.index = Index{0x60, {topic}};
+    return document;
+}
+
+// The written markup inside the story element, without line breaks and indentation.
+std::string written(const Document& document, const std::vector<TextRange>& ranges, const Story& story) {
+    const WriterContext context(document, "doc.indd");
+    XmlWriter writer;
+    writer.start_element("Root");
+    write_story_content(context, writer, ranges, story, "u1", true);
+    std::string xml = writer.finish_xml();
+    const std::string flat = fixture::without_indentation(xml.substr(xml.find("<Root")));
+    const std::size_t open = flat.find('>') + 1;
+    return flat.substr(open, flat.rfind("</Root>") - open);
+}
+
+HyperlinkDestination destination(DestinationKind kind, std::string name, bool hidden = false,
+                                 std::optional<std::uint32_t> key = std::nullopt) {
+    HyperlinkDestination d;
+    d.kind = kind;
+    d.uid = 0x50;
+    d.name = std::move(name);
+    d.hidden = hidden;
+    d.unique_key = key;
+    return d;
+}
+
+TEST(StoryHypertext, SourcesInTheText) {
+    struct Case {
+        const char* name;
+        std::vector<TextRange> ranges;
+        std::vector<TextSpan> spans;
+        std::string expected;
+    };
+    const std::string end_link(kEndLink);
+    const Case cases[] = {
+        {"inline", ranges_of({"abcd"}), {{1, 2, 0x80, 0}},
+         paragraph(character(content("a") + link(content("bc")) + content("d")))},
+        {"cross-reference",
+         ranges_of({"ab"}),
+         {{0, 1, 0x81, 0}},
+         paragraph(character(
+             "<CrossReferenceSource Self=\"u81\" AppliedFormat=\"u70\" Name=\"Xref\" Hidden=\"true\" "
+             "AppliedCharacterStyle=\"n\">" +
+             content("a") + "</CrossReferenceSource>" + content("b")))},
+        {"no record opens nothing", ranges_of({"abcd"}), {{1, 2, 0x99, 1}, {1, 2, 0x98, 0}},
+         paragraph(character(content("a")) + character(content("bc")) + character(content("d")))},
+        {"paragraph level", ranges_of({"abcd"}), {{0, 2, 0x80, 1}},
+         paragraph(link(character(content("ab"))) + character(content("cd")))},
+        {"paragraph level, larger end outside", ranges_of({"abcdef"}), {{0, 2, 0x82, 1}, {0, 4, 0x80, 1}},
+         paragraph(std::string(kLink) + std::string(kOther) + character(content("ab")) + end_link +
+                   character(content("cd")) + end_link + character(content("ef")))},
+        {"paragraph level beyond the text", ranges_of({"abc\r"}), {{1, 9, 0x80, 1}},
+         paragraph(character(content("a")) + link(character(content("bc")))) },
+        {"inline, closed at its piece's end", ranges_of({"ab", "cd"}), {{1, 2, 0x80, 0}},
+         paragraph(character(content("a") + link(content("b"))) + character(content("cd")))},
+        {"an open source keeps others out", ranges_of({"abcd"}), {{0, 3, 0x80, 0}, {1, 1, 0x82, 0}},
+         paragraph(character(link(content("abc")) + content("d")))},
+        {"only the first inline span of a position", ranges_of({"abcd"}), {{1, 1, 0x80, 0}, {1, 2, 0x82, 0}},
+         paragraph(character(content("a") + link(content("b")) + content("cd")))},
+        {"one after another", ranges_of({"abcd"}), {{0, 1, 0x80, 0}, {1, 2, 0x82, 0}},
+         paragraph(character(link(content("a")) + std::string(kOther) + content("bc") + end_link + content("d")))},
+        {"an end inside a pair closes after it", ranges_of({"a\U0001F600b"}), {{0, 2, 0x80, 0}},
+         paragraph(character(link(content("a\U0001F600")) + content("b")))},
+        {"a paragraph mark inside", ranges_of({"ab\rcd"}), {{1, 3, 0x80, 0}},
+         paragraph(character(content("a") + link(content("b") + "<Br />" + content("c")) + content("d")))},
+        {"TOC entry",
+         ranges_of({"ab"}),
+         {{0, 1, 0x83, 0}},
+         paragraph(character(
+             "<HyperlinkTextSource Self=\"u83\" Name=\"Toc\" Hidden=\"false\" AppliedCharacterStyle=\"n\">"
+             "<Properties><AlternativeDestination Type=\"TocTextAnchor\" IndexMarkerId=\"5\" "
+             "TextAnchorName=\"Anchor &quot;1&quot;\" "
+             "TocEntryPageNumberString=\"1&lt;?AID 0009?&gt;2&lt;?AID 0001?&gt;\" TocEntryLevel=\"3\" />"
+             "</Properties>" +
+             content("a") + end_link + content("b")))},
+        {"other anchors write no properties",
+         ranges_of({"ab"}),
+         {{0, 1, 0x84, 0}},
+         paragraph(character(
+             "<HyperlinkTextSource Self=\"u84\" Name=\"Toc\" Hidden=\"false\" AppliedCharacterStyle=\"n\">" +
+             content("a") + end_link + content("b")))},
+    };
+    const Document document = hyperlink_document();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Story story;
+        story.hyperlink_sources = c.spans;
+        EXPECT_EQ(written(document, c.ranges, story), c.expected);
+    }
+}
+
+TEST(StoryHypertext, DestinationsAndPageReferences) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<TextSpan> spans;
+        std::map<std::uint64_t, std::vector<HyperlinkDestination>> destinations;
+        std::map<std::uint64_t, PageReferenceMarker> references;
+        std::map<std::uint64_t, XmlMarker> xml_nodes;
+        std::string expected;
+    };
+    const std::string text_destination =
+        "<HyperlinkTextDestination Self=\"HyperlinkTextDestination/T\" Name=\"T\" Hidden=\"false\" "
+        "DestinationUniqueKey=\"7\" />";
+    const std::string paragraph_destination =
+        "<ParagraphDestination Self=\"ParagraphDestination/P\" Name=\"P\" Hidden=\"true\" />";
+    const Case cases[] = {
+        {"two destinations take the character's place",
+         "abcd", {},
+         {{1, {destination(DestinationKind::Text, "T", false, 7), destination(DestinationKind::Paragraph, "P", true)}}},
+         {}, {},
+         paragraph(character(content("a") + text_destination + paragraph_destination + content("cd")))},
+        {"a source at a paragraph destination opens after it",
+         "abcd", {{1, 2, 0x80, 0}},
+         {{1, {destination(DestinationKind::Paragraph, "P", true)}}}, {}, {},
+         paragraph(character(content("a") + paragraph_destination + link(content("c")) + content("d")))},
+        {"a source at a text destination opens before it",
+         "abcd", {{1, 2, 0x80, 0}},
+         {{1, {destination(DestinationKind::Text, "T", false, 7)}}}, {}, {},
+         paragraph(character(content("a") + link(text_destination + content("c")) + content("d")))},
+        {"no source opens at an XML marker",
+         "abcd", {{1, 2, 0x80, 0}}, {}, {}, {{1, {XmlMarkerKind::Marker, {}}}},
+         paragraph(character(content("abcd")))},
+        {"a page reference without topic",
+         "abcd", {}, {}, {{2, {std::nullopt, 0x90, false}}}, {},
+         paragraph(character(content("ab") + "<PageReference Self=\"u90\" />" + content("d")))},
+        {"a page reference of the current page in a topic",
+         "abcd", {}, {}, {{0, {5, 0x91, true}}}, {},
+         paragraph(character("<PageReference Self=\"u91\" PageReferenceType=\"CurrentPage\" "
+                             "ReferencedTopic=\"u60TopicnTopic\" Id=\"5\" />" + content("bcd")))},
+        {"a page reference on U+FEFF at an XML marker is text",
+         "a\uFEFFb", {}, {}, {{1, {std::nullopt, 0x90, false}}}, {{1, {XmlMarkerKind::Marker, {}}}},
+         paragraph(character(content("a\uFEFFb")))},
+        {"a page reference on U+FEFF elsewhere",
+         "a\uFEFFb", {}, {}, {{1, {std::nullopt, 0x90, false}}}, {},
+         paragraph(character(content("a") + "<PageReference Self=\"u90\" />" + content("b")))},
+    };
+    const Document document = hyperlink_document();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Story story;
+        story.hyperlink_sources = c.spans;
+        story.text_destinations = c.destinations;
+        story.page_references = c.references;
+        story.xml_nodes = c.xml_nodes;
+        EXPECT_EQ(written(document, ranges_of({c.text}), story), c.expected);
+    }
+}
+
+std::string spans_text(const std::vector<TextSpan>& spans) {
+    std::string out;
+    for (const TextSpan& span : spans) {
+        out += ' ' + std::to_string(span.position) + "+" + std::to_string(span.length) + ":" +
+               format_object_ref(span.uid) + "/" + std::to_string(span.kind);
+    }
+    return out;
+}
+
+// The elements of flat markup closed in order, the text of its Content and
+// Br elements, and the Self of every source element.
+struct Parsed {
+    std::string fault;
+    std::string text;
+    std::set<std::string> sources;
+};
+
+Parsed parse(std::string_view xml) {
+    Parsed parsed;
+    std::vector<std::string> open;
+    std::size_t i = 0;
+    while (i < xml.size()) {
+        if (xml[i] != '<') {
+            const std::size_t next = xml.find('<', i);
+            if (open.empty() || open.back() != "Content") parsed.fault = "text outside Content";
+            parsed.text += fixture::unescape_xml_text(xml.substr(i, next - i));
+            i = next;
+            continue;
+        }
+        const std::size_t end = xml.find('>', i);
+        if (end == std::string_view::npos) return {"unclosed tag", {}, {}};
+        std::string_view tag = xml.substr(i + 1, end - i - 1);
+        i = end + 1;
+        if (tag.starts_with('/')) {
+            if (open.empty() || open.back() != tag.substr(1)) return {"mismatched close", {}, {}};
+            open.pop_back();
+            continue;
+        }
+        const bool empty = tag.ends_with('/');
+        const std::string name(tag.substr(0, tag.find_first_of(" /")));
+        if (name == "Br") parsed.text += '\r';
+        if (name == "HyperlinkTextSource" || name == "CrossReferenceSource") {
+            const std::size_t self = tag.find("Self=\"") + 6;
+            parsed.sources.emplace(tag.substr(self, tag.find('"', self) - self));
+        }
+        if (!empty) open.push_back(name);
+    }
+    if (!open.empty()) parsed.fault = "unclosed " + open.back();
+    return parsed;
+}
+
+TEST(StoryHypertext, RandomSpansDestinationsAndReferencesKeepTheMarkupWhole) {
+    std::mt19937 random(19);
+    const std::vector<std::string> alphabet{"a", "b", " ", "\r", "\r", "\t", "&", "<", "\u00e9", "\u4e2d", "\uFEFF"};
+    const std::uint32_t uids[] = {0x80, 0x81, 0x82, 0x83, 0x99};
+    const Document base = hyperlink_document();
+    for (int round = 0; round < 400; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        Story story;
+        std::vector<std::string> characters;
+        std::uint64_t start = 0;
+        const int count = 1 + static_cast<int>(random() % 6);
+        for (int k = 0; k < count; ++k) {
+            TextRange range;
+            range.start = start;
+            range.paragraph_index = random() % 2;
+            const int length = 1 + static_cast<int>(random() % 6);
+            for (int n = 0; n < length; ++n) {
+                characters.push_back(alphabet[random() % alphabet.size()]);
+                range.text += characters.back();
+            }
+            start += utf16_length(range.text);
+            story.text_ranges.push_back(std::move(range));
+        }
+        const auto position = [&] { return random() % (start + 1); };
+        for (int k = static_cast<int>(random() % 7); k > 0; --k) {
+            story.hyperlink_sources.push_back({position(), 1 + random() % 5, uids[random() % 5],
+                                               static_cast<std::uint8_t>(random() % 2)});
+        }
+        std::stable_sort(story.hyperlink_sources.begin(), story.hyperlink_sources.end(),
+                         [](const TextSpan& a, const TextSpan& b) { return a.position < b.position; });
+        for (int k = static_cast<int>(random() % 3); k > 0; --k) {
+            story.text_destinations[position()].push_back(
+                destination(random() % 2 ? DestinationKind::Text : DestinationKind::Paragraph, "D"));
+        }
+        for (int k = static_cast<int>(random() % 3); k > 0; --k) {
+            story.page_references[position()] = {std::nullopt, 0x91, false};
+        }
+        for (int k = static_cast<int>(random() % 2); k > 0; --k) story.xml_nodes[position()] = {};
+
+        Document document = base;
+        document.stories.push_back(story);
+        const std::string markup = written(document, story.text_ranges, story);
+        const Parsed parsed = parse(markup);
+        EXPECT_EQ(parsed.fault, "");
+        // The text apart from the characters that destinations and page
+        // references stand on, and the last paragraph mark.
+        std::string expected;
+        for (std::size_t p = 0; p < characters.size(); ++p) {
+            const bool last_mark = p + 1 == characters.size() && characters[p] == "\r";
+            const bool reference = story.page_references.contains(p) &&
+                                   !(characters[p] == "\uFEFF" && story.xml_nodes.contains(p));
+            if (!last_mark && !reference && !story.text_destinations.contains(p)) expected += characters[p];
+        }
+        EXPECT_EQ(parsed.text, expected);
+        // Whatever designmap.xml names as a source is written.
+        for (std::uint32_t uid : collect_story_source_ids(document)) {
+            EXPECT_TRUE(parsed.sources.contains(format_object_ref(uid)))
+                << format_object_ref(uid) << " in " << markup << " spans " << spans_text(story.hyperlink_sources);
+        }
+    }
+}
+
+TEST(StoryHypertext, SourcesDesignmapMayName) {
+    struct Case {
+        const char* name;
+        std::vector<TextSpan> spans;
+        std::map<std::uint64_t, XmlMarker> xml_nodes;
+        std::vector<std::uint32_t> expected;
+    };
+    const Case cases[] = {
+        {"inline and paragraph level", {{0, 2, 0x80, 0}, {3, 4, 0x81, 1}}, {}, {0x80, 0x81}},
+        {"no record", {{0, 2, 0x99, 0}, {3, 4, 0x98, 1}}, {}, {}},
+        {"the second of a position", {{1, 2, 0x80, 0}, {1, 1, 0x82, 0}}, {}, {0x80}},
+        {"the first has no record", {{1, 2, 0x99, 0}, {1, 1, 0x82, 0}}, {}, {}},
+        {"a paragraph-level span does not count as first", {{1, 2, 0x81, 1}, {1, 1, 0x82, 0}}, {}, {0x81, 0x82}},
+        {"inside an open source", {{0, 4, 0x80, 0}, {2, 1, 0x82, 0}}, {}, {0x80}},
+        {"after its piece ends", {{3, 5, 0x80, 0}, {6, 3, 0x82, 0}, {7, 1, 0x83, 0}}, {}, {0x80, 0x82}},
+        {"after a paragraph-level cut ends it", {{0, 2, 0x81, 1}, {1, 3, 0x80, 0}, {2, 1, 0x82, 0}}, {}, {0x81, 0x80, 0x82}},
+        {"at an XML marker", {{1, 2, 0x80, 0}}, {{1, {}}}, {}},
+        {"at the last paragraph mark", {{10, 1, 0x80, 0}, {10, 1, 0x81, 1}}, {}, {}},
+        {"outside the story's text", {{12, 1, 0x80, 0}}, {}, {}},
+    };
+    Document document = hyperlink_document();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Story story;
+        story.text_ranges = ranges_of({"abcde", "fghij\r"});
+        story.hyperlink_sources = c.spans;
+        story.xml_nodes = c.xml_nodes;
+        document.stories = {story};
+        const UidSet ids = collect_story_source_ids(document);
+        EXPECT_EQ(ids, UidSet(c.expected.begin(), c.expected.end()));
+        const Parsed parsed = parse(written(document, story.text_ranges, story));
+        for (std::uint32_t uid : c.expected) EXPECT_TRUE(parsed.sources.contains(format_object_ref(uid)));
+    }
+}
+
+}  // namespace
+}  // namespace quib
