@@ -71,7 +71,7 @@ void BM_HyperlinkFamily(benchmark::State& state) {
     state.counters["xml_bytes"] = static_cast<double>(bytes);
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_HyperlinkFamily)->RangeMultiplier(10)->Range(1000, 100000)->Complexity()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HyperlinkFamily)->Arg(1000)->Arg(10000)->Arg(25000)->Arg(50000)->Arg(100000)->Complexity()->Unit(benchmark::kMillisecond);
 
 // A story of n paragraphs "link text\r": a source over "link", a text
 // destination on the space and a page reference on the last letter; n
@@ -132,7 +132,7 @@ void BM_HyperlinkStoryText(benchmark::State& state) {
     state.counters["xml_bytes"] = static_cast<double>(bytes);
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_HyperlinkStoryText)->RangeMultiplier(10)->Range(1000, 100000)->Complexity()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HyperlinkStoryText)->Arg(1000)->Arg(10000)->Arg(25000)->Arg(50000)->Arg(100000)->Complexity()->Unit(benchmark::kMillisecond);
 
 // A range tree of n nodes, each the parent of the next, flattened; then
 // every source checked against runs of ten units each.
@@ -163,6 +163,6 @@ void BM_HyperlinkRangeTree(benchmark::State& state) {
     state.counters["kept"] = static_cast<double>(kept);
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_HyperlinkRangeTree)->RangeMultiplier(10)->Range(1000, 100000)->Complexity()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HyperlinkRangeTree)->Arg(1000)->Arg(10000)->Arg(25000)->Arg(50000)->Arg(100000)->Complexity()->Unit(benchmark::kMillisecond);
 
 }  // namespace
