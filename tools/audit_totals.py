@@ -2,10 +2,10 @@
 """Sums `quib audit --tsv` over every INDD file below a folder: what the conversion leaves out
 of real documents, most often first.
 
-usage: audit_totals.py QUIB FOLDER [--top N]
+usage: audit_totals.py QUIB FOLDER [--top N] [--rank documents]
 
 Each table counts two ways: over all documents (objects, or occurrences) and the number of
-documents where it happens at all."""
+documents where it happens at all; the tables rank by the first unless --rank documents."""
 import argparse
 import collections
 import os
@@ -32,9 +32,12 @@ class Tally:
             self.amount[key] += amount
             self.documents[key] += 1
 
-    def lines(self, top):
-        for key, amount in self.amount.most_common(top):
-            yield f"  {' '.join(key):<40} {amount:>10} {self.documents[key]:>5}"
+    def lines(self, top, by_documents):
+        def rank(key):
+            first, second = self.amount[key], self.documents[key]
+            return (second, first) if by_documents else (first, second)
+        for key in sorted(self.amount, key=lambda k: (tuple(-x for x in rank(k)), k))[:top]:
+            yield f"  {' '.join(key):<40} {self.amount[key]:>10} {self.documents[key]:>5}"
 
 
 def main():
@@ -42,6 +45,7 @@ def main():
     parser.add_argument("quib")
     parser.add_argument("folder")
     parser.add_argument("--top", type=int, default=20)
+    parser.add_argument("--rank", choices=("amount", "documents"), default="amount")
     args = parser.parse_args()
     files = sorted(os.path.join(root, name) for root, _, names in os.walk(args.folder)
                    for name in names if name.lower().endswith(".indd"))
@@ -81,7 +85,7 @@ def main():
                          ("unknown codes (occurrences, documents)", codes),
                          ("strand run kinds not read (runs, documents)", strands)):
         print(title + ":")
-        for line in tally.lines(args.top):
+        for line in tally.lines(args.top, args.rank == "documents"):
             print(line)
     return 0 if audited == len(files) else 1
 
