@@ -121,12 +121,13 @@ TEST(AuditCommandTest, FailuresOfTheFileTheConversionAndTheOutput) {
         EXPECT_EQ(r.out, "") << form;
     }
 
-    // The root lists layer 5, which lacks the chunk every layer needs.
+    // The root lists layer 5, whose bytes are not a chunk run: the conversion
+    // fails on it, and as it was read it is no byte stream.
     fixture::InddSpec spec;
     spec.set_document(kOrder);
     spec.objects.push_back(
         {1, 0xe01, fixture::chunk_run(kOrder, {{0x301, ByteWriter(kOrder).u32(1).u32(5).take()}}), {}});
-    spec.objects.push_back({5, 0x302, {}, {}});
+    spec.objects.push_back({5, 0x302, {'r', 'a', 'w'}, {}});
     const std::string broken = fixture::write_temp_file(fixture::build_indd(spec).bytes, "broken");
     auto text = run_quib({"audit", broken});
     EXPECT_EQ(text.status, 0) << text.err;
