@@ -10,6 +10,9 @@ import time
 # Two conversions, with room for a loaded machine and process start-up.
 TIME_FACTOR = 3.0
 TIME_SLACK = 1.0
+# Timed against a conversion only from this size: below it start-up dominates, and the corpus
+# test's time budget is better spent elsewhere.
+TIMED_FROM_BYTES = 2 << 20
 
 _timings = []
 
@@ -56,7 +59,6 @@ def check(doc):
     failures = []
     text, text_seconds = _timed([quib, "audit", doc.path])
     tsv, tsv_seconds = _timed([quib, "audit", "--tsv", doc.path])
-    _, convert_seconds = _timed([quib, "convert", doc.path, os.devnull])
     for name, r in (("audit", text), ("audit --tsv", tsv)):
         if r.returncode != 0 or r.stderr:
             failures.append(f"{name} exited {r.returncode}: {r.stderr.decode(errors='replace').strip()}")
@@ -78,8 +80,12 @@ def check(doc):
     if any(row[0] == "error" for row in rows):
         failures.append("the conversion failed in the audit but not in convert")
 
+    size = os.path.getsize(doc.path)
+    if size < TIMED_FROM_BYTES:
+        return failures
+    _, convert_seconds = _timed([quib, "convert", doc.path, os.devnull])
     audit_seconds = max(text_seconds, tsv_seconds)
-    _timings.append((os.path.getsize(doc.path), doc.path, audit_seconds, convert_seconds))
+    _timings.append((size, doc.path, audit_seconds, convert_seconds))
     if audit_seconds > TIME_FACTOR * convert_seconds + TIME_SLACK:
         failures.append(f"audit took {audit_seconds:.2f} s, a conversion {convert_seconds:.2f} s")
     return failures
