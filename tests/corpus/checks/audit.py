@@ -14,7 +14,9 @@ TIME_SLACK = 1.0
 # test's time budget is better spent elsewhere.
 TIMED_FROM_BYTES = 2 << 20
 
-_timings = []
+# Path -> (size, audit seconds, conversion seconds), each document writing only its own entry:
+# documents are checked side by side.
+_timings = {}
 
 
 def _quib():
@@ -85,19 +87,16 @@ def check(doc):
         return failures
     _, convert_seconds = _timed([quib, "convert", doc.path, os.devnull])
     audit_seconds = max(text_seconds, tsv_seconds)
-    _timings.append((size, doc.path, audit_seconds, convert_seconds))
+    _timings[doc.path] = (size, audit_seconds, convert_seconds)
     if audit_seconds > TIME_FACTOR * convert_seconds + TIME_SLACK:
         failures.append(f"audit took {audit_seconds:.2f} s, a conversion {convert_seconds:.2f} s")
     return failures
 
 
 def report(doc):
-    """The audit's time against a conversion's, whenever a document is the largest so far (the
-    last such line is the largest of the corpus)."""
-    if not _timings:
+    """The audit's time against a conversion's, for the documents timed."""
+    if doc.path not in _timings:
         return []
-    size, path, audit_seconds, convert_seconds = max(_timings)
-    if path != doc.path:
-        return []
-    return [f"{os.path.basename(path)} ({size} bytes): audit {audit_seconds:.2f} s, "
+    size, audit_seconds, convert_seconds = _timings[doc.path]
+    return [f"{os.path.basename(doc.path)} ({size} bytes): audit {audit_seconds:.2f} s, "
             f"convert {convert_seconds:.2f} s"]
