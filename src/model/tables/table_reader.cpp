@@ -33,6 +33,8 @@ constexpr std::uint32_t kCellContentItemsChunk = 0x10466;
 constexpr std::uint32_t kColumnWidth = 0xB60D;
 constexpr std::uint32_t kRowHeight = 0xB60C;
 constexpr std::uint32_t kMinimumRowHeight = 0xB66E;
+// The row attribute entries a table may hold, over all its rows.
+constexpr std::uint64_t kMaxRowAttributeEntries = 1 << 22;
 // A graphic cell's first item holds its content object's UID at this offset.
 constexpr std::uint64_t kContentUidOffset = 70;
 
@@ -355,6 +357,20 @@ Expected<Table> read_table_object(Reader& reader, std::uint32_t table_uid) {
                        " rows and " + std::to_string(column_count) +
                        " columns, but its cells fill " + std::to_string(data->row_lists.size()) +
                        " rows and " + std::to_string(longest) + " columns");
+    }
+
+    // Every row keeps a copy of its record's list: a few bytes of rows and
+    // one long list must not add up to a copy per row of every entry.
+    std::uint64_t covered = 0;
+    std::uint64_t copied = 0;
+    for (const auto& [length, list] : *row_records) {
+        const std::uint64_t n = std::min<std::uint64_t>(length, row_count - covered);
+        covered += n;
+        copied += n * list.entries.size();
+    }
+    if (copied > kMaxRowAttributeEntries) {
+        return corrupt("table " + std::to_string(table_uid) + " repeats its row attributes " +
+                       std::to_string(copied) + " times");
     }
 
     Table table;

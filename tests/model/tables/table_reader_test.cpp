@@ -208,6 +208,28 @@ TEST(TableReader, WidthsAndRowsFill) {
     }
 }
 
+TEST(TableReader, RowAttributeCopiesAreBounded) {
+    // 100 rows share one record of 42,000 entries: 4.2 million copies.
+    BlockBodySpec body;
+    body.row_lists.resize(100);
+    body.records.resize(100);
+    TableSpec spec = one_block(100, 0, body);
+    RunRecordSpec record{100, {}};
+    for (std::uint32_t i = 0; i < 42'000; ++i) {
+        record.attributes.push_back(u32_entry(ByteOrder::Little, 0xB69F, 1));
+    }
+    spec.row_records = {{record}};
+    auto r = read(ByteOrder::Little, spec);
+    EXPECT_EQ(error_text(r.table), "corrupt database: table 31 repeats its row attributes 4200000 times");
+
+    // Half the rows stay within the bound.
+    spec.row_records->front().length = 50;
+    r = read(ByteOrder::Little, spec);
+    ASSERT_TRUE(r.table && r.table->has_value()) << error_text(r.table);
+    EXPECT_EQ((*r.table)->rows.at(49).attributes.entries.size(), 42'000u);
+    EXPECT_TRUE((*r.table)->rows.at(50).attributes.entries.empty());
+}
+
 TEST(TableReader, CellsRecordsAndPositions) {
     for (const ByteOrder order : kOrders) {
         SCOPED_TRACE(std::string(display_byte_order(order)));
