@@ -1,6 +1,7 @@
 #include "idml/stories/inline_steps.hpp"
 
 #include "idml/hyperlinks/story_text.hpp"
+#include "idml/tables/table_writer.hpp"
 
 namespace quib {
 
@@ -36,7 +37,9 @@ bool walk_consumes_character(ContentWalk& walk, std::uint64_t position, char32_t
 
 bool write_footnote_or_endnote(ContentWalk&, std::uint64_t) { return false; }
 
-bool write_anchored_table(ContentWalk&, std::uint64_t) { return false; }
+bool write_anchored_table(ContentWalk& walk, std::uint64_t position) {
+    return write_table_at(walk, position);
+}
 
 bool write_text_variable(ContentWalk&, std::uint64_t) { return false; }
 
