@@ -76,7 +76,9 @@ TEST(ObjectStyleReaderTest, FourOptionalValuesByFlagAndLength) {
             const std::optional<double> got[] = {v.x, v.y, v.height, v.width};
             for (std::size_t i = 0; i < 4; ++i) {
                 EXPECT_EQ(got[i].has_value(), c.present[i]) << i;
-                if (c.present[i]) EXPECT_EQ(*got[i], 1.5 + static_cast<double>(i)) << i;
+                if (c.present[i]) {
+                    EXPECT_EQ(*got[i], 1.5 + static_cast<double>(i)) << i;
+                }
             }
         }
     }
@@ -98,7 +100,7 @@ TEST(ObjectStyleReaderTest, EveryChunkThroughTheDocumentReader) {
              {0x1B92B, fixture::counted_attribute_chunk(
                            order, {fixture::attribute(0x6E6A, 0x11, {0, 0, 0, 0})})},
              {0x1B924, fixture::text_frame_settings_chunk(order, 107)},
-             {0x285B, w().u16(1).f64(9).u16(1).u16(2).take()},
+             {0x285B, w().u16(1).f64(9).zeros(2).u16(1).u16(2).take()},
              {0x50F28, w().u16(1).take()},
              {0x1E244, flex},
              {0x3777, contour},
@@ -198,7 +200,9 @@ TEST(ObjectStyleReaderTest, FailuresAndWarnings) {
                 EXPECT_TRUE((*read)->transparency_attributes.entries.empty());
             } else {
                 ASSERT_FALSE(read);
-                if (c.error != "error") EXPECT_EQ(display_error(read.error()), c.error);
+                if (c.error != "error") {
+                    EXPECT_EQ(display_error(read.error()), c.error);
+                }
             }
             EXPECT_EQ(reader.warnings(), c.warnings);
         }
