@@ -13,6 +13,8 @@
 #include "error.hpp"
 #include "model/attrs.hpp"
 #include "model/color.hpp"
+#include "model/items/export_options.hpp"
+#include "model/items/page_item.hpp"
 #include "model/prefs/anchored.hpp"
 #include "model/records.hpp"
 
@@ -133,8 +135,7 @@ struct TransformAttributeSettings {
     bool operator==(const TransformAttributeSettings&) const = default;
 };
 
-// An object style (class 0x1B901). The text wrap and the export options
-// of the style are not read yet: their readers come with the page items.
+// An object style (class 0x1B901).
 struct ObjectStyle {
     std::uint32_t uid = 0;
     std::string name;
@@ -147,6 +148,7 @@ struct ObjectStyle {
     std::optional<TextFrameSettings> text_frame_settings{};
     std::optional<ObjectStoryPreference> story_preference{};
     std::optional<std::uint16_t> story_direction{};
+    std::optional<TextWrap> text_wrap{};
     std::optional<FlexLayoutSettings> flex_layout{};
     std::optional<ContourOptionSettings> contour_option{};
     std::optional<std::vector<std::uint32_t>> enabled_categories{};
@@ -155,6 +157,7 @@ struct ObjectStyle {
     AnchoredObjectSettings anchored_object_setting{};
     KindAndValue applied_named_grid{};
     std::optional<StyleExportSettings> export_settings{};
+    std::optional<ObjectExportOptions> export_options{};
     TransformAttributeSettings transform_attributes{};
 };
 

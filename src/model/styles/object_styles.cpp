@@ -4,6 +4,8 @@
 #include <bit>
 #include <functional>
 
+#include "model/items/export_options.hpp"
+#include "model/items/text_wrap.hpp"
 #include "model/prefs/attribute_lists.hpp"
 #include "model/reader.hpp"
 #include "model/records.hpp"
@@ -21,6 +23,7 @@ constexpr std::uint32_t kTransparencyChunk = 0x1B92C;
 constexpr std::uint32_t kTextFrameChunk = 0x1B924;
 constexpr std::uint32_t kStoryPreferenceChunk = 0x285B;
 constexpr std::uint32_t kStoryDirectionChunk = 0x50F28;
+constexpr std::uint32_t kTextWrapChunk = 0x3776;
 constexpr std::uint32_t kFlexLayoutChunk = 0x1E244;
 constexpr std::uint32_t kContourChunk = 0x3777;
 constexpr std::uint32_t kCategoriesChunk = 0x1B92E;
@@ -226,6 +229,10 @@ Expected<std::optional<ObjectStyle>> read_object_style(Reader& reader, std::uint
         {kTransformChunk,
          [&](Bytes d) { style.transform_attributes = decode_four_optional_values(order, d); }},
     };
+    auto wrap = read_text_wrap(reader, uid, kTextWrapChunk);
+    if (!wrap) return std::unexpected(wrap.error());
+    style.text_wrap = std::move(*wrap);
+
     style.anchored_object_setting = default_anchored_object_settings();
     for (const auto& [tag, use] : plain_chunks) {
         if (auto ok = with_chunk(reader, uid, tag, use); !ok) return std::unexpected(ok.error());
@@ -247,6 +254,14 @@ Expected<std::optional<ObjectStyle>> read_object_style(Reader& reader, std::uint
     auto exports = read_style_export_settings(reader, uid);
     if (!exports) return std::unexpected(exports.error());
     style.export_settings = std::move(*exports);
+
+    // Export options that do not read are left out; the style stays.
+    if (auto options = read_object_export_options(reader, uid)) {
+        style.export_options = std::move(*options);
+    } else {
+        reader.push_warning(style_subject(uid) + ": export options left out: " +
+                            display_error(options.error()));
+    }
     return std::optional<ObjectStyle>{std::move(style)};
 }
 
