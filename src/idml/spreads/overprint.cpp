@@ -136,7 +136,8 @@ void write_overprint_attributes(const WriterContext& context, XmlWriter& writer,
             const OverprintState state = group_overprint_state(context, item, row);
             if (state != OverprintState::On && state != OverprintState::Off) continue;
             const std::string_view text = bool_text(state == OverprintState::On);
-            const std::string_view reference = style_text ? *style_text : "false";
+            const std::string_view reference =
+                style_text ? std::string_view(*style_text) : std::string_view("false");
             if (text != reference) writer.set_attribute(row.name, text);
             continue;
         }

@@ -35,7 +35,7 @@ TEST(ObjectStyleElementTest, CategorySwitchesAndEffects) {
         {"no list keeps the defaults' switches", 16, 0, std::nullopt,
          {{"EnableFill", "true"}, {"EnableStrokeAndCornerOptions", "true"},
           {"EnableStoryOptions", "(absent)"}},
-         {{"ObjectStyleObjectEffectsCategorySettings", "(absent)"}}},
+         {{"ObjectStyleObjectEffectsCategorySettings", "true"}}},  // the defaults' value
         {"all or none of a row", 16, 0,
          std::vector<std::uint32_t>{0x1B934, 0x1B935, 0x1B936, 0x1B937, 0x1B948, 0x1B950, 0x1B958},
          {{"EnableFill", "false"}, {"EnableStroke", "true"}, {"EnableStrokeAndCornerOptions", "true"},
@@ -46,7 +46,7 @@ TEST(ObjectStyleElementTest, CategorySwitchesAndEffects) {
         {"a row partly present writes nothing", 16, 0, std::vector<std::uint32_t>{0x1B935, 0x1B948, 0x1B950},
          {{"EnableStrokeAndCornerOptions", "true"}, {"EnableFill", "false"}},
          {{"ObjectStyleObjectEffectsCategorySettings", "false"},
-          {"ObjectStyleFillEffectsCategorySettings", "(absent)"}}},
+          {"ObjectStyleFillEffectsCategorySettings", "true"}}},  // the defaults' value
         {"15.0 has no column rule switch", 15, 0, std::vector<std::uint32_t>{0xADCB},
          {{"EnableTextFrameColumnRuleOptions", "(absent)"}}, {}},
         {"15.1 has", 15, 1, std::vector<std::uint32_t>{0xADCB},

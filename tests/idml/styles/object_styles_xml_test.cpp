@@ -160,8 +160,8 @@ TEST(ObjectStylesXmlTest, EpubAriaLabelFromDom21_2) {
     for (const auto& [dom, expected] : {std::pair{"21.1", "(absent)"}, std::pair{"21.2", ""}}) {
         WriterContext context(*document, "doc");
         context.dom_version = dom;
-        const std::vector<const Element*> styles =
-            object_styles(parse_values_xml(write_styles_xml(context)));
+        const Element xml = parse_values_xml(write_styles_xml(context));
+        const std::vector<const Element*> styles = object_styles(xml);
         ASSERT_EQ(styles.size(), 3u);
         for (const Element* style : styles) {
             EXPECT_EQ(attr(style, "EpubAriaLabel"), expected) << dom;
