@@ -69,6 +69,8 @@ void write_one_object_style(const WriterContext& context, XmlWriter& writer,
     if (const Element* own = element.child("Properties")) properties = own->children;
     if (!is_root) {
         if (auto based_on = based_on_property(context, style)) {
+            // The defaults carry a BasedOn of their own; the style's takes its place.
+            std::erase_if(properties, [](const Element& e) { return e.name == "BasedOn"; });
             properties.insert(properties.begin(), std::move(*based_on));
         }
     }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "idml/context.hpp"
 #include "idml/styles.hpp"
 #include "idml/values.hpp"
@@ -108,7 +110,10 @@ TEST(ObjectStylesXmlTest, OneDocumentAgainstItsElements) {
         ASSERT_TRUE(based_on);
         EXPECT_EQ(attr(based_on, "type"), "string");
         EXPECT_EQ(based_on->text, "$ID/[None]");
-        EXPECT_EQ(child_names(*find_child(framed, "Properties")).front(), "BasedOn");
+        // One BasedOn: the style's replaces the one the defaults carry.
+        const std::vector<std::string> properties = child_names(*find_child(framed, "Properties"));
+        EXPECT_EQ(properties.front(), "BasedOn");
+        EXPECT_EQ(std::count(properties.begin(), properties.end(), "BasedOn"), 1);
         EXPECT_EQ(attr(&framed, "EnableFill"), "true");
         EXPECT_EQ(attr(&framed, "EnableStroke"), "true");
         EXPECT_EQ(attr(&framed, "EnableStoryOptions"), "false");
@@ -150,6 +155,8 @@ TEST(ObjectStylesXmlTest, OneDocumentAgainstItsElements) {
         ASSERT_TRUE(none_based_on);
         EXPECT_EQ(attr(none_based_on, "type"), "object");
         EXPECT_EQ(none_based_on->text, "ObjectStyle/Framed");
+        const std::vector<std::string> none_properties = child_names(*find_child(none, "Properties"));
+        EXPECT_EQ(std::count(none_properties.begin(), none_properties.end(), "BasedOn"), 1);
         EXPECT_EQ(attr(&none, "KeyboardShortcut"), "0 0");
     }
 }
