@@ -69,6 +69,9 @@ struct WriterContext {
     // How many texts deep the story writer is below a story's own text
     // (deleted text, notes, footnotes, table cells); see NestedTextScope.
     mutable std::uint32_t text_nesting_depth = 0;
+    // UIDs of the tables being written, outermost first: a table anchored
+    // in its own cell is not written inside itself.
+    mutable std::vector<std::uint32_t> tables_being_written;
 };
 
 // The one way writers report what they left out.
