@@ -10,6 +10,8 @@
 #include "idml/spreads/common_attributes.hpp"
 #include "idml/spreads/later.hpp"
 #include "idml/spreads/path_geometry.hpp"
+#include "idml/spreads/text_frame_options.hpp"
+#include "idml/spreads/text_wrap.hpp"
 #include "idml/xml.hpp"
 #include "model/document.hpp"
 #include "text.hpp"
@@ -316,7 +318,8 @@ void write_page_item(const WriterContext& context, XmlWriter& writer, const Page
         }
     }
     write_anchored_object_setting(context, writer, item, group_member);
-    write_text_wrap_preference(context, writer, item);
+    // The contour option needs the one placed graphic's contour settings; graphics are not read yet.
+    write_text_wrap_preference(writer, item.text_wrap, std::nullopt);
     if (fitted_shape) {
         const auto defaults =
             cached_element_defaults(context.element_defaults, element + "/InCopyExportOption");

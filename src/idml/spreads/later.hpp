@@ -1,5 +1,5 @@
 // Entry points of the page-item writers that later work fills in: fill,
-// stroke and corners, overprint, text wrap, text-frame options, frame
+// stroke and corners, overprint, frame
 // fitting and anchored settings, transparency,
 // placed graphics, media, behaviours, timing and animation, and object-style
 // references. Until then each writes and gives nothing.
@@ -30,14 +30,10 @@ void write_graphic_attributes(const WriterContext& context, XmlWriter& writer, c
 void write_overprint_attributes(const WriterContext& context, XmlWriter& writer,
                                 const PageItem& item);
 AttributePairs gradient_attributes(const WriterContext& context, const PageItem& item);
-void write_text_frame_options(const WriterContext& context, XmlWriter& writer,
-                              const PageItem& item, const TextFramePreferences& preferences);
 void write_frame_fitting_option(const WriterContext& context, XmlWriter& writer,
                                 const PageItem& item);
 void write_anchored_object_setting(const WriterContext& context, XmlWriter& writer,
                                    const PageItem& item, bool group_member);
-void write_text_wrap_preference(const WriterContext& context, XmlWriter& writer,
-                                const PageItem& item);
 // Range notes of transparency values: (setting, attribute, value).
 struct RangeNote {
     std::string setting;

@@ -10,11 +10,6 @@ Expected<std::optional<MediaItem>> read_media(Reader&, std::uint32_t) {
     return std::optional<MediaItem>{};
 }
 
-Expected<std::optional<TextFramePreferences>> read_text_frame_preferences(Reader&, std::uint32_t,
-                                                                          std::uint32_t) {
-    return std::optional<TextFramePreferences>{};
-}
-
 Expected<std::vector<FormState>> read_form_field(Reader&, std::uint32_t, std::uint8_t, bool,
                                                  std::uint32_t) {
     return std::vector<FormState>{};

@@ -1,5 +1,5 @@
 // Entry points of the item readers that later work fills in: placed
-// graphics, movies and sounds, text-frame settings, form-field states, EPS
+// graphics, movies and sounds, form-field states, EPS
 // text, behaviours, interactive timing and animation. Until then each gives
 // none or an empty record and fetches nothing.
 #pragma once
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "error.hpp"
+#include "model/items/frame_preferences.hpp"
 #include "model/items/page_item.hpp"
 
 namespace quib {
@@ -17,8 +18,6 @@ class Reader;
 
 Expected<std::optional<PlacedGraphic>> read_graphic(Reader& reader, std::uint32_t uid);
 Expected<std::optional<MediaItem>> read_media(Reader& reader, std::uint32_t uid);
-Expected<std::optional<TextFramePreferences>> read_text_frame_preferences(
-    Reader& reader, std::uint32_t item_uid, std::uint32_t content_uid);
 Expected<std::vector<FormState>> read_form_field(Reader& reader, std::uint32_t uid,
                                                  std::uint8_t form_kind, bool has_layer,
                                                  std::uint32_t layer);
