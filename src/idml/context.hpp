@@ -24,8 +24,20 @@ struct Document;
 struct ResolvedObjectStyle;  // an object style with its BasedOn chain merged
 
 using StyleGroupPaths = std::unordered_map<std::uint32_t, std::vector<std::string>>;
-using TopicSelfIds = std::unordered_map<std::uint32_t, std::string>;
 using UidSet = std::unordered_set<std::uint32_t>;
+
+// The Self id of every index topic once, and the topic of each page reference.
+struct TopicSelfIds {
+    std::vector<std::string> ids;
+    std::unordered_map<std::uint32_t, std::size_t> topic_of_reference;
+
+    bool empty() const { return topic_of_reference.empty(); }
+    // Nothing when no topic holds the page reference.
+    const std::string* find(std::uint32_t page_reference) const {
+        const auto it = topic_of_reference.find(page_reference);
+        return it == topic_of_reference.end() ? nullptr : &ids[it->second];
+    }
+};
 
 // One per package. Writers take it const; the warnings and the caches are
 // mutable, as the program writes one part at a time on one thread.
@@ -52,6 +64,9 @@ struct WriterContext {
     mutable std::optional<UidSet> media_item_ids;
     mutable std::optional<UidSet> endnote_story_ids;  // built by the page-item writer
     mutable std::shared_ptr<const AttributeLookups> attribute_lookups;
+    // How many texts deep the story writer is below a story's own text
+    // (deleted text, notes, footnotes, table cells); see NestedTextScope.
+    mutable std::uint32_t text_nesting_depth = 0;
 };
 
 // The one way writers report what they left out.

@@ -87,9 +87,13 @@ TopicSelfIds build_topic_self_ids(const Document& document) {
         std::string id = std::move(pending.parent_id);
         id += "Topicn";
         id += pending.topic->name;
-        for (std::uint32_t uid : pending.topic->page_references) ids[uid] = id;
+        const std::size_t topic = ids.ids.size();
+        for (std::uint32_t uid : pending.topic->page_references) {
+            ids.topic_of_reference[uid] = topic;
+        }
         const auto& subs = pending.topic->topics;
         for (auto it = subs.rbegin(); it != subs.rend(); ++it) stack.push_back({&*it, id});
+        ids.ids.push_back(std::move(id));
     }
     return ids;
 }

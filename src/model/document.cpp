@@ -1,6 +1,7 @@
 #include "model/document.hpp"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "model/reader.hpp"
@@ -45,13 +46,20 @@ Expected<std::vector<Spread>> read_spread_list(Reader& reader, std::uint32_t lis
     auto uids = reader.get_uid_list(kRootUid, list_chunk);
     if (!uids) return failed(uids.error());
     std::vector<Spread> spreads;
+    // Each distinct spread is a part of the package, which holds at most
+    // 65,535 entries: once more spreads than that are read, the package is
+    // refused whatever follows, so the rest of a longer list is not read.
+    constexpr std::size_t kPackageEntryLimit = 65535;
+    std::unordered_set<std::uint32_t> kept;
     for (std::uint32_t uid : *uids) {
+        if (kept.size() > kPackageEntryLimit) break;
         if (!reader.first_listing(what, uid)) continue;
         auto spread = read_spread(reader, uid);
         if (!spread) {
             reader.push_warning(left_out(what, uid, spread.error()));
             continue;
         }
+        kept.insert(uid);
         spreads.push_back(std::move(*spread));
     }
     return spreads;
@@ -181,9 +189,19 @@ Expected<Layer> read_layer(Reader& reader, std::uint32_t uid, bool first_in_list
 
 Expected<std::vector<Layer>> read_layers(Reader& reader, const std::vector<std::uint32_t>& uids) {
     std::vector<Layer> layers;
+    // A layer listed again repeats what its first entry read, so its chunk
+    // is copied and searched once.
+    std::unordered_map<std::uint32_t, std::size_t> first_entry;
     for (std::size_t i = 0; i < uids.size(); ++i) {
+        if (auto it = first_entry.find(uids[i]); it != first_entry.end()) {
+            Layer repeat = layers[it->second];
+            repeat.first_in_list = false;
+            layers.push_back(std::move(repeat));
+            continue;
+        }
         auto layer = read_layer(reader, uids[i], i == 0);
         if (!layer) return failed(layer.error());
+        first_entry.emplace(uids[i], layers.size());
         layers.push_back(std::move(*layer));
     }
     return layers;
@@ -215,13 +233,14 @@ std::vector<std::uint32_t> collect_assignment_uids(const ObjectDatabase& databas
     return uids;
 }
 
-std::optional<std::string> read_assignment_name(ByteOrder order, std::uint8_t string_tag,
-                                                Bytes chunk) {
+std::optional<StoredName> read_assignment_name(ByteOrder order, std::uint8_t string_tag,
+                                               Bytes chunk) {
     Cursor c(chunk, order, string_tag);
-    if (!c.read_string_flag()) return std::nullopt;
+    auto flag = c.read_string_flag();
+    if (!flag) return std::nullopt;
     auto text = c.read_tagged_string();
     if (!text) return std::nullopt;
-    return std::move(*text);
+    return StoredName{*flag, std::move(*text)};
 }
 
 Expected<std::vector<std::uint32_t>> read_colour_group_order(Reader& reader) {
@@ -363,8 +382,10 @@ Expected<Document> read_document(Reader& reader, std::uint32_t version_major,
     if (!doc.assignment_uids.empty()) {
         auto name = reader.get_chunk(doc.assignment_uids.front(), kAssignmentNameChunk);
         if (name && *name) {
-            doc.first_assignment_name =
-                read_assignment_name(reader.byte_order(), reader.string_tag(), **name);
+            if (auto stored = read_assignment_name(reader.byte_order(), reader.string_tag(), **name)) {
+                doc.first_assignment_name = std::move(stored->text);
+                doc.first_assignment_name_is_default = stored->flag == 2;
+            }
         }
     }
     doc.articles = read_articles(reader);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,6 +55,9 @@ public:
     Expected<std::vector<std::uint32_t>> get_uid_list_after_header(std::uint32_t uid,
                                                                    std::uint32_t tag);
 
+    // The bytes get_chunk has copied so far: repeated names must not multiply them.
+    std::uint64_t chunk_bytes_copied() const { return chunk_bytes_copied_; }
+
     void push_warning(std::string text) { warnings_.push_back(std::move(text)); }
     // Notes that the document lists the object; when it was listed before,
     // pushes "{kind} {uid} is listed more than once; left out" and gives
@@ -71,12 +75,19 @@ public:
     // Built on first use from the marker objects: key to (UID, value).
     std::optional<std::unordered_map<std::uint32_t, std::pair<std::uint32_t, std::uint32_t>>>
         marker_object_index;
+    // Strands and text blocks read so far: each is read once per document,
+    // however often story lists name it.
+    std::unordered_set<std::uint32_t> text_objects_read;
+    // Byte-stream objects read so far, one shared copy each (null: none).
+    std::unordered_map<std::uint32_t, std::shared_ptr<const std::vector<std::uint8_t>>>
+        stream_objects;
 
 private:
     const ObjectDatabase* database_;
     std::unordered_map<std::uint32_t, SharedObject> object_cache_;
     std::unordered_set<std::uint32_t> listed_objects_;
     std::vector<std::string> warnings_;
+    std::uint64_t chunk_bytes_copied_ = 0;
 };
 
 inline Reader new_reader(const ObjectDatabase& database) { return Reader(database); }

@@ -1,12 +1,8 @@
 #include "model/spread.hpp"
 
-#include "model/reader.hpp"
-
 namespace quib {
 
-// Spreads, pages, guides and master settings are read in model/items/.
-
-// Motion presets are read by later work; until then a document has none.
-std::vector<MotionPreset> read_motion_presets(Reader&) { return {}; }
+// Spreads, pages, guides and master settings are read in model/items/,
+// label pairs in model/items/labels.cpp and motion presets in model/media/.
 
 }  // namespace quib

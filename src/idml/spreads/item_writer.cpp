@@ -6,6 +6,8 @@
 #include "idml/context.hpp"
 #include "idml/format.hpp"
 #include "idml/graphic/graphic_writer.hpp"
+#include "idml/media/behaviours.hpp"
+#include "idml/media/timing_animation.hpp"
 #include "idml/spread.hpp"
 #include "idml/spreads/common_attributes.hpp"
 #include "idml/spreads/later.hpp"
@@ -335,7 +337,9 @@ void write_page_item(const WriterContext& context, XmlWriter& writer, const Page
                                          " is outside the IDML range; left out");
     }
     const bool multi_state = form && form->kind == kMultiState;
-    if (item.animation && !multi_state) write_animation_setting(context, writer, item);
+    if (item.animation && !multi_state) {
+        write_animation_settings(context, writer, item.uid, *item.animation);
+    }
     if (form) write_timing_settings(context, writer, self, form->timing);
     if (item.anchored_settings) context.anchored_settings_stack.push_back(*item.anchored_settings);
     for (const PageItem& member : item.children) {
@@ -344,8 +348,10 @@ void write_page_item(const WriterContext& context, XmlWriter& writer, const Page
     if (item.anchored_settings) context.anchored_settings_stack.pop_back();
     if (form) {
         write_form_states(context, writer, item, *form, composed);
-        write_behaviors(context, writer, item, *form);
-        if (multi_state && item.animation) write_animation_setting(context, writer, item);
+        write_behaviour_elements(context, writer, item.uid, form->kind, form->behaviours);
+        if (multi_state && item.animation) {
+            write_animation_settings(context, writer, item.uid, *item.animation);
+        }
     }
     for (const PlacedGraphic& graphic : item.graphics) {
         write_graphic_content(context, writer, graphic, composed);

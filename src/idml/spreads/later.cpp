@@ -22,13 +22,6 @@ std::vector<RangeNote> write_transparency_elements(const WriterContext&, XmlWrit
     return {};
 }
 
-void write_animation_setting(const WriterContext&, XmlWriter&, const PageItem&) {}
-
-void write_timing_settings(const WriterContext&, XmlWriter&, std::string_view,
-                           const TimingSettings&) {}
-
-void write_behaviors(const WriterContext&, XmlWriter&, const PageItem&, const FormField&) {}
-
 void write_graphic_content(const WriterContext&, XmlWriter&, const PlacedGraphic&,
                            const Transform&) {}
 

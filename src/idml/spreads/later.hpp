@@ -1,8 +1,8 @@
 // Entry points of the page-item writers that later work fills in: fill,
-// stroke and corners, overprint, frame
-// fitting and anchored settings, transparency,
-// placed graphics, media, behaviours, timing and animation, and object-style
-// references. Until then each writes and gives nothing.
+// stroke and corners, overprint, frame fitting and anchored settings,
+// transparency, placed graphics, media and object-style references. Until
+// then each writes and gives nothing.
+// Behaviours, timing and animation are written by idml/media/.
 #pragma once
 
 #include <cstdint>
@@ -43,11 +43,6 @@ struct RangeNote {
 std::vector<RangeNote> write_transparency_elements(const WriterContext& context,
                                                    XmlWriter& writer, const PageItem& item,
                                                    std::string_view self);
-void write_animation_setting(const WriterContext& context, XmlWriter& writer, const PageItem& item);
-void write_timing_settings(const WriterContext& context, XmlWriter& writer, std::string_view self,
-                           const TimingSettings& timing);
-void write_behaviors(const WriterContext& context, XmlWriter& writer, const PageItem& item,
-                     const FormField& form);
 void write_graphic_content(const WriterContext& context, XmlWriter& writer,
                            const PlacedGraphic& graphic, const Transform& parent);
 void write_media_item(const WriterContext& context, XmlWriter& writer, const MediaItem& media,

@@ -5,6 +5,7 @@
 
 #include "idml/context.hpp"
 #include "idml/format.hpp"
+#include "idml/media/timing_animation.hpp"
 #include "idml/spread.hpp"
 #include "idml/spreads/item_writer.hpp"
 #include "idml/spreads/later.hpp"

@@ -17,12 +17,4 @@ Expected<std::vector<FormState>> read_form_field(Reader&, std::uint32_t, std::ui
 
 Expected<EpsText> read_eps_text(Reader&, std::uint32_t) { return EpsText{}; }
 
-std::vector<Behaviour> read_behaviours(Reader&, std::uint32_t) { return {}; }
-
-TimingSettings read_object_timing(Reader&, std::uint32_t, std::uint32_t) { return {}; }
-
-std::optional<AnimationSettings> read_item_animation(Reader&, std::uint32_t) {
-    return std::nullopt;
-}
-
 }  // namespace quib

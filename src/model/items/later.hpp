@@ -1,7 +1,7 @@
 // Entry points of the item readers that later work fills in: placed
-// graphics, movies and sounds, form-field states, EPS
-// text, behaviours, interactive timing and animation. Until then each gives
-// none or an empty record and fetches nothing.
+// graphics, movies and sounds, form-field states and EPS text. Until then
+// each gives none or an empty record and fetches nothing.
+// Behaviours, timing and animation are read by model/media/.
 #pragma once
 
 #include <cstdint>
@@ -22,8 +22,5 @@ Expected<std::vector<FormState>> read_form_field(Reader& reader, std::uint32_t u
                                                  std::uint8_t form_kind, bool has_layer,
                                                  std::uint32_t layer);
 Expected<EpsText> read_eps_text(Reader& reader, std::uint32_t uid);
-std::vector<Behaviour> read_behaviours(Reader& reader, std::uint32_t uid);
-TimingSettings read_object_timing(Reader& reader, std::uint32_t uid, std::uint32_t tag);
-std::optional<AnimationSettings> read_item_animation(Reader& reader, std::uint32_t uid);
 
 }  // namespace quib

@@ -13,6 +13,8 @@
 #include "model/color.hpp"
 #include "model/cursor.hpp"
 #include "model/items/export_options.hpp"
+#include "model/items/label_pair.hpp"
+#include "model/media/media.hpp"
 #include "model/prefs.hpp"
 #include "model/prefs/anchored.hpp"
 
@@ -23,13 +25,6 @@ using Transform = std::array<double, 6>;
 inline constexpr Transform kIdentityTransform{1, 0, 0, 1, 0, 0};
 
 inline Transform to_transform(const Matrix& m) { return {m.a, m.b, m.c, m.d, m.tx, m.ty}; }
-
-struct LabelPair {
-    std::string key;
-    std::string value;
-
-    bool operator==(const LabelPair&) const = default;
-};
 
 struct PathPoint {
     std::array<double, 2> anchor{};
@@ -102,18 +97,14 @@ struct TextPath {
 };
 
 // Records whose readers come with later work: placed graphics, movies and
-// sounds, behaviours, interactive timing, animation and text-frame settings.
+// sounds and text-frame settings; behaviours, timing and animation are the
+// media records.
 struct PlacedGraphic {
     std::uint32_t uid = 0;
 };
 struct MediaItem {
     std::uint32_t uid = 0;
 };
-struct Behaviour {
-    std::uint32_t uid = 0;
-};
-struct TimingSettings {};
-struct AnimationSettings {};
 // Auto-sizing minimums of chunk 0x2CE.
 struct AutoSizingLimits {
     bool use_minimum_height = false;
