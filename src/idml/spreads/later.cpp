@@ -13,17 +13,10 @@ void write_overprint_attributes(const WriterContext&, XmlWriter&, const PageItem
 
 AttributePairs gradient_attributes(const WriterContext&, const PageItem&) { return {}; }
 
-void write_frame_fitting_option(const WriterContext&, XmlWriter&, const PageItem&) {}
-
-void write_anchored_object_setting(const WriterContext&, XmlWriter&, const PageItem&, bool) {}
-
 std::vector<RangeNote> write_transparency_elements(const WriterContext&, XmlWriter&,
                                                    const PageItem&, std::string_view) {
     return {};
 }
-
-void write_graphic_content(const WriterContext&, XmlWriter&, const PlacedGraphic&,
-                           const Transform&) {}
 
 void write_media_item(const WriterContext&, XmlWriter&, const MediaItem&, const Transform&) {}
 

@@ -1,7 +1,6 @@
 // Entry points of the page-item writers that later work fills in: fill,
-// stroke and corners, overprint, frame fitting and anchored settings,
-// transparency, placed graphics, media and object-style references. Until
-// then each writes and gives nothing.
+// stroke and corners, overprint, transparency, media and object-style
+// references. Until then each writes and gives nothing.
 // Behaviours, timing and animation are written by idml/media/.
 #pragma once
 
@@ -30,10 +29,6 @@ void write_graphic_attributes(const WriterContext& context, XmlWriter& writer, c
 void write_overprint_attributes(const WriterContext& context, XmlWriter& writer,
                                 const PageItem& item);
 AttributePairs gradient_attributes(const WriterContext& context, const PageItem& item);
-void write_frame_fitting_option(const WriterContext& context, XmlWriter& writer,
-                                const PageItem& item);
-void write_anchored_object_setting(const WriterContext& context, XmlWriter& writer,
-                                   const PageItem& item, bool group_member);
 // Range notes of transparency values: (setting, attribute, value).
 struct RangeNote {
     std::string setting;
@@ -43,8 +38,6 @@ struct RangeNote {
 std::vector<RangeNote> write_transparency_elements(const WriterContext& context,
                                                    XmlWriter& writer, const PageItem& item,
                                                    std::string_view self);
-void write_graphic_content(const WriterContext& context, XmlWriter& writer,
-                           const PlacedGraphic& graphic, const Transform& parent);
 void write_media_item(const WriterContext& context, XmlWriter& writer, const MediaItem& media,
                       const Transform& parent);
 

@@ -3,13 +3,18 @@
 #include <array>
 #include <string_view>
 
+#include "idml/context.hpp"
 #include "idml/format.hpp"
 #include "idml/spreads/path_geometry.hpp"
+#include "idml/version.hpp"
 #include "idml/xml.hpp"
+#include "model/document.hpp"
 
 namespace quib {
 
 namespace {
+
+constexpr std::uint32_t kAlphaChannelContour = 2;
 
 std::optional<std::string_view> wrap_mode_name(std::uint32_t mode) {
     switch (mode) {
@@ -49,6 +54,25 @@ void write_contour_option(XmlWriter& writer, const ContourOptionInputs& inputs) 
 }
 
 }  // namespace
+
+std::optional<ContourOptionInputs> contour_option_inputs(const WriterContext& context,
+                                                         const PlacedGraphic& graphic) {
+    ContourOptionInputs inputs;
+    if (graphic.contour) {
+        inputs.contour_type = graphic.contour->contour_type;
+        inputs.include_inside_edges = graphic.contour->include_inside_edges;
+    } else if (const auto& defaults = context.document.preferences.default_contour_option) {
+        inputs.contour_type = defaults->type;
+        inputs.include_inside_edges = defaults->include_inside_edges;
+    } else {
+        return std::nullopt;
+    }
+    if (inputs.contour_type == kAlphaChannelContour && graphic.alpha_channel_name) {
+        inputs.path_name = *graphic.alpha_channel_name;
+    }
+    inputs.above_21_3 = parse_dom_version(context.dom_version) >= DomVersion{21, 4};
+    return inputs;
+}
 
 std::vector<std::pair<std::string, std::string>> format_wrap_offset_sides(
     const std::optional<TextWrap>& wrap) {

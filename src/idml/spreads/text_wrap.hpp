@@ -12,6 +12,7 @@
 namespace quib {
 
 class XmlWriter;
+struct WriterContext;
 
 // How a wrap contour is made: written as the ContourOption element.
 struct ContourOptionInputs {
@@ -20,6 +21,11 @@ struct ContourOptionInputs {
     std::uint8_t include_inside_edges = 0;  // 0 false, 1 true, 2 unwritten, 255 neither written
     bool above_21_3 = false;
 };
+
+// From the graphic's contour settings, else the document's default contour
+// option; none when neither is there.
+std::optional<ContourOptionInputs> contour_option_inputs(const WriterContext& context,
+                                                         const PlacedGraphic& graphic);
 
 // ("Top", "Left", "Bottom", "Right") of the wrap's offsets, "0" each without a wrap.
 std::vector<std::pair<std::string, std::string>> format_wrap_offset_sides(

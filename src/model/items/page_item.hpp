@@ -12,8 +12,10 @@
 #include "model/attrs.hpp"
 #include "model/color.hpp"
 #include "model/cursor.hpp"
+#include "model/graphics/graphic_records.hpp"
 #include "model/items/export_options.hpp"
 #include "model/items/label_pair.hpp"
+#include "model/items/link.hpp"
 #include "model/media/media.hpp"
 #include "model/prefs.hpp"
 #include "model/prefs/anchored.hpp"
@@ -96,12 +98,36 @@ struct TextPath {
     bool standard_effects = false;
 };
 
-// Records whose readers come with later work: placed graphics, movies and
-// sounds and text-frame settings; behaviours, timing and animation are the
-// media records.
+// A placed file in a frame: an image, PDF page, EPS, SVG or imported page.
 struct PlacedGraphic {
+    GraphicKind kind = GraphicKind::Image;
     std::uint32_t uid = 0;
+    Transform transform = kIdentityTransform;
+    std::array<double, 4> bounds{};  // left, top, right, bottom
+    std::optional<Link> link;
+    // The file's bytes kept in the document, shared with every graphic and
+    // link naming the same byte stream.
+    SharedBytes content;
+    std::optional<std::uint32_t> preview_uid;  // only without content
+    std::optional<ClippingSettings> clipping;
+    PathGeometry clipping_path;
+    std::optional<TextWrap> text_wrap;
+    std::optional<ContourSettings> contour;
+    ItemCommon common;
+    std::optional<std::uint32_t> applied_object_style;
+    AttributeList attributes;
+    std::optional<ImageProperties> image_properties;
+    std::optional<std::uint32_t> profile;
+    std::optional<VectorPolicies> vector_policies;
+    std::optional<PdfPageSettings> pdf_page;
+    std::optional<GraphicLayers> layers;
+    std::optional<std::uint32_t> layer_comp;
+    std::optional<ImageIoSettings> io_settings;
+    std::optional<std::string> alpha_channel_name;
+    std::optional<std::uint32_t> page_number;  // ImportedPage only; 0xFFFFFFFF for none
 };
+
+// Movies and sounds come with later work.
 struct MediaItem {
     std::uint32_t uid = 0;
 };

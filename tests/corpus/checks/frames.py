@@ -1,6 +1,11 @@
-"""Frame contents in spread parts: for exact twins, every text frame and page item that the
+"""Frame contents in spread parts: text frame threads link both ways; placed images and PDFs have
+their Link and embedded Contents that decode to the file's signature; no graphic or item of an
+intact document is left out; for exact twins, every text frame and page item that the
 application's export gives a TextFramePreference or TextWrapPreference has one in ours with the
 same stated values (values the export leaves to an object style are not compared)."""
+
+import base64
+import re
 
 FRAME_ATTRIBUTES = ("TextColumnCount", "TextColumnGutter", "TextColumnFixedWidth",
                     "FirstBaselineOffset", "VerticalJustification", "AutoSizingType",
@@ -40,10 +45,82 @@ def compare(src, self_id, name, theirs, ours, attributes, failures):
                             f"the application's {theirs.get(attribute)!r}")
 
 
-def check(doc):
-    if doc.twin_kind != "exact":
-        return []
+# Leading bytes of the embedded files by the link's resource format.
+SIGNATURES = {"JPEG": (b"\xff\xd8",), "PNG": (b"\x89PNG",), "Portable Network Graphics (PNG)": (b"\x89PNG",),
+              "Adobe Portable Document Format (PDF)": (b"%PDF",), "PDF": (b"%PDF",)}
+LEFT_OUT = (re.compile(r"^graphic \d+:"), re.compile(r"^graphic \d+ is listed more than once"),
+            re.compile(r"^item \d+ .*left out"))
+
+
+def parts_of(doc):
+    for src in spread_names(doc):
+        root = doc.xml(src)
+        if root is not None:
+            yield src, root
+
+
+def thread_failures(doc):
     failures = []
+    frames = {}
+    for src, root in parts_of(doc):
+        for e in root.iter("TextFrame"):
+            frames[e.get("Self")] = (src, e)
+    for self_id, (src, e) in frames.items():
+        following = e.get("NextTextFrame", "n")
+        if following != "n":
+            other = frames.get(following)
+            if other is None or other[1].get("PreviousTextFrame") != self_id:
+                failures.append(f"{src}: TextFrame {self_id} NextTextFrame {following} does not lead back")
+        previous = e.get("PreviousTextFrame", "n")
+        if previous != "n":
+            other = frames.get(previous)
+            if other is None or other[1].get("NextTextFrame") != self_id:
+                failures.append(f"{src}: TextFrame {self_id} PreviousTextFrame {previous} does not lead back")
+    return failures
+
+
+def graphic_failures(doc):
+    failures = []
+    for src, root in parts_of(doc):
+        for kind in ("Image", "PDF"):
+            for e in root.iter(kind):
+                link = e.find("Link")
+                contents = e.find("Properties/Contents")
+                if link is None and contents is None:
+                    failures.append(f"{src}: {kind} {e.get('Self')} has neither Link nor Contents")
+                if contents is None or link is None:
+                    continue
+                expected = SIGNATURES.get(link.get("LinkResourceFormat", "").removeprefix("$ID/"))
+                if expected is None:
+                    continue
+                data = base64.b64decode("".join(contents.itertext()))
+                if not data.startswith(expected):
+                    failures.append(f"{src}: {kind} {e.get('Self')} Contents begin {data[:4].hex()}, "
+                                    f"not the signature of {link.get('LinkResourceFormat')}")
+    return failures
+
+
+def left_out_warnings(doc):
+    return [w for w in doc.warnings if any(p.search(w) for p in LEFT_OUT)]
+
+
+def report(doc):
+    counts = {}
+    for _, root in parts_of(doc):
+        for tag in ("EPSText", "TextPath", "SVG", "EPS", "Image", "PDF", "ImportedPage", "Button",
+                    "CheckBox", "RadioButton", "MultiStateObject", "GraphicLayer", "Contents"):
+            counts[tag] = counts.get(tag, 0) + sum(1 for _ in root.iter(tag))
+    found = ", ".join(f"{tag} {n}" for tag, n in counts.items() if n)
+    lines = [f"frame contents: {found or 'none'}"]
+    lines += [f"left out: {w}" for w in left_out_warnings(doc)]
+    return lines
+
+
+def check(doc):
+    failures = thread_failures(doc) + graphic_failures(doc)
+    failures += [f"warning on an intact document: {w}" for w in left_out_warnings(doc)]
+    if doc.twin_kind != "exact":
+        return failures
     for src in spread_names(doc):
         theirs_root, ours_root = doc.twin_xml(src), doc.xml(src)
         if theirs_root is None or ours_root is None:
