@@ -235,7 +235,8 @@ TEST_P(GraphicReaderTest, SettingsChunksByLength) {
     GraphicDocument doc(o);
     doc.object(kGraphic, kPdfGraphicClass,
                {{0x2C1A, clipping}, {0x373D, contour}, {0x7C42, policies}, {0x251B, pdf_page}});
-    const PlacedGraphic& g = graphic_of(read(doc));
+    const Read read_g = read(doc);
+    const PlacedGraphic& g = graphic_of(read_g);
     ASSERT_TRUE(g.clipping && g.contour && g.vector_policies && g.pdf_page);
     EXPECT_EQ(g.clipping->tolerance, 2);
     EXPECT_EQ(g.clipping->inset, 3);
@@ -262,7 +263,8 @@ TEST_P(GraphicReaderTest, ChunksThatOnlyOneKindDecodes) {
 
     GraphicDocument image(o);
     image.object(kGraphic, kImageClass, chunks);
-    const PlacedGraphic& g = graphic_of(read(image));
+    const Read read_g = read(image);
+    const PlacedGraphic& g = graphic_of(read_g);
     ASSERT_TRUE(g.image_properties && g.image_properties->resolution);
     EXPECT_EQ(*g.image_properties->resolution, (std::pair<double, double>{72, 72}));
     EXPECT_EQ(g.alpha_channel_name, "Alpha 1");
@@ -271,13 +273,15 @@ TEST_P(GraphicReaderTest, ChunksThatOnlyOneKindDecodes) {
 
     GraphicDocument pdf(o);
     pdf.object(kGraphic, kPdfGraphicClass, chunks);
-    const PlacedGraphic& p = graphic_of(read(pdf));
+    const Read read_p = read(pdf);
+    const PlacedGraphic& p = graphic_of(read_p);
     EXPECT_FALSE(p.image_properties);
     EXPECT_FALSE(p.alpha_channel_name);
 
     GraphicDocument page(o);
     page.object(kGraphic, kImportedPageClass, chunks);
-    EXPECT_EQ(graphic_of(read(page)).page_number, 3u);
+    const Read read_page = read(page);
+    EXPECT_EQ(graphic_of(read_page).page_number, 3u);
 }
 
 TEST_P(GraphicReaderTest, ImportSettingsNeedAFlagOfZeroOrOne) {
@@ -286,7 +290,8 @@ TEST_P(GraphicReaderTest, ImportSettingsNeedAFlagOfZeroOrOne) {
         GraphicDocument doc(o);
         doc.object(kGraphic, kImageClass,
                    {{0x1714, join({zeros(4), u16s(o, {flag, 0}), encode_string(o, "Mask", true)})}});
-        const PlacedGraphic& g = graphic_of(read(doc));
+        const Read read_g = read(doc);
+        const PlacedGraphic& g = graphic_of(read_g);
         ASSERT_EQ(g.io_settings.has_value(), flag < 2) << flag;
         if (g.io_settings) {
             EXPECT_EQ(g.io_settings->apply_photoshop_clipping_path, flag == 1);
@@ -309,7 +314,8 @@ TEST_P(GraphicReaderTest, ShortTransformOrBoundsFailTheGraphic) {
     GraphicDocument doc(o);
     doc.object(kGraphic, kImageClass,
                {{0x151, matrix(o, {2, 0, 0, 2, 5, 6})}, {0x1633, f64s(o, {1, 2, 3, 4})}});
-    const PlacedGraphic& g = graphic_of(read(doc));
+    const Read read_g = read(doc);
+    const PlacedGraphic& g = graphic_of(read_g);
     EXPECT_EQ(g.transform, (Transform{2, 0, 0, 2, 5, 6}));
     EXPECT_EQ(g.bounds, (std::array<double, 4>{1, 2, 3, 4}));
 }

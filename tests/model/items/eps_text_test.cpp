@@ -63,7 +63,7 @@ TEST(EpsTextRecord, DamagedRecordsFail) {
              "corrupt database: EPS text: bad text segment"},
             {"unknown segment kind", eps_record(o, eps_string(o, 2, 0, 1, {{0xC001, {1}}}), empty),
              "corrupt database: EPS text: bad text segment"},
-            {"no lead value", ByteVec{1, 2}, "chunk data ends"},
+            {"no lead value", ByteVec{1, 2}, "corrupt database: chunk data ends"},
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);

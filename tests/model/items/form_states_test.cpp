@@ -85,9 +85,9 @@ TEST_P(FormStatesTest, CountsCheckedAgainstTheirChunks) {
         {"three states in 28 bytes", three, std::nullopt, "corrupt database: form field 5: 3 states"},
         {"two lists in 28 bytes", two, lists, ""},
         {"three lists in 28 bytes", two, too_many, "corrupt database: form field 5: 3 state lists"},
-        {"list chunk shorter than its header", two, ByteVec(7, 0), "chunk data ends"},
-        {"state without its gap", gapless, std::nullopt, "chunk data ends"},
-        {"table without a count", ByteVec(6, 0), std::nullopt, "chunk data ends"},
+        {"list chunk shorter than its header", two, ByteVec(7, 0), "corrupt database: chunk data ends"},
+        {"state without its gap", gapless, std::nullopt, "corrupt database: form field 5: 1 states"},
+        {"table without a count", ByteVec(6, 0), std::nullopt, "corrupt database: chunk data ends"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
