@@ -158,7 +158,10 @@ void write_start_tag(const WriterContext& context, XmlWriter& writer, const Plac
         writer.set_attribute("BeforeGroupingLayerPosition",
                              position ? std::to_string(static_cast<std::int32_t>(*position)) : "-1");
     }
-    write_item_common_attributes(context, writer, graphic.common, std::nullopt);
+    // Placed graphics take no AllowOverrides in IDML, even on a master spread.
+    ItemCommon common = graphic.common;
+    common.allow_overrides.reset();
+    write_item_common_attributes(context, writer, common, std::nullopt);
     if (graphic.kind == GraphicKind::Image) {
         for (const AttributePair& pair :
              map_attributes_by_table(context, graphic.attributes, graphic_attribute_table())) {

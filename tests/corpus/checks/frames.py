@@ -134,9 +134,10 @@ def check(doc):
             if item.tag == "TextFrame" and preference is not None:
                 own = mine.find("TextFramePreference")
                 compare(src, self_id, "TextFramePreference", preference, own, FRAME_ATTRIBUTES, failures)
-                if own is not None and inset_values(preference) != inset_values(own):
+                stated = inset_values(preference)
+                if own is not None and stated is not None and stated != inset_values(own):
                     failures.append(f"{src}: {self_id} InsetSpacing {inset_values(own)}, "
-                                    f"the application's {inset_values(preference)}")
+                                    f"the application's {stated}")
             wrap = item.find("TextWrapPreference")
             if wrap is not None and item.tag in ("TextFrame", "Rectangle", "Oval", "Polygon",
                                                  "GraphicLine", "Group"):

@@ -73,6 +73,11 @@ TEST(PlacedGraphicWriterTest, ImageAttributesNeedALink) {
     EXPECT_EQ(attribute_value(tag, "ImageTypeName"), "$ID/JPEG");
     EXPECT_EQ(count_of(linked.xml, "<Link "), 1u);
 
+    // Graphics on master spreads take no AllowOverrides.
+    image.common.allow_overrides = true;
+    EXPECT_EQ(attribute_value(start_tag_attributes(write(document, image).xml, "Image"), "AllowOverrides"),
+              "(absent)");
+
     // A frame scaled to no height has no effective resolution.
     const Written flat = write(document, image, {1, 0, 0, 0, 0, 0});
     const XmlAttributes flat_tag = start_tag_attributes(flat.xml, "Image");
