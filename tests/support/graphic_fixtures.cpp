@@ -17,11 +17,11 @@ ByteVec layer_chunk(ByteOrder order, std::uint16_t leading, const std::vector<La
     return w.take();
 }
 
-ByteVec image_property_chunk(ByteOrder order, const std::vector<PropertySpec>& entries,
+ByteVec image_property_chunk(ByteOrder order, const std::vector<ImagePropertySpec>& entries,
                              std::optional<std::uint32_t> count) {
     ByteWriter w(order);
     w.u32(count.value_or(static_cast<std::uint32_t>(entries.size())));
-    for (const PropertySpec& entry : entries) {
+    for (const ImagePropertySpec& entry : entries) {
         w.u32(entry.key).u32(static_cast<std::uint32_t>(entry.value.size())).u8(0).bytes(entry.value);
     }
     return w.take();

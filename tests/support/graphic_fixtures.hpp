@@ -35,11 +35,11 @@ ByteVec layer_chunk(ByteOrder order, std::uint16_t leading, const std::vector<La
                     std::optional<std::uint32_t> count = std::nullopt);
 
 // One entry of chunk 0x1708: key, value length, one unread byte, value.
-struct PropertySpec {
+struct ImagePropertySpec {
     std::uint32_t key = 0;
     ByteVec value;
 };
-ByteVec image_property_chunk(ByteOrder order, const std::vector<PropertySpec>& entries,
+ByteVec image_property_chunk(ByteOrder order, const std::vector<ImagePropertySpec>& entries,
                              std::optional<std::uint32_t> count = std::nullopt);
 
 // One string of an EPS text record: header (tag << 8 | flag), one further

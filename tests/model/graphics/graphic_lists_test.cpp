@@ -71,7 +71,7 @@ TEST_P(GraphicListsTest, ImagePropertiesByKey) {
     const ByteVec dpi = u32s(o, {0x00480000});
     struct Case {
         const char* name;
-        std::vector<PropertySpec> entries;
+        std::vector<ImagePropertySpec> entries;
         std::optional<std::pair<double, double>> resolution;
         std::optional<std::uint32_t> colour_space;
         bool indexed;
