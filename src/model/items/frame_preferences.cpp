@@ -20,8 +20,6 @@ constexpr std::uint32_t kInsetChunk = 0x3723;
 constexpr std::uint32_t kIgnoreWrapChunk = 0x3730;
 constexpr std::uint32_t kFrameGridChunk = 0xCD41;
 
-std::unexpected<Error> failed(Error error) { return std::unexpected(std::move(error)); }
-
 double load_f64(Bytes data, std::uint64_t at, ByteOrder order) {
     return std::bit_cast<double>(load_u64(data, at, order));
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "idml/context.hpp"
+#include "idml/spreads/text_wrap.hpp"
 #include "object_style_documents.hpp"
 
 namespace quib {
