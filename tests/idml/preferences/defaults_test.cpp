@@ -272,7 +272,9 @@ TEST(PreferenceDefaultsTest, SnapZoneAndContourOption) {
         EXPECT_EQ(option ? texts(option->attributes) : std::vector<std::string>{},
                   c.contour_attributes)
             << c.name;
-        if (wrap) EXPECT_TRUE(wrap->attributes.empty()) << c.name;
+        if (wrap) {
+            EXPECT_TRUE(wrap->attributes.empty()) << c.name;
+        }
     }
 }
 

@@ -47,7 +47,8 @@ TEST(PageItemDefaultsTest, TablesListAndWarnings) {
          fixture::triple_table(ByteOrder::Little, 2, {{0x1F05, 40, 41}}), triples({{0x1F05, 40, 41}}),
          false, {}},
         {"a list that does not read", defaults_chunk(1, 2, {}), triples({{0x1F05, 40, 41}}), false,
-         {"page item defaults 30: attribute list left out: " + data_ends(34)}},
+         {"page item defaults 30: attribute list left out: " +
+          data_ends(defaults_chunk(1, 2, {}).size())}},
         {"a 3-byte table 2", defaults_chunk(1, 1, {1, 2, 3}), triples({{0x1F05, 40, 41}}), true,
          {"page item defaults 30: the second table is not complete"}},
     };

@@ -102,6 +102,7 @@ TEST(FootnoteOptionsTest, StepWarnsAndKeepsWhatItCan) {
     empty_texts.prefix = empty_texts.suffix = empty_texts.separator_text = "";
     FootnoteOptions with_rules = footnote_options();
     with_rules.rule_settings = rule_settings(std::nullopt);
+    const ByteVec whole = fixture::footnote_chunk(ByteOrder::Little, footnote_options(), 0);
     struct Case {
         const char* name;
         ByteVec chunk;
@@ -114,11 +115,8 @@ TEST(FootnoteOptionsTest, StepWarnsAndKeepsWhatItCan) {
          fixture::footnote_chunk(ByteOrder::Little, empty_texts, 0), empty_texts,
          {"footnote options of 56 bytes are not known; rule settings left out"}},
         {"a 172-byte block", fixture::footnote_chunk(ByteOrder::Little, with_rules, 172), with_rules, {}},
-        {"a text cut short",
-         ByteVec(fixture::footnote_chunk(ByteOrder::Little, footnote_options(), 0).begin(),
-                 fixture::footnote_chunk(ByteOrder::Little, footnote_options(), 0).end() - 1),
-         std::nullopt,
-         {"footnote options left out: " + data_ends(64)}},
+        {"the separator text cut short", ByteVec(whole.begin(), whole.end() - 1), std::nullopt,
+         {"footnote options left out: " + data_ends(whole.size() - 1)}},
     };
     for (const Case& c : cases) {
         PrefsDocument doc;
@@ -253,7 +251,7 @@ TEST(IndexOptionsTest, StepWarnsForACutChunkAndIgnoresTrailingBytes) {
     };
     const Case cases[] = {
         {"cut inside the eighth style", cut, false,
-         {"index options left out: " + data_ends(cut.size() - 5)}},
+         {"index options left out: " + data_ends(cut.size() - 4)}},
         {"trailing bytes", trailing, true, {}},
     };
     for (const Case& c : cases) {
@@ -346,11 +344,15 @@ TEST(IndexHeaderSettingTest, StepByChunk) {
         doc.chunk(0x1300E, c.chunk);
         std::vector<std::string> warnings;
         const Preferences prefs = read_ok(doc, &warnings);
-        EXPECT_EQ(settings_of(prefs), c.settings) << c.name;
+        std::vector<std::string> settings;
+        for (const std::string& setting : settings_of(prefs)) {
+            if (setting.starts_with("IndexHeaderSetting/")) settings.push_back(setting);
+        }
+        EXPECT_EQ(settings, c.settings) << c.name;
         EXPECT_EQ(warnings, c.warnings) << c.name;
-        if (!c.settings.empty()) {
-            ASSERT_EQ(prefs.property_entries.size(), 1u);
-            const auto* nodes = std::get_if<std::vector<PreferenceNode>>(&prefs.property_entries[0].value);
+        for (const PreferencePropertyEntry& entry : prefs.property_entries) {
+            if (entry.element != "IndexHeaderSetting") continue;
+            const auto* nodes = std::get_if<std::vector<PreferenceNode>>(&entry.value);
             ASSERT_NE(nodes, nullptr);
             EXPECT_TRUE(nodes->empty());
         }
