@@ -6,6 +6,7 @@
 
 #include "model/reader.hpp"
 #include "model/strings.hpp"
+#include "model/tables/cell_grid.hpp"
 #include "text.hpp"
 
 namespace quib {
@@ -342,7 +343,8 @@ Expected<Document> read_document(Reader& reader, std::uint32_t version_major,
     auto resources = read_resource_objects(reader);
     if (!resources) return failed(resources.error());
 
-    const TableStyleLookup table_styles{&resources->table_styles, &resources->cell_styles};
+    const TableStyleContext table_styles =
+        make_table_style_context(resources->cell_styles, resources->table_styles);
     for (Story& story : doc.stories) {
         for (auto& [key, table] : story.tables) build_cell_grid(table, table_styles);
     }

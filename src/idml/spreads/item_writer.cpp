@@ -115,8 +115,7 @@ void write_start_tag(const WriterContext& context, XmlWriter& writer, const Page
         const bool graphic = !item.graphics.empty() || item.common.graphic_content;
         writer.set_attribute("ContentType", graphic ? "GraphicType" : "Unassigned");
     }
-    write_graphic_attributes(context, writer, item);
-    write_overprint_attributes(context, writer, item);
+    write_graphic_and_overprint_attributes(context, writer, item, element);
     const std::optional<std::string> style =
         format_object_style_reference(context, item.applied_object_style);
     if (style) {
@@ -330,7 +329,7 @@ void write_page_item(const WriterContext& context, XmlWriter& writer, const Page
     }
     for (const RangeNote& note : write_transparency_elements(context, writer, item, self)) {
         push_writer_warning(context, "item " + std::to_string(item.uid) + ": " + note.setting + " " +
-                                         note.attribute + " " + format_plain_decimal(note.value) +
+                                         note.attribute + " " + format_range_value(note.value) +
                                          " is outside the IDML range; left out");
     }
     const bool multi_state = form && form->kind == kMultiState;

@@ -1,5 +1,7 @@
 #include "idml/stories/inline_steps.hpp"
 
+#include "idml/tables/table_writer.hpp"
+
 namespace quib {
 
 // Insertions and XML element ranges are not written yet: nothing spans
@@ -22,7 +24,9 @@ bool walk_consumes_character(ContentWalk&, std::uint64_t, char32_t) { return fal
 
 bool write_footnote_or_endnote(ContentWalk&, std::uint64_t) { return false; }
 
-bool write_anchored_table(ContentWalk&, std::uint64_t) { return false; }
+bool write_anchored_table(ContentWalk& walk, std::uint64_t position) {
+    return write_table_at(walk, position);
+}
 
 bool write_text_variable(ContentWalk&, std::uint64_t) { return false; }
 

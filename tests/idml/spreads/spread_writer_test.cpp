@@ -107,7 +107,7 @@ TEST(SpreadWriterTest, SpreadGolden) {
 			</Properties>
 			<Guide Self="uf1" Orientation="Horizontal" Location="160" FitToPage="false" Locked="false" PageIndex="1" />
 		</Page>
-		<Rectangle Self="uf5" ContentType="Unassigned" AppliedObjectStyle="n" ItemLayer="u30" ItemTransform="1 0 0 1 10 20" Name="$ID/" Visible="true" Locked="false" ParentInterfaceChangeCount="" TargetInterfaceChangeCount="" LastUpdatedInterfaceChangeCount="" OverriddenPageItemProps="" HorizontalLayoutConstraints="FlexibleDimension FixedDimension FlexibleDimension" VerticalLayoutConstraints="FlexibleDimension FixedDimension FlexibleDimension" GradientFillAngle="0" GradientStrokeStart="0 0" GradientStrokeLength="0" GradientStrokeAngle="0" LocalDisplaySetting="Default" GradientFillHiliteLength="0" GradientFillHiliteAngle="0" GradientStrokeHiliteLength="0" GradientStrokeHiliteAngle="0" StoryTitle="$ID/">
+		<Rectangle Self="uf5" ContentType="Unassigned" AppliedObjectStyle="n" ItemLayer="u30" ItemTransform="1 0 0 1 10 20" Name="$ID/" Visible="true" Locked="false" ParentInterfaceChangeCount="" TargetInterfaceChangeCount="" LastUpdatedInterfaceChangeCount="" OverriddenPageItemProps="" HorizontalLayoutConstraints="FlexibleDimension FixedDimension FlexibleDimension" VerticalLayoutConstraints="FlexibleDimension FixedDimension FlexibleDimension" GradientFillStart="0 0" GradientFillLength="0" GradientFillAngle="0" GradientStrokeStart="0 0" GradientStrokeLength="0" GradientStrokeAngle="0" GradientFillHiliteLength="0" GradientFillHiliteAngle="0" GradientStrokeHiliteLength="0" GradientStrokeHiliteAngle="0" LocalDisplaySetting="Default" StoryTitle="$ID/">
 			<Properties>
 				<PathGeometry>
 					<GeometryPathType PathOpen="false">
