@@ -30,8 +30,6 @@ constexpr std::uint32_t kStoryClass = 0x201;
 constexpr std::uint32_t kEndnoteStoryClass = 0x2801;
 constexpr std::uint32_t kAssignmentClass = 0x1BE01;
 
-std::unexpected<Error> failed(Error error) { return std::unexpected(std::move(error)); }
-
 std::string left_out(std::string_view what, std::uint32_t uid, const Error& error) {
     return std::string(what) + " " + std::to_string(uid) + " left out: " + display_error(error);
 }

@@ -21,7 +21,7 @@ AttributeList attr_list(std::initializer_list<AttributeEntry> entries,
 inline constexpr std::uint32_t kNoneSwatch = 0x10;
 inline constexpr std::uint32_t kPaperSwatch = 0x11;
 inline constexpr std::uint32_t kBlackSwatch = 0x12;
-inline constexpr std::uint32_t kRedSwatch = 0x13;       // CMYK 0 1 1 0
+inline constexpr std::uint32_t kRedInkSwatch = 0x13;       // CMYK 0 1 1 0
 inline constexpr std::uint32_t kWhiteRgbSwatch = 0x14;  // RGB 1 1 1
 inline constexpr std::uint32_t kBlankCmykSwatch = 0x15; // CMYK 0 0 0 0
 inline constexpr std::uint32_t kEmptySwatch = 0x16;     // no components

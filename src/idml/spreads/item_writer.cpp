@@ -6,12 +6,16 @@
 #include "idml/context.hpp"
 #include "idml/format.hpp"
 #include "idml/graphic/graphic_writer.hpp"
+#include "idml/graphics/placed_graphic.hpp"
 #include "idml/media/behaviours.hpp"
 #include "idml/media/timing_animation.hpp"
 #include "idml/spread.hpp"
 #include "idml/spreads/common_attributes.hpp"
+#include "idml/spreads/frame_fitting.hpp"
 #include "idml/spreads/later.hpp"
 #include "idml/spreads/path_geometry.hpp"
+#include "idml/spreads/text_frame_options.hpp"
+#include "idml/spreads/text_wrap.hpp"
 #include "idml/xml.hpp"
 #include "model/document.hpp"
 #include "text.hpp"
@@ -317,7 +321,9 @@ void write_page_item(const WriterContext& context, XmlWriter& writer, const Page
         }
     }
     write_anchored_object_setting(context, writer, item, group_member);
-    write_text_wrap_preference(context, writer, item);
+    std::optional<ContourOptionInputs> contour;
+    if (item.graphics.size() == 1) contour = contour_option_inputs(context, item.graphics.front());
+    write_text_wrap_preference(writer, item.text_wrap, std::move(contour));
     if (fitted_shape) {
         const auto defaults =
             cached_element_defaults(context.element_defaults, element + "/InCopyExportOption");

@@ -25,15 +25,6 @@ AttributePairs gradient_attributes(const WriterContext&, const PageItem& item) {
     return item_gradient_attributes(item);
 }
 
-void write_text_frame_options(const WriterContext&, XmlWriter&, const PageItem&,
-                              const TextFramePreferences&) {}
-
-void write_frame_fitting_option(const WriterContext&, XmlWriter&, const PageItem&) {}
-
-void write_anchored_object_setting(const WriterContext&, XmlWriter&, const PageItem&, bool) {}
-
-void write_text_wrap_preference(const WriterContext&, XmlWriter&, const PageItem&) {}
-
 std::vector<RangeNote> write_transparency_elements(const WriterContext& context,
                                                    XmlWriter& writer, const PageItem& item,
                                                    std::string_view self) {
@@ -43,9 +34,6 @@ std::vector<RangeNote> write_transparency_elements(const WriterContext& context,
     }
     return write_transparency_elements(context, writer, item.attributes, style.get(), self);
 }
-
-void write_graphic_content(const WriterContext&, XmlWriter&, const PlacedGraphic&,
-                           const Transform&) {}
 
 void write_media_item(const WriterContext&, XmlWriter&, const MediaItem&, const Transform&) {}
 

@@ -1,7 +1,6 @@
 // Entry points of the page-item writers. Fill, stroke, corners, overprint,
-// gradients, transparency and object-style references are written; text
-// wrap, text-frame options, frame fitting and anchored settings, placed
-// graphics and media are filled in by later work and write nothing yet.
+// gradients, transparency and object-style references are written; media
+// items are filled in by later work and write nothing yet.
 // Behaviours, timing and animation are written by idml/media/.
 #pragma once
 
@@ -33,20 +32,10 @@ std::optional<std::string> format_object_style_reference(const WriterContext& co
 void write_graphic_and_overprint_attributes(const WriterContext& context, XmlWriter& writer,
                                             const PageItem& item, std::string_view element);
 AttributePairs gradient_attributes(const WriterContext& context, const PageItem& item);
-void write_text_frame_options(const WriterContext& context, XmlWriter& writer,
-                              const PageItem& item, const TextFramePreferences& preferences);
-void write_frame_fitting_option(const WriterContext& context, XmlWriter& writer,
-                                const PageItem& item);
-void write_anchored_object_setting(const WriterContext& context, XmlWriter& writer,
-                                   const PageItem& item, bool group_member);
-void write_text_wrap_preference(const WriterContext& context, XmlWriter& writer,
-                                const PageItem& item);
 // Writes the item's transparency elements; the notes are values out of range.
 std::vector<RangeNote> write_transparency_elements(const WriterContext& context,
                                                    XmlWriter& writer, const PageItem& item,
                                                    std::string_view self);
-void write_graphic_content(const WriterContext& context, XmlWriter& writer,
-                           const PlacedGraphic& graphic, const Transform& parent);
 void write_media_item(const WriterContext& context, XmlWriter& writer, const MediaItem& media,
                       const Transform& parent);
 

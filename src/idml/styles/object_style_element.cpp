@@ -13,8 +13,10 @@
 #include "idml/attrs/tables.hpp"
 #include "idml/context.hpp"
 #include "idml/format.hpp"
+#include "idml/spreads/frame_fitting.hpp"
 #include "idml/spreads/graphic_attributes.hpp"
 #include "idml/spreads/overprint.hpp"
+#include "idml/spreads/text_wrap.hpp"
 #include "idml/stories/story_services.hpp"
 #include "idml/styles/references.hpp"
 #include "idml/styles/style_writers.hpp"
@@ -29,22 +31,6 @@ namespace {
 using namespace rows;
 using Path = std::initializer_list<std::string_view>;
 using Names = std::span<const std::string_view>;
-
-constexpr std::array<EnumerationEntry, 2> kAutoFitValues = {{{0, "false"}, {1, "true"}}};
-constexpr std::array<EnumerationEntry, 4> kEmptyFrameFittingValues = {
-    {{0, "None"}, {1, "ContentToFrame"}, {2, "Proportionally"}, {3, "FillProportionally"}}};
-constexpr std::array<EnumerationEntry, 4> kFittingAlignmentValues = {
-    {{0, "TopLeftAnchor"}, {1, "TopCenterAnchor"}, {3, "LeftCenterAnchor"}, {4, "CenterAnchor"}}};
-
-constexpr std::array<AttributeDescriptor, 7> kFrameFittingRows = {{
-    row("AutoFit", 0x6E83, enumeration(kAutoFitValues)),
-    row("LeftCrop", 0x6E7E, kNumber),
-    row("TopCrop", 0x6E7F, kNumber),
-    row("RightCrop", 0x6E80, kNumber),
-    row("BottomCrop", 0x6E81, kNumber),
-    row("FittingOnEmptyFrame", 0x6E7C, enumeration(kEmptyFrameFittingValues)),
-    row("FittingAlignment", 0x6E7D, enumeration(kFittingAlignmentValues)),
-}};
 
 constexpr std::array<std::string_view, 4> kVerticalJustification = {
     "TopAlign", "CenterAlign", "BottomAlign", "JustifyAlign"};
@@ -425,7 +411,7 @@ void write_fitting_and_anchoring(const WriterContext& context, const ObjectStyle
                                  Element& element) {
     ElementAttributes fitting;
     const AttributeList& list = style.frame_fitting_attributes;
-    for (const AttributeDescriptor& row : kFrameFittingRows) {
+    for (const AttributeDescriptor& row : frame_fitting_attribute_table()) {
         const AttributeValue* value = list.find(row.id);
         if (!value) continue;
         const auto converted = convert_attribute_value(context, row.spec, *value);
@@ -444,16 +430,6 @@ void write_fitting_and_anchoring(const WriterContext& context, const ObjectStyle
 }
 
 }  // namespace
-
-AttributeTable frame_fitting_attribute_table() { return kFrameFittingRows; }
-
-std::vector<AttributePair> format_wrap_offset_sides(const std::optional<TextWrap>& wrap) {
-    if (!wrap) return {{"Top", "0"}, {"Left", "0"}, {"Bottom", "0"}, {"Right", "0"}};
-    return {{"Top", format_number(wrap->top_offset)},
-            {"Left", format_number(wrap->left_offset)},
-            {"Bottom", format_number(wrap->bottom_offset)},
-            {"Right", format_number(wrap->right_offset)}};
-}
 
 Element write_object_style(const WriterContext& context, const ObjectStyle& style,
                            bool root_defaults) {

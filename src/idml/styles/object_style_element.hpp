@@ -23,12 +23,4 @@ struct AttributeList;
 Element write_object_style(const WriterContext& context, const ObjectStyle& style,
                            bool root_defaults);
 
-// Top, Left, Bottom, Right from the stored left, top, right, bottom offsets;
-// all "0" without a wrap.
-std::vector<AttributePair> format_wrap_offset_sides(const std::optional<TextWrap>& wrap);
-
-// The frame-fitting rows of object styles (AutoFit, the crops, the empty-frame
-// fitting and its alignment).
-AttributeTable frame_fitting_attribute_table();
-
 }  // namespace quib

@@ -246,7 +246,11 @@ private:
         }
         for (const Edge edge : {kLeft, kRight, kTop, kBottom}) {
             std::optional<std::string>& weight = records[kWeightRow].values[edge];
-            if (weight && records[kColourRow].values[edge] == kNoSwatch) *weight = "0";
+            if (weight && records[kColourRow].values[edge] == kNoSwatch) {
+                // Cleared and appended: GCC 12 warns falsely (-Wrestrict) on assigning a literal.
+                weight->clear();
+                weight->push_back('0');
+            }
         }
         set_pairs(writer_, map_cell_edge_strokes(std::move(records)));
     }

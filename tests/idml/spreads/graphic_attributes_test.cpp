@@ -64,7 +64,7 @@ Document styled_document() {
     Document document = swatch_document(16);
     ObjectStyle root = root_object_style(kRootUid);
     ObjectStyle style = object_style(kStyleUid, "Boxes", false, kRootUid);
-    style.attributes = attr_list({{kFillColor, int_value(kRedSwatch)},
+    style.attributes = attr_list({{kFillColor, int_value(kRedInkSwatch)},
                                   {kFillTint, real_value(100)},
                                   {kStrokeWeight, real_value(2)}},
                                  AttributeListKind::ObjectStyle);
@@ -102,14 +102,14 @@ TEST(GraphicAttributesTest, OwnValuesAgainstTheAppliedStyle) {
     };
     const Case cases[] = {
         {"equal to the style: left out",
-         attr_list({{kFillColor, int_value(kRedSwatch)}, {kStrokeWeight, real_value(2.0000001)}}),
+         attr_list({{kFillColor, int_value(kRedInkSwatch)}, {kStrokeWeight, real_value(2.0000001)}}),
          kStyleUid, {}},
         {"a tint of 100 is always written",
          attr_list({{kFillTint, real_value(100)}}), kStyleUid, {{"FillTint", "-1"}}},
         {"differs from the style",
          attr_list({{kFillColor, int_value(kBlackSwatch)}}), kStyleUid, {{"FillColor", "Color/Black"}}},
         {"no style: everything",
-         attr_list({{kFillColor, int_value(kRedSwatch)}}), std::nullopt, {{"FillColor", "Color/Red"}}},
+         attr_list({{kFillColor, int_value(kRedInkSwatch)}}), std::nullopt, {{"FillColor", "Color/Red"}}},
         {"dash record without a dashed stroke",
          attr_list({{kStrokeType, stroke_type(0x5A29)}, {kDash, dash_record(3)}}), std::nullopt,
          {{"StrokeType", "StrokeStyle/$ID/Solid"}}},
@@ -145,7 +145,7 @@ TEST(GraphicAttributesTest, DocumentDefaults) {
          {{"FillColor", "Color/Black"}, {"StrokeWeight", "2"}, {"CornerRadius", "6"},
           {"TopLeftCornerRadius", "6"}, {"StrokeType", "StrokeStyle/$ID/Dashed"}}},
         {"own values take the place of defaults", Shape{}, "Rectangle",
-         attr_list({{kFillColor, int_value(kRedSwatch)}}), std::nullopt,
+         attr_list({{kFillColor, int_value(kRedInkSwatch)}}), std::nullopt,
          {{"FillColor", "Color/Red"}, {"StrokeWeight", "2"}, {"CornerRadius", "6"},
           {"TopLeftCornerRadius", "6"}, {"StrokeType", "StrokeStyle/$ID/Dashed"}}},
         // The style gives red, a weight of 2, corners of 12 and a solid stroke.
@@ -175,7 +175,7 @@ TEST(GraphicAttributesTest, GroupsWriteWhatTheirMembersShare) {
     };
     PageItem form;
     form.kind = FormField{};
-    const AttributeList red = attr_list({{kFillColor, int_value(kRedSwatch)}, {kCornerRadius, real_value(3)}});
+    const AttributeList red = attr_list({{kFillColor, int_value(kRedInkSwatch)}, {kCornerRadius, real_value(3)}});
     const AttributeList black = attr_list({{kFillColor, int_value(kBlackSwatch)}});
     struct Case {
         const char* name;

@@ -32,7 +32,7 @@ TEST(OverprintTest, SwatchHasInk) {
     };
     const Case cases[] = {
         {kNoneSwatch, false},     {kPaperSwatch, false}, {kBlackSwatch, true},
-        {kRedSwatch, true},       {kWhiteRgbSwatch, false}, {kBlankCmykSwatch, false},
+        {kRedInkSwatch, true},       {kWhiteRgbSwatch, false}, {kBlankCmykSwatch, false},
         {kEmptySwatch, false},    {kSpotSwatch, true},  // a spot colour is not a plain blank
         {0x99, false},            // not a swatch
     };
@@ -83,9 +83,9 @@ TEST(OverprintTest, CollectForObjectStylesAndDefaults) {
         {"below 21.4: no ink", 21, 3, false,
          attr_list({{kFillColor, int_value(kNoneSwatch)}, {kOverprintFill, int_value(1)}}), {}},
         {"below 21.4: the root's are left out", 21, 3, true,
-         attr_list({{kFillColor, int_value(kRedSwatch)}, {kOverprintFill, int_value(1)}}), {}},
+         attr_list({{kFillColor, int_value(kRedInkSwatch)}, {kOverprintFill, int_value(1)}}), {}},
         {"below 21.4: tint 0", 16, 0, false,
-         attr_list({{kFillColor, int_value(kRedSwatch)}, {kFillTint, real_value(0)},
+         attr_list({{kFillColor, int_value(kRedInkSwatch)}, {kFillTint, real_value(0)},
                     {kOverprintFill, int_value(1)}}),
          {}},
         {"below 21.4: no swatch", 16, 0, false, attr_list({{kOverprintGap, int_value(1)}}), {}},
@@ -93,8 +93,8 @@ TEST(OverprintTest, CollectForObjectStylesAndDefaults) {
          {}},
         {"rows in order, each with ink", 16, 0, false,
          attr_list({{kOverprintGap, int_value(0)}, {kGapColor, int_value(kBlackSwatch)},
-                    {kStrokeColor, int_value(kRedSwatch)}, {kOverprintStroke, int_value(1)},
-                    {kFillColor, int_value(kRedSwatch)}, {kOverprintFill, int_value(0)}}),
+                    {kStrokeColor, int_value(kRedInkSwatch)}, {kOverprintStroke, int_value(1)},
+                    {kFillColor, int_value(kRedInkSwatch)}, {kOverprintFill, int_value(0)}}),
          {{"OverprintFill", "false"}, {"OverprintStroke", "true"}, {"OverprintGap", "false"}}},
     };
     for (const Case& c : cases) {
@@ -144,13 +144,13 @@ TEST(OverprintTest, PageItemsAgainstTheirStyle) {
         {"white RGB fill", attr_list({{kFillColor, int_value(kWhiteRgbSwatch)}, {kOverprintFill, int_value(1)}}),
          nullptr, nullptr, {}},
         {"stroke tint 0",
-         attr_list({{kStrokeColor, int_value(kRedSwatch)}, {kStrokeTint, real_value(0)},
+         attr_list({{kStrokeColor, int_value(kRedInkSwatch)}, {kStrokeTint, real_value(0)},
                     {kOverprintStroke, int_value(1)}}),
          nullptr, nullptr, {}},
         {"no tint counts as showing",
-         attr_list({{kStrokeColor, int_value(kRedSwatch)}, {kOverprintStroke, int_value(1)}}), nullptr,
+         attr_list({{kStrokeColor, int_value(kRedInkSwatch)}, {kOverprintStroke, int_value(1)}}), nullptr,
          nullptr, {{"OverprintStroke", "true"}}},
-        {"a stored 2", attr_list({{kFillColor, int_value(kRedSwatch)}, {kOverprintFill, int_value(2)}}),
+        {"a stored 2", attr_list({{kFillColor, int_value(kRedInkSwatch)}, {kOverprintFill, int_value(2)}}),
          nullptr, nullptr, {}},
         {"same as the style", attr_list({{kOverprintFill, int_value(1)}}), &style, &fill_enabled, {}},
         {"differs from the style", attr_list({{kOverprintFill, int_value(0)}}), &style, &fill_enabled,
@@ -171,8 +171,8 @@ TEST(OverprintTest, PageItemsAgainstTheirStyle) {
 TEST(OverprintTest, GroupsTakeTheirMembersCommonState) {
     const Document document = swatch_document(16);
     const WriterContext context(document, "doc");
-    const PageItem on = shape(attr_list({{kFillColor, int_value(kRedSwatch)}, {kOverprintFill, int_value(1)}}));
-    const PageItem off = shape(attr_list({{kFillColor, int_value(kRedSwatch)}, {kOverprintFill, int_value(0)}}));
+    const PageItem on = shape(attr_list({{kFillColor, int_value(kRedInkSwatch)}, {kOverprintFill, int_value(1)}}));
+    const PageItem off = shape(attr_list({{kFillColor, int_value(kRedInkSwatch)}, {kOverprintFill, int_value(0)}}));
     const PageItem unset = shape(attr_list({{kFillColor, int_value(kNoneSwatch)}, {kOverprintFill, int_value(1)}}));
     PageItem form;
     form.kind = FormField{};

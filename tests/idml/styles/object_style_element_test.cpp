@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "idml/context.hpp"
+#include "idml/spreads/text_wrap.hpp"
 #include "object_style_documents.hpp"
 
 namespace quib {
@@ -113,7 +114,7 @@ TEST(ObjectStyleElementTest, RootDefaultsLeaveOutWhatOnlyOtherStylesCarry) {
     ObjectStyle root = root_object_style(5);
     root.enabled_categories = std::vector<std::uint32_t>{0x1B933};
     root.keyboard_shortcut = 0;
-    root.attributes = attr_list({{0x6E68, int_value(kRedSwatch)}, {0x6E6A, int_value(1)}});
+    root.attributes = attr_list({{0x6E68, int_value(kRedInkSwatch)}, {0x6E6A, int_value(1)}});
     const Element e = build(document, root, true);
     EXPECT_EQ(attr(&e, "FillColor"), "Color/Red");
     EXPECT_EQ(attr(&e, "OverprintFill"), "(absent)");  // the root's overprints below 21.4

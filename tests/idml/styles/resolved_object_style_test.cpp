@@ -29,21 +29,21 @@ TEST(ResolvedObjectStyleTest, Chains) {
         const char* stroke;        // StrokeWeight: only the root defaults give it ("0")
     };
     const Case cases[] = {
-        {"the root alone", {with_fill(root_object_style(1), kRedSwatch)}, 1, "Color/Red", "0"},
+        {"the root alone", {with_fill(root_object_style(1), kRedInkSwatch)}, 1, "Color/Red", "0"},
         {"based on the root",
          {root_object_style(1), with_fill(object_style(2, "A", false, 1), kBlackSwatch)}, 2,
          "Color/Black", "0"},
         {"a missing BasedOn continues with the root",
-         {with_fill(root_object_style(1), kRedSwatch), object_style(2, "A", false, 9)}, 2,
+         {with_fill(root_object_style(1), kRedInkSwatch), object_style(2, "A", false, 9)}, 2,
          "Swatch/None", "0"},
         {"a cycle ends at the first repeated style",
          {root_object_style(1), object_style(2, "A", false, 3),
-          with_fill(object_style(3, "B", false, 2), kRedSwatch)},
+          with_fill(object_style(3, "B", false, 2), kRedInkSwatch)},
          2, "Swatch/None", "(absent)"},
         {"a style based on itself", {root_object_style(1), object_style(2, "A", false, 2)}, 2,
          "Swatch/None", "(absent)"},
         {"no root: the chain alone",
-         {object_style(2, "A", false, 3), with_fill(object_style(3, "B"), kRedSwatch)}, 2,
+         {object_style(2, "A", false, 3), with_fill(object_style(3, "B"), kRedInkSwatch)}, 2,
          "Swatch/None", "(absent)"},
     };
     for (const Case& c : cases) {
