@@ -2,6 +2,11 @@
 // settings of TextFramePreference, AnchoredObjectSetting, PageItemDefault
 // with its object styles, FrameFittingOption, TextDefault with its styles,
 // and the layout and story grid data.
+#include <algorithm>
+#include <array>
+#include <iterator>
+#include <string_view>
+
 #include "idml/attrs/convert.hpp"
 #include "idml/attrs/mappers.hpp"
 #include "idml/attrs/rows.hpp"
@@ -11,6 +16,8 @@
 #include "idml/fonts/fonts.hpp"
 #include "idml/format.hpp"
 #include "idml/preferences/part.hpp"
+#include "idml/spreads/frame_fitting.hpp"
+#include "idml/spreads/overprint.hpp"
 #include "idml/styles/references.hpp"
 #include "idml/styles/style_writers.hpp"
 #include "model/document.hpp"
@@ -23,26 +30,9 @@ constexpr std::string_view kDashedStrokeType = "StrokeStyle/$ID/Dashed";
 constexpr const char* kNoParagraphStyle = "ParagraphStyle/$ID/[No paragraph style]";
 constexpr const char* kNoCharacterStyle = "CharacterStyle/$ID/[No character style]";
 
-constexpr EnumerationEntry kAutoFitValues[] = {{0, "false"}, {1, "true"}};
-constexpr EnumerationEntry kEmptyFrameFittingValues[] = {
-    {0, "None"}, {1, "ContentToFrame"}, {2, "Proportionally"}, {3, "FillProportionally"}};
-constexpr EnumerationEntry kFittingAlignmentValues[] = {
-    {0, "TopLeftAnchor"}, {1, "TopCenterAnchor"}, {3, "LeftCenterAnchor"}, {4, "CenterAnchor"}};
-
-struct FittingRow {
-    AttributeDescriptor row;
-    const char* default_text;
-};
-constexpr FittingRow kFrameFittingRows[] = {
-    {rows::row("AutoFit", 0x6E83, rows::enumeration(kAutoFitValues)), "false"},
-    {rows::row("LeftCrop", 0x6E7E, rows::kNumber), "0"},
-    {rows::row("TopCrop", 0x6E7F, rows::kNumber), "0"},
-    {rows::row("RightCrop", 0x6E80, rows::kNumber), "0"},
-    {rows::row("BottomCrop", 0x6E81, rows::kNumber), "0"},
-    {rows::row("FittingOnEmptyFrame", 0x6E7C, rows::enumeration(kEmptyFrameFittingValues)), "None"},
-    {rows::row("FittingAlignment", 0x6E7D, rows::enumeration(kFittingAlignmentValues)),
-     "TopLeftAnchor"},
-};
+// The defaults of the frame-fitting rows, in the rows' order.
+constexpr std::array<std::string_view, 7> kFrameFittingDefaults = {
+    "false", "0", "0", "0", "0", "None", "TopLeftAnchor"};
 
 Element& settings_element(PreferencesPart& part, std::string_view name) {
     return part.settings[find_or_add_element(part.settings, name)];
@@ -146,17 +136,18 @@ void filter_stroke_dash_attributes(std::vector<AttributePair>& pairs,
 
 std::vector<AttributePair> frame_fitting_attributes(const WriterContext& context,
                                                     const AttributeList& list) {
+    const AttributeTable rows = frame_fitting_attribute_table();
     std::vector<AttributePair> pairs;
-    for (const FittingRow& fitting : kFrameFittingRows) {
-        const AttributeValue* value = list.find(fitting.row.id);
+    for (const AttributeDescriptor& row : rows) {
+        const AttributeValue* value = list.find(row.id);
         if (!value) continue;
-        const auto converted = convert_attribute_value(context, fitting.row.spec, *value);
+        const auto converted = convert_attribute_value(context, row.spec, *value);
         const auto* text = converted ? std::get_if<std::string>(&converted->content) : nullptr;
-        if (text) pairs.emplace_back(fitting.row.name(), *text);
+        if (text) pairs.emplace_back(row.name(), *text);
     }
-    for (const FittingRow& fitting : kFrameFittingRows) {
+    for (std::size_t i = 0; i < rows.size() && i < kFrameFittingDefaults.size(); ++i) {
         // A second lookup of a present attribute is noted again, as the first was.
-        if (!list.find(fitting.row.id)) pairs.emplace_back(fitting.row.name(), fitting.default_text);
+        if (!list.find(rows[i].id)) pairs.emplace_back(rows[i].name(), kFrameFittingDefaults[i]);
     }
     return pairs;
 }
@@ -186,6 +177,7 @@ void add_page_item_defaults(const WriterContext& context, PreferencesPart& part)
         }
     }
     filter_stroke_dash_attributes(pairs, stroke_type);
+    std::ranges::move(collect_overprint_attributes(context, *list, false), std::back_inserter(pairs));
     append_pairs(settings_element(part, "PageItemDefault"), std::move(pairs));
     append_pairs(settings_element(part, "FrameFittingOption"), frame_fitting_attributes(context, *list));
 }

@@ -3,6 +3,7 @@
 // checked on the settings list they build.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -82,6 +83,24 @@ TEST(PreferenceDefaultsTest, DashAttributesOnlyForTheDashedStroke) {
         EXPECT_EQ(filtered.size(), kept) << type.value_or("(none)");
         EXPECT_EQ(filtered[kept == 3 ? 1 : 0].first, "StrokeWeight");
     }
+}
+
+TEST(PreferenceDefaultsTest, PageItemDefaultsEndWithTheirOverprints) {
+    // Fill on, stroke off, gap stored as 2 (not valid): the last pairs name
+    // the two that hold, after the table's pairs.
+    Document doc;
+    doc.version_major = 21;
+    doc.version_minor = 4;
+    doc.preferences.page_item_defaults =
+        list_of({integer(0x6E6A, 1), integer(0x6E67, 0), integer(0x6E8B, 2), integer(0x6E83, 1)});
+    const std::vector<std::string> attributes =
+        step_attributes(doc, add_page_item_defaults, "PageItemDefault");
+    ASSERT_GE(attributes.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(attributes.end() - 2, attributes.end()),
+              (std::vector<std::string>{"OverprintFill=true", "OverprintStroke=false"}));
+    EXPECT_EQ(std::ranges::count_if(attributes,
+                                    [](const std::string& a) { return a.starts_with("Overprint"); }),
+              2);
 }
 
 TEST(PreferenceDefaultsTest, ColumnRuleAndFootnoteSettingsByVersion) {
