@@ -21,6 +21,7 @@ namespace quib {
 
 struct AttributeLookups;  // maps of the attribute conversion (idml/attrs/lookups.hpp)
 struct Document;
+struct InlineLookups;  // lookups of the inline story content (idml/stories/inline_lookups.hpp)
 struct ResolvedObjectStyle;  // an object style with its BasedOn chain merged
 
 using StyleGroupPaths = std::unordered_map<std::uint32_t, std::vector<std::string>>;
@@ -67,6 +68,7 @@ struct WriterContext {
     // How many texts deep the story writer is below a story's own text
     // (deleted text, notes, footnotes, table cells); see NestedTextScope.
     mutable std::uint32_t text_nesting_depth = 0;
+    mutable std::shared_ptr<InlineLookups> inline_lookups;  // built on first use
 };
 
 // The one way writers report what they left out.

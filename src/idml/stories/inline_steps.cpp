@@ -1,33 +1,96 @@
 #include "idml/stories/inline_steps.hpp"
 
+#include <algorithm>
+
+#include "idml/stories/changes.hpp"
+#include "idml/stories/content.hpp"
+#include "idml/xml.hpp"
+#include "model/story.hpp"
+
 namespace quib {
 
-// Insertions and XML element ranges are not written yet: nothing spans
-// paragraph groups.
-StoryLevelPlan plan_story_level(ContentWalk&, std::span<const TextRange>) { return {}; }
+namespace {
 
-bool open_story_level(ContentWalk&, const StoryLevelPlan&, const ContentPiece&) { return true; }
+// What opens between ParagraphStyleRange and CharacterStyleRange at the
+// start of a piece: a paragraph-level insertion or a kind-1 hyperlink
+// source, with where it ends.
+struct ParagraphOpening {
+    std::uint64_t end = 0;
+    bool insertion = false;
+    std::size_t index = 0;  // change range, or hyperlink source
+};
 
-void close_story_level(ContentWalk&, std::uint64_t, bool) {}
+}  // namespace
 
-void open_paragraph_level(ContentWalk&, const ContentPiece&) {}
+// XML element ranges are not written yet: only insertions span paragraph
+// groups.
+StoryLevelPlan plan_story_level(ContentWalk& walk, std::span<const TextRange> ranges) {
+    StoryLevelPlan plan;
+    const std::vector<const TextSpan*> spans =
+        paragraph_hyperlink_spans(walk.story, ranges, walk.range_start, walk.range_end);
+    plan_insertions(walk, ranges, spans, plan);
+    return plan;
+}
+
+bool open_story_level(ContentWalk& walk, const StoryLevelPlan&, const ContentPiece& piece) {
+    open_story_level_insertions(walk, piece.start);
+    return true;
+}
+
+void close_story_level(ContentWalk& walk, std::uint64_t end, bool all) {
+    close_story_level_insertions(walk, end, all);
+}
+
+void open_paragraph_level(ContentWalk& walk, const ContentPiece& piece) {
+    std::vector<ParagraphOpening> openings;
+    for (const auto& [end, change_range] : paragraph_level_insertions_at(walk, piece.start)) {
+        openings.push_back({end, true, change_range});
+    }
+    // Kind-1 hyperlink sources that begin here join them (hyperlink writer).
+    // The largest end first; at equal ends the insertion before the source.
+    std::stable_sort(openings.begin(), openings.end(),
+                     [](const ParagraphOpening& a, const ParagraphOpening& b) {
+                         if (a.end != b.end) return a.end > b.end;
+                         return a.insertion && !b.insertion;
+                     });
+    for (const ParagraphOpening& opening : openings) {
+        if (opening.insertion) open_insertion_change(walk, opening.index);
+        walk.paragraph_level.push_back({opening.end});
+    }
+}
 
 void close_paragraph_level_xml(ContentWalk&) {}
 
 bool starts_with_xml_end_marker(ContentWalk&, const ContentPiece&) { return false; }
 
-void walk_open_and_close(ContentWalk&, std::uint64_t, char32_t) {}
+void walk_open_and_close(ContentWalk& walk, std::uint64_t position, char32_t character) {
+    // 1. The open inline hyperlink source ends here (hyperlink writer).
+    walk_endnote_range(walk, position);  // 2.
+    write_change(walk, position);        // 3.
+    // 4. An inline hyperlink source begins here (hyperlink writer).
+    walk_inline_insertion(walk, position, character);  // 5.
+}
 
-bool walk_consumes_character(ContentWalk&, std::uint64_t, char32_t) { return false; }
-
-bool write_footnote_or_endnote(ContentWalk&, std::uint64_t) { return false; }
+bool walk_consumes_character(ContentWalk& walk, std::uint64_t position, char32_t) {
+    // 6. A page reference (hyperlink writer).
+    if (write_note(walk, position)) return true;  // 7.
+    // 8. Destinations (hyperlink writer); 9. an XML marker (XML markup).
+    return false;
+}
 
 bool write_anchored_table(ContentWalk&, std::uint64_t) { return false; }
 
-bool write_text_variable(ContentWalk&, std::uint64_t) { return false; }
+void close_inline_hyperlink_source(ContentWalk&) {}
 
-bool write_anchored_items(ContentWalk&, std::uint64_t) { return false; }
-
-void close_character_level(ContentWalk&) {}
+void close_character_level(ContentWalk& walk) {
+    close_inline_change(walk);
+    close_inline_hyperlink_source(walk);
+    close_endnote_range(walk);
+    // The XML elements opened inside the character range (XML markup).
+    walk.endnote_range_began.reset();
+    walk.deleted_text_written.reset();
+    walk.insertion_before_source.reset();
+    walk.change_around_source.reset();
+}
 
 }  // namespace quib

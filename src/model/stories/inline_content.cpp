@@ -22,9 +22,6 @@ Expected<std::map<std::uint64_t, XmlMarker>> place_story_xml_nodes(Reader&, std:
     return std::map<std::uint64_t, XmlMarker>{};
 }
 
-// Markers are not read yet: their characters stay plain text.
-Expected<void> read_story_markers(Reader&, Story&, const std::vector<MarkerEntry>&) { return {}; }
-
 Expected<void> finish_hyperlink_ranges(Reader&, Story&, std::vector<TextSpan>) { return {}; }
 
 }  // namespace quib

@@ -41,7 +41,8 @@ Expected<std::map<std::uint64_t, XmlMarker>> place_story_xml_nodes(
 // Step 6: every marker entry (positions converted) turned into the record
 // of the story that its class names (footnotes, notes, deleted text,
 // anchored items, tables, endnotes, page references, text variables,
-// hyperlink text destinations), in list order.
+// hyperlink text destinations), in list order (markers.cpp). A marker that
+// cannot be read is left out with a warning; the story is kept.
 Expected<void> read_story_markers(Reader& reader, Story& story,
                                   const std::vector<MarkerEntry>& markers);
 

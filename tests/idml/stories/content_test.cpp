@@ -10,6 +10,7 @@
 
 #include "idml/context.hpp"
 #include "idml/xml.hpp"
+#include "inline_fixtures.hpp"
 #include "model/document.hpp"
 
 namespace quib {
@@ -50,22 +51,7 @@ std::string content_of(const std::vector<TextRange>& ranges, const Story& story 
     Document document;
     document.version_major = 16;
     const WriterContext own(document, "doc.indd");
-    XmlWriter writer;
-    writer.start_element("Root");
-    write_story_content(context ? *context : own, writer, ranges, story, "u1", true);
-    std::string xml = writer.finish_xml();
-    xml = xml.substr(xml.find("<Root"));
-    std::string flat;
-    for (std::size_t i = 0; i < xml.size(); ++i) {
-        if (xml[i] == '\n') {
-            while (i + 1 < xml.size() && xml[i + 1] == '\t') ++i;
-            continue;
-        }
-        flat.push_back(xml[i]);
-    }
-    const std::size_t open = flat.find('>') + 1;
-    if (flat.compare(open - 3, 3, " />") == 0) return "";
-    return flat.substr(open, flat.rfind("</Root>") - open);
+    return fixture::written_content(context ? *context : own, ranges, story);
 }
 
 std::string content(std::string_view text) { return "<Content>" + std::string(text) + "</Content>"; }
