@@ -90,8 +90,13 @@ StorySpec inline_story(ByteOrder order, std::uint32_t uid, std::string_view text
                        const std::vector<MarkerAt>& markers, const std::vector<OwnerAt>& owners,
                        const std::vector<ChangesAt>& changes) {
     const std::uint32_t total = characters_of(text);
-    StrandSpec strand{uid + 1, kTextStrandClass, {}, true};
-    strand.blocks.push_back({uid + 2, 0x202, {text_run(order, text)}, total});
+    // Each kind in a strand of its own: every strand numbers from 0.
+    StorySpec story{uid, kStoryClass, {}, {}};
+    story.strands.push_back({uid + 1, kTextStrandClass, {}, true});
+    story.strands.back().blocks.push_back({uid + 2, 0x202, {text_run(order, text)}, total});
+    const auto add_strand = [&](std::uint32_t strand_uid, BlockSpec block) {
+        story.strands.push_back({strand_uid, kTextStrandClass, {std::move(block)}, true});
+    };
     if (!markers.empty()) {
         // Markers at one position share a run.
         std::vector<std::pair<std::uint32_t, std::vector<std::pair<std::uint32_t, std::uint32_t>>>>
@@ -108,26 +113,26 @@ StorySpec inline_story(ByteOrder order, std::uint32_t uid, std::string_view text
         };
         std::vector<Run> items;
         for (auto& [position, entries] : runs) items.push_back({position, std::move(entries)});
-        strand.blocks.push_back(positioned_block(
-            uid + 3, kMarkerRunKind, total, std::move(items),
+        add_strand(uid + 3, positioned_block(
+            uid + 4, kMarkerRunKind, total, std::move(items),
             [&](const Run& run) { return marker_run(order, 1, run.entries); },
             [&](std::uint32_t length) { return marker_run(order, length, {}); }));
     }
     if (!owners.empty()) {
-        strand.blocks.push_back(positioned_block(
-            uid + 4, kOwnerRunKind, total, owners,
+        add_strand(uid + 5, positioned_block(
+            uid + 6, kOwnerRunKind, total, owners,
             [&](const OwnerAt& owner) { return owner_run(order, owner.length, owner.owner, 0); },
             [&](std::uint32_t length) { return owner_run(order, length, uid, 0); }));
     }
     if (!changes.empty()) {
-        strand.blocks.push_back(positioned_block(
-            uid + 5, kChangeRunKind, total, changes,
+        add_strand(uid + 7, positioned_block(
+            uid + 8, kChangeRunKind, total, changes,
             [&](const ChangesAt& change) {
                 return change_run(order, change.length, change.changes);
             },
             [&](std::uint32_t length) { return change_run(order, length, {}); }));
     }
-    return StorySpec{uid, kStoryClass, {std::move(strand)}, {}};
+    return story;
 }
 
 std::vector<TextRange> consecutive_ranges(std::initializer_list<std::string> texts,

@@ -55,10 +55,10 @@ struct ChangesAt {
     std::vector<ChangeSpec> changes;
 };
 
-// A story of one strand: the text, then a block each for the markers, the
-// owner ranges and the tracked changes (when there are any), each run at
-// its position and the gaps filled with empty runs (owner gaps belong to
-// the story itself).
+// A story of the text's strand (UIDs from uid + 1 on) and a strand each
+// for the markers, the owner ranges and the tracked changes (when there
+// are any), each run at its position and the gaps filled with empty runs
+// (owner gaps belong to the story itself).
 StorySpec inline_story(ByteOrder order, std::uint32_t uid, std::string_view text,
                        const std::vector<MarkerAt>& markers, const std::vector<OwnerAt>& owners = {},
                        const std::vector<ChangesAt>& changes = {});

@@ -85,10 +85,10 @@ TEST(InlineContent, Insertions) {
         {"across paragraphs with a table character: inline Changes around it",
          consecutive_ranges({"ab\r", "c\x16" "d\r", "ef"}, 0, true),
          [](Story& s) { s.tracked_changes = {change_range(1, 6, {insertion()})}; },
-         "P(C(a ins(b |))) P(C(ins(c) <?ACE 16?> ins(d |))) P(C(ins(e) f))"},
+         "P(C(a ins(b |))) P(C(ins(c) <?ACE 16?> ins(d |))) P(C(ef))"},
         {"across paragraphs with an anchored-object character",
          consecutive_ranges({"ab\r", "c\uFFFC" "d"}, 0, true),
-         [](Story& s) { s.tracked_changes = {change_range(1, 4, {insertion()})}; },
+         [](Story& s) { s.tracked_changes = {change_range(1, 5, {insertion()})}; },
          "P(C(a ins(b |))) P(C(ins(c) \uFFFC ins(d)))"},
         {"across a character style change: one Change around the character ranges",
          [] {
@@ -174,9 +174,10 @@ TEST(InlineContent, SelectRangeSpanningInsertions) {
          {}, true},
     };
     const Document document;
-    const WriterContext context(document, "doc.indd");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // A context of its own: lookups are kept per story.
+        const WriterContext context(document, "doc.indd");
         std::vector<TextRange> ranges;
         std::uint64_t start = 0;
         for (const std::string& text : c.texts) {
@@ -197,6 +198,7 @@ TEST(InlineContent, SelectRangeSpanningInsertions) {
         EXPECT_EQ(select_range_spanning_insertions(walk, ranges, spans), expected);
     }
     // An XML marker inside.
+    const WriterContext context(document, "doc.indd");
     Story story;
     story.tracked_changes = {change_range(1, 4, {insertion()})};
     story.xml_nodes[4] = XmlMarker{};

@@ -121,7 +121,8 @@ TEST(StoryMarkers, RecordsWithoutChunks) {
          {{2, kDeletedTextMarkerClass, 31}, {2, kDeletedTextMarkerClass, 30},
           {4, kDeletedTextMarkerClass, 32}},
          none, "deleted 2: 31 30\ndeleted 4: 32\n", {}},
-        {"a page reference without its chunk", {{1, kPageReferenceMarkerClass, 30}}, none,
+        {"a page reference without its chunk", {{1, kPageReferenceMarkerClass, 30}},
+         [](ByteOrder o) { return std::vector<ObjectSpec>{object_with(o, 30, 0x13006, {})}; },
          "page reference 1: 30\n", {}},
         {"a text variable without its chunk", {{1, kTextVariableMarkerClass, 30}},
          [](ByteOrder o) { return std::vector<ObjectSpec>{object_with(o, 30, 0xCA64, {})}; },
@@ -299,7 +300,8 @@ TEST(StoryMarkers, ABadMarkerIsLeftOutAlone) {
              name.resize(6);
              return std::vector<ObjectSpec>{object_with(o, 30, 0xCA64, {{0x100B, name}})};
          },
-         "footnote 1: 20\n", {"story 10: text variable 30 at 3 left out: (see below)"}},
+         "footnote 1: 20\n",
+         {"story 10: text variable 30 at 3 left out: " + fixture::data_ends(5)}},
     });
 }
 
