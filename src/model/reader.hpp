@@ -16,6 +16,7 @@
 #include "error.hpp"
 #include "model/attrs.hpp"
 #include "model/cursor.hpp"
+#include "model/xml/structure.hpp"
 #include "object.hpp"
 
 namespace quib {
@@ -66,6 +67,8 @@ public:
     // Built on first use from the marker objects: key to (UID, value).
     std::optional<std::unordered_map<std::uint32_t, std::pair<std::uint32_t, std::uint32_t>>>
         marker_object_index;
+    // Every story's XML structure nodes by element key; a later node of a key replaces an earlier one.
+    XmlNodeMap xml_node_placements;
 
 private:
     const ObjectDatabase* database_;

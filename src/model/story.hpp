@@ -11,6 +11,7 @@
 #include "error.hpp"
 #include "model/item.hpp"
 #include "model/table.hpp"
+#include "model/xml/structure.hpp"
 
 namespace quib {
 
@@ -29,17 +30,6 @@ struct Story {
     std::map<std::uint32_t, std::uint32_t> text_destinations;
 };
 
-struct XmlElement {
-    std::uint32_t uid = 0;
-    std::string tag;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> children;
-};
-
-using XmlElementMap = std::map<std::pair<std::uint32_t, std::uint32_t>, XmlElement>;
-
 Expected<Story> read_story(Reader& reader, std::uint32_t uid);
-
-Expected<XmlElementMap> build_xml_elements(
-    Reader& reader, const std::unordered_map<std::uint32_t, std::string>& tag_names);
 
 }  // namespace quib
