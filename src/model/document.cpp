@@ -229,13 +229,14 @@ std::vector<std::uint32_t> collect_assignment_uids(const ObjectDatabase& databas
     return uids;
 }
 
-std::optional<std::string> read_assignment_name(ByteOrder order, std::uint8_t string_tag,
-                                                Bytes chunk) {
+std::optional<StoredName> read_assignment_name(ByteOrder order, std::uint8_t string_tag,
+                                               Bytes chunk) {
     Cursor c(chunk, order, string_tag);
-    if (!c.read_string_flag()) return std::nullopt;
+    auto flag = c.read_string_flag();
+    if (!flag) return std::nullopt;
     auto text = c.read_tagged_string();
     if (!text) return std::nullopt;
-    return std::move(*text);
+    return StoredName{*flag, std::move(*text)};
 }
 
 Expected<std::vector<std::uint32_t>> read_colour_group_order(Reader& reader) {
@@ -377,8 +378,10 @@ Expected<Document> read_document(Reader& reader, std::uint32_t version_major,
     if (!doc.assignment_uids.empty()) {
         auto name = reader.get_chunk(doc.assignment_uids.front(), kAssignmentNameChunk);
         if (name && *name) {
-            doc.first_assignment_name =
-                read_assignment_name(reader.byte_order(), reader.string_tag(), **name);
+            if (auto stored = read_assignment_name(reader.byte_order(), reader.string_tag(), **name)) {
+                doc.first_assignment_name = std::move(stored->text);
+                doc.first_assignment_name_is_default = stored->flag == 2;
+            }
         }
     }
     doc.articles = read_articles(reader);

@@ -52,6 +52,7 @@ struct Document {
     std::vector<PastedSmoothShade> pasted_smooth_shades;
     std::vector<std::uint32_t> assignment_uids;
     std::optional<std::string> first_assignment_name;
+    bool first_assignment_name_is_default = false;
     std::vector<Article> articles;
     std::vector<NamedGrid> named_grids;
     std::vector<MotionPreset> motion_presets;
@@ -120,8 +121,14 @@ Expected<std::vector<Layer>> read_layers(Reader& reader, const std::vector<std::
 // The stories that text frames anchored in a story show, in document order.
 std::vector<std::uint32_t> collect_map_uids(const Story& story);
 std::vector<std::uint32_t> collect_assignment_uids(const ObjectDatabase& database);
-std::optional<std::string> read_assignment_name(ByteOrder order, std::uint8_t string_tag,
-                                                Bytes chunk);
+// A name with the flag byte stored before it; 2 marks the application's own
+// default name, exported as its "$ID/" key.
+struct StoredName {
+    std::uint8_t flag = 0;
+    std::string text;
+};
+std::optional<StoredName> read_assignment_name(ByteOrder order, std::uint8_t string_tag,
+                                               Bytes chunk);
 Expected<std::vector<std::uint32_t>> read_colour_group_order(Reader& reader);
 Expected<std::vector<std::uint32_t>> read_bookmark_uids(ByteOrder order, std::uint8_t string_tag,
                                                        Bytes chunk, std::uint32_t version_major);

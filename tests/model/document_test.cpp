@@ -384,6 +384,22 @@ TEST(DocumentReaderTest, DocumentPreferencesInBothLayouts) {
     }
 }
 
+TEST(DocumentReaderTest, AssignmentNameFlagMarksTheDefaultName) {
+    // Flag byte 2 before the name marks the application's own default name.
+    for (ByteOrder order : {ByteOrder::Little, ByteOrder::Big}) {
+        for (std::uint8_t flag : {0, 1, 2}) {
+            DocFixture f{order};
+            ByteVec name = stored_string(order, "Unassigned InCopy Content");
+            name[order == ByteOrder::Little ? 0 : 1] = flag;
+            f.object(5, 0x1BE01, {{0x1BE1B, name}});
+            auto doc = f.read();
+            ASSERT_TRUE(doc) << error_of(doc);
+            EXPECT_EQ(doc->first_assignment_name, "Unassigned InCopy Content");
+            EXPECT_EQ(doc->first_assignment_name_is_default, flag == 2) << int(flag);
+        }
+    }
+}
+
 TEST(DocumentReaderTest, AssignmentsAndBulletFonts) {
     const ByteOrder order = ByteOrder::Little;
     DocFixture f{order};

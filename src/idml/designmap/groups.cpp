@@ -24,6 +24,8 @@ std::optional<std::string_view> bullet_character_type(std::uint32_t code) {
     }
 }
 
+constexpr std::string_view kUnassignedInCopyKey = "$ID/UnassignedInCopy";
+
 }  // namespace
 
 void write_colour_groups(const WriterContext& context, XmlWriter& writer) {
@@ -98,8 +100,16 @@ void write_assignments(const WriterContext& context, XmlWriter& writer) {
     if (!base) return;
     for (std::uint32_t uid : document.assignment_uids) {
         Element assignment = *base;
-        assignment.attributes.insert(assignment.attributes.begin(),
-                                     {"Self", format_object_ref(uid)});
+        auto& attributes = assignment.attributes;
+        // Only the first assignment's name is read: the unassigned-content one.
+        if (uid == document.assignment_uids.front() && document.first_assignment_name) {
+            std::erase_if(attributes, [](const auto& a) { return a.first == "Name"; });
+            attributes.insert(attributes.begin(),
+                              {"Name", document.first_assignment_name_is_default
+                                           ? std::string(kUnassignedInCopyKey)
+                                           : *document.first_assignment_name});
+        }
+        attributes.insert(attributes.begin(), {"Self", format_object_ref(uid)});
         write_element_tree(writer, assignment);
     }
 }

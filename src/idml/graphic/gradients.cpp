@@ -5,7 +5,6 @@
 #include "idml/graphic/graphic_writer.hpp"
 #include "idml/names.hpp"
 #include "model/document.hpp"
-#include "text.hpp"
 
 namespace quib {
 
@@ -41,7 +40,7 @@ void write_gradient(XmlWriter& writer, const GraphicScope& scope, const Gradient
     writer.set_attribute("Visible", bool_text(gradient.visible));
     set_group_reference(writer, scope, self);
     set_element_defaults(writer, scope, "Gradient");
-    const std::string stop_prefix = "u" + hex(gradient.uid) + "GradientStop";
+    const std::string stop_prefix = format_object_ref(gradient.uid) + "GradientStop";
     for (std::size_t i = 0; i < gradient.stops.size(); ++i) {
         const GradientStop& stop = gradient.stops[i];
         const std::string* colour = self_id_of(scope.document, stop.colour_uid);

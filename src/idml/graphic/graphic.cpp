@@ -2,6 +2,7 @@
 // referenced swatch UIDs and the None swatch.
 #include "idml/graphic/graphic_writer.hpp"
 
+#include "idml/format.hpp"
 #include "idml/values.hpp"
 #include "model/document.hpp"
 #include "text.hpp"
@@ -21,7 +22,7 @@ constexpr std::uint32_t kShadeClass = 0x5533;
 std::unordered_map<std::string, std::string> build_group_swatches(const Document& document) {
     std::unordered_map<std::string, std::string> map;
     for (const ColourGroup& group : document.colour_groups) {
-        const std::string prefix = "u" + hex(group.uid) + "ColorGroupSwatch";
+        const std::string prefix = format_object_ref(group.uid) + "ColorGroupSwatch";
         for (std::size_t i = 0; i < group.swatches.size(); ++i) {
             if (const std::string* self = self_id_of(document, group.swatches[i])) {
                 map.try_emplace(*self, prefix + hex(i));

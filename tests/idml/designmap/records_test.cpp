@@ -252,6 +252,29 @@ TEST(AssignmentAndArticleWriterTest, TemplateCopiesAndWrittenMembers) {
               "\t</Properties>\n"
               "</Assignment>");
 
+    // The first assignment carries its stored name; the application's own
+    // default name (flag byte 2) goes out as its key.
+    struct NameCase {
+        std::optional<std::string> name;
+        bool is_default;
+        std::string expected_head;
+    };
+    const std::vector<NameCase> cases = {
+        {"Unassigned InCopy Content", false,
+         "<Assignment Self=\"ub3\" Name=\"Unassigned InCopy Content\" UserName="},
+        {"Contenu InCopy non affect\u00e9", true,
+         "<Assignment Self=\"ub3\" Name=\"$ID/UnassignedInCopy\" UserName="},
+        {std::nullopt, true, "<Assignment Self=\"ub3\" UserName="},
+    };
+    for (const NameCase& c : cases) {
+        document.first_assignment_name = c.name;
+        document.first_assignment_name_is_default = c.is_default;
+        const std::string xml = write_into_document(document, write_assignments).xml;
+        EXPECT_TRUE(xml.starts_with(c.expected_head)) << xml;
+        const std::size_t second = xml.find("<Assignment Self=\"ub4\" UserName=");
+        EXPECT_NE(second, std::string::npos) << "only the first assignment is named: " << xml;
+    }
+
     Spread spread;
     PageItem item;
     item.uid = 7;

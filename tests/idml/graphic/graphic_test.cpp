@@ -299,6 +299,44 @@ TEST_P(GraphicDocumentTest, EveryElement) {
                    major);
 }
 
+// Unnamed swatches that only the page-item defaults name: a triple's two UIDs
+// and a reference's UID count for the swatch class the entry names, and for no other.
+TEST(GraphicDefaultsTest, PageItemDefaultsSelectUnnamedSwatches) {
+    struct Case {
+        const char* name;
+        std::vector<PageItemDefaultTriple> triples;
+        std::vector<PageItemDefaultReference> references;
+        std::vector<std::string> written;
+    };
+    const std::vector<Case> cases = {
+        {"nothing refers", {}, {}, {}},
+        {"colour triple", {{0x1F05, 0xA, 0xB}}, {}, {"Color/ua", "Color/ub"}},
+        {"gradient triple", {{0x5503, 0xC, 0}}, {}, {"Gradient/uc"}},
+        {"shade reference", {}, {{0x5533, 0xD}}, {"PastedSmoothShade/ud"}},
+        {"class mismatch", {{0x5503, 0xA, 0xD}}, {{0x1F05, 0xC}, {0x5533, 0xB}}, {}},
+    };
+    const std::vector<std::pair<std::string, std::string>> candidates = {
+        {"Color", "Color/ua"}, {"Color", "Color/ub"}, {"Gradient", "Gradient/uc"},
+        {"PastedSmoothShade", "PastedSmoothShade/ud"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Document document;
+        document.version_major = 12;
+        document.colours = {Colour{.uid = 0xA}, Colour{.uid = 0xB}};
+        document.gradients = {Gradient{.uid = 0xC}};
+        document.pasted_smooth_shades = {PastedSmoothShade{.contents = {1, 2, 3}, .uid = 0xD}};
+        document.preferences.page_item_default_triples = c.triples;
+        document.preferences.page_item_default_references = c.references;
+        const WriterContext context(document, "doc.indd");
+        const Element root = fixture::parse_part(write_graphic_xml(context, {}));
+        std::vector<std::string> written;
+        for (const auto& [tag, self] : candidates) {
+            if (fixture::find_by_self(root, tag, self)) written.push_back(self);
+        }
+        EXPECT_EQ(written, c.written);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(VersionsAndOrders, GraphicDocumentTest,
                          ::testing::Combine(::testing::Values(ByteOrder::Little, ByteOrder::Big),
                                             ::testing::Values(11u, 12u, 16u)));
