@@ -310,5 +310,31 @@ TEST(XmlElementTreeTest, ChainsPastTheDepthLimit) {
     EXPECT_EQ(built.warnings[151], "XML element (4, 0) left out: no path to the root");
 }
 
+// A hundred thousand elements, wide or in one chain: every chain is resolved
+// once, so both finish in time linear in the count.
+TEST(XmlElementTreeTest, HundredThousandNodesWideAndInOneChain) {
+    const ObjectDatabase database;
+    const std::unordered_map<std::uint32_t, std::string> tags = {{0x40, "para"}};
+    constexpr std::uint32_t kCount = 100000;
+    Reader wide(database);
+    wide.xml_node_placements[{1, 0}] = root_node({1, 0});
+    for (std::uint32_t i = 1; i <= kCount; ++i) {
+        wide.xml_node_placements[{1, i}] = node({1, i}, {1, i <= 10 ? 0 : i / 10});
+    }
+    auto wide_elements = build_xml_elements(wide, tags);
+    ASSERT_TRUE(wide_elements);
+    EXPECT_EQ(wide_elements->size(), kCount);
+    EXPECT_EQ(wide_elements->at({1, kCount}).self_id, "di" + hex(kCount / 10000) + "i" + hex(kCount / 1000) + "i" +
+                                                          hex(kCount / 100) + "i" + hex(kCount / 10) +
+                                                          "i" + hex(kCount));
+    Reader deep(database);
+    deep.xml_node_placements[{2, 0}] = root_node({2, 0});
+    for (std::uint32_t i = 1; i <= kCount; ++i) deep.xml_node_placements[{2, i}] = node({2, i}, {2, i - 1});
+    auto deep_elements = build_xml_elements(deep, tags);
+    ASSERT_TRUE(deep_elements);
+    EXPECT_EQ(deep_elements->size(), kMaxXmlElementDepth);
+    EXPECT_EQ(deep.warnings().size(), kCount - kMaxXmlElementDepth);
+}
+
 }  // namespace
 }  // namespace quib
