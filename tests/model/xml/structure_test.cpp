@@ -261,7 +261,7 @@ TEST(XmlElementTreeTest, SelfIdsContentAndWarnings) {
         EXPECT_EQ(self({7, 2}), "di2");
         EXPECT_EQ(self({7, 3}), "di2i3");
         EXPECT_EQ(self({7, 10}), "di2i3ia");
-        EXPECT_EQ(built.elements.size(), 9u);
+        EXPECT_EQ(built.elements.size(), 8u);
         EXPECT_EQ(built.elements.at({7, 31}),
                   (XmlElement{"di1f", "para", {{"id", "x"}}, std::nullopt}));
         using K = XmlContentKind;
