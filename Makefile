@@ -1,10 +1,10 @@
 # Wraps CMake. `make` builds build/quib (release); `make test` builds
 # everything with AddressSanitizer and UndefinedBehaviorSanitizer in
-# build-asan/ and runs every test; `make demo` runs quib on the bundled sample
-# and converts it to build/sample.idml.
+# build-asan/ and runs every test; `make fuzz` runs the fuzz targets;
+# `make demo` runs quib on the bundled sample and converts it to build/sample.idml.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all quib test demo bench sample clean
+.PHONY: all quib test fuzz demo bench sample clean
 
 all: quib
 
@@ -13,16 +13,27 @@ quib:
 	cmake --build build -j $(JOBS) --target quib
 
 # -O1 -g1 halves the sanitizer build's compile time and keeps usable traces.
+ASAN_CONFIGURE = cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DQUIB_SANITIZE=ON -DQUIB_TESTS=ON
+
 test:
-	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DQUIB_SANITIZE=ON -DQUIB_TESTS=ON
+	$(ASAN_CONFIGURE)
 	cmake --build build-asan -j $(JOBS)
 	ctest --test-dir build-asan --output-on-failure -j $(JOBS)
+
+# Runs every fuzz target for FUZZ_SECONDS (two at a time) on seeds from the corpus.
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS = $(patsubst fuzz/%.cpp,build-asan/fuzz/%,$(wildcard fuzz/*_fuzz.cpp))
+
+fuzz:
+	$(ASAN_CONFIGURE)
+	cmake --build build-asan -j $(JOBS) --target fuzz_targets
+	python3 fuzz/run_fuzz.py --seconds $(FUZZ_SECONDS) build-asan $(FUZZ_TARGETS)
 
 demo: quib
 	./build/quib info examples/sample.indd
 	./build/quib xmp examples/sample.indd; echo
 	./build/quib convert examples/sample.indd build/sample.idml
-	unzip -l build/sample.idml
+	python3 -m zipfile -l build/sample.idml
 
 bench:
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DQUIB_TESTS=OFF -DQUIB_BENCH=ON

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "cli.hpp"
+#include "command_error.hpp"
 
 namespace quib {
 

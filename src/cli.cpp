@@ -1,5 +1,6 @@
 #include "cli.hpp"
 
+#include <new>
 #include <optional>
 
 #include "audit.hpp"
@@ -21,12 +22,6 @@ const char* const kUsageText =
     "                                   120 bytes of each, or all with --full)\n"
     "  quib xmp <file.indd>             write the document's XMP packet to stdout\n"
     "  quib audit [--tsv] <file.indd>   what the converter does not read in a document";
-
-std::string display_command_error(const CommandError& error) {
-    if (const auto* e = std::get_if<Error>(&error.value)) return display_error(*e);
-    if (const auto* e = std::get_if<OsError>(&error.value)) return display_os_error(*e);
-    return std::get<std::string>(error.value);
-}
 
 namespace {
 
@@ -101,6 +96,17 @@ std::expected<std::uint32_t, CommandError> parse_decimal_uid(const std::string& 
     auto value = parse_number(text, 10);
     if (!value) return std::unexpected(not_a_uid(text));
     return *value;
+}
+
+int run_guarded(const std::function<int()>& command) {
+    try {
+        return command();
+    } catch (const std::bad_alloc&) {
+        // Written without allocating.
+        static constexpr char kText[] = "out of memory\n";
+        (void)write_all(2, std::span(reinterpret_cast<const std::uint8_t*>(kText), sizeof kText - 1));
+        return 1;
+    }
 }
 
 int run_main(const std::vector<std::string>& args) {

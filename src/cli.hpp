@@ -3,27 +3,13 @@
 
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <string>
-#include <variant>
 #include <vector>
 
-#include "error.hpp"
+#include "command_error.hpp"
 
 namespace quib {
-
-// What a failed command hands back to main: an Error, an operating-system
-// error of reading, creating or writing a file, or a message of its own.
-struct CommandError {
-    std::variant<Error, OsError, std::string> value;
-
-    CommandError(Error error) : value(std::move(error)) {}
-    CommandError(OsError error) : value(error) {}
-    CommandError(std::string message) : value(std::move(message)) {}
-};
-
-std::string display_command_error(const CommandError& error);
-
-using CommandResult = std::expected<void, CommandError>;
 
 // "0x" or "u" prefixes select hexadecimal; anything else is decimal.
 std::expected<std::uint32_t, CommandError> parse_uid(const std::string& text);
@@ -35,5 +21,11 @@ extern const char* const kUsageText;
 
 // Runs one command for the arguments after the program name; returns the exit status.
 int run_main(const std::vector<std::string>& args);
+
+// Runs `command` and returns its status; an allocation failure anywhere in
+// it ends the run with the one line "out of memory" on standard error and
+// status 1, never an abort. What the command created it removes as the
+// failure passes through (see OutputFile).
+int run_guarded(const std::function<int()>& command);
 
 }  // namespace quib

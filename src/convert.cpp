@@ -61,29 +61,25 @@ Expected<std::vector<std::string>> convert_document(Bytes input, std::string_vie
 }
 
 // The package goes to a temporary file beside the output and replaces it only
-// when complete, so a failed run never destroys an earlier output.
+// when complete, so a failed run never destroys an earlier output; a device
+// or a pipe is written straight (see open_output_file).
 CommandResult run_convert(const std::string& input_path, const std::string& output_path) {
     auto input = read_file(input_path);
     if (!input) return std::unexpected(input.error());
+    // The package must never replace the document it is made from.
+    if (same_file(input_path, output_path)) {
+        return std::unexpected(CommandError(std::string("output file is the input file")));
+    }
     const std::string name = document_name_from_path(input_path);
-    auto temp = create_temp_file_beside(output_path);
-    if (!temp) return std::unexpected(temp.error());
+    auto output = open_output_file(output_path);
+    if (!output) return std::unexpected(output.error());
 
-    FileSink sink{BufferedWriter(temp->fd, true)};
+    FileSink sink{BufferedWriter(output->fd(), true)};
     auto warnings = convert_document(*input, name, sink);
     auto closed = sink.close();
-    if (!warnings) {
-        remove_file(temp->path);
-        return std::unexpected(warnings.error());
-    }
-    if (!closed) {
-        remove_file(temp->path);
-        return std::unexpected(closed.error());
-    }
-    if (auto renamed = rename_file(temp->path, output_path); !renamed) {
-        remove_file(temp->path);
-        return std::unexpected(renamed.error());
-    }
+    if (!warnings) return std::unexpected(warnings.error());
+    if (!closed) return std::unexpected(closed.error());
+    if (auto committed = output->commit(); !committed) return std::unexpected(committed.error());
     for (const std::string& warning : *warnings) print_warning(warning);
     return {};
 }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "bytes.hpp"
-#include "cli.hpp"
+#include "command_error.hpp"
 #include "error.hpp"
 #include "idml/sink.hpp"
 

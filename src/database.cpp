@@ -92,7 +92,9 @@ public:
                 entries_.push_back(*entry);
                 if (entries_.size() > expected_count_) return count_mismatch();
                 // More entries than the file can hold means pages were walked twice.
-                if (entries_.size() > db_.data.size() / 16) return corrupt("object tree is too deep");
+                if (entries_.size() > db_.data.size() / 16) {
+                    return corrupt("object tree lists more entries than the file can hold");
+                }
             }
             return {};
         }
@@ -129,12 +131,14 @@ private:
 };
 
 // Appends `n` bytes at `offset`, refusing an object that grows past the file.
-Expected<void> append_bytes(std::vector<std::uint8_t>& out, Bytes data, std::uint64_t offset,
-                            std::uint64_t n, std::uint32_t uid) {
+Expected<void> append_bytes(std::vector<std::uint8_t>& out, const ObjectDatabase& db,
+                            std::uint64_t offset, std::uint64_t n, std::uint32_t uid) {
+    const Bytes data = db.data;
     if (out.size() + n > data.size()) {
         return corrupt("object " + std::to_string(uid) + " is longer than the file");
     }
     if (!fits(data.size(), offset, n)) return read_past_end(offset);
+    db.read_counts.bytes += n;
     out.insert(out.end(), data.begin() + static_cast<std::ptrdiff_t>(offset),
                data.begin() + static_cast<std::ptrdiff_t>(offset + n));
     return {};
@@ -173,7 +177,7 @@ Expected<void> read_slotted_segment(const ObjectDatabase& db, const RecordLocati
                 return corrupt("record at " + hex0x(at) + " is shorter than " +
                                std::to_string(remaining));
             }
-            return append_bytes(out, db.data, at + 4, remaining, loc.uid);
+            return append_bytes(out, db, at + 4, remaining, loc.uid);
         }
         if (*length - 4u < 8u) return corrupt("continued record at " + hex0x(at) + " is too short");
         const std::uint32_t next_location = load_le32(db.data, at + 4);
@@ -182,10 +186,19 @@ Expected<void> read_slotted_segment(const ObjectDatabase& db, const RecordLocati
         if (piece == 0 || piece >= remaining || (next_location & 0xFFFF) != 0) {
             return corrupt("bad continuation at " + hex0x(at));
         }
-        if (auto ok = append_bytes(out, db.data, at + 12, piece, loc.uid); !ok) return ok;
+        if (auto ok = append_bytes(out, db, at + 12, piece, loc.uid); !ok) return ok;
         remaining -= piece;
         slot = next_location >> 16;
         logical = next_page;
+    }
+}
+
+// Stable, so entries of one UID keep their table order; a sorted table is left alone.
+template <class Entry, class Key>
+void sort_by_uid(std::vector<Entry>& table, Key key) {
+    auto less = [&](const Entry& a, const Entry& b) { return key(a) < key(b); };
+    if (!std::is_sorted(table.begin(), table.end(), less)) {
+        std::stable_sort(table.begin(), table.end(), less);
     }
 }
 
@@ -258,6 +271,10 @@ Expected<ObjectDatabase> open_database(const ContainerHeader& header) {
             }
         }
     }
+    // Written sorted; a table that is not must not send each lookup to a
+    // different run of its UID.
+    sort_by_uid(db.record_locations, [](const RecordLocation& loc) { return loc.uid; });
+    sort_by_uid(db.uid_classes, [](const auto& entry) { return entry.first; });
     return db;
 }
 
@@ -283,6 +300,7 @@ Expected<std::optional<std::vector<std::uint8_t>>> read_record(const ObjectDatab
                                [](const RecordLocation& loc, std::uint32_t key) { return loc.uid < key; });
     if (it == table.end() || it->uid != uid) return std::optional<std::vector<std::uint8_t>>{};
 
+    ++db.read_counts.records;
     std::vector<std::uint8_t> out;
     std::uint32_t k = 1;
     for (; it != table.end() && it->uid == uid; ++it, ++k) {
@@ -299,7 +317,7 @@ Expected<std::optional<std::vector<std::uint8_t>>> read_record(const ObjectDatab
             if (auto ok = expect_page_type(db.data, loc.page, 8); !ok) {
                 return std::unexpected(ok.error());
             }
-            auto ok = append_bytes(out, db.data, std::uint64_t{loc.page} * kPageSize, loc.location, uid);
+            auto ok = append_bytes(out, db, std::uint64_t{loc.page} * kPageSize, loc.location, uid);
             if (!ok) return std::unexpected(ok.error());
         } else if (auto ok = read_slotted_segment(db, loc, out); !ok) {
             return std::unexpected(ok.error());

@@ -35,6 +35,17 @@ private:
     bool sorted_ = true;
 };
 
+// What the record reads of a run have cost: a repeated name in a list or
+// tree must not multiply it.
+struct RecordReadCounts {
+    std::uint64_t records = 0;
+    std::uint64_t bytes = 0;
+};
+
+// The record-location and UID-to-class tables are sorted by UID (stably, so
+// an object's segments keep their order) when the database is opened: the
+// lookups are binary searches, and a UID is found whole wherever the trees
+// list its entries.
 struct ObjectDatabase {
     std::vector<RecordLocation> record_locations;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> uid_classes;  // (UID, class id)
@@ -44,11 +55,13 @@ struct ObjectDatabase {
     SharedTracker tracker;
     ByteOrder byte_order = ByteOrder::Little;
     std::uint8_t string_tag = 2;
+    // Counted by read_record, which takes the database read-only.
+    mutable RecordReadCounts read_counts;
 };
 
 Expected<ObjectDatabase> open_database(const ContainerHeader& header);
 
-// The UIDs of the record-location table in table order, each run of equal UIDs once.
+// The UIDs of the record-location table in table order, each UID once.
 std::vector<std::uint32_t> distinct_uids(const ObjectDatabase& db);
 
 std::optional<std::uint32_t> find_class_of_uid(const ObjectDatabase& db, std::uint32_t uid);

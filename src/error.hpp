@@ -78,6 +78,12 @@ std::string debug_error(const Error& error);
 template <class T>
 using Expected = std::expected<T, Error>;
 
+// The error of a failed result, handed on to the caller.
+template <class T>
+std::unexpected<Error> pass_error(const Expected<T>& result) {
+    return std::unexpected(result.error());
+}
+
 inline std::unexpected<Error> corrupt(std::string message) {
     return std::unexpected(Error::corrupt(std::move(message)));
 }

@@ -13,7 +13,14 @@
 
 namespace quib {
 
-std::expected<std::vector<std::uint8_t>, OsError> read_file(const std::string& path);
+// Anything but a regular file (a pipe, a device) is read up to this many bytes.
+inline constexpr std::uint64_t kMaxStreamInput = std::uint64_t{4} << 30;
+
+// A regular file is read by its size; anything else up to `stream_limit`
+// bytes, beyond which it fails with "input is larger than 4 GiB" (the limit).
+// Other failures are the operating-system error, as Io.
+Expected<std::vector<std::uint8_t>> read_file(const std::string& path,
+                                              std::uint64_t stream_limit = kMaxStreamInput);
 
 // Writes every byte or reports the errno of the write that failed.
 std::expected<void, OsError> write_all(int fd, std::span<const std::uint8_t> bytes);
@@ -25,6 +32,39 @@ struct TempFile {
     int fd = -1;
 };
 std::expected<TempFile, OsError> create_temp_file_beside(const std::string& target);
+
+// True when both paths name one existing file (the same device and inode,
+// links followed), however each path spells it.
+bool same_file(const std::string& a, const std::string& b);
+
+// Where a package goes. A regular file, new or existing, reached directly or
+// through symbolic links, is written as a temporary file beside the links'
+// final target, which only a complete package replaces (the links stay);
+// anything else that exists there (a device, a pipe) is written straight,
+// with no temporary file. An OutputFile not committed removes its temporary
+// file when it goes, however the run ends.
+class OutputFile {
+public:
+    OutputFile(int fd, std::string temp_path, std::string final_path)
+        : fd_(fd), temp_path_(std::move(temp_path)), final_path_(std::move(final_path)) {}
+    OutputFile(OutputFile&& other) noexcept;
+    OutputFile& operator=(OutputFile&&) = delete;
+    OutputFile(const OutputFile&) = delete;
+    ~OutputFile();
+
+    // The descriptor to write to; the caller closes it.
+    int fd() const { return fd_; }
+    // Empty for a straight write.
+    const std::string& temp_path() const { return temp_path_; }
+    // Renames the temporary file over the target; nothing for a straight write.
+    std::expected<void, OsError> commit();
+
+private:
+    int fd_;
+    std::string temp_path_;
+    std::string final_path_;
+};
+std::expected<OutputFile, OsError> open_output_file(const std::string& path);
 
 // Moves `from` over `to` in one step.
 std::expected<void, OsError> rename_file(const std::string& from, const std::string& to);

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "cli.hpp"
+#include "bytes.hpp"
+#include "command_error.hpp"
+#include "idml/sink.hpp"
 
 namespace quib {
 
@@ -20,5 +22,16 @@ CommandResult write_object_bytes(const std::string& path, std::uint32_t uid);
 CommandResult dump_objects(const std::string& path, const std::vector<std::uint32_t>& uids,
                            std::optional<std::size_t> limit);
 CommandResult write_xmp_packet(const std::string& path);
+
+// The work of each command on a file's bytes, written to `out`: the commands
+// above read the file and pass standard output, the fuzz target a sink that
+// drops everything.
+CommandResult write_file_summary(Bytes input, const std::string& path, ByteSink& out);
+CommandResult write_uid_list(Bytes input, ByteSink& out);
+CommandResult write_object_list(Bytes input, ByteSink& out);
+CommandResult write_object_record(Bytes input, std::uint32_t uid, ByteSink& out);
+CommandResult write_object_dump(Bytes input, const std::vector<std::uint32_t>& uids,
+                                std::optional<std::size_t> limit, ByteSink& out);
+CommandResult write_xmp(Bytes input, ByteSink& out);
 
 }  // namespace quib

@@ -7,7 +7,11 @@
 int main(int argc, char** argv) {
     // A closed pipe on standard output must be a write error, not a killed process.
     std::signal(SIGPIPE, SIG_IGN);
-    std::vector<std::string> args;
-    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
-    return quib::run_main(args);
+    // So must a write past the file-size limit, so that the run cleans up after itself.
+    std::signal(SIGXFSZ, SIG_IGN);
+    return quib::run_guarded([&] {
+        std::vector<std::string> args;
+        for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+        return quib::run_main(args);
+    });
 }

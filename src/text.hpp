@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace quib {
 
@@ -18,5 +20,8 @@ std::string hex_padded(std::uint64_t value, int width);
 
 // Bytes as two-digit lower-case hex separated by single spaces.
 std::string hex_bytes(std::span<const std::uint8_t> bytes);
+
+// An unsigned decimal: an optional "+", then one or more digits, within 32 bits.
+std::optional<std::uint32_t> parse_u32_decimal(std::string_view text);
 
 }  // namespace quib

@@ -1,5 +1,11 @@
 // The command line as users meet it: the built binary, its output and exit status.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <new>
 
 #include "bytes.hpp"
 #include "cli.hpp"
@@ -235,6 +241,32 @@ TEST(CliTest, CommandsNotYetBuiltSaySo) {
     RunResult audit = run_quib({"audit", "--tsv", f.path});
     EXPECT_EQ(audit.status, 1);
     EXPECT_EQ(audit.err, "not supported yet: audit\n");
+}
+
+// Writes what a call prints on standard error to a string.
+template <class F>
+std::string stderr_of(F call) {
+    const std::string path = fixture::temp_path("stderr");
+    const int saved = ::dup(2);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(fd, 2);
+    ::close(fd);
+    call();
+    ::dup2(saved, 2);
+    ::close(saved);
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ::unlink(path.c_str());
+    return text;
+}
+
+TEST(CliTest, AllocationFailureEndsTheRunWithOneLine) {
+    int status = -1;
+    EXPECT_EQ(stderr_of([&] { status = run_guarded([]() -> int { throw std::bad_alloc(); }); }),
+              "out of memory\n");
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(stderr_of([&] { status = run_guarded([] { return 2; }); }), "");
+    EXPECT_EQ(status, 2);
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "indd_builder.hpp"
 #include "run_quib.hpp"
@@ -135,6 +137,93 @@ TEST(ConvertTest, FailedConversionsLeaveNoFileAndKeepAnEarlierOne) {
         EXPECT_EQ(other_files(folder.path, {"text.indd", "broken.indd", "good.indd", "earlier.idml"}),
                   std::vector<std::string>{});
     }
+}
+
+// The input named again as the output, by a hard link, a symbolic link or
+// another spelling: the run fails before it creates anything.
+TEST(ConvertTest, OutputThatIsTheInputIsRefused) {
+    Folder folder;
+    const std::string input = folder.file("doc.indd");
+    const ByteVec bytes = document_bytes(ByteOrder::Little, {});
+    write_bytes(input, bytes);
+    ASSERT_EQ(::link(input.c_str(), folder.file("hard.indd").c_str()), 0);
+    ASSERT_EQ(::symlink("doc.indd", folder.file("soft.idml").c_str()), 0);
+    const std::string original = slurp(input);
+    for (const std::string& output :
+         {input, folder.file("hard.indd"), folder.file("soft.idml"), folder.path + "/./doc.indd"}) {
+        auto r = run_quib({"convert", input, output});
+        EXPECT_EQ(r.status, 1) << output;
+        EXPECT_EQ(r.err, "output file is the input file\n") << output;
+        EXPECT_TRUE(slurp(input) == original) << output;
+        EXPECT_TRUE(std::filesystem::is_symlink(folder.file("soft.idml")));
+        EXPECT_EQ(other_files(folder.path, {"doc.indd", "hard.indd", "soft.idml"}), std::vector<std::string>{});
+    }
+    // A hard link as the input and the original as the output are one file too.
+    auto r = run_quib({"convert", folder.file("hard.indd"), input});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(slurp(input) == original);
+}
+
+// Outputs that are not regular files are written where they point: a device
+// or a pipe straight, with no temporary file; the final target of a chain of
+// symbolic links replaced, the links left as they are.
+TEST(ConvertTest, OutputsAreWrittenWhereTheyPoint) {
+    Folder folder;
+    const std::string input = folder.file("doc.indd");
+    write_bytes(input, document_bytes(ByteOrder::Little, {}));
+    ASSERT_EQ(run_quib({"convert", input, folder.file("plain.idml")}).status, 0);
+    const std::string package = slurp(folder.file("plain.idml"));
+    ASSERT_TRUE(package.starts_with("PK"));
+
+    auto r = run_quib({"convert", input, "/dev/null"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    struct stat st {};
+    ASSERT_EQ(::stat("/dev/null", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+
+    const std::string pipe = folder.file("pipe");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::string piped;
+    std::thread reader([&] { piped = slurp(pipe); });
+    r = run_quib({"convert", input, pipe});
+    reader.join();
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(piped == package);
+    ASSERT_EQ(::lstat(pipe.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+
+    std::filesystem::create_directories(folder.file("sub"));
+    std::ofstream(folder.file("sub/target.idml")) << "earlier output";
+    ASSERT_EQ(::symlink("sub/target.idml", folder.file("first.idml").c_str()), 0);
+    ASSERT_EQ(::symlink(folder.file("first.idml").c_str(), folder.file("second.idml").c_str()), 0);
+    ASSERT_EQ(::symlink("sub/new.idml", folder.file("dangling.idml").c_str()), 0);
+    for (const auto& [link, target] : {std::pair{"second.idml", "sub/target.idml"},
+                                       std::pair{"dangling.idml", "sub/new.idml"}}) {
+        r = run_quib({"convert", input, folder.file(link)});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(slurp(folder.file(target)) == package) << target;
+    }
+    for (const char* link : {"first.idml", "second.idml", "dangling.idml"}) {
+        EXPECT_TRUE(std::filesystem::is_symlink(folder.file(link))) << link;
+    }
+    EXPECT_EQ(other_files(folder.path, {"doc.indd", "plain.idml", "pipe", "sub", "first.idml",
+                                        "second.idml", "dangling.idml"}),
+              std::vector<std::string>{});
+    EXPECT_EQ(other_files(folder.file("sub"), {"target.idml", "new.idml"}), std::vector<std::string>{});
+}
+
+// Past the file-size limit the write fails with its error, and the run
+// removes its temporary file, rather than dying of SIGXFSZ and leaving it.
+TEST(ConvertTest, FileSizeLimitFailsTheWriteAndLeavesNoTemporaryFile) {
+    Folder folder;
+    const std::string input = folder.file("doc.indd");
+    write_bytes(input, document_bytes(ByteOrder::Little, {}));
+    const fixture::RunResult r = fixture::run_program(
+        {"/bin/sh", "-c", "ulimit -f 1 && exec \"$0\" convert \"$1\" \"$2\"", QUIB_BINARY, input,
+         folder.file("out.idml")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "File too large (os error 27)\n");
+    EXPECT_EQ(other_files(folder.path, {"doc.indd"}), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
 #include "database.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 
+#include "hostile_fixtures.hpp"
 #include "indd_builder.hpp"
 #include "object.hpp"
+#include "run_quib.hpp"
 #include "text.hpp"
 
 namespace quib {
@@ -173,8 +177,13 @@ TEST(DatabaseTest, EveryStructuralErrorHasItsText) {
          [&](const B& b) { return corrupt_text("bad continuation at " + hex0x(seg(b, 4, 1).records[0].offset) ); }},
         {"piece as long as the rest", [&](B& b) { b.put_u32_le(seg(b, 4, 1).entry_offset + 8, (1u << 16) | 4000); }, 4,
          [&](const B& b) { return corrupt_text("bad continuation at " + hex0x(seg(b, 4, 1).records[0].offset)); }},
-        {"continued record of length 0 segment", [&](B& b) { b.put_u32_le(seg(b, 4, 1).entry_offset + 8, seg(b, 4, 1).records[0].slot << 16); }, 4,
-         [](const B&) { return std::string("none"); }},  // location <= 0xFFFF: slot 0 reads as a short segment
+        // Slots count from 1 here, so the location stays above 0xFFFF: a slotted segment of length 0.
+        {"continued record of length 0 segment",
+         [&](B& b) {
+             if (seg(b, 4, 1).records[0].slot == 0) throw std::logic_error("slot 0 would make a short segment");
+             b.put_u32_le(seg(b, 4, 1).entry_offset + 8, seg(b, 4, 1).records[0].slot << 16);
+         }, 4,
+         [&](const B& b) { return corrupt_text("bad continuation at " + hex0x(seg(b, 4, 1).records[0].offset)); }},
     };
     for (ByteOrder order : {ByteOrder::Little, ByteOrder::Big}) {
         for (const CorruptionCase& c : cases) {
@@ -188,7 +197,6 @@ TEST(DatabaseTest, EveryStructuralErrorHasItsText) {
                 continue;
             }
             ASSERT_TRUE(db) << c.name << ": " << debug_error(db.error());
-            if (expected == "none") continue;
             EXPECT_EQ(result_text(read_record(*db, c.uid)), expected) << c.name;
             // The database stays usable after a failed record.
             const std::uint32_t other = c.uid == 3 ? 5 : 3;
@@ -272,7 +280,8 @@ TEST(DatabaseTest, HostileStructuresEndInAnError) {
         auto start = std::chrono::steady_clock::now();
         auto db = open_bytes(built.bytes);
         ASSERT_FALSE(db);
-        EXPECT_EQ(display_error(db.error()), corrupt_text("object tree is too deep"));
+        // Two levels deep: the bound that stops it is the entry count, and the message says so.
+        EXPECT_EQ(display_error(db.error()), corrupt_text("object tree lists more entries than the file can hold"));
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     }
     // One object assembled from many segments that name the same bytes.
@@ -293,6 +302,33 @@ TEST(DatabaseTest, HostileStructuresEndInAnError) {
         ASSERT_TRUE(db);
         EXPECT_EQ(result_text(read_record(*db, 7)), corrupt_text("object 7 is longer than the file"));
     }
+}
+
+// Tree 0 lists object 1's segments between the entries of 300 other objects:
+// each UID is listed once, object 1 is read whole, and its record once.
+TEST(DatabaseTest, RecordLocationsOutOfOrderAreFoundWholeAndOnce) {
+    const ByteVec bytes = fixture::interleaved_record_locations(300);
+    auto db = open_bytes(bytes);
+    ASSERT_TRUE(db) << debug_error(db.error());
+    std::vector<std::uint32_t> uids(301);
+    for (std::uint32_t i = 0; i < uids.size(); ++i) uids[i] = i + 1;
+    EXPECT_EQ(distinct_uids(*db), uids);
+    EXPECT_EQ(db->record_locations.size(), 601u);
+
+    auto record = read_record(*db, 1);
+    ASSERT_TRUE(record && *record);
+    EXPECT_TRUE(**record == fixture::interleaved_root_bytes(300));
+    EXPECT_EQ(db->read_counts.records, 1u);
+    EXPECT_EQ(db->read_counts.bytes, 65535u + 300);
+    for (std::uint32_t uid = 2; uid <= 301; ++uid) EXPECT_EQ(result_text(read_record(*db, uid)), "bytes 0");
+
+    // `objects` lists each object once.
+    const std::string path = fixture::write_temp_file(bytes, "interleaved.indd");
+    const fixture::RunResult objects = fixture::run_quib({"objects", path});
+    EXPECT_EQ(objects.status, 0) << objects.err;
+    EXPECT_EQ(std::count(objects.out.begin(), objects.out.end(), '\n'), 301);
+    EXPECT_TRUE(objects.out.starts_with("1\t0xe01\t65835\t3c 3c 3c")) << objects.out.substr(0, 80);
+    ::unlink(path.c_str());
 }
 
 }  // namespace

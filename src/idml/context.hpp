@@ -15,6 +15,7 @@
 
 #include "idml/pages.hpp"
 #include "idml/values.hpp"
+#include "model/prefs/anchored.hpp"
 
 namespace quib {
 
@@ -23,8 +24,20 @@ struct Document;
 struct ResolvedObjectStyle;  // an object style with its BasedOn chain merged
 
 using StyleGroupPaths = std::unordered_map<std::uint32_t, std::vector<std::string>>;
-using TopicSelfIds = std::unordered_map<std::uint32_t, std::string>;
 using UidSet = std::unordered_set<std::uint32_t>;
+
+// The Self id of every index topic once, and the topic of each page reference.
+struct TopicSelfIds {
+    std::vector<std::string> ids;
+    std::unordered_map<std::uint32_t, std::size_t> topic_of_reference;
+
+    bool empty() const { return topic_of_reference.empty(); }
+    // Nothing when no topic holds the page reference.
+    const std::string* find(std::uint32_t page_reference) const {
+        const auto it = topic_of_reference.find(page_reference);
+        return it == topic_of_reference.end() ? nullptr : &ids[it->second];
+    }
+};
 
 // One per package. Writers take it const; the warnings and the caches are
 // mutable, as the program writes one part at a time on one thread.
@@ -40,15 +53,20 @@ struct WriterContext {
     StyleGroupPaths style_group_paths;
     mutable std::vector<std::string> warnings;
     std::vector<std::uint32_t> page_alternate_layouts;  // per page: its alternate layout's section
-    std::vector<PageSectionEntry> page_section_entries;
+    std::vector<std::optional<PageSectionEntry>> page_section_entries;  // per page
     ElementDefaultsCache element_defaults;  // for the DOM major version
     mutable std::map<std::uint32_t, std::shared_ptr<const ResolvedObjectStyle>> resolved_object_styles;
     TopicSelfIds topic_self_ids;
-    // The stack of anchored-object settings joins with the page-item writer that uses it.
+    // The anchored-object settings of the items whose members are being written, innermost last.
+    mutable std::vector<AnchoredObjectSettings> anchored_settings_stack;
     // Built on first use (lookup.hpp), then unchanged.
     mutable std::optional<UidSet> timing_target_ids;
     mutable std::optional<UidSet> media_item_ids;
+    mutable std::optional<UidSet> endnote_story_ids;  // built by the page-item writer
     mutable std::shared_ptr<const AttributeLookups> attribute_lookups;
+    // How many texts deep the story writer is below a story's own text
+    // (deleted text, notes, footnotes, table cells); see NestedTextScope.
+    mutable std::uint32_t text_nesting_depth = 0;
 };
 
 // The one way writers report what they left out.

@@ -5,6 +5,7 @@
 #include "idml/designmap/style_mappings.hpp"
 #include "idml/fonts/fonts.hpp"
 #include "idml/format.hpp"
+#include "idml/hyperlinks/hyperlinks.hpp"
 #include "idml/package.hpp"
 #include "idml/spread.hpp"
 #include "idml/version.hpp"
@@ -70,14 +71,6 @@ void write_languages(const WriterContext& context, XmlWriter& writer) {
     write_language_elements(context, writer);
 }
 
-// The element families below are written as their records are completed;
-// until then each is an empty step at its place in the child order.
-void write_index(const WriterContext&, XmlWriter&) {}
-void write_hyperlink_destinations(const WriterContext&, XmlWriter&) {}
-void write_hyperlink_page_item_sources(const WriterContext&, XmlWriter&) {}
-void write_hyperlinks(const WriterContext&, XmlWriter&) {}
-void write_bookmarks(const WriterContext&, XmlWriter&) {}
-
 constexpr std::string_view kPreferencesAfterPart[] = {
     "EndnoteOption",          "TextFrameFootnoteOptionsObject", "LinkedStoryOption",
     "LinkedPageItemOption",   "WatermarkPreference",            "TaggedPDFPreference",
@@ -124,16 +117,13 @@ std::string write_designmap(const WriterContext& context, std::string_view docum
     write_sections(context, writer);
     write_document_users(context, writer);
     write_cross_reference_formats(context, writer);
-    write_index(context, writer);
+    if (document.index) write_index(writer, *document.index);
     write_part_reference(writer, "idPkg:BackingStory", kBackingStoryPath);
     for (const Story& story : document.stories) {
         write_part_reference(writer, "idPkg:Story", story_part_path(story.uid));
     }
     write_style_mappings(context, writer, "d", document.style_mappings);
-    write_hyperlink_destinations(context, writer);
-    write_hyperlink_page_item_sources(context, writer);
-    write_hyperlinks(context, writer);
-    write_bookmarks(context, writer);
+    write_hyperlink_family(context, writer);
     write_colour_groups(context, writer);
     write_bullets(context, writer);
     write_sort_options(context, writer);

@@ -9,6 +9,66 @@
 
 namespace quib {
 
+namespace {
+
+// The shortest decimal digits that read back to a finite, non-zero double,
+// without trailing zeros, and the decimal exponent of the first digit.
+struct ShortestDigits {
+    bool negative = false;
+    char digits[20] = {};
+    int count = 0;
+    int exponent = 0;
+};
+
+ShortestDigits shortest_digits(double value) {
+    ShortestDigits d;
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                      std::chars_format::scientific);
+    const char* p = buffer;
+    const char* end = result.ptr;
+    if (*p == '-') {
+        d.negative = true;
+        ++p;
+    }
+    for (; p != end && *p != 'e'; ++p) {
+        if (*p >= '0' && *p <= '9' && d.count < static_cast<int>(sizeof d.digits)) {
+            d.digits[d.count++] = *p;
+        }
+    }
+    if (p != end) {
+        ++p;  // 'e'
+        bool negative = false;
+        if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+        std::from_chars(p, end, d.exponent);
+        if (negative) d.exponent = -d.exponent;
+    }
+    while (d.count > 1 && d.digits[d.count - 1] == '0') --d.count;
+    return d;
+}
+
+// The digits in plain decimal notation, without the sign.
+void append_plain_digits(std::string& out, const ShortestDigits& d) {
+    const int n = d.count;
+    if (d.exponent < 0) {
+        out.append("0.");
+        out.append(static_cast<std::size_t>(-d.exponent - 1), '0');
+        out.append(d.digits, static_cast<std::size_t>(n));
+        return;
+    }
+    const int integer_digits = d.exponent + 1;
+    if (integer_digits >= n) {
+        out.append(d.digits, static_cast<std::size_t>(n));
+        out.append(static_cast<std::size_t>(integer_digits - n), '0');
+    } else {
+        out.append(d.digits, static_cast<std::size_t>(integer_digits));
+        out.push_back('.');
+        out.append(d.digits + integer_digits, static_cast<std::size_t>(n - integer_digits));
+    }
+}
+
+}  // namespace
+
 void append_number(std::string& out, double value) {
     if (!std::isfinite(value)) {
         out.push_back('0');
@@ -18,60 +78,33 @@ void append_number(std::string& out, double value) {
         out.append(std::signbit(value) ? "-0" : "0");
         return;
     }
-    // Shortest round-trip digits in exponent form: "-d.ddde-07".
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                      std::chars_format::scientific);
-    const char* p = buffer;
-    const char* end = result.ptr;
-    if (*p == '-') {
-        out.push_back('-');
-        ++p;
+    const ShortestDigits d = shortest_digits(value);
+    if (d.negative) out.push_back('-');
+    if (d.exponent >= -4) {
+        append_plain_digits(out, d);
+        return;
     }
-    char digits[20];
-    int n = 0;
-    for (; p != end && *p != 'e'; ++p) {
-        if (*p >= '0' && *p <= '9' && n < static_cast<int>(sizeof digits)) digits[n++] = *p;
+    out.push_back(d.digits[0]);
+    if (d.count > 1) {
+        out.push_back('.');
+        out.append(d.digits + 1, static_cast<std::size_t>(d.count - 1));
     }
-    int exponent = 0;
-    if (p != end) {
-        ++p;  // 'e'
-        bool negative = false;
-        if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
-        std::from_chars(p, end, exponent);
-        if (negative) exponent = -exponent;
-    }
-    while (n > 1 && digits[n - 1] == '0') --n;
-
-    if (exponent < -4) {
-        out.push_back(digits[0]);
-        if (n > 1) {
-            out.push_back('.');
-            out.append(digits + 1, static_cast<std::size_t>(n - 1));
-        }
-        out.append("e-");
-        if (-exponent < 10) out.push_back('0');
-        out.append(std::to_string(-exponent));
-    } else if (exponent < 0) {
-        out.append("0.");
-        out.append(static_cast<std::size_t>(-exponent - 1), '0');
-        out.append(digits, static_cast<std::size_t>(n));
-    } else {
-        const int integer_digits = exponent + 1;
-        if (integer_digits >= n) {
-            out.append(digits, static_cast<std::size_t>(n));
-            out.append(static_cast<std::size_t>(integer_digits - n), '0');
-        } else {
-            out.append(digits, static_cast<std::size_t>(integer_digits));
-            out.push_back('.');
-            out.append(digits + integer_digits, static_cast<std::size_t>(n - integer_digits));
-        }
-    }
+    out.append("e-");
+    if (-d.exponent < 10) out.push_back('0');
+    out.append(std::to_string(-d.exponent));
 }
 
 std::string format_number(double value) {
     std::string out;
     append_number(out, value);
+    return out;
+}
+
+std::string format_plain_number(double value) {
+    if (value == 0 || !std::isfinite(value)) return format_number(value);
+    const ShortestDigits d = shortest_digits(value);
+    std::string out = d.negative ? "-" : "";
+    append_plain_digits(out, d);
     return out;
 }
 

@@ -17,6 +17,11 @@ namespace quib {
 // -4 (then "1.5e-07"); "0" for NaN and infinities, "-0" for negative zero.
 std::string format_number(double value);
 
+// The same digits always in plain decimal notation, never with an exponent
+// ("0.0000001", "1000000000000000000000"); zero, NaN and infinities as
+// format_number writes them.
+std::string format_plain_number(double value);
+
 // format_number appended to `out`, for writers that build lists.
 void append_number(std::string& out, double value);
 

@@ -87,9 +87,13 @@ TopicSelfIds build_topic_self_ids(const Document& document) {
         std::string id = std::move(pending.parent_id);
         id += "Topicn";
         id += pending.topic->name;
-        for (std::uint32_t uid : pending.topic->page_references) ids[uid] = id;
+        const std::size_t topic = ids.ids.size();
+        for (std::uint32_t uid : pending.topic->page_references) {
+            ids.topic_of_reference[uid] = topic;
+        }
         const auto& subs = pending.topic->topics;
         for (auto it = subs.rbegin(); it != subs.rend(); ++it) stack.push_back({&*it, id});
+        ids.ids.push_back(std::move(id));
     }
     return ids;
 }
@@ -132,10 +136,11 @@ const UidSet& cached_written_item_ids(const WriterContext& context) {
     while (!stack.empty()) {
         const PageItem* item = stack.back();
         stack.pop_back();
-        ids.insert(item->media_item_uids.begin(), item->media_item_uids.end());
-        if (!item->form_field_kind) continue;
-        for (const std::vector<PageItem>& state : item->states) {
-            for (const PageItem& state_item : state) {
+        for (const MediaItem& media : item->media) ids.insert(media.uid);
+        const FormField* form = item->form_field();
+        if (!form) continue;
+        for (const FormState& state : form->states) {
+            for (const PageItem& state_item : state.items) {
                 stack.push_back(&state_item);
                 for (const PageItem& child : state_item.children) stack.push_back(&child);
             }
@@ -149,8 +154,9 @@ const UidSet& collect_timing_target_ids(const WriterContext& context) {
     UidSet ids = cached_written_item_ids(context);
     for (const PageItem* item : collect_page_items(context.document)) {
         ids.insert(item->uid);
-        if (item->form_field_kind == 0u) {
-            ids.insert(item->behaviour_uids.begin(), item->behaviour_uids.end());
+        const FormField* form = item->form_field();
+        if (form && form->kind == 0) {
+            for (const Behaviour& behaviour : form->behaviours) ids.insert(behaviour.uid);
         }
     }
     return context.timing_target_ids.emplace(std::move(ids));

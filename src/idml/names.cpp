@@ -99,7 +99,7 @@ std::string custom_stroke_style_self_id(std::string_view name, bool dashed) {
 
 std::string destination_self_id(DestinationKind kind, std::string_view name, std::uint32_t uid) {
     switch (kind) {
-        case DestinationKind::Page: return "HyperlinkPageDestination/" + escape_name(name);
+        case DestinationKind::DocumentPage: return "HyperlinkPageDestination/" + escape_name(name);
         case DestinationKind::Url: return "HyperlinkURLDestination/" + escape_name(name);
         case DestinationKind::Text: return "HyperlinkTextDestination/" + escape_name(name);
         case DestinationKind::Paragraph: return "ParagraphDestination/" + escape_name(name);

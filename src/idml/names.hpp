@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "model/hyperlink.hpp"
+
 namespace quib {
 
 // "%" as "%25", ":" as "%3a", carriage return as "%0d"; nothing else changes.
@@ -36,8 +38,6 @@ std::string mixed_ink_self_id(std::string_view name, bool group);
 
 // "DashedStrokeStyle/" or "StripedStrokeStyle/" and the escaped name of a custom stroke style.
 std::string custom_stroke_style_self_id(std::string_view name, bool dashed);
-
-enum class DestinationKind { Page, Url, Text, Paragraph, ExternalPage };
 
 // The Self id of a hyperlink destination; an external page destination is
 // named by its UID alone.

@@ -39,6 +39,18 @@ bool is_hex_digit(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
+// META-INF/container.xml, designmap.xml, XML/Tags.xml, XML/BackingStory.xml
+// and the Fonts, Styles, Preferences and Graphic resources.
+constexpr std::size_t kFixedParts = 8;
+
+// A part per UID: a UID listed twice gives one part.
+template <class Records>
+std::size_t count_distinct_uids(const Records& records) {
+    std::unordered_set<std::uint32_t> uids;
+    for (const auto& record : records) uids.insert(record.uid);
+    return uids.size();
+}
+
 void insert_part(PackageParts& parts, std::string_view path, std::string content) {
     parts.insert_or_assign(std::string(path), std::move(content));
 }
@@ -68,6 +80,14 @@ std::unordered_set<std::string> collect_used_swatches(const PackageParts& parts)
         }
     }
     return used;
+}
+
+std::size_t count_package_entries(const Document& document) {
+    const std::size_t at_most = 1 + kFixedParts + document.master_spreads.size() +
+                                document.spreads.size() + document.stories.size();
+    if (at_most <= kMaxZipEntries) return at_most;
+    return 1 + kFixedParts + count_distinct_uids(document.master_spreads) +
+           count_distinct_uids(document.spreads) + count_distinct_uids(document.stories);
 }
 
 RenderedPackage render_package_parts(const Document& document, std::string_view document_name) {
@@ -104,6 +124,9 @@ RenderedPackage render_package_parts(const Document& document, std::string_view 
 Expected<std::vector<std::string>> write_idml_package(const Document& document,
                                                       std::string_view document_name,
                                                       ByteSink& sink) {
+    if (count_package_entries(document) > kMaxZipEntries) {
+        return std::unexpected(too_many_zip_entries());
+    }
     RenderedPackage package = render_package_parts(document, document_name);
     std::vector<ArchiveEntry> entries;
     entries.reserve(package.parts.size() + 1);

@@ -47,6 +47,11 @@ struct RenderedPackage {
     std::vector<std::string> warnings;
 };
 
+// The entries of the package of this document, "mimetype" included: known
+// from the document alone, so an archive that cannot be written fails before
+// any part is rendered.
+std::size_t count_package_entries(const Document& document);
+
 // Every part of the package, rendered in memory, with the writers' warnings.
 RenderedPackage render_package_parts(const Document& document, std::string_view document_name);
 

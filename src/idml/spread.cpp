@@ -1,18 +1,17 @@
 #include "idml/spread.hpp"
 
 #include "idml/context.hpp"
+#include "idml/format.hpp"
+#include "idml/typed.hpp"
 #include "idml/xml.hpp"
+#include "model/document.hpp"
 #include "model/records.hpp"
 #include "model/spread.hpp"
 
-namespace quib {
+// The spread and master-spread parts are written in idml/spreads/; here are
+// the small element writers that page items, stories and the designmap share.
 
-// Writes the root only until pages and page items are read.
-std::string write_spread_xml(const WriterContext& context, const Spread& spread, bool master,
-                             std::uint64_t& page_counter, std::span<const std::string>) {
-    if (!master) page_counter += spread.pages.size();
-    return write_empty_package_part(master ? "MasterSpread" : "Spread", context.dom_version);
-}
+namespace quib {
 
 void write_label(XmlWriter& writer, std::span<const LabelPair> labels) {
     if (labels.empty()) return;
@@ -23,11 +22,25 @@ void write_label(XmlWriter& writer, std::span<const LabelPair> labels) {
     writer.end_element();
 }
 
-// The grid's font style only; its sizes, scales, alignments and font come
-// with the spread writer.
-void write_grid_data_information(const WriterContext&, XmlWriter& writer, const GridData& grid) {
+void write_grid_data_information(const WriterContext& context, XmlWriter& writer,
+                                 const GridData& grid) {
     writer.start_element("GridDataInformation");
     writer.set_attribute("FontStyle", grid.font_style);
+    writer.set_attribute("PointSize", format_number(grid.point_size));
+    writer.set_attribute("CharacterAki", format_number(grid.character_aki));
+    writer.set_attribute("LineAki", format_number(grid.line_aki));
+    if (grid.horizontal_scale == 1.0) writer.set_attribute("HorizontalScale", "100");
+    if (grid.vertical_scale == 1.0) writer.set_attribute("VerticalScale", "100");
+    if (grid.alignment_codes == std::array<std::uint32_t, 4>{3, 0, 3, 1}) {
+        writer.set_attribute("LineAlignment", "LeftOrTopLineJustify");
+        writer.set_attribute("GridAlignment", "AlignEmCenter");
+        writer.set_attribute("CharacterAlignment", "AlignEmCenter");
+    }
+    const Document& document = context.document;
+    if (auto font = document.font_families.find(grid.font_uid); font != document.font_families.end()) {
+        write_properties(writer, {PropertyEntry{"AppliedFont", make_font_name_value(document, font->second)}},
+                         {});
+    }
     writer.end_element();
 }
 

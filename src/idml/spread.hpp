@@ -3,14 +3,18 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "model/item.hpp"
 
 namespace quib {
 
 struct WriterContext;
 struct Spread;
+struct Page;
 struct LabelPair;
 struct GridData;
 class XmlWriter;
@@ -25,8 +29,19 @@ std::string write_spread_xml(const WriterContext& context, const Spread& spread,
 // One Label element with a KeyValuePair per pair; nothing for no pairs.
 void write_label(XmlWriter& writer, std::span<const LabelPair> labels);
 
-// One GridDataInformation element of a layout-grid record.
+// One GridDataInformation element: font style, sizes and akis, the scales
+// when they are 1.0, the alignments when they are the standard ones, and
+// the applied font when the document holds it.
 void write_grid_data_information(const WriterContext& context, XmlWriter& writer,
                                  const GridData& grid);
+
+// PrimaryTextFrame of a master spread: "n" without a primary story, else
+// the first frame of that story on the spread; none when there is no such
+// frame.
+std::optional<std::string> primary_text_frame_ref(const Spread& spread);
+
+// The box of the pages' corners in spread coordinates; NaN never wins.
+std::optional<BoundingBox> pages_bounding_box(std::span<const Page> pages,
+                                              std::optional<BoundingBox> start = std::nullopt);
 
 }  // namespace quib

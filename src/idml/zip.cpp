@@ -40,9 +40,7 @@ std::unexpected<Error> too_large() {
     return std::unexpected(Error::io_message("package larger than 4 GB"));
 }
 
-std::unexpected<Error> too_many_entries() {
-    return std::unexpected(Error::io_message("package has more than 65535 entries"));
-}
+std::unexpected<Error> too_many_entries() { return std::unexpected(too_many_zip_entries()); }
 
 // offset += n, failing when the sum passes the 32-bit range.
 bool advance(std::uint32_t& offset, std::uint64_t n) {
@@ -53,6 +51,8 @@ bool advance(std::uint32_t& offset, std::uint64_t n) {
 }
 
 }  // namespace
+
+Error too_many_zip_entries() { return Error::io_message("package has more than 65535 entries"); }
 
 Expected<void> zip_add_stored_entry(ZipWriter& zip, std::string_view name,
                                     std::span<const std::uint8_t> data) {

@@ -17,6 +17,9 @@ namespace quib {
 // The end record counts entries in 16 bits and there is no ZIP64 form.
 inline constexpr std::size_t kMaxZipEntries = 65535;
 
+// "package has more than 65535 entries", as an Io error.
+Error too_many_zip_entries();
+
 // What the central directory needs of one written entry.
 struct ZipEntry {
     std::string name;

@@ -44,9 +44,7 @@ V decode_flagged_text(ByteOrder order, std::uint8_t string_tag, std::uint32_t su
 
 // An unsigned 32-bit unit count, then that many units in text segments.
 std::optional<std::string> read_counted_utf16_text(Cursor& cursor) {
-    auto count = cursor.read_u32();
-    if (!count) return std::nullopt;
-    auto text = cursor.read_utf16_string(*count);
+    auto text = cursor.read_counted_utf16_string();
     if (!text) return std::nullopt;
     return std::move(*text);
 }

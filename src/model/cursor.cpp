@@ -180,6 +180,12 @@ Expected<std::string> Cursor::read_utf16_string(std::uint64_t n) {
     return utf16_to_string(*units);
 }
 
+Expected<std::string> Cursor::read_counted_utf16_string() {
+    auto count = read_u32();
+    if (!count) return std::unexpected(count.error());
+    return read_utf16_string(*count);
+}
+
 Expected<std::uint32_t> Cursor::read_utf16_char() {
     auto first = read_u16();
     if (!first) return std::unexpected(first.error());

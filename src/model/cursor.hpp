@@ -74,6 +74,8 @@ public:
     // Exactly n 16-bit units from text segments.
     Expected<std::vector<std::uint16_t>> read_text_segments(std::uint64_t n);
     Expected<std::string> read_utf16_string(std::uint64_t n);
+    // A 32-bit unit count, then that many units in text segments.
+    Expected<std::string> read_counted_utf16_string();
     // One code point from one 16-bit word, or two when the first is a high
     // surrogate (the second is not checked).
     Expected<std::uint32_t> read_utf16_char();

@@ -1,6 +1,7 @@
 #include "model/document.hpp"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "model/reader.hpp"
@@ -45,12 +46,20 @@ Expected<std::vector<Spread>> read_spread_list(Reader& reader, std::uint32_t lis
     auto uids = reader.get_uid_list(kRootUid, list_chunk);
     if (!uids) return failed(uids.error());
     std::vector<Spread> spreads;
+    // Each distinct spread is a part of the package, which holds at most
+    // 65,535 entries: once more spreads than that are read, the package is
+    // refused whatever follows, so the rest of a longer list is not read.
+    constexpr std::size_t kPackageEntryLimit = 65535;
+    std::unordered_set<std::uint32_t> kept;
     for (std::uint32_t uid : *uids) {
+        if (kept.size() > kPackageEntryLimit) break;
+        if (!reader.first_listing(what, uid)) continue;
         auto spread = read_spread(reader, uid);
         if (!spread) {
             reader.push_warning(left_out(what, uid, spread.error()));
             continue;
         }
+        kept.insert(uid);
         spreads.push_back(std::move(*spread));
     }
     return spreads;
@@ -128,19 +137,6 @@ std::vector<ColourGroup> order_colour_groups(DocumentResources& resources,
     return groups;
 }
 
-// A decimal number: an optional "+", then digits, within 32 bits.
-std::optional<std::uint32_t> parse_version_number(std::string_view text) {
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    if (text.empty()) return std::nullopt;
-    std::uint64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        value = value * 10 + static_cast<std::uint64_t>(c - '0');
-        if (value > 0xFFFFFFFFu) return std::nullopt;
-    }
-    return static_cast<std::uint32_t>(value);
-}
-
 }  // namespace
 
 Expected<std::optional<LayerTail>> read_layer_record_tail(Reader& reader, Bytes chunk) {
@@ -193,9 +189,19 @@ Expected<Layer> read_layer(Reader& reader, std::uint32_t uid, bool first_in_list
 
 Expected<std::vector<Layer>> read_layers(Reader& reader, const std::vector<std::uint32_t>& uids) {
     std::vector<Layer> layers;
+    // A layer listed again repeats what its first entry read, so its chunk
+    // is copied and searched once.
+    std::unordered_map<std::uint32_t, std::size_t> first_entry;
     for (std::size_t i = 0; i < uids.size(); ++i) {
+        if (auto it = first_entry.find(uids[i]); it != first_entry.end()) {
+            Layer repeat = layers[it->second];
+            repeat.first_in_list = false;
+            layers.push_back(std::move(repeat));
+            continue;
+        }
         auto layer = read_layer(reader, uids[i], i == 0);
         if (!layer) return failed(layer.error());
+        first_entry.emplace(uids[i], layers.size());
         layers.push_back(std::move(*layer));
     }
     return layers;
@@ -209,9 +215,7 @@ std::vector<std::uint32_t> collect_map_uids(const Story& story) {
         while (!pending.empty()) {
             const PageItem* item = pending.back();
             pending.pop_back();
-            if (item->content == ContentKind::Text && item->story_uid) {
-                uids.push_back(*item->story_uid);
-            }
+            if (const auto story = item->story()) uids.push_back(*story);
             for (auto child = item->children.rbegin(); child != item->children.rend(); ++child) {
                 pending.push_back(&*child);
             }
@@ -269,7 +273,7 @@ std::optional<std::uint32_t> version_component(const std::optional<VersionRecord
     std::string_view text = record->text;
     for (std::size_t piece = 0;; ++piece) {
         const std::size_t dot = text.find('.');
-        if (piece == n) return parse_version_number(text.substr(0, dot));
+        if (piece == n) return parse_u32_decimal(text.substr(0, dot));
         if (dot == std::string_view::npos) return std::nullopt;
         text.remove_prefix(dot + 1);
     }

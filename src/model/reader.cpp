@@ -29,6 +29,7 @@ Expected<std::optional<std::vector<std::uint8_t>>> Reader::get_chunk(std::uint32
     if (!object) return std::unexpected(object.error());
     auto chunk = find_chunk(**object, tag);
     if (!chunk) return std::optional<std::vector<std::uint8_t>>{};
+    chunk_bytes_copied_ += chunk->size();
     return std::optional<std::vector<std::uint8_t>>{std::in_place, chunk->begin(), chunk->end()};
 }
 
@@ -57,6 +58,12 @@ Expected<std::vector<std::uint32_t>> Reader::get_uid_list_after_header(std::uint
     Cursor c = cursor(**chunk);
     if (auto ok = c.skip_bytes(8); !ok) return std::unexpected(ok.error());
     return c.read_u32_list();
+}
+
+bool Reader::first_listing(std::string_view kind, std::uint32_t uid) {
+    if (listed_objects_.insert(uid).second) return true;
+    push_warning(with_uid(kind, uid) + " is listed more than once; left out");
+    return false;
 }
 
 std::optional<AttributeList> warn_attribute_list(Reader& reader, std::string_view owner,

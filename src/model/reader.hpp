@@ -5,10 +5,12 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -54,7 +56,14 @@ public:
     Expected<std::vector<std::uint32_t>> get_uid_list_after_header(std::uint32_t uid,
                                                                    std::uint32_t tag);
 
+    // The bytes get_chunk has copied so far: repeated names must not multiply them.
+    std::uint64_t chunk_bytes_copied() const { return chunk_bytes_copied_; }
+
     void push_warning(std::string text) { warnings_.push_back(std::move(text)); }
+    // Notes that the document lists the object; when it was listed before,
+    // pushes "{kind} {uid} is listed more than once; left out" and gives
+    // false, so that no object is read twice.
+    bool first_listing(std::string_view kind, std::uint32_t uid);
     const std::vector<std::string>& warnings() const { return warnings_; }
     std::vector<std::string> take_warnings() { return std::move(warnings_); }
 
@@ -69,11 +78,19 @@ public:
         marker_object_index;
     // Every story's XML structure nodes by element key; a later node of a key replaces an earlier one.
     XmlNodeMap xml_node_placements;
+    // Strands and text blocks read so far: each is read once per document,
+    // however often story lists name it.
+    std::unordered_set<std::uint32_t> text_objects_read;
+    // Byte-stream objects read so far, one shared copy each (null: none).
+    std::unordered_map<std::uint32_t, std::shared_ptr<const std::vector<std::uint8_t>>>
+        stream_objects;
 
 private:
     const ObjectDatabase* database_;
     std::unordered_map<std::uint32_t, SharedObject> object_cache_;
+    std::unordered_set<std::uint32_t> listed_objects_;
     std::vector<std::string> warnings_;
+    std::uint64_t chunk_bytes_copied_ = 0;
 };
 
 inline Reader new_reader(const ObjectDatabase& database) { return Reader(database); }

@@ -1,11 +1,11 @@
 #include "model/resources.hpp"
 
-#include <unordered_set>
-
 #include "model/cjk.hpp"
 #include "model/colour/colour_readers.hpp"
 #include "model/fonts/fonts.hpp"
+#include "model/hyperlinks/hyperlinks.hpp"
 #include "model/reader.hpp"
+#include "model/seen_uids.hpp"
 #include "model/styles/style_readers.hpp"
 #include "text.hpp"
 
@@ -39,9 +39,10 @@ Expected<void> read_text_variable(Reader& reader, DocumentResources& resources,
 
 Expected<DocumentResources> read_resource_objects(Reader& reader) {
     DocumentResources resources;
-    std::unordered_set<std::uint32_t> seen;  // a UID listed twice is read once
+    // An object the table lists again was read and stored at its first entry.
+    SeenUids seen;
     for (const auto& [uid, class_id] : reader.database().uid_classes) {
-        if (!seen.insert(uid).second) continue;
+        if (!seen.first_time(uid)) continue;
         // Only checks that the record can be read: nothing is cached or tracked.
         auto record = read_record(reader.database(), uid);
         if (!record) return std::unexpected(record.error());
@@ -60,6 +61,7 @@ Expected<void> read_resource_object(Reader& reader, DocumentResources& resources
                                     std::uint32_t uid, std::uint32_t class_id) {
     if (is_cjk_table_class(class_id)) return read_cjk_table(reader, resources, uid, class_id);
     if (is_style_group_class(class_id)) return read_style_group_object(reader, resources, uid);
+    if (is_hyperlink_class(class_id)) return read_hyperlink_object(reader, resources, uid, class_id);
     switch (class_id) {
         case kNoneSwatchClass:
             // Nothing of the object is read.
@@ -96,9 +98,5 @@ std::optional<std::pair<std::uint32_t, std::uint16_t>> read_type2_pair(bool big_
     const ByteOrder order = big_endian ? ByteOrder::Big : ByteOrder::Little;
     return std::pair{load_u32(chunk, 2, order), load_u16(chunk, 6, order)};
 }
-
-std::vector<IndexSortOption> read_index_sort_options(Reader&) { return {}; }
-
-Expected<std::optional<Index>> read_index(Reader&) { return std::optional<Index>{}; }
 
 }  // namespace quib

@@ -77,6 +77,78 @@ std::string utf16_to_string(std::span<const std::uint16_t> units) {
     return out;
 }
 
+std::vector<std::uint16_t> string_to_utf16(std::string_view utf8) {
+    std::vector<std::uint16_t> units;
+    units.reserve(utf8.size());
+    const std::string lossless = utf8_to_string_lossy(
+        Bytes(reinterpret_cast<const std::uint8_t*>(utf8.data()), utf8.size()));
+    std::size_t i = 0;
+    while (i < lossless.size()) {
+        const auto lead = static_cast<unsigned char>(lossless[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        std::uint32_t code = length == 1   ? lead
+                             : length == 2 ? lead & 0x1Fu
+                             : length == 3 ? lead & 0x0Fu
+                                           : lead & 0x07u;
+        for (std::size_t k = 1; k < length; ++k) {
+            code = (code << 6) | (static_cast<unsigned char>(lossless[i + k]) & 0x3Fu);
+        }
+        if (code >= 0x10000) {
+            units.push_back(static_cast<std::uint16_t>(0xD800 + ((code - 0x10000) >> 10)));
+            units.push_back(static_cast<std::uint16_t>(0xDC00 + ((code - 0x10000) & 0x3FF)));
+        } else {
+            units.push_back(static_cast<std::uint16_t>(code));
+        }
+        i += length;
+    }
+    return units;
+}
+
+std::string utf8_to_string_lossy(Bytes bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const std::uint8_t lead = bytes[i];
+        if (lead < 0x80) {
+            out.push_back(static_cast<char>(lead));
+            ++i;
+            continue;
+        }
+        // Length and the allowed range of the second byte, which rules out
+        // overlong forms, surrogates and values past U+10FFFF.
+        std::size_t length = 0;
+        std::uint8_t low = 0x80;
+        std::uint8_t high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0) low = 0xA0;
+            if (lead == 0xED) high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0) low = 0x90;
+            if (lead == 0xF4) high = 0x8F;
+        }
+        std::size_t valid = length == 0 ? 0 : 1;
+        while (valid > 0 && valid < length && i + valid < bytes.size()) {
+            const std::uint8_t b = bytes[i + valid];
+            const bool ok = valid == 1 ? (b >= low && b <= high) : (b >= 0x80 && b <= 0xBF);
+            if (!ok) break;
+            ++valid;
+        }
+        if (valid == length) {
+            out.append(reinterpret_cast<const char*>(bytes.data() + i), length);
+            i += length;
+        } else {
+            append_utf8(out, 0xFFFD);
+            i += valid == 0 ? 1 : valid;
+        }
+    }
+    return out;
+}
+
 bool is_valid_utf8(Bytes bytes) {
     std::size_t i = 0;
     while (i < bytes.size()) {

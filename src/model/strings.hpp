@@ -7,6 +7,8 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "bytes.hpp"
 #include "error.hpp"
@@ -20,8 +22,16 @@ void append_utf8(std::string& out, std::uint32_t code_point);
 // UTF-16 units as UTF-8; each unpaired surrogate becomes U+FFFD.
 std::string utf16_to_string(std::span<const std::uint16_t> units);
 
+// UTF-8 as UTF-16 units; each invalid sequence becomes U+FFFD, as in
+// utf8_to_string_lossy.
+std::vector<std::uint16_t> string_to_utf16(std::string_view utf8);
+
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool is_valid_utf8(Bytes bytes);
+
+// The bytes as UTF-8, each maximal invalid subpart (the longest start of a
+// well-formed sequence, or one byte) replaced by one U+FFFD.
+std::string utf8_to_string_lossy(Bytes bytes);
 
 // One character per byte, byte b becoming U+0000 + b.
 std::string latin1_to_string(Bytes bytes);

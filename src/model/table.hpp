@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/item.hpp"
+#include "model/stories/text_range.hpp"
 #include "model/style.hpp"
 
 namespace quib {
@@ -16,6 +17,8 @@ struct TableCell {
     std::uint32_t row_span = 1;
     std::uint32_t column_span = 1;
     std::vector<PageItem> items;
+    std::uint32_t cell_key = 0;  // names the cell in the story's owner ranges
+    std::vector<TextRange> text_ranges;
 };
 
 struct Table {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -79,13 +80,19 @@ TEST(TopicSelfIdsTest, IdsJoinTopicNamesUnescaped) {
     IndexTopic apple{"Apple", "", {100, 102}, {red}};
     IndexTopic odd{"a:b%", "", {103}, {}};
     document.index->topics = {apple, odd};
-    const TopicSelfIds expected = {
+    const std::map<std::uint32_t, std::string> expected = {
         {100, "u1f4TopicnAppleTopicnRed"},
         {101, "u1f4TopicnAppleTopicnRed"},
         {102, "u1f4TopicnApple"},
         {103, "u1f4Topicna:b%"},
     };
-    EXPECT_EQ(build_topic_self_ids(document), expected);
+    const TopicSelfIds ids = build_topic_self_ids(document);
+    std::map<std::uint32_t, std::string> resolved;
+    for (const auto& [reference, topic] : ids.topic_of_reference) resolved[reference] = *ids.find(reference);
+    EXPECT_EQ(resolved, expected);
+    // Each topic's id is kept once, however many references point at it.
+    EXPECT_EQ(ids.ids.size(), 3u);
+    EXPECT_EQ(ids.find(104), nullptr);
 }
 
 // A spread item with a nested group, a master item, an anchored item and a
@@ -104,20 +111,30 @@ Document document_with_items() {
     story.tables[0] = table;
     document.stories.push_back(story);
 
+    const auto media = [](std::uint32_t uid) { return std::vector<MediaItem>{{uid}}; };
+    const auto behaviour = [](std::uint32_t uid) {
+        Behaviour b;
+        b.uid = uid;
+        return b;
+    };
     PageItem movie_frame = item(20);
-    movie_frame.media_item_uids = {500};
+    movie_frame.media = media(500);
     PageItem state_item = item(21, {item(22), item(23)});
-    state_item.media_item_uids = {501};
-    state_item.children[0].media_item_uids = {502};
+    state_item.media = media(501);
+    state_item.children[0].media = media(502);
     state_item.children[0].children = {item(24)};
-    state_item.children[0].children[0].media_item_uids = {503};
+    state_item.children[0].children[0].media = media(503);
     PageItem button = item(30);
-    button.form_field_kind = 0;
-    button.states = {{state_item}};
-    button.behaviour_uids = {600, 601};
+    FormField button_form;
+    button_form.kind = 0;
+    button_form.states.push_back(FormState{0, false, false, {state_item}});
+    button_form.behaviours = {behaviour(600), behaviour(601)};
+    button.kind = std::move(button_form);
     PageItem check_box = item(31);
-    check_box.form_field_kind = 1;
-    check_box.behaviour_uids = {602};
+    FormField check_form;
+    check_form.kind = 1;
+    check_form.behaviours = {behaviour(602)};
+    check_box.kind = std::move(check_form);
     document.spreads[0].items.push_back(movie_frame);
     document.spreads[0].items.push_back(button);
     document.spreads[0].items.push_back(check_box);

@@ -39,7 +39,7 @@ TEST(NamesTest, SelfIds) {
     EXPECT_EQ(mixed_ink_self_id("Ink:1", true), "MixedInkGroup/Ink%3a1");
     EXPECT_EQ(mixed_ink_self_id("Ink:1", false), "MixedInk/Ink%3a1");
 
-    EXPECT_EQ(destination_self_id(DestinationKind::Page, "p:1", 9), "HyperlinkPageDestination/p%3a1");
+    EXPECT_EQ(destination_self_id(DestinationKind::DocumentPage, "p:1", 9), "HyperlinkPageDestination/p%3a1");
     EXPECT_EQ(destination_self_id(DestinationKind::Url, "http://x", 9),
               "HyperlinkURLDestination/http%3a//x");
     EXPECT_EQ(destination_self_id(DestinationKind::Text, "t", 9), "HyperlinkTextDestination/t");

@@ -241,5 +241,32 @@ TEST(PackageTest, SinkErrorsEndTheRunAsIo) {
     }
 }
 
+// The entry count is known from the document: a package that cannot be
+// written fails before a part is rendered or a byte written, and the count
+// is that of the archive a writable one gets.
+TEST(PackageTest, EntryCountIsCheckedBeforeAnyPartIsRendered) {
+    Document document = document_of_version(16, 2);
+    document.spreads.resize(70000);
+    for (std::size_t i = 0; i < document.spreads.size(); ++i) {
+        document.spreads[i].uid = static_cast<std::uint32_t>(0x1000 + i);
+    }
+    EXPECT_EQ(count_package_entries(document), 70009u);
+    MemorySink sink;
+    const auto result = write_idml_package(document, "doc.indd", sink);
+    EXPECT_EQ(fixture::error_text(result), "package has more than 65535 entries");
+    EXPECT_TRUE(sink.bytes().empty());
+
+    // One UID named 70,000 times is one part; stories named twice are one part each.
+    for (Spread& spread : document.spreads) spread.uid = 0x1000;
+    for (std::uint32_t uid : {0x9u, 0x10u, 0x9u}) {
+        Story story;
+        story.uid = uid;
+        document.stories.push_back(story);
+    }
+    document.master_spreads.resize(1);
+    EXPECT_EQ(count_package_entries(document), 13u);
+    EXPECT_EQ(read_entries(package_bytes(document)).size(), 13u);
+}
+
 }  // namespace
 }  // namespace quib

@@ -189,6 +189,8 @@ TEST(ZipWriterTest, PackageReadsBackWithIndependentReaders) {
 }
 
 TEST(ZipWriterTest, PackageCheckTool) {
+    const std::string tool = QUIB_SOURCE_DIR "/../shared/tools/idml_package_check.py";
+    if (::access(tool.c_str(), R_OK) != 0) GTEST_SKIP() << tool << " is absent";
     const std::string designmap =
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
         "<Document DOMVersion=\"16.2\" />";
@@ -201,7 +203,7 @@ TEST(ZipWriterTest, PackageCheckTool) {
     ASSERT_TRUE(write_stored_zip(sink, entries));
     const std::string path = fixture::write_temp_file(sink.bytes(), "check.idml");
     const fixture::RunResult result = fixture::run_program(
-        {"python3", QUIB_SOURCE_DIR "/../shared/tools/idml_package_check.py", "--strict-order", path});
+        {"python3", tool, "--strict-order", path});
     EXPECT_EQ(result.status, 0) << result.out << result.err;
     EXPECT_EQ(result.out.find("FAIL"), std::string::npos) << result.out;
     ::unlink(path.c_str());

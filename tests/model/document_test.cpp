@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 
 #include "container.hpp"
 #include "indd_builder.hpp"
 #include "model/reader.hpp"
 #include "opened_indd.hpp"
+#include "story_fixtures.hpp"
 
 namespace quib {
 namespace {
@@ -44,6 +46,7 @@ struct DocFixture {
     std::vector<Chunk> root;
     std::vector<fixture::ObjectSpec> objects;
     std::vector<std::uint32_t> classes_without_records;  // UID-to-class entries of absent objects
+    std::function<void(fixture::BuiltIndd&)> corrupt;    // applied to the built file before it opens
 
     void object(std::uint32_t uid, std::uint32_t class_id, std::vector<Chunk> chunks) {
         objects.push_back({uid, class_id, fixture::chunk_run(order, chunks), {}});
@@ -55,6 +58,7 @@ struct DocFixture {
         spec.objects.push_back({1, 0xe01, fixture::chunk_run(order, root), {}});
         for (const auto& o : objects) spec.objects.push_back(o);
         fixture::BuiltIndd built = fixture::build_indd(spec);
+        if (corrupt) corrupt(built);
         bytes_ = std::move(built.bytes);
         auto header = parse_container_header(bytes_);
         EXPECT_TRUE(header);
@@ -252,13 +256,18 @@ TEST(DocumentReaderTest, FatalFaultsEndTheReadWithTheirText) {
 
 TEST(DocumentReaderTest, StoriesByClassAndTheXmlStory) {
     DocFixture f{ByteOrder::Little};
-    f.root = {{0x222, uid_list(f.order, {50, 51, 52, 53})}, {0xBF14, u32_bytes(f.order, 54)}};
-    f.object(50, 0x201, {});
-    f.object(51, 0x2801, {});
+    f.root = {{0x222, uid_list(f.order, {50, 51, 52, 53, 55})}, {0xBF14, u32_bytes(f.order, 54)}};
+    const std::vector<Chunk> no_strands{{0x223, fixture::strand_list_chunk(f.order, {})}};
+    f.object(50, 0x201, no_strands);
+    f.object(51, 0x2801, no_strands);
     f.object(52, 0x202, {});  // another class: skipped
-    f.object(54, 0x201, {});
-    auto doc = f.read();
+    f.object(54, 0x201, no_strands);
+    f.object(55, 0x201, {});  // no strand list: left out
+    std::vector<std::string> warnings;
+    auto doc = f.read(&warnings);
     ASSERT_TRUE(doc) << error_of(doc);
+    EXPECT_EQ(warnings, std::vector<std::string>{
+                            "story 55 left out: corrupt database: object 55 has no chunk 0x223"});
     ASSERT_EQ(doc->stories.size(), 2u);
     EXPECT_EQ(doc->stories[0].uid, 50u);
     EXPECT_EQ(doc->stories[1].uid, 51u);
@@ -271,8 +280,8 @@ TEST(DocumentReaderTest, StoriesByClassAndTheXmlStory) {
     for (ByteVec chunk : {u32_bytes(f.order, 51), ByteVec{54, 0, 0}}) {
         DocFixture g{ByteOrder::Little};
         g.root = {{0xBF14, chunk}};
-        g.object(51, 0x2801, {});
-        g.object(54, 0x201, {});
+        g.object(51, 0x2801, no_strands);
+        g.object(54, 0x201, no_strands);
         auto d = g.read();
         ASSERT_TRUE(d);
         EXPECT_FALSE(d->xml_story);
@@ -515,6 +524,19 @@ TEST(DocumentReaderTest, ResourceWalkLeavesUnreadableRecordsFatal) {
     ASSERT_TRUE(doc);
     EXPECT_EQ(doc->self_ids.at(60), "Swatch/None");
     EXPECT_EQ(doc->self_ids.at(61), "Swatch/None");
+
+    // Object 61's record exists but cannot be read; its class's branch reads
+    // nothing, so only the walk's own check can stop the read, and it must.
+    f.corrupt = [](fixture::BuiltIndd& built) {
+        for (const auto& segment : built.layout.segments) {
+            if (segment.uid == 61) built.put_u32_le(segment.entry_offset, 2);
+        }
+    };
+    std::vector<std::string> warnings;
+    doc = f.read(&warnings);
+    ASSERT_FALSE(doc);
+    EXPECT_EQ(error_of(doc), "corrupt database: object 61 is missing segment 1");
+    EXPECT_TRUE(warnings.empty());
 }
 
 }  // namespace

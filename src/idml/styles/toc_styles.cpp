@@ -73,7 +73,10 @@ void write_options(const WriterContext& context, XmlWriter& writer, const TocSty
 void write_entry(const WriterContext& context, XmlWriter& writer, const TocStyle& style,
                  const TocStyleEntry& entry, std::size_t index) {
     writer.start_element("TOCStyleEntry");
-    writer.set_attribute("Self", "u" + hex(style.uid) + "TOCStyleEntry" + hex(index));
+    // Appended rather than "u" + ...: GCC 12 warns falsely (-Wrestrict) on the latter.
+    std::string self = "u";
+    self.append(hex(style.uid)).append("TOCStyleEntry").append(hex(index));
+    writer.set_attribute("Self", self);
     writer.set_attribute("Name", entry_style_name(entry));
     writer.set_attribute("Level", std::to_string(entry.level));
     if (const auto position = page_number_position(entry.page_number_position)) {

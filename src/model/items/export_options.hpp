@@ -6,9 +6,12 @@
 #include <cstdint>
 #include <optional>
 
+#include "error.hpp"
 #include "model/cursor.hpp"
 
 namespace quib {
+
+class Reader;
 
 // Chunk 0x1E206, fields in stored order; codes are kept as stored.
 struct ObjectExportOptions {
@@ -37,5 +40,10 @@ struct AltTextSettings {
 
     bool operator==(const AltTextSettings&) const = default;
 };
+
+// None when the object has no chunk 0x1E206; a short or malformed record
+// fails whole.
+Expected<std::optional<ObjectExportOptions>> read_object_export_options(Reader& reader,
+                                                                        std::uint32_t uid);
 
 }  // namespace quib

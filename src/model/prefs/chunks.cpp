@@ -95,11 +95,6 @@ Expected<std::pair<std::uint8_t, std::string>> read_flagged_string(Cursor& curso
     return std::pair{*flag, std::move(*text)};
 }
 
-Expected<std::string> read_counted_string(Cursor& cursor) {
-    auto count = cursor.read_u32();
-    if (!count) return std::unexpected(count.error());
-    return cursor.read_utf16_string(*count);
-}
 
 std::string format_builtin_name(std::uint8_t flag, std::string_view text) {
     return flag == 1 ? "$ID/" + std::string(text) : std::string(text);

@@ -72,9 +72,6 @@ const char* bool_byte_text_at(Bytes chunk, std::uint64_t position);
 // A flag byte and a tagged string.
 Expected<std::pair<std::uint8_t, std::string>> read_flagged_string(Cursor& cursor);
 
-// A 32-bit unit count, then that many UTF-16 units in text segments.
-Expected<std::string> read_counted_string(Cursor& cursor);
-
 // "$ID/" and the text for flag 1, else the text unchanged.
 std::string format_builtin_name(std::uint8_t flag, std::string_view text);
 

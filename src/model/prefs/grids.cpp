@@ -64,9 +64,9 @@ StepResult read_watermark_font(PrefsStep& step) {
     if (!chunk) return std::unexpected(chunk.error());
     if (!*chunk || (*chunk)->size() <= kWatermarkTextStart) return {};
     Cursor cursor = step.reader.cursor(Bytes(**chunk).subspan(kWatermarkTextStart));
-    auto family = read_counted_string(cursor);
+    auto family = cursor.read_counted_utf16_string();
     if (!family) return std::unexpected(family.error());
-    auto style = read_counted_string(cursor);
+    auto style = cursor.read_counted_utf16_string();
     if (!style) return std::unexpected(style.error());
     if (auto unused = cursor.read_u32(); !unused) return std::unexpected(unused.error());
     auto uid = cursor.read_u32();

@@ -39,9 +39,9 @@ std::optional<bool> read_media_ui_options(ByteOrder order, std::uint8_t string_t
     auto count = cursor.read_u32();
     if (!count) return std::nullopt;
     for (std::uint32_t i = 0; i < *count; ++i) {
-        auto key = read_counted_string(cursor);
+        auto key = cursor.read_counted_utf16_string();
         if (!key) return std::nullopt;
-        auto value = read_counted_string(cursor);
+        auto value = cursor.read_counted_utf16_string();
         if (!value) return std::nullopt;
         if (*key == "XMediaUI_CreateLink") return *value == "1";
     }

@@ -18,13 +18,6 @@ constexpr std::uint32_t kLiveCaption = 0xCAC0;
 constexpr std::uint32_t kDefaultDateFormat = 0xCAB3;
 constexpr std::uint32_t kDefaultCaptionProvider = 0x8C64;
 
-// A 32-bit unit count, then that many units; empty for a count of 0.
-Expected<std::string> read_counted_text(Cursor& c) {
-    auto count = c.read_u32();
-    if (!count) return std::unexpected(count.error());
-    if (*count == 0) return std::string{};
-    return c.read_utf16_string(*count);
-}
 
 // The settings count only when they end exactly at the end of the chunk.
 std::optional<TextVariableSettings> read_settings(Cursor c) {
@@ -36,7 +29,7 @@ std::optional<TextVariableSettings> read_settings(Cursor c) {
         *value = *v;
     }
     for (std::string* text : {&settings.text_before, &settings.text_after}) {
-        auto t = read_counted_text(c);
+        auto t = c.read_counted_utf16_string();
         if (!t) return std::nullopt;
         *text = std::move(*t);
     }
@@ -84,7 +77,7 @@ Expected<std::optional<TextVariable>> read_text_variable_settings(std::uint32_t 
     TextVariable variable;
     variable.uid = uid;
     for (std::string* text : {&variable.name, &variable.format}) {
-        auto t = read_counted_text(c);
+        auto t = c.read_counted_utf16_string();
         if (!t) return std::unexpected(t.error());
         *text = std::move(*t);
     }

@@ -12,11 +12,6 @@ namespace {
 
 constexpr std::uint32_t kTocStyleChunk = 0x11605;
 
-Expected<std::string> read_counted_utf16(Cursor& c) {
-    auto count = c.read_u32();
-    if (!count) return std::unexpected(count.error());
-    return c.read_utf16_string(*count);
-}
 
 Expected<TocStyleEntry> read_toc_entry(Cursor& c) {
     TocStyleEntry entry;
@@ -38,14 +33,14 @@ Expected<TocStyleEntry> read_toc_entry(Cursor& c) {
     auto page_number_style = c.read_u32();
     if (!page_number_style) return std::unexpected(page_number_style.error());
     entry.page_number_style = *page_number_style;
-    auto separator = read_counted_utf16(c);
+    auto separator = c.read_counted_utf16_string();
     if (!separator) return std::unexpected(separator.error());
     entry.separator = std::move(*separator);
     auto separator_style = c.read_u32();
     if (!separator_style) return std::unexpected(separator_style.error());
     entry.separator_style = *separator_style;
     if (auto ok = c.skip_bytes(2); !ok) return std::unexpected(ok.error());
-    if (auto dropped = read_counted_utf16(c); !dropped) return std::unexpected(dropped.error());
+    if (auto dropped = c.read_counted_utf16_string(); !dropped) return std::unexpected(dropped.error());
     if (auto ok = c.skip_bytes(2); !ok) return std::unexpected(ok.error());
     return entry;
 }

@@ -138,7 +138,7 @@ TEST(ListAndGridWriterTest, NumberingListsNamedGridsAndMotionPresets) {
     document.named_grids = {own, plain};
     EXPECT_EQ(write_into_document(document, write_named_grids).xml,
               "<NamedGrid Self=\"NamedGrid/Own\" Name=\"Own\">\n"
-              "\t<GridDataInformation FontStyle=\"W3\" />\n"
+              "\t<GridDataInformation FontStyle=\"W3\" PointSize=\"0\" CharacterAki=\"0\" LineAki=\"0\" />\n"
               "</NamedGrid>\n"
               "<NamedGrid Self=\"NamedGrid/$ID/[Page Grid]\" Name=\"$ID/[Page Grid]\" />");
     GridDataPreference layout;
@@ -150,10 +150,10 @@ TEST(ListAndGridWriterTest, NumberingListsNamedGridsAndMotionPresets) {
     document.preferences.grid_data = {story, layout};
     EXPECT_EQ(write_into_document(document, write_named_grids).xml,
               "<NamedGrid Self=\"NamedGrid/Own\" Name=\"Own\">\n"
-              "\t<GridDataInformation FontStyle=\"W3\" />\n"
+              "\t<GridDataInformation FontStyle=\"W3\" PointSize=\"0\" CharacterAki=\"0\" LineAki=\"0\" />\n"
               "</NamedGrid>\n"
               "<NamedGrid Self=\"NamedGrid/$ID/[Page Grid]\" Name=\"$ID/[Page Grid]\">\n"
-              "\t<GridDataInformation FontStyle=\"Layout\" />\n"
+              "\t<GridDataInformation FontStyle=\"Layout\" PointSize=\"0\" CharacterAki=\"0\" LineAki=\"0\" />\n"
               "</NamedGrid>");
 
     MotionPreset fade;

@@ -53,6 +53,12 @@ TEST(LayerWriterTest, FirstStoredLayerLeftOutAndDefaultsAdded) {
               "Expendable=\"true\" />");
 }
 
+Page page_of(std::uint32_t uid) {
+    Page page;
+    page.uid = uid;
+    return page;
+}
+
 Section section_of(std::uint32_t uid, std::string prefix) {
     Section section;
     section.uid = uid;
@@ -64,7 +70,7 @@ Section section_of(std::uint32_t uid, std::string prefix) {
 TEST(SectionWriterTest, RangesPageStartDefaultsAndStyles) {
     Document document = document_of_version(8);
     Spread spread;
-    spread.pages = {Page{0xA1}, Page{0xA2}, Page{0xA3}};
+    spread.pages = {page_of(0xA1), page_of(0xA2), page_of(0xA3)};
     document.spreads = {spread};
     Section first = section_of(0x40, "A-");
     first.continue_numbering = false;

@@ -142,8 +142,8 @@ TEST(PreferenceChunkReaders, CursorRecords) {
         ByteWriter counted(order);
         counted.u32(0).bytes(fixture::encode_counted_text(order, "Grid"));
         Cursor c(counted.data(), order, 2);
-        EXPECT_EQ(read_counted_string(c).value(), "");
-        EXPECT_EQ(read_counted_string(c).value(), "Grid");
+        EXPECT_EQ(c.read_counted_utf16_string().value(), "");
+        EXPECT_EQ(c.read_counted_utf16_string().value(), "Grid");
     }
 }
 

@@ -14,6 +14,7 @@
 #include "idml/values.hpp"
 #include "model/document.hpp"
 #include "prefs_cases.hpp"
+#include "print_export_fixtures.hpp"
 #include "rnc_schema.hpp"
 
 namespace quib {
@@ -134,6 +135,38 @@ protected:
         EXPECT_TRUE(names != schema().properties.end() && names->second.contains(name))
             << name << " is no Properties child of " << element;
     }
+
+    // An enumeration text of a Properties child is a value of the child's enumeration.
+    void check_enumerated_property(const std::string& element, const std::string& name,
+                                   const std::string& text) {
+        const auto types = schema().element_types.find(name);
+        ASSERT_TRUE(types != schema().element_types.end()) << name;
+        RncSchema::Names values;
+        for (const std::string& type : types->second) {
+            if (const auto e = schema().enumerations.find(type); e != schema().enumerations.end()) {
+                values.insert(e->second.begin(), e->second.end());
+            }
+        }
+        EXPECT_TRUE(values.contains(text)) << element << " " << name << ": \"" << text
+                                           << "\" is not in its enumeration";
+    }
+
+    // The records the readers build hold a rectangle's bounds, in the order
+    // of the record's schema type.
+    void check_record(const PreferencePropertyEntry& p) {
+        const auto* pairs = std::get_if<PreferencePairs>(&p.value);
+        if (!pairs) return;
+        std::vector<std::string> names;
+        for (const auto& pair : *pairs) names.push_back(pair.first);
+        const auto types = schema().element_types.find(p.name);
+        ASSERT_TRUE(types != schema().element_types.end()) << p.name;
+        if (types->second.contains("UnitRectangleBoundsType_TypeDef")) {
+            EXPECT_EQ(names, (std::vector<std::string>{"Top", "Left", "Bottom", "Right"})) << p.name;
+        } else {
+            EXPECT_TRUE(types->second.contains("RectangleBoundsType_TypeDef")) << p.name;
+            EXPECT_EQ(names, (std::vector<std::string>{"Left", "Top", "Right", "Bottom"})) << p.name;
+        }
+    }
 };
 
 TEST_F(PreferencesSchema, EveryPushedSettingAndFixedText) {
@@ -151,21 +184,127 @@ TEST_F(PreferencesSchema, EveryPushedSettingAndFixedText) {
         for (const PreferencePropertyEntry& p : prefs.property_entries) {
             seen.insert(p.element + "/" + p.name);
             check_property(p.element, p.name);
-            // The one record the readers build holds a rectangle's bounds, which the
-            // schema names in the order top, left, bottom, right.
-            if (const auto* pairs = std::get_if<PreferencePairs>(&p.value)) {
-                const auto types = schema().element_types.find(p.name);
-                ASSERT_TRUE(types != schema().element_types.end() &&
-                            types->second.contains("UnitRectangleBoundsType_TypeDef"))
-                    << p.name;
-                std::vector<std::string> names;
-                for (const auto& pair : *pairs) names.push_back(pair.first);
-                EXPECT_EQ(names, (std::vector<std::string>{"Top", "Left", "Bottom", "Right"}));
-            }
+            check_record(p);
         }
     }
-    // Every setting of the flat steps was reached at least once.
-    EXPECT_EQ(seen.size(), 130u);
+    // Every setting of the flat steps was reached at least once: 130, and the 67
+    // defaults of the booklet margins and the export sections.
+    EXPECT_EQ(seen.size(), 130u + 67u);
+}
+
+// Print and export chunks that between them reach every code their readers name.
+std::vector<PrefsDocument> print_and_export_documents() {
+    using fixture::FlagText;
+    using fixture::PrintChunkSpec;
+    constexpr ByteOrder o = ByteOrder::Little;
+    struct PrintCodes {
+        std::uint16_t orientation;
+        std::uint8_t colour, scale_mode, position, thumbnails, images, format, fonts, weight, tiling, profile;
+        std::uint32_t level, paper;
+        FlagText preset, mark, flattener;
+    };
+    const PrintCodes print_codes[] = {
+        {1, 2, 1, 3, 4, 1, 1, 2, 2, 1, 1, 3, 0xFFFFFFFD, {1, ""}, {1, ""}, {1, "kFlSt_MediumDefaultName"}},
+        {0, 0, 0, 0, 2, 0, 0, 0, 1, 2, 0, 2, 0xFFFFFFFF, {1, "kPrSt_DefaultName"}, {1, "kJMarksWithCircle"},
+         {3, "[High Resolution]"}},
+        {0, 1, 0, 0, 9, 0, 0, 1, 4, 0, 0, 2, 0xFFFFFFFE, {0, "Mine"}, {1, ""}, {1, "x"}},
+        {0, 5, 0, 0, 9, 0, 0, 1, 5, 0, 0, 2, 0xFFFFFFFE, {0, ""}, {1, ""}, {1, "x"}},
+    };
+    std::vector<PrefsDocument> docs;
+    for (const PrintCodes& c : print_codes) {
+        PrintChunkSpec s = fixture::typical_print_chunk(o);
+        fixture::put_u16(s.paper, o, 84, c.orientation);
+        s.colour[6] = c.colour;
+        s.scale[0] = c.scale_mode;
+        s.scale[22] = c.position;
+        s.tiling[16] = c.thumbnails;
+        s.tiling[20] = c.images;
+        s.tiling[24] = c.format;
+        s.tiling[42] = c.fonts;
+        s.marks[0] = c.weight;
+        s.tiling[0] = c.tiling;
+        s.marks[68] = c.profile;
+        s.postscript_level = c.level;
+        s.paper_code = c.paper;
+        s.preset = c.preset;
+        s.mark_type = c.mark;
+        s.flattener = c.flattener;
+        PrefsDocument doc;
+        doc.major = 22;
+        doc.chunk(0xA4C, s.build()).chunk(0xAF2, s.build());
+        docs.push_back(std::move(doc));
+    }
+    PrintChunkSpec named = fixture::typical_print_chunk(o);
+    named.printer = {0, "Laser"};
+    named.ppd = {0, "Laser PPD"};
+    PrefsDocument printer;
+    printer.chunk(0xA4C, named.build());
+    docs.push_back(std::move(printer));
+
+    fixture::EpubChunkSpec first;
+    fixture::EpubChunkSpec second;
+    second.version = 0;
+    second.export_order = 1;
+    second.cover = 0;
+    second.layout_mode = 1;
+    second.resolution = 150;
+    second.size_option = 0;
+    second.metadata = {{"T", "C", "D", "Desc", "R", "S"}};
+    fixture::EpubChunkSpec third;
+    third.cover = 1;
+    for (std::uint32_t navigation : {0u, 2u, 3u}) {
+        fixture::FixedLayoutChunkSpec fixed;
+        fixed.navigation = navigation;
+        fixed.cover = navigation == 0 ? 0 : navigation == 2 ? 1 : 2;
+        const fixture::EpubChunkSpec& epub = navigation == 0 ? first : navigation == 2 ? second : third;
+        PrefsDocument doc;
+        doc.major = 22;
+        doc.chunk(0x21A1A, epub.build(o)).chunk(0x21A25, fixed.build(o));
+        doc.chunk(0x21A19, fixture::html_chunk(o, 0, navigation == 0 ? 1 : 2, navigation == 0 ? 0 : 1,
+                                               navigation == 0 ? 1 : 0, 6, navigation == 0 ? 1 : 0));
+        doc.chunk(0x7020, with_u16(ByteVec(26, 0), 4, navigation == 0 ? 1 : 0));
+        doc.chunk(0x21A20, fixture::PublishChunkSpec{}.build(o)).zeros(0x2806, 2);
+        docs.push_back(std::move(doc));
+    }
+    // The defaults of every section and the accessibility names.
+    PrefsDocument defaults;
+    defaults.major = 22;
+    defaults.minor = 0;
+    docs.push_back(std::move(defaults));
+    return docs;
+}
+
+TEST_F(PreferencesSchema, PrintAndExportSettings) {
+    std::set<std::string> seen;
+    for (const PrefsDocument& doc : print_and_export_documents()) {
+        const Preferences prefs = read_ok(doc);
+        const auto ours = [](const std::string& element, const std::string& name) {
+            return element.starts_with("Print") || element.contains("Export") ||
+                   element == "AdjustLayoutPreference" || name == "Composition";
+        };
+        for (const PreferenceEntry& e : prefs.entries) {
+            if (!ours(e.element, e.attribute)) continue;
+            seen.insert(e.element + "/" + e.attribute);
+            check_attribute(e.element, e.attribute, e.value);
+        }
+        for (const PreferencePropertyEntry& p : prefs.property_entries) {
+            if (!ours(p.element, p.name)) continue;
+            seen.insert(p.element + "/" + p.name);
+            check_property(p.element, p.name);
+            check_record(p);
+            if (const auto* typed = std::get_if<PreferenceTypedText>(&p.value); typed && typed->type == "enumeration") {
+                check_enumerated_property(p.element, p.name, typed->text);
+            }
+        }
+        for (const PreferenceData& d : prefs.data_entries) {
+            seen.insert(d.element + "/" + d.name);
+            check_attribute(d.element, d.name, "$ID/");
+        }
+    }
+    // Both print elements (71 and 64 settings with their data), the booklet margins
+    // (4), EPUB (33), fixed layout (21), HTML (4), adjust layout (3), publish (4)
+    // and composition (1).
+    EXPECT_EQ(seen.size(), 205u);
 }
 
 TEST_F(PreferencesSchema, TheWritersFixedTexts) {

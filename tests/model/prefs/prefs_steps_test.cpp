@@ -105,7 +105,9 @@ TEST(PreferencesReaderTest, BaselineFrameGridColourByChunkAndHint) {
         if (std::string_view(c.name) != "no text chunk") doc.chunk(0x280, text_chunk(174));
         const Preferences prefs = read_ok(doc);
         EXPECT_EQ(prefs.baseline_frame_grid_colour.kind, c.kind) << c.name;
-        if (c.kind == Kind::Rgb) EXPECT_EQ(prefs.baseline_frame_grid_colour.rgb.blue, 1);
+        if (c.kind == Kind::Rgb) {
+            EXPECT_EQ(prefs.baseline_frame_grid_colour.rgb.blue, 1);
+        }
     }
 }
 

@@ -1,0 +1,323 @@
+// Destinations, page-item sources, hyperlinks and bookmarks in designmap.xml.
+#include <algorithm>
+#include <unordered_set>
+
+#include "idml/designmap/families.hpp"
+#include "idml/format.hpp"
+#include "idml/hyperlinks/hyperlinks.hpp"
+#include "idml/lookup.hpp"
+#include "idml/names.hpp"
+#include "idml/xml.hpp"
+#include "model/document.hpp"
+
+namespace quib {
+
+namespace {
+
+// Code 2000 writes "n" for a destination that cannot be found; 2004 has no border colour.
+constexpr std::uint32_t kTypeWithoutDestination = 2000;
+constexpr std::uint32_t kTypeWithoutBorderColour = 2004;
+constexpr unsigned kMaxBookmarkDepth = 64;
+
+bool is_story_kind(DestinationKind kind) {
+    return kind == DestinationKind::Text || kind == DestinationKind::Paragraph;
+}
+
+bool is_page_kind(DestinationKind kind) {
+    return kind == DestinationKind::DocumentPage || kind == DestinationKind::ExternalPage;
+}
+
+// Page destinations first, then URL destinations, then the others.
+int destination_group(DestinationKind kind) {
+    switch (kind) {
+        case DestinationKind::DocumentPage: return 0;
+        case DestinationKind::Url: return 1;
+        default: return 2;
+    }
+}
+
+std::string self_id(const HyperlinkDestination& destination) {
+    return destination_self_id(destination.kind, destination.name, destination.uid);
+}
+
+std::optional<std::string_view> view_setting_name(std::uint32_t code) {
+    switch (code) {
+        case 0: return "Fixed";
+        case 1: return "FitWindow";
+        default: return std::nullopt;
+    }
+}
+
+std::string format_bound(double value) {
+    // The one value the shortest form would spell out in 257 digits.
+    return value == 1e256 ? std::string("1e+256") : format_number(value);
+}
+
+void set_view_attributes(XmlWriter& writer, const HyperlinkDestination& destination) {
+    if (auto name = view_setting_name(destination.view_setting)) {
+        writer.set_attribute("ViewSetting", *name);
+    }
+    if (destination.zoom_in_range) {
+        writer.set_attribute("ViewPercentage", format_number(100 * destination.zoom));
+    }
+}
+
+void write_view_bounds(XmlWriter& writer, const std::array<double, 4>& bounds) {
+    // Stored left, top, right, bottom.
+    writer.start_element("Properties");
+    writer.write_empty_element("ViewBounds", {{"Top", format_bound(bounds[1])},
+                                              {"Left", format_bound(bounds[0])},
+                                              {"Bottom", format_bound(bounds[3])},
+                                              {"Right", format_bound(bounds[2])}});
+    writer.end_element();
+}
+
+void write_destination(XmlWriter& writer, const HyperlinkDestination& destination) {
+    switch (destination.kind) {
+        case DestinationKind::DocumentPage:
+            writer.start_element("HyperlinkPageDestination");
+            writer.set_attribute("Self", self_id(destination));
+            writer.set_attribute("Name", destination.name);
+            writer.set_attribute("NameManually", "true");
+            writer.set_attribute("DestinationPage", format_object_ref(destination.page_uid));
+            set_view_attributes(writer, destination);
+            break;
+        case DestinationKind::Url:
+            writer.start_element("HyperlinkURLDestination");
+            writer.set_attribute("Self", self_id(destination));
+            writer.set_attribute("Name", destination.name);
+            writer.set_attribute("DestinationURL", destination.url);
+            break;
+        case DestinationKind::ExternalPage: {
+            const std::uint64_t page = std::uint64_t{destination.page_index} + 1;
+            writer.start_element("HyperlinkExternalPageDestination");
+            writer.set_attribute("Self", self_id(destination));
+            if (destination.view_setting == 0 && destination.document_file_name) {
+                writer.set_attribute("Name", *destination.document_file_name + " - Page " +
+                                                 std::to_string(page) + " [Fixed]");
+            }
+            writer.set_attribute("DestinationPageIndex", std::to_string(page));
+            set_view_attributes(writer, destination);
+            break;
+        }
+        case DestinationKind::Text:
+        case DestinationKind::Paragraph: return;
+    }
+    writer.set_attribute("Hidden", boolean_text(destination.hidden));
+    if (destination.unique_key) {
+        writer.set_attribute("DestinationUniqueKey", std::to_string(*destination.unique_key));
+    }
+    if (is_page_kind(destination.kind) && destination.view_bounds) {
+        write_view_bounds(writer, *destination.view_bounds);
+    }
+    writer.end_element();
+}
+
+void write_hyperlink(XmlWriter& writer, const Hyperlink& link,
+                     const std::optional<std::string>& destination) {
+    writer.start_element("Hyperlink");
+    writer.set_attribute("Self", format_object_ref(link.uid));
+    writer.set_attribute("Name", link.name);
+    writer.set_attribute("Source", format_object_ref(link.source_uid));
+    if (link.highlight) {
+        writer.set_attribute("Visible", "false");
+        if (*link.highlight == 0) writer.set_attribute("Highlight", "None");
+        if (*link.highlight == 1) writer.set_attribute("Highlight", "Invert");
+        writer.set_attribute("Width", "Thin");
+        writer.set_attribute("BorderStyle", "Solid");
+    }
+    writer.set_attribute("Hidden", boolean_text(link.hidden));
+    if (link.destination_key) {
+        writer.set_attribute("DestinationUniqueKey", std::to_string(*link.destination_key));
+    }
+    writer.start_element("Properties");
+    if (link.highlight && link.type_code != kTypeWithoutBorderColour) {
+        writer.start_element("BorderColor");
+        writer.set_attribute("type", "enumeration");
+        writer.write_text("Black");
+        writer.end_element();
+    }
+    if (destination) {
+        writer.start_element("Destination");
+        writer.set_attribute("type", "object");
+        writer.write_text(*destination);
+        writer.end_element();
+    }
+    writer.end_element();
+    writer.end_element();
+}
+
+// The destination text of a hyperlink: nothing leaves the hyperlink out.
+std::optional<std::string> hyperlink_destination(const Hyperlink& link,
+                                                 const HyperlinkTargets& targets) {
+    const HyperlinkDestination* found = nullptr;
+    if (link.destination_uid) {
+        if (auto it = targets.candidate_by_uid.find(*link.destination_uid);
+            it != targets.candidate_by_uid.end()) {
+            found = it->second;
+        }
+    } else if (link.destination_key) {
+        if (auto it = targets.candidate_by_key.find(*link.destination_key);
+            it != targets.candidate_by_key.end()) {
+            found = it->second;
+        }
+    }
+    if (found) return self_id(*found);
+    if (link.type_code == kTypeWithoutDestination) return std::string("n");
+    return std::nullopt;
+}
+
+class BookmarkWriter {
+public:
+    BookmarkWriter(const WriterContext& context, XmlWriter& writer, const HyperlinkTargets& targets)
+        : context_(context), writer_(writer), targets_(targets) {}
+
+    void write(const Bookmark& bookmark, unsigned depth) {
+        const auto found = targets_.destination_by_uid.find(bookmark.destination_uid);
+        if (found == targets_.destination_by_uid.end()) return;
+        const HyperlinkDestination& destination = *found->second;
+        if (is_story_kind(destination.kind) &&
+            !targets_.story_destinations.contains(destination.uid)) {
+            return;
+        }
+        if (!written_.insert(bookmark.uid).second) {
+            push_writer_warning(context_, "bookmark " + std::to_string(bookmark.uid) +
+                                              " is listed more than once; left out");
+            return;
+        }
+        writer_.start_element("Bookmark");
+        writer_.set_attribute("Self", format_object_ref(bookmark.uid));
+        writer_.set_attribute("Name", bookmark.name);
+        writer_.set_attribute("Destination", self_id(destination));
+        if (depth < kMaxBookmarkDepth) {
+            const auto& map = context_.document.bookmarks;
+            for (std::uint32_t child : bookmark.children) {
+                if (auto it = map.find(child); it != map.end()) write(it->second, depth + 1);
+            }
+        }
+        writer_.end_element();
+    }
+
+private:
+    const WriterContext& context_;
+    XmlWriter& writer_;
+    const HyperlinkTargets& targets_;
+    UidSet written_;
+};
+
+std::uint64_t pair_key(std::uint32_t parent, std::uint32_t child) {
+    return (std::uint64_t{parent} << 32) | child;
+}
+
+}  // namespace
+
+UidSet collect_story_destination_ids(const Document& document) {
+    UidSet ids;
+    const auto add = [&](const Story& story) {
+        for (const auto& [position, destinations] : story.text_destinations) {
+            for (const HyperlinkDestination& destination : destinations) ids.insert(destination.uid);
+        }
+    };
+    for (const Story& story : document.stories) add(story);
+    if (document.xml_story) add(*document.xml_story);
+    return ids;
+}
+
+UidSet collect_story_source_ids(const Document&) { return {}; }
+
+HyperlinkTargets collect_hyperlink_targets(const Document& document) {
+    HyperlinkTargets targets;
+    targets.story_destinations = collect_story_destination_ids(document);
+    targets.sources = collect_story_source_ids(document);
+    for (const HyperlinkDestination& destination : document.hyperlink_destinations) {
+        targets.destination_by_uid.emplace(destination.uid, &destination);
+        if (!is_story_kind(destination.kind) ||
+            targets.story_destinations.contains(destination.uid)) {
+            targets.candidates.push_back(&destination);
+        }
+    }
+    std::stable_sort(targets.candidates.begin(), targets.candidates.end(),
+                     [](const HyperlinkDestination* a, const HyperlinkDestination* b) {
+                         const int ga = destination_group(a->kind);
+                         const int gb = destination_group(b->kind);
+                         if (ga != gb) return ga < gb;
+                         // No key sorts first.
+                         return a->unique_key < b->unique_key;
+                     });
+    for (const HyperlinkDestination* destination : targets.candidates) {
+        targets.candidate_by_uid.emplace(destination->uid, destination);
+        if (destination->unique_key) {
+            targets.candidate_by_key.emplace(*destination->unique_key, destination);
+        }
+    }
+    return targets;
+}
+
+void write_hyperlink_destinations(XmlWriter& writer, const HyperlinkTargets& targets) {
+    for (const HyperlinkDestination* destination : targets.candidates) {
+        write_destination(writer, *destination);
+    }
+}
+
+void write_hyperlink_page_item_sources(const WriterContext& context, XmlWriter& writer,
+                                       HyperlinkTargets& targets) {
+    const auto& sources = context.document.hyperlink_page_item_sources;
+    if (sources.empty()) return;
+    const UidSet items = collect_written_item_ids(context);
+    for (const HyperlinkPageItemSource& source : sources) {
+        if (!items.contains(source.page_item_uid)) continue;
+        writer.write_empty_element("HyperlinkPageItemSource",
+                                   {{"Self", format_object_ref(source.uid)},
+                                    {"Name", source.name},
+                                    {"SourcePageItem", format_object_ref(source.page_item_uid)},
+                                    {"Hidden", boolean_text(source.hidden)}});
+        targets.sources.insert(source.uid);
+    }
+}
+
+void write_hyperlinks(const Document& document, XmlWriter& writer,
+                      const HyperlinkTargets& targets) {
+    std::vector<const Hyperlink*> links;
+    for (const Hyperlink& link : document.hyperlinks) links.push_back(&link);
+    std::stable_sort(links.begin(), links.end(),
+                     [](const Hyperlink* a, const Hyperlink* b) { return a->uid < b->uid; });
+    for (const Hyperlink* link : links) {
+        std::optional<std::string> destination;
+        if (!link->no_destination) {
+            destination = hyperlink_destination(*link, targets);
+            if (!destination) continue;
+        }
+        if (link->source_uid == 0 || !targets.sources.contains(link->source_uid)) continue;
+        write_hyperlink(writer, *link, destination);
+    }
+}
+
+void write_bookmarks(const WriterContext& context, XmlWriter& writer,
+                     const HyperlinkTargets& targets) {
+    const auto& map = context.document.bookmarks;
+    // A top-level bookmark is left to its parent only when the parent lists it.
+    std::unordered_set<std::uint64_t> listed;
+    for (const auto& [uid, bookmark] : map) {
+        for (std::uint32_t child : bookmark.children) listed.insert(pair_key(uid, child));
+    }
+    BookmarkWriter bookmarks(context, writer, targets);
+    for (std::uint32_t uid : context.document.bookmark_uids) {
+        const auto it = map.find(uid);
+        if (it == map.end()) continue;
+        const Bookmark& bookmark = it->second;
+        if (map.contains(bookmark.parent_uid) && listed.contains(pair_key(bookmark.parent_uid, uid))) {
+            continue;
+        }
+        bookmarks.write(bookmark, 0);
+    }
+}
+
+void write_hyperlink_family(const WriterContext& context, XmlWriter& writer) {
+    HyperlinkTargets targets = collect_hyperlink_targets(context.document);
+    write_hyperlink_destinations(writer, targets);
+    write_hyperlink_page_item_sources(context, writer, targets);
+    write_hyperlinks(context.document, writer, targets);
+    write_bookmarks(context, writer, targets);
+}
+
+}  // namespace quib

@@ -1,0 +1,58 @@
+// The hyperlink family of designmap.xml: destinations, page-item sources,
+// hyperlinks and the bookmark tree, written only when what they point to is
+// in the package; and the index with its topics.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "idml/context.hpp"
+#include "model/hyperlink.hpp"
+
+namespace quib {
+
+class XmlWriter;
+struct Index;
+struct IndexTopic;
+
+// The destinations the story parts write: every destination of every text
+// position of every story and of the XML story.
+UidSet collect_story_destination_ids(const Document& document);
+// The text sources the story parts write: those the stories' source ranges
+// name that are also text-source records of the document.
+UidSet collect_story_source_ids(const Document& document);
+
+// What the hyperlink writers resolve references through, built once.
+struct HyperlinkTargets {
+    UidSet story_destinations;
+    // Grows by the page-item sources as they are written.
+    UidSet sources;
+    // The destinations that may be named, in writing order.
+    std::vector<const HyperlinkDestination*> candidates;
+    std::unordered_map<std::uint32_t, const HyperlinkDestination*> candidate_by_uid;
+    std::unordered_map<std::uint32_t, const HyperlinkDestination*> candidate_by_key;
+    // The first document destination of each UID, for bookmarks.
+    std::unordered_map<std::uint32_t, const HyperlinkDestination*> destination_by_uid;
+};
+
+HyperlinkTargets collect_hyperlink_targets(const Document& document);
+
+void write_hyperlink_destinations(XmlWriter& writer, const HyperlinkTargets& targets);
+void write_hyperlink_page_item_sources(const WriterContext& context, XmlWriter& writer,
+                                       HyperlinkTargets& targets);
+void write_hyperlinks(const Document& document, XmlWriter& writer,
+                      const HyperlinkTargets& targets);
+void write_bookmarks(const WriterContext& context, XmlWriter& writer,
+                     const HyperlinkTargets& targets);
+
+// The four above, in this order, with targets of their own.
+void write_hyperlink_family(const WriterContext& context, XmlWriter& writer);
+
+// "Index" with its Topic tree; topics are written without recursion.
+void write_index(XmlWriter& writer, const Index& index);
+// One Topic under the parent's Self id, with its subtopics.
+void write_topic(XmlWriter& writer, std::string_view parent_id, const IndexTopic& topic);
+
+}  // namespace quib

@@ -1,0 +1,243 @@
+#include "idml/media/timing_animation.hpp"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <utility>
+
+#include "idml/context.hpp"
+#include "idml/format.hpp"
+#include "idml/lookup.hpp"
+#include "idml/xml.hpp"
+#include "text.hpp"
+
+namespace quib {
+
+namespace {
+
+std::optional<std::string_view> trigger_event_name(std::uint32_t code) {
+    switch (code) {
+        case 1: return "OnPageLoad";
+        case 5: return "OnClick";
+        case 6: return "OnRelease";
+        case 7: return "OnRollover";
+        default: return std::nullopt;
+    }
+}
+
+std::optional<std::string_view> design_option_name(std::uint32_t code) {
+    switch (code) {
+        case 0: return "FromCurrentAppearance";
+        case 2: return "ToCurrentLocation";
+        default: return std::nullopt;
+    }
+}
+
+std::optional<std::string_view> ease_type_name(std::uint32_t code) {
+    switch (code) {
+        case 0: return "NoEase";
+        case 4: return "CustomEase";
+        default: return std::nullopt;
+    }
+}
+
+constexpr std::array<std::pair<std::string_view, std::string_view>, 4> kPropertyArrays = {{
+    {"Alpha_Amount", "OpacityArray"},
+    {"Rotation_Z", "RotationArray"},
+    {"Scale_X", "ScaleXArray"},
+    {"Scale_Y", "ScaleYArray"},
+}};
+
+bool plays_in_range(std::uint32_t plays) { return plays >= 1 && plays <= 100; }
+
+// Six significant digits, through text so that the rounding is the decimal one.
+double six_significant_digits(double value) {
+    std::array<char, 64> text{};
+    const auto written = std::to_chars(text.data(), text.data() + text.size(), value,
+                                       std::chars_format::scientific, 5);
+    double rounded = value;
+    std::from_chars(text.data(), written.ptr, rounded);
+    return rounded;
+}
+
+std::string point_text(double x, double y) { return format_number(x) + " " + format_number(y); }
+
+struct KeptGroup {
+    std::size_t number;
+    std::vector<const TimingTarget*> targets;
+    std::uint32_t plays;
+};
+
+struct KeptList {
+    std::size_t number;
+    std::uint32_t trigger;
+    std::vector<KeptGroup> groups;
+};
+
+}  // namespace
+
+std::string plain_decimal(double value) {
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+    std::array<char, 400> text{};
+    const auto written =
+        std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+    return std::string(text.data(), written.ptr);
+}
+
+void write_timing_settings(const WriterContext& context, XmlWriter& writer, std::string_view owner_self,
+                           const TimingSettings& timing) {
+    const UidSet& written = collect_timing_target_ids(context);
+    std::vector<KeptList> lists;
+    for (std::size_t i = 0; i < timing.lists.size(); ++i) {
+        KeptList list{i, timing.lists[i].trigger_event, {}};
+        for (std::size_t j = 0; j < timing.lists[i].groups.size(); ++j) {
+            const TimingGroup& group = timing.lists[i].groups[j];
+            KeptGroup kept{j, {}, group.plays};
+            for (const TimingTarget& target : group.targets) {
+                if (written.contains(target.target)) {
+                    kept.targets.push_back(&target);
+                } else {
+                    push_writer_warning(context, "timing target " + std::to_string(target.target) +
+                                                     " of \"" + std::string(owner_self) +
+                                                     "\" is not written; left out");
+                }
+            }
+            if (!kept.targets.empty()) list.groups.push_back(std::move(kept));
+        }
+        if (!list.groups.empty()) lists.push_back(std::move(list));
+    }
+    if (lists.empty()) return;
+
+    writer.start_element("TimingSetting");
+    for (const KeptList& list : lists) {
+        const std::string list_self =
+            std::string(owner_self) + "TimingSetting1TimingList" + std::to_string(list.number);
+        writer.start_element("TimingList");
+        writer.set_attribute("Self", list_self);
+        if (const auto name = trigger_event_name(list.trigger)) {
+            writer.set_attribute("TriggerEvent", *name);
+        } else {
+            push_writer_warning(context, std::string(owner_self) + ": trigger code " +
+                                             std::to_string(list.trigger) +
+                                             " is not known; TriggerEvent left out");
+        }
+        for (const KeptGroup& group : list.groups) {
+            const std::string group_self = list_self + "TimingGroup" + std::to_string(group.number);
+            writer.start_element("TimingGroup");
+            writer.set_attribute("Self", group_self);
+            if (plays_in_range(group.plays)) {
+                writer.set_attribute("Plays", std::to_string(group.plays));
+            } else {
+                push_writer_warning(context, group_self + ": Plays " + std::to_string(group.plays) +
+                                                 " left out");
+            }
+            writer.set_attribute("PlaysLoop", "false");
+            for (std::size_t k = 0; k < group.targets.size(); ++k) {
+                const TimingTarget& target = *group.targets[k];
+                const std::string target_self = group_self + "i" + hex(target.target);
+                writer.start_element("TimingTarget");
+                writer.set_attribute("Self", target_self);
+                writer.set_attribute("DynamicTarget", format_object_ref(target.target));
+                if (target.delay_seconds >= 0 && target.delay_seconds <= 60) {
+                    writer.set_attribute("DelaySeconds", format_number(target.delay_seconds));
+                } else {
+                    push_writer_warning(context, target_self + ": DelaySeconds " +
+                                                     plain_decimal(target.delay_seconds) + " left out");
+                }
+                writer.set_attribute("ReverseAnimation", "false");
+                writer.set_attribute("TargetRole", std::to_string(target.role));
+                writer.set_attribute("TargetAction", std::to_string(target.action));
+                writer.set_attribute("Placement", std::to_string(k));
+                writer.end_element();
+            }
+            writer.end_element();
+        }
+        writer.end_element();
+    }
+    writer.end_element();
+}
+
+void write_animation_settings(const WriterContext& context, XmlWriter& writer, std::uint32_t item_uid,
+                              const AnimationSettings& a) {
+    const std::string item = "item " + std::to_string(item_uid) + ": animation ";
+    writer.start_element("AnimationSetting");
+    writer.set_attribute("TransformOffsets",
+                         point_text(six_significant_digits(a.transform_offset_x),
+                                    six_significant_digits(a.transform_offset_y)));
+    if (a.duration >= 0.125 && a.duration <= 60) {
+        writer.set_attribute("Duration", format_number(a.duration));
+    } else {
+        push_writer_warning(context, item + "Duration " + plain_decimal(a.duration) + " left out");
+    }
+    if (const auto name = design_option_name(a.design_option)) {
+        writer.set_attribute("DesignOption", *name);
+    } else {
+        push_writer_warning(context, item + "design option " + std::to_string(a.design_option) +
+                                         " is not known; left out");
+    }
+    if (const auto name = ease_type_name(a.ease_type)) {
+        writer.set_attribute("EaseType", *name);
+    } else {
+        push_writer_warning(context, item + "ease code " + std::to_string(a.ease_type) +
+                                         " is not known; left out");
+    }
+    if (plays_in_range(a.plays)) {
+        writer.set_attribute("Plays", std::to_string(a.plays));
+    } else {
+        push_writer_warning(context, item + "Plays " + std::to_string(a.plays) + " left out");
+    }
+    writer.set_attribute("PlaysLoop", "false");
+    writer.set_attribute("InitiallyHidden", "false");
+    writer.set_attribute("HiddenAfter", "false");
+    writer.set_attribute("HasCustomSettings", a.has_custom_settings ? "true" : "false");
+
+    writer.start_element("Properties");
+    if (a.preset != 0) {
+        writer.start_element("Preset");
+        writer.set_attribute("type", "object");
+        writer.write_text(format_object_ref(a.preset));
+        writer.end_element();
+    }
+    if (!a.motion_path.empty()) {
+        writer.start_element("MotionPath");
+        for (const KeyFramePoint& point : a.motion_path) {
+            const std::string text = point_text(point.x, point.y);
+            writer.start_element("AnimationDataPathKeyFrameType");
+            writer.set_attribute("KeyFrame", std::to_string(point.key_frame));
+            writer.write_empty_element(
+                "PathPoint", {{"Anchor", text}, {"LeftDirection", text}, {"RightDirection", text}});
+            writer.end_element();
+        }
+        writer.end_element();
+    } else if (!a.motion_path_points.empty()) {
+        writer.start_element("MotionPathPoints");
+        writer.set_attribute("PathOpen", "true");
+        writer.start_element("PathPointArray");
+        for (const MotionPathPoint& point : a.motion_path_points) {
+            const std::string text = point_text(point.x, point.y);
+            writer.write_empty_element(
+                "PathPointType", {{"Anchor", text}, {"LeftDirection", text}, {"RightDirection", text}});
+        }
+        writer.end_element();
+        writer.end_element();
+    }
+    for (const auto& [name, element] : kPropertyArrays) {
+        const auto first = std::find_if(a.property_arrays.begin(), a.property_arrays.end(),
+                                        [&](const PropertyArray& p) { return p.name == name; });
+        if (first == a.property_arrays.end() || first->values.empty()) continue;
+        writer.start_element(element);
+        for (const KeyFrameValue& value : first->values) {
+            writer.write_empty_element("AnimationDataKeyFrameType",
+                                       {{"KeyFrame", std::to_string(value.key_frame)},
+                                        {"Value", format_number(value.value)}});
+        }
+        writer.end_element();
+    }
+    writer.end_element();
+    writer.end_element();
+}
+
+}  // namespace quib

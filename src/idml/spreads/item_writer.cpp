@@ -1,0 +1,360 @@
+#include "idml/spreads/item_writer.hpp"
+
+#include <unordered_set>
+
+#include "idml/attrs/export_option.hpp"
+#include "idml/context.hpp"
+#include "idml/format.hpp"
+#include "idml/graphic/graphic_writer.hpp"
+#include "idml/media/behaviours.hpp"
+#include "idml/media/timing_animation.hpp"
+#include "idml/spread.hpp"
+#include "idml/spreads/common_attributes.hpp"
+#include "idml/spreads/later.hpp"
+#include "idml/spreads/path_geometry.hpp"
+#include "idml/xml.hpp"
+#include "model/document.hpp"
+#include "text.hpp"
+
+namespace quib {
+
+namespace {
+
+constexpr std::uint8_t kButton = 0;
+constexpr std::uint8_t kMultiState = 6;
+
+constexpr const char* kFormElements[] = {"Button",   "CheckBox",       "RadioButton",
+                                         "TextBox",  "ComboBox",       "SignatureField",
+                                         "MultiStateObject"};
+constexpr const char* kShapeElements[] = {"Rectangle", "Oval", "Polygon", "GraphicLine"};
+
+const char* bool_text(bool value) { return value ? "true" : "false"; }
+
+// Sets the pairs whose names the start tag does not hold yet.
+template <class Pairs>
+void fill_unset(XmlWriter& writer, const Pairs& pairs) {
+    for (const auto& [name, value] : pairs) {
+        if (!writer.has_pending_attribute(name)) writer.set_attribute(name, value);
+    }
+}
+
+bool is_endnote_story(const WriterContext& context, std::uint32_t story) {
+    if (!context.endnote_story_ids) {
+        UidSet ids;
+        for (const Story& s : context.document.stories) {
+            if (s.is_endnote_story) ids.insert(s.uid);
+        }
+        context.endnote_story_ids.emplace(std::move(ids));
+    }
+    return context.endnote_story_ids->contains(story);
+}
+
+bool at_least_21_4(std::uint32_t major, std::uint32_t minor) {
+    return major > 21 || (major == 21 && minor >= 4);
+}
+
+bool writes_before_grouping(const Document& document) {
+    if (at_least_21_4(document.version_major, document.version_minor)) return true;
+    return document.record_version &&
+           at_least_21_4(document.record_version->first, document.record_version->second);
+}
+
+void write_article_children(const WriterContext& context, XmlWriter& writer,
+                            const PageItem& item) {
+    if (!item.article_children) return;
+    auto [in_group, not_in_group] = split_article_children(*item.article_children, item);
+    if (!not_in_group.empty()) {
+        std::string list;
+        for (std::uint32_t uid : not_in_group) {
+            if (!list.empty()) list += ", ";
+            list += std::to_string(uid);
+        }
+        push_writer_warning(context, "group " + std::to_string(item.uid) + ": article children [" +
+                                         list + "] left out: not written in the group");
+    }
+    std::string refs;
+    for (std::uint32_t uid : in_group) {
+        if (!refs.empty()) refs += ' ';
+        refs += format_object_ref(uid);
+    }
+    writer.set_attribute("ArticleChildrenList", refs);
+}
+
+void write_form_attributes(XmlWriter& writer, const FormField& form) {
+    if (form.field_name) writer.set_attribute("Name", *form.field_name);
+    if (form.description) writer.set_attribute("Description", *form.description);
+    if (form.export_value) writer.set_attribute("ExportValue", *form.export_value);
+    if (form.required && form.kind != kButton && form.kind != kMultiState) {
+        writer.set_attribute("Required", bool_text(*form.required));
+    }
+    if (form.multiline) writer.set_attribute("Multiline", bool_text(*form.multiline));
+    if (form.scrollable) writer.set_attribute("Scrollable", bool_text(*form.scrollable));
+    if (form.font_size) writer.set_attribute("FontSize", format_number(*form.font_size));
+    if (form.applied_font) {
+        writer.set_attribute("AppliedFont", *form.applied_font);
+        if (form.font_style) writer.set_attribute("FontStyle", *form.font_style);
+    }
+}
+
+void write_start_tag(const WriterContext& context, XmlWriter& writer, const PageItem& item,
+                     bool group_member, const std::string& element) {
+    const Document& document = context.document;
+    const std::string self = format_object_ref(item.uid);
+    writer.set_attribute("Self", self);
+    write_article_children(context, writer, item);
+    if (const TextFrame* frame = item.text_frame()) {
+        writer.set_attribute("ParentStory", format_object_ref(frame->link.story));
+        writer.set_attribute("PreviousTextFrame", format_object_ref(frame->link.previous_frame));
+        writer.set_attribute("NextTextFrame", format_object_ref(frame->link.next_frame));
+        writer.set_attribute("ContentType", "TextType");
+        if (auto id = document.link_source_ids.find(item.uid); id != document.link_source_ids.end()) {
+            writer.set_attribute("LinkResourceId", std::to_string(id->second));
+        }
+    }
+    if (std::holds_alternative<Shape>(item.kind)) {
+        const bool graphic = !item.graphics.empty() || item.common.graphic_content;
+        writer.set_attribute("ContentType", graphic ? "GraphicType" : "Unassigned");
+    }
+    write_graphic_attributes(context, writer, item);
+    write_overprint_attributes(context, writer, item);
+    const std::optional<std::string> style =
+        format_object_style_reference(context, item.applied_object_style);
+    if (style) {
+        writer.set_attribute("AppliedObjectStyle", *style);
+    } else if (!item.form_field()) {
+        writer.set_attribute("AppliedObjectStyle", "n");
+    }
+    if (!group_member && item.layer) writer.set_attribute("ItemLayer", format_object_ref(*item.layer));
+    writer.set_attribute("ItemTransform", format_transform(item.transform));
+    if (writes_before_grouping(document)) {
+        if (item.common.before_grouping_layer) {
+            writer.set_attribute("BeforeGroupingLayerReference",
+                                 format_object_ref(*item.common.before_grouping_layer));
+        }
+        const auto position = item.common.before_grouping_layer_position;
+        writer.set_attribute("BeforeGroupingLayerPosition",
+                             position ? std::to_string(static_cast<std::int32_t>(*position)) : "-1");
+    }
+    write_item_common_attributes(context, writer, item.common,
+                                 group_member ? std::nullopt : std::optional<bool>(item.common.locked));
+    fill_unset(writer, gradient_attributes(context, item));
+    if (const FormField* form = item.form_field()) write_form_attributes(writer, *form);
+    const std::string defaults_name = element == "EndnoteTextFrame" ? "TextFrame" : element;
+    fill_unset(writer, *cached_element_defaults(context.element_defaults, defaults_name));
+}
+
+void write_first_properties(XmlWriter& writer, const PageItem& item) {
+    if (const FormField* form = item.form_field()) {
+        if (!form->bounds && item.labels.empty()) return;
+        writer.start_element("Properties");
+        write_label(writer, item.labels);
+        if (form->bounds) {
+            writer.write_empty_element("PathBoundingBox",
+                                       {{"Left", format_number(form->bounds->min_x)},
+                                        {"Top", format_number(form->bounds->min_y)},
+                                        {"Right", format_number(form->bounds->max_x)},
+                                        {"Bottom", format_number(form->bounds->max_y)}});
+        }
+        writer.end_element();
+        return;
+    }
+    if (item.labels.empty() && item.paths.empty()) return;
+    writer.start_element("Properties");
+    write_label(writer, item.labels);
+    if (!item.paths.empty()) write_path_geometry(writer, "PathGeometry", item.paths);
+    writer.end_element();
+}
+
+void write_text_paths(XmlWriter& writer, const PageItem& item) {
+    for (const TextPath& path : item.text_paths) {
+        writer.start_element("TextPath");
+        writer.set_attribute("Self", format_object_ref(path.uid));
+        writer.set_attribute("ParentStory", format_object_ref(path.link.story));
+        if (path.standard_effects) {
+            writer.set_attribute("PathAlignment", "CenterPathAlignment");
+            writer.set_attribute("TextAlignment", "BaselineTextAlignment");
+            writer.set_attribute("PathEffect", "RainbowPathEffect");
+        }
+        writer.set_attribute("FlipPathEffect", path.flipped ? "Flipped" : "NotFlipped");
+        if (path.standard_effects) writer.set_attribute("PathSpacing", "0");
+        writer.set_attribute("StartBracket", format_number(path.start_bracket));
+        writer.set_attribute("EndBracket", format_number(path.end_bracket));
+        writer.set_attribute("PreviousTextFrame", format_object_ref(path.link.previous_frame));
+        writer.set_attribute("NextTextFrame", format_object_ref(path.link.next_frame));
+        writer.end_element();
+    }
+}
+
+void write_eps_text(XmlWriter& writer, const EpsText& eps) {
+    const auto& [left, top, right, bottom] = eps.bounds;
+    writer.start_element("Properties");
+    writer.write_empty_element("PathBoundingBox", {{"Left", format_number(left)},
+                                                   {"Top", format_number(top)},
+                                                   {"Right", format_number(right)},
+                                                   {"Bottom", format_number(bottom)}});
+    writer.end_element();
+    writer.start_element("EPSTextData");
+    writer.write_cdata(base64_encode(eps.data), kCdataSectionBytes);
+    writer.end_element();
+    const auto& a = eps.attribute_bounds;
+    writer.write_empty_element("EPSTextAttributeBounds", {{"Top", format_number(a[1])},
+                                                          {"Left", format_number(a[0])},
+                                                          {"Bottom", format_number(a[3])},
+                                                          {"Right", format_number(a[2])}});
+}
+
+std::optional<std::string> state_type_name(std::uint32_t code) {
+    switch (code) {
+        case 0: return "Up";
+        case 1: return "Rollover";
+        case 2: return "Down";
+        case 3: return "UpOn";
+        case 4: return "UpOff";
+        case 6: return "RolloverOff";
+        case 7: return "DownOn";
+        case 8: return "DownOff";
+        default: return std::nullopt;
+    }
+}
+
+void write_form_states(const WriterContext& context, XmlWriter& writer, const PageItem& item,
+                       const FormField& form, const Transform& composed) {
+    const std::string self = format_object_ref(item.uid);
+    for (const FormState& state : form.states) {
+        std::string type = "long";
+        std::string text = std::to_string(state.code);
+        if (form.kind != kMultiState) {
+            auto name = state_type_name(state.code);
+            if (!name) {
+                push_writer_warning(context, "item " + std::to_string(item.uid) + ": state type " +
+                                                 std::to_string(state.code) +
+                                                 " is not known; state left out");
+                continue;
+            }
+            type = "enumeration";
+            text = *name;
+        }
+        writer.start_element("State");
+        writer.set_attribute("Self", self + "i" + hex(state.code));
+        writer.set_attribute("Active", bool_text(state.active));
+        writer.set_attribute("Enabled", bool_text(state.enabled));
+        writer.start_element("Properties");
+        writer.start_element("Statetype");
+        writer.set_attribute("type", type);
+        writer.write_text(text);
+        writer.end_element();
+        writer.end_element();
+        for (const PageItem& member : state.items) {
+            write_page_item(context, writer, member, true, composed);
+        }
+        writer.end_element();
+    }
+}
+
+}  // namespace
+
+Transform compose_transform(const Transform& m, const Transform& p) {
+    return {m[0] * p[0] + m[1] * p[2],        m[0] * p[1] + m[1] * p[3],
+            m[2] * p[0] + m[3] * p[2],        m[2] * p[1] + m[3] * p[3],
+            m[4] * p[0] + m[5] * p[2] + p[4], m[4] * p[1] + m[5] * p[3] + p[5]};
+}
+
+std::pair<std::vector<std::uint32_t>, std::vector<std::uint32_t>> split_article_children(
+    const std::vector<std::uint32_t>& article_children, const PageItem& item) {
+    std::unordered_set<std::uint32_t> members;
+    for (const PageItem& child : item.children) members.insert(child.uid);
+    std::pair<std::vector<std::uint32_t>, std::vector<std::uint32_t>> split;
+    for (std::uint32_t uid : article_children) {
+        (members.contains(uid) ? split.first : split.second).push_back(uid);
+    }
+    return split;
+}
+
+std::string page_item_element_name(const WriterContext& context, const PageItem& item) {
+    if (const TextFrame* frame = item.text_frame()) {
+        return frame->link.story && is_endnote_story(context, *frame->link.story)
+                   ? "EndnoteTextFrame"
+                   : "TextFrame";
+    }
+    if (const Shape* shape = std::get_if<Shape>(&item.kind)) {
+        return kShapeElements[static_cast<std::size_t>(shape->type)];
+    }
+    if (const FormField* form = item.form_field()) {
+        return form->kind < std::size(kFormElements) ? kFormElements[form->kind] : "Button";
+    }
+    if (std::holds_alternative<EpsText>(item.kind)) return "EPSText";
+    return "Group";
+}
+
+// Recursion follows members and state items, which the reader keeps within
+// 100 levels.
+void write_page_item(const WriterContext& context, XmlWriter& writer, const PageItem& item,
+                     bool group_member, const Transform& parent) {
+    const std::string element = page_item_element_name(context, item);
+    const std::string self = format_object_ref(item.uid);
+    const Transform composed = compose_transform(item.transform, parent);
+    const FormField* form = item.form_field();
+    const TextFrame* frame = item.text_frame();
+    const Shape* shape = std::get_if<Shape>(&item.kind);
+    const bool fitted_shape = shape && shape->type != ShapeType::GraphicLine;
+
+    writer.start_element(element);
+    write_start_tag(context, writer, item, group_member, element);
+
+    write_first_properties(writer, item);
+    write_text_paths(writer, item);
+    if (const EpsText* eps = std::get_if<EpsText>(&item.kind)) write_eps_text(writer, *eps);
+    if (frame && frame->preferences) {
+        write_text_frame_options(context, writer, item, *frame->preferences);
+    }
+    if (fitted_shape) write_frame_fitting_option(context, writer, item);
+    if (frame || shape || std::holds_alternative<Group>(item.kind)) {
+        const ExportOptionOwner owner =
+            element == "Group" ? ExportOptionOwner::Group : ExportOptionOwner::PageItem;
+        if (auto option = write_object_export_option(
+                context.document.version_major, context.document.version_minor, item.export_options,
+                item.common.custom_size_type, item.common.alt_text, owner)) {
+            write_element_tree(writer, *option);
+        }
+    }
+    write_anchored_object_setting(context, writer, item, group_member);
+    write_text_wrap_preference(context, writer, item);
+    if (fitted_shape) {
+        const auto defaults =
+            cached_element_defaults(context.element_defaults, element + "/InCopyExportOption");
+        if (!defaults->empty()) {
+            writer.start_element("InCopyExportOption");
+            fill_unset(writer, *defaults);
+            writer.end_element();
+        }
+    }
+    for (const RangeNote& note : write_transparency_elements(context, writer, item, self)) {
+        push_writer_warning(context, "item " + std::to_string(item.uid) + ": " + note.setting + " " +
+                                         note.attribute + " " + format_plain_decimal(note.value) +
+                                         " is outside the IDML range; left out");
+    }
+    const bool multi_state = form && form->kind == kMultiState;
+    if (item.animation && !multi_state) {
+        write_animation_settings(context, writer, item.uid, *item.animation);
+    }
+    if (form) write_timing_settings(context, writer, self, form->timing);
+    if (item.anchored_settings) context.anchored_settings_stack.push_back(*item.anchored_settings);
+    for (const PageItem& member : item.children) {
+        write_page_item(context, writer, member, true, composed);
+    }
+    if (item.anchored_settings) context.anchored_settings_stack.pop_back();
+    if (form) {
+        write_form_states(context, writer, item, *form, composed);
+        write_behaviour_elements(context, writer, item.uid, form->kind, form->behaviours);
+        if (multi_state && item.animation) {
+            write_animation_settings(context, writer, item.uid, *item.animation);
+        }
+    }
+    for (const PlacedGraphic& graphic : item.graphics) {
+        write_graphic_content(context, writer, graphic, composed);
+    }
+    for (const MediaItem& media : item.media) write_media_item(context, writer, media, composed);
+    writer.end_element();
+}
+
+}  // namespace quib

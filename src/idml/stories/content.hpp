@@ -1,0 +1,65 @@
+// The story content writer: a list of text ranges as ParagraphStyleRange,
+// CharacterStyleRange, Content and Br elements, with the inline elements of
+// the story at their positions.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "model/stories/text_range.hpp"
+
+namespace quib {
+
+class XmlWriter;
+struct Story;
+struct WriterContext;
+
+// Writes the ranges into the element the caller has open. `owner` is the
+// Self id of the story, or of the table cell whose text this is; it is
+// handed on to nested texts and tables. `top_level` is set for a story's
+// own text and for table cells, clear for deleted text, notes and
+// footnotes. Never fails; the output is always well-formed.
+void write_story_content(const WriterContext& context, XmlWriter& writer,
+                         std::span<const TextRange> ranges, const Story& story,
+                         std::string_view owner, bool top_level);
+
+// Opens the piece's CharacterStyleRange with its attributes; the caller
+// closes it.
+void write_character_style_range(const WriterContext& context, XmlWriter& writer,
+                                 const TextRange& piece);
+
+// Each range cut at the positions strictly inside it, in UTF-16 units: a
+// cut between the halves of a surrogate pair leaves U+FFFD on both sides.
+// The pieces keep every other field of their range.
+std::vector<TextRange> split_text_runs(std::span<const TextRange> ranges,
+                                       std::span<const std::uint64_t> cuts);
+
+// Whether two neighbouring pieces belong to one paragraph group: same
+// paragraph style, equal paragraph attribute lists and the same paragraph
+// run.
+bool same_paragraph_group(const TextRange& a, const TextRange& b);
+
+// How deep texts may nest below a story's own text.
+inline constexpr std::uint32_t kMaxTextNesting = 100;
+
+// One level of text nested in text (deleted text, a note, a footnote, a
+// table cell). Open one before writing the element that holds the nested
+// text; when it is not entered, leave that element out: the warning
+// "story {}: text nested more than 100 deep; left out" has been pushed.
+class NestedTextScope {
+public:
+    NestedTextScope(const WriterContext& context, std::uint32_t story_uid);
+    ~NestedTextScope();
+    NestedTextScope(const NestedTextScope&) = delete;
+    NestedTextScope& operator=(const NestedTextScope&) = delete;
+
+    bool entered() const { return entered_; }
+
+private:
+    const WriterContext& context_;
+    bool entered_ = false;
+};
+
+}  // namespace quib

@@ -1,0 +1,71 @@
+// The moments at which write_story_content hands over to the writers of
+// what sits inside the text. Each is called at its fixed place of the walk
+// with the call's state. Until those writers are built, every step writes
+// nothing and consumes nothing, so the text is written without them and
+// marker characters stay text.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "idml/stories/walk.hpp"
+
+namespace quib {
+
+// What a top-level call computes before cutting its text: insertions
+// written around whole text ranges (story-level ones span several
+// paragraph groups) and XML element ranges that span paragraph groups.
+struct StoryLevelPlan {
+    std::vector<std::uint64_t> cut_positions;  // added to the call's cuts
+    // Piece starts at which a ParagraphStyleRange must end: the starts and
+    // ends of story-level insertions, the position after the start marker
+    // and the position of the end marker of each spanning XML element.
+    std::vector<std::uint64_t> paragraph_breaks;  // sorted
+};
+
+// Top-level calls only, before the text is cut.
+StoryLevelPlan plan_story_level(ContentWalk& walk, std::span<const TextRange> ranges);
+
+// Before the ParagraphStyleRange of a run of pieces opens: close and open
+// story-level XML elements, open story-level insertions. Returns false
+// when the piece is nothing but an XML end marker and is skipped.
+bool open_story_level(ContentWalk& walk, const StoryLevelPlan& plan, const ContentPiece& piece);
+// After a ParagraphStyleRange closes: story-level insertions that end at
+// or before `end`. With `all`, every story-level element still open.
+void close_story_level(ContentWalk& walk, std::uint64_t end, bool all);
+
+// At the start of a piece, inside the ParagraphStyleRange: hyperlink
+// sources and paragraph-level insertions that begin there, each pushed on
+// walk.paragraph_level with its end.
+void open_paragraph_level(ContentWalk& walk, const ContentPiece& piece);
+// When a run closes, after the paragraph-level stack: the paragraph-level
+// XML elements.
+void close_paragraph_level_xml(ContentWalk& walk);
+
+// Whether the piece's text begins with an XML end marker, so that its
+// CharacterStyleRange opens on demand.
+bool starts_with_xml_end_marker(ContentWalk& walk, const ContentPiece& piece);
+
+// Steps 1 to 5 at a position: hyperlink sources and endnote ranges that
+// end or begin, deleted text, the inline insertion. They never consume
+// the character.
+void walk_open_and_close(ContentWalk& walk, std::uint64_t position, char32_t character);
+// Steps 6 to 9: page references, notes, destinations, XML markers. True
+// when one of them wrote, which consumes the character.
+bool walk_consumes_character(ContentWalk& walk, std::uint64_t position, char32_t character);
+
+// The characters that stand for what is anchored at their position. Each
+// returns true when it wrote the anchored thing; false leaves the
+// character in the text.
+bool write_footnote_or_endnote(ContentWalk& walk, std::uint64_t position);  // U+0004
+bool write_anchored_table(ContentWalk& walk, std::uint64_t position);       // U+0016
+bool write_text_variable(ContentWalk& walk, std::uint64_t position);        // U+0018
+bool write_anchored_items(ContentWalk& walk, std::uint64_t position);       // U+FFFC
+
+// At the end of a piece, after its pending text: the open inline Change,
+// inline hyperlink source, the Change around it, the EndnoteRange and the
+// XML elements opened inside the character range, in that order.
+void close_character_level(ContentWalk& walk);
+
+}  // namespace quib

@@ -1,0 +1,43 @@
+#include "idml/stories/story_services.hpp"
+
+#include "idml/context.hpp"
+#include "idml/designmap/families.hpp"
+#include "idml/designmap/style_mappings.hpp"
+#include "idml/spread.hpp"
+#include "idml/styles/references.hpp"
+#include "model/document.hpp"
+
+namespace quib {
+
+std::string applied_toc_style(const WriterContext& context, std::optional<std::uint32_t> uid) {
+    if (!uid) return "n";
+    for (const TocStyle& style : context.document.toc_styles) {
+        if (style.uid == *uid) return toc_style_self_id(style);
+    }
+    return "n";
+}
+
+std::optional<std::string> applied_named_grid(const WriterContext& context,
+                                              const KindAndValue& named_grid) {
+    if (named_grid.state == KindAndValue::State::None) return "n";
+    if (named_grid.state != KindAndValue::State::Value) return std::nullopt;
+    for (const NamedGrid& grid : context.document.named_grids) {
+        if (grid.uid == named_grid.value) return named_grid_self_id(grid);
+    }
+    return std::nullopt;
+}
+
+void write_story_grid_data(const WriterContext& context, XmlWriter& writer, const GridData& grid) {
+    write_grid_data_information(context, writer, grid);
+}
+
+void write_story_style_mappings(const WriterContext& context, XmlWriter& writer,
+                                std::string_view owner, const StyleMappings& mappings) {
+    write_style_mappings(context, writer, owner, mappings);
+}
+
+// The document's XML structure is not written yet: no story sits in an
+// element of it.
+bool open_story_xml_element(const WriterContext&, XmlWriter&, const Story&) { return false; }
+
+}  // namespace quib

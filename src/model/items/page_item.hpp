@@ -1,0 +1,193 @@
+// Page items: frames, shapes, groups, EPS text and form fields, each with its
+// transform, paths, children and settings. One PageItem owns its subtree.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "model/attrs.hpp"
+#include "model/cursor.hpp"
+#include "model/items/export_options.hpp"
+#include "model/items/label_pair.hpp"
+#include "model/media/media.hpp"
+#include "model/prefs/anchored.hpp"
+
+namespace quib {
+
+// A transformation matrix a, b, c, d, tx, ty.
+using Transform = std::array<double, 6>;
+inline constexpr Transform kIdentityTransform{1, 0, 0, 1, 0, 0};
+
+inline Transform to_transform(const Matrix& m) { return {m.a, m.b, m.c, m.d, m.tx, m.ty}; }
+
+struct PathPoint {
+    std::array<double, 2> anchor{};
+    std::array<double, 2> left_direction{};
+    std::array<double, 2> right_direction{};
+    std::uint32_t point_type = 0;
+};
+
+struct GeometryPath {
+    std::vector<PathPoint> points;
+    bool open = false;
+};
+
+using PathGeometry = std::vector<GeometryPath>;
+
+struct BoundingBox {
+    double min_x = 0;
+    double min_y = 0;
+    double max_x = 0;
+    double max_y = 0;
+};
+
+enum class ShapeType : std::uint8_t { Rectangle = 0, Oval = 1, Polygon = 2, GraphicLine = 3 };
+
+// The settings every page item, placed graphic and media item shares.
+struct ItemCommon {
+    std::optional<FlaggedString> name;
+    std::uint32_t override_marker = 0;
+    std::optional<std::vector<std::uint32_t>> overridden_props;
+    std::optional<bool> allow_overrides;  // only for items standing on a master spread
+    bool hidden = false;
+    bool locked = false;
+    std::optional<std::uint8_t> layout_constraints;
+    std::vector<std::uint32_t> parent_interface_change_counts;
+    std::vector<std::uint32_t> target_interface_change_counts;
+    std::vector<std::uint32_t> last_updated_interface_change_counts;
+    bool graphic_content = false;
+    std::optional<std::uint32_t> before_grouping_layer_position;
+    std::optional<std::uint32_t> before_grouping_layer;
+    AltTextSettings alt_text;
+    std::optional<std::uint32_t> custom_size_type;
+};
+
+struct TextWrap {
+    std::uint32_t mode = 0;  // 0 none, 1 jump object, 3 bounding box, 6 contour
+    std::uint32_t contour_uid = 0;
+    double left_offset = 0;
+    double top_offset = 0;
+    double right_offset = 0;
+    double bottom_offset = 0;
+    std::uint16_t master_page_flag = 0;
+    std::uint16_t side = 0;
+    PathGeometry contour;
+};
+
+// A frame's place in its story's thread.
+struct StoryLink {
+    std::optional<std::uint32_t> story;
+    std::optional<std::uint32_t> previous_frame;
+    std::optional<std::uint32_t> next_frame;
+};
+
+struct TextPath {
+    StoryLink link;
+    double start_bracket = 0;
+    double end_bracket = 0;
+    std::uint32_t uid = 0;
+    bool flipped = false;
+    bool standard_effects = false;
+};
+
+// Records whose readers come with later work: placed graphics, movies and
+// sounds and text-frame settings; behaviours, timing and animation are the
+// media records.
+struct PlacedGraphic {
+    std::uint32_t uid = 0;
+};
+struct MediaItem {
+    std::uint32_t uid = 0;
+};
+struct TextFramePreferences {};
+
+struct PageItem;
+
+struct FormState {
+    std::uint32_t code = 0;
+    bool active = false;
+    bool enabled = false;
+    std::vector<PageItem> items;
+};
+
+// Form kinds: 0 Button, 1 CheckBox, 2 RadioButton, 3 TextBox, 4 ComboBox,
+// 5 SignatureField, 6 MultiState.
+struct FormField {
+    std::uint8_t kind = 0;
+    std::optional<BoundingBox> bounds;
+    std::vector<FormState> states;
+    TimingSettings timing;
+    std::vector<Behaviour> behaviours;
+    std::optional<std::string> field_name;
+    std::optional<std::string> description;
+    std::optional<std::string> export_value;
+    std::optional<bool> required;
+    std::optional<bool> multiline;
+    std::optional<bool> scrollable;
+    std::optional<double> font_size;
+    std::optional<std::string> applied_font;
+    std::optional<std::string> font_style;
+};
+
+struct TextFrame {
+    std::optional<TextFramePreferences> preferences;
+    bool frame_grid = false;
+    StoryLink link;
+};
+
+struct Shape {
+    ShapeType type = ShapeType::Polygon;
+};
+
+struct Group {};
+
+struct EpsText {
+    std::vector<std::uint8_t> data;
+    std::array<double, 4> bounds{};            // left, top, right, bottom
+    std::array<double, 4> attribute_bounds{};  // left, top, right, bottom
+};
+
+using PageItemKind = std::variant<FormField, TextFrame, Shape, Group, EpsText>;
+
+struct PageItem {
+    std::uint32_t uid = 0;
+    std::uint32_t class_id = 0;
+    PageItemKind kind = Group{};
+    Transform transform = kIdentityTransform;
+    ItemCommon common;
+    std::vector<PlacedGraphic> graphics;
+    std::vector<MediaItem> media;
+    PathGeometry paths;
+    AttributeList attributes;
+    std::vector<PageItem> children;  // group members and items nested in frames
+    std::vector<TextPath> text_paths;
+    std::vector<LabelPair> labels;
+    std::optional<TextWrap> text_wrap;
+    std::optional<ObjectExportOptions> export_options;
+    std::optional<AnimationSettings> animation;
+    std::optional<std::vector<std::uint32_t>> article_children;
+    std::optional<std::uint32_t> layer;  // present for every item of a spread's tree
+    std::optional<std::uint32_t> applied_object_style;
+    // Set by the story reader for items anchored in text.
+    std::optional<AnchoredObjectSettings> anchored_settings;
+
+    const FormField* form_field() const { return std::get_if<FormField>(&kind); }
+    const TextFrame* text_frame() const { return std::get_if<TextFrame>(&kind); }
+    // The story a text frame shows; none for other kinds.
+    std::optional<std::uint32_t> story() const {
+        const TextFrame* frame = text_frame();
+        return frame ? frame->link.story : std::nullopt;
+    }
+};
+
+struct MotionPreset {
+    std::uint32_t uid = 0;
+    FlaggedString name;
+    std::string contents;
+};
+
+}  // namespace quib

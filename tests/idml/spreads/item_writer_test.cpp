@@ -1,0 +1,271 @@
+#include "idml/spreads/item_writer.hpp"
+
+#include <gtest/gtest.h>
+
+#include "idml/context.hpp"
+#include "idml/graphic/graphic_writer.hpp"
+#include "idml/spreads/common_attributes.hpp"
+#include "idml/spreads/path_geometry.hpp"
+#include "idml/xml.hpp"
+#include "model/document.hpp"
+
+namespace quib {
+namespace {
+
+using Attributes = std::vector<std::pair<std::string, std::string>>;
+
+// The name and attributes of the first start tag at or after `from`.
+std::pair<std::string, Attributes> start_tag(const std::string& xml, std::size_t from = 0) {
+    const std::size_t open = xml.find('<', xml.find('\n', from) + 1);
+    std::size_t at = xml.find_first_of(" />", open);
+    std::pair<std::string, Attributes> tag{xml.substr(open + 1, at - open - 1), {}};
+    const std::size_t end = xml.find('>', open);
+    while (true) {
+        const std::size_t eq = xml.find("=\"", at);
+        if (eq == std::string::npos || eq > end) break;
+        const std::size_t close = xml.find('"', eq + 2);
+        tag.second.emplace_back(xml.substr(at + 1, eq - at - 1), xml.substr(eq + 2, close - eq - 2));
+        at = close + 1;
+    }
+    return tag;
+}
+
+std::vector<std::string> names_of(const Attributes& attributes) {
+    std::vector<std::string> names;
+    for (const auto& [name, value] : attributes) names.push_back(name);
+    return names;
+}
+
+std::string value_of(const Attributes& attributes, std::string_view name) {
+    for (const auto& [n, v] : attributes) {
+        if (n == name) return v;
+    }
+    return "(absent)";
+}
+
+struct Written {
+    std::string xml;
+    std::vector<std::string> warnings;
+};
+
+Written write_item(const Document& document, const PageItem& item, bool member = false) {
+    const WriterContext context(document, "doc.indd");
+    XmlWriter writer;
+    writer.start_element("Root");
+    write_page_item(context, writer, item, member, kIdentityTransform);
+    return {writer.finish_xml(), context.warnings};
+}
+
+Document document_of_version(std::uint32_t major, std::uint32_t minor = 0) {
+    Document document;
+    document.version_major = major;
+    document.version_minor = minor;
+    return document;
+}
+
+PageItem item_of(PageItemKind kind, std::uint32_t uid = 0x1f) {
+    PageItem item;
+    item.uid = uid;
+    item.kind = std::move(kind);
+    item.layer = 0x30;
+    return item;
+}
+
+// The element name and the attributes the writer itself sets before the
+// element defaults, by kind.
+TEST(PageItemWriterTest, ElementKindAgainstAttributeOrder) {
+    struct Case {
+        const char* name;
+        PageItemKind kind;
+        std::vector<std::string> leading;
+    };
+    FormField check_box;
+    check_box.kind = 1;
+    check_box.field_name = "Agree";
+    check_box.required = true;
+    const std::vector<std::string> common = {"ItemTransform", "Name", "Visible", "Locked",
+                                             "ParentInterfaceChangeCount", "TargetInterfaceChangeCount",
+                                             "LastUpdatedInterfaceChangeCount",
+                                             "OverriddenPageItemProps", "HorizontalLayoutConstraints",
+                                             "VerticalLayoutConstraints"};
+    const auto with = [&](std::vector<std::string> head, std::vector<std::string> tail = {}) {
+        head.insert(head.end(), common.begin(), common.end());
+        head.insert(head.end(), tail.begin(), tail.end());
+        return head;
+    };
+    const Case cases[] = {
+        {"TextFrame", TextFrame{},
+         with({"Self", "ParentStory", "PreviousTextFrame", "NextTextFrame", "ContentType",
+               "AppliedObjectStyle", "ItemLayer"})},
+        {"Rectangle", Shape{ShapeType::Rectangle}, with({"Self", "ContentType", "AppliedObjectStyle", "ItemLayer"})},
+        {"GraphicLine", Shape{ShapeType::GraphicLine}, with({"Self", "ContentType", "AppliedObjectStyle", "ItemLayer"})},
+        {"Group", Group{}, with({"Self", "AppliedObjectStyle", "ItemLayer"})},
+        {"EPSText", EpsText{}, with({"Self", "AppliedObjectStyle", "ItemLayer"})},
+        {"CheckBox", check_box, with({"Self", "ItemLayer"}, {"Required"})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Written written = write_item(document_of_version(16), item_of(c.kind));
+        const auto [element, attributes] = start_tag(written.xml, written.xml.find("<Root"));
+        EXPECT_EQ(element, c.name);
+        std::vector<std::string> names = names_of(attributes);
+        ASSERT_GE(names.size(), c.leading.size());
+        names.resize(c.leading.size());
+        EXPECT_EQ(names, c.leading);
+    }
+    // The field name takes the place of the common Name.
+    const Written form = write_item(document_of_version(16), item_of(check_box));
+    EXPECT_EQ(value_of(start_tag(form.xml, form.xml.find("<Root")).second, "Name"), "Agree");
+}
+
+TEST(PageItemWriterTest, EndnoteFramesTakeTheTextFrameDefaults) {
+    Document document = document_of_version(16);
+    Story story;
+    story.uid = 0x40;
+    story.is_endnote_story = true;
+    document.stories.push_back(story);
+    TextFrame frame;
+    frame.link.story = 0x40;
+    const Written endnote = write_item(document, item_of(frame));
+    const auto [element, attributes] = start_tag(endnote.xml, endnote.xml.find("<Root"));
+    EXPECT_EQ(element, "EndnoteTextFrame");
+    EXPECT_EQ(value_of(attributes, "ParentStory"), "u40");
+    EXPECT_EQ(value_of(attributes, "GradientFillAngle"), "0");  // a TextFrame default
+    const Written plain = write_item(document, item_of(TextFrame{}));
+    EXPECT_EQ(value_of(start_tag(plain.xml, plain.xml.find("<Root")).second, "ParentStory"), "n");
+}
+
+TEST(PageItemWriterTest, ContentTypeOfShapes) {
+    PageItem empty = item_of(Shape{ShapeType::Oval});
+    PageItem marked = empty;
+    marked.common.graphic_content = true;
+    PageItem placed = empty;
+    placed.graphics.push_back({0x99});
+    const Document document = document_of_version(16);
+    for (const auto& [item, expected] : {std::pair{empty, "Unassigned"}, {marked, "GraphicType"},
+                                         {placed, "GraphicType"}}) {
+        const Written written = write_item(document, item);
+        EXPECT_EQ(value_of(start_tag(written.xml, written.xml.find("<Root")).second, "ContentType"),
+                  expected);
+    }
+}
+
+TEST(PageItemWriterTest, BeforeGroupingNeedsVersion21Point4) {
+    struct Case {
+        std::uint32_t major;
+        std::uint32_t minor;
+        std::optional<std::pair<std::uint32_t, std::uint32_t>> record;
+        bool written;
+    };
+    for (const Case& c : {Case{21, 3, std::nullopt, false}, Case{21, 4, std::nullopt, true},
+                          Case{20, 0, std::pair{21u, 4u}, true}, Case{22, 0, std::nullopt, true}}) {
+        Document document = document_of_version(c.major, c.minor);
+        document.record_version = c.record;
+        const Written written = write_item(document, item_of(Group{}));
+        const Attributes attributes = start_tag(written.xml, written.xml.find("<Root")).second;
+        EXPECT_EQ(value_of(attributes, "BeforeGroupingLayerPosition"), c.written ? "-1" : "(absent)");
+        EXPECT_EQ(value_of(attributes, "BeforeGroupingLayerReference"), "(absent)");
+    }
+}
+
+TEST(PageItemWriterTest, MembersHaveNoLayerOrLockAndArticleChildrenAreChecked) {
+    PageItem group = item_of(Group{}, 0x10);
+    group.article_children = std::vector<std::uint32_t>{0x11, 0x12, 0x13};
+    PageItem member = item_of(Shape{ShapeType::Polygon}, 0x11);
+    member.transform = {1, 0, 0, 1, 5, 5};
+    group.children.push_back(member);
+    const Written written = write_item(document_of_version(16), group);
+    const Attributes outer = start_tag(written.xml, written.xml.find("<Root")).second;
+    EXPECT_EQ(value_of(outer, "ArticleChildrenList"), "u11");
+    EXPECT_EQ(value_of(outer, "ItemLayer"), "u30");
+    const Attributes inner =
+        start_tag(written.xml, written.xml.rfind('\n', written.xml.find("<Polygon"))).second;
+    EXPECT_EQ(value_of(inner, "Self"), "u11");
+    EXPECT_EQ(value_of(inner, "ItemLayer"), "(absent)");
+    EXPECT_EQ(value_of(inner, "ItemTransform"), "1 0 0 1 5 5");
+    EXPECT_EQ(value_of(inner, "Locked"), "(absent)");  // no default Locked on a Polygon
+    EXPECT_EQ(written.warnings,
+              std::vector<std::string>{"group 16: article children [18, 19] left out: not written in the group"});
+}
+
+TEST(PageItemWriterTest, FormStatesAndUnknownStateTypes) {
+    FormField button;
+    button.kind = 0;
+    button.states.push_back(FormState{5, false, true, {}});
+    button.states.push_back(FormState{2, true, true, {item_of(Group{}, 0x50)}});
+    const Written written = write_item(document_of_version(16), item_of(button, 0x20));
+    EXPECT_EQ(written.warnings, std::vector<std::string>{"item 32: state type 5 is not known; state left out"});
+    EXPECT_NE(written.xml.find("<State Self=\"u20i2\" Active=\"true\" Enabled=\"true\">"), std::string::npos);
+    EXPECT_NE(written.xml.find("<Statetype type=\"enumeration\">Down</Statetype>"), std::string::npos);
+    FormField multi;
+    multi.kind = 6;
+    multi.states.push_back(FormState{26, false, false, {}});
+    const Written states = write_item(document_of_version(16), item_of(multi, 0x20));
+    EXPECT_NE(states.xml.find("<State Self=\"u20i1a\""), std::string::npos);
+    EXPECT_NE(states.xml.find("<Statetype type=\"long\">26</Statetype>"), std::string::npos);
+}
+
+TEST(PageItemWriterTest, ComposedTransformAndPlainDecimals) {
+    EXPECT_EQ(compose_transform({2, 0, 0, 2, 1, 1}, {1, 0, 0, 1, 10, 20}),
+              (Transform{2, 0, 0, 2, 11, 21}));
+    EXPECT_EQ(compose_transform({0, 1, -1, 0, 0, 0}, {1, 0, 0, 1, 3, 4}),
+              (Transform{0, 1, -1, 0, 3, 4}));
+    EXPECT_EQ(format_plain_decimal(1.5e-7), "0.00000015");
+    EXPECT_EQ(format_plain_decimal(1e21), "1000000000000000000000");
+    EXPECT_EQ(format_plain_decimal(-2.5), "-2.5");
+}
+
+TEST(CommonAttributesTest, VersionGateNamesAndConstraints) {
+    ItemCommon common;
+    common.name = FlaggedString{"Frame", true};
+    common.hidden = true;
+    common.overridden_props = std::vector<std::uint32_t>{1, 2};
+    const auto attributes_of = [&](std::uint32_t major, std::optional<bool> locked) {
+        const Document document = document_of_version(major);
+        const WriterContext context(document, "doc.indd");
+        XmlWriter writer;
+        writer.start_element("Item");
+        write_item_common_attributes(context, writer, common, locked);
+        return writer.pending_attributes();
+    };
+    const auto v7 = attributes_of(7, true);
+    ASSERT_EQ(v7.size(), 3u);
+    EXPECT_EQ(v7[0], (XmlWriter::Attribute{"Name", "$ID/Frame"}));
+    EXPECT_EQ(v7[1], (XmlWriter::Attribute{"Visible", "false"}));
+    EXPECT_EQ(v7[2], (XmlWriter::Attribute{"Locked", "true"}));
+    const auto v8 = attributes_of(8, std::nullopt);
+    ASSERT_EQ(v8.size(), 8u);
+    EXPECT_EQ(v8[5], (XmlWriter::Attribute{"OverriddenPageItemProps", ""}));  // marker 0
+    EXPECT_EQ(v8[6].second, "FlexibleDimension FixedDimension FlexibleDimension");
+
+    EXPECT_EQ(layout_constraint_values(0x77),
+              (std::pair<std::string, std::string>{"FixedDimension FixedDimension FixedDimension",
+                                                   "FixedDimension FixedDimension FixedDimension"}));
+    EXPECT_EQ(layout_constraint_values(0x00)->second,
+              "FlexibleDimension FlexibleDimension FlexibleDimension");
+    EXPECT_FALSE(layout_constraint_values(0x08));
+    EXPECT_FALSE(layout_constraint_values(0x80));
+    EXPECT_EQ(format_u32_list(std::vector<std::uint32_t>{}), "");
+    EXPECT_EQ(format_u32_list(std::vector<std::uint32_t>{3, 40}), "3 40");
+}
+
+TEST(PathGeometryWriterTest, PathsPointsAndOpenFlags) {
+    PathGeometry paths(2);
+    paths[0].open = true;
+    PathPoint p;
+    p.anchor = p.left_direction = p.right_direction = {1.5, -0.0};
+    paths[0].points.push_back(p);
+    XmlWriter writer;
+    writer.start_element("Properties");
+    write_path_geometry(writer, "PathGeometry", paths);
+    EXPECT_EQ(writer.finish_xml(),
+              std::string(kXmlDeclaration) +
+                  "\n<Properties>\n\t<PathGeometry>\n\t\t<GeometryPathType PathOpen=\"true\">\n"
+                  "\t\t\t<PathPointArray>\n\t\t\t\t<PathPointType Anchor=\"1.5 -0\" "
+                  "LeftDirection=\"1.5 -0\" RightDirection=\"1.5 -0\" />\n\t\t\t</PathPointArray>\n"
+                  "\t\t</GeometryPathType>\n\t\t<GeometryPathType PathOpen=\"false\">\n"
+                  "\t\t\t<PathPointArray />\n\t\t</GeometryPathType>\n\t</PathGeometry>\n</Properties>");
+}
+
+}  // namespace
+}  // namespace quib

@@ -1,0 +1,351 @@
+#include "idml/stories/content.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "idml/context.hpp"
+#include "idml/xml.hpp"
+#include "model/document.hpp"
+
+namespace quib {
+namespace {
+
+constexpr std::string_view kParagraph =
+    "<ParagraphStyleRange AppliedParagraphStyle=\"ParagraphStyle/$ID/NormalParagraphStyle\">";
+constexpr std::string_view kCharacter =
+    "<CharacterStyleRange AppliedCharacterStyle=\"CharacterStyle/$ID/[No character style]\">";
+constexpr std::string_view kEmptyCharacter =
+    "<CharacterStyleRange AppliedCharacterStyle=\"CharacterStyle/$ID/[No character style]\" />";
+constexpr std::string_view kEndParagraph = "</ParagraphStyleRange>";
+constexpr std::string_view kEndCharacter = "</CharacterStyleRange>";
+
+TextRange range(std::string text, std::uint64_t start, std::uint64_t paragraph_index = 0) {
+    TextRange r;
+    r.text = std::move(text);
+    r.start = start;
+    r.paragraph_index = paragraph_index;
+    return r;
+}
+
+// Ranges that follow each other from 0.
+std::vector<TextRange> ranges_of(std::initializer_list<std::string> texts) {
+    std::vector<TextRange> out;
+    std::uint64_t start = 0;
+    for (const std::string& text : texts) {
+        out.push_back(range(text, start));
+        start += utf16_length(text);
+    }
+    return out;
+}
+
+// What the content writer puts inside an element, without the line breaks
+// and indentation between elements.
+std::string content_of(const std::vector<TextRange>& ranges, const Story& story = Story{},
+                       const WriterContext* context = nullptr) {
+    Document document;
+    document.version_major = 16;
+    const WriterContext own(document, "doc.indd");
+    XmlWriter writer;
+    writer.start_element("Root");
+    write_story_content(context ? *context : own, writer, ranges, story, "u1", true);
+    std::string xml = writer.finish_xml();
+    xml = xml.substr(xml.find("<Root"));
+    std::string flat;
+    for (std::size_t i = 0; i < xml.size(); ++i) {
+        if (xml[i] == '\n') {
+            while (i + 1 < xml.size() && xml[i + 1] == '\t') ++i;
+            continue;
+        }
+        flat.push_back(xml[i]);
+    }
+    const std::size_t open = flat.find('>') + 1;
+    if (flat.compare(open - 3, 3, " />") == 0) return "";
+    return flat.substr(open, flat.rfind("</Root>") - open);
+}
+
+std::string content(std::string_view text) { return "<Content>" + std::string(text) + "</Content>"; }
+
+std::string paragraph(const std::string& inside) {
+    return std::string(kParagraph) + inside + std::string(kEndParagraph);
+}
+std::string character(const std::string& inside) {
+    return std::string(kCharacter) + inside + std::string(kEndCharacter);
+}
+
+TEST(StoryContent, Characters) {
+    struct Case {
+        const char* name;
+        std::vector<TextRange> ranges;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"no ranges", {}, ""},
+        {"a lone carriage return", ranges_of({"\r"}),
+         paragraph(std::string(kEmptyCharacter))},
+        {"a final carriage return is not written", ranges_of({"a\rb\r"}),
+         paragraph(character(content("a") + "<Br />" + content("b")))},
+        {"without a final carriage return", ranges_of({"a\rb"}),
+         paragraph(character(content("a") + "<Br />" + content("b")))},
+        {"a last range emptied by its carriage return is dropped", ranges_of({"ab\r", "\r"}),
+         paragraph(character(content("ab") + "<Br />"))},
+        {"line feeds become line separators in Content", ranges_of({"a\nb"}),
+         paragraph(character(content("a\u2028b")))},
+        {"U+0017 leaves no trace", ranges_of({"a\x17" "b\x17"}), paragraph(character(content("ab")))},
+        {"control characters as processing instructions", ranges_of({"\x01\x1f\tx"}),
+         paragraph(character(content("<?ACE 1?><?ACE 1f?>\tx")))},
+        {"marker characters with nothing anchored stay text",
+         ranges_of({"\x04\x16\x18\uFFFC"}),
+         paragraph(character(content("<?ACE 4?><?ACE 16?><?ACE 18?>\uFFFC")))},
+        {"escaping", ranges_of({"a<&>"}), paragraph(character(content("a&lt;&amp;&gt;")))},
+        {"a text of U+FFFF alone makes no Content", ranges_of({"\uFFFF\r", "b"}),
+         paragraph(character("<Br />") + character(content("b")))},
+        {"two ranges of one paragraph group share a ParagraphStyleRange", ranges_of({"ab", "cd"}),
+         paragraph(character(content("ab")) + character(content("cd")))},
+        {"a carriage return between ranges", ranges_of({"a\r", "b"}),
+         paragraph(character(content("a") + "<Br />") + character(content("b")))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(content_of(c.ranges), c.expected);
+    }
+}
+
+TEST(StoryContent, ParagraphGroups) {
+    AttributeList one;
+    one.kind = AttributeListKind::Text;
+    one.entries.push_back({0x10, AttributeValue{AttributeValue::Double{1.5}}});
+    AttributeList other = one;
+    other.entries[0].value = AttributeValue{AttributeValue::Double{2.5}};
+    AttributeList other_kind = one;
+    other_kind.kind = AttributeListKind::Cell;
+    AttributeList nan = one;
+    nan.entries[0].value = AttributeValue{AttributeValue::Double{std::nan("")}};
+
+    struct Case {
+        const char* name;
+        void (*change)(TextRange&);
+        AttributeList list;
+        bool same;
+    };
+    const Case cases[] = {
+        {"equal", [](TextRange&) {}, one, true},
+        {"another paragraph index", [](TextRange& r) { r.paragraph_index = 1; }, one, false},
+        {"another paragraph style", [](TextRange& r) { r.paragraph_style = 5; }, one, false},
+        {"another value", [](TextRange&) {}, other, false},
+        {"another list kind", [](TextRange&) {}, other_kind, false},
+        {"one entry more", [](TextRange& r) { r.paragraph_attributes.entries.push_back({0x11, AttributeValue{AttributeValue::Short{1}}}); },
+         one, false},
+        {"a character style alone", [](TextRange& r) { r.character_style = 9; }, one, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextRange a = range("ab", 0);
+        a.paragraph_attributes = one;
+        TextRange b = range("cd", 2);
+        b.paragraph_attributes = c.list;
+        c.change(b);
+        EXPECT_EQ(same_paragraph_group(a, b), c.same);
+        const std::string xml = content_of({a, b});
+        std::size_t count = 0;
+        for (std::size_t at = xml.find("<ParagraphStyleRange"); at != std::string::npos;
+             at = xml.find("<ParagraphStyleRange", at + 1)) {
+            ++count;
+        }
+        EXPECT_EQ(count, c.same ? 1u : 2u);
+    }
+    // A NaN equals nothing, not even itself.
+    TextRange a = range("ab", 0);
+    a.paragraph_attributes = nan;
+    EXPECT_FALSE(same_paragraph_group(a, a));
+}
+
+TEST(StoryContent, SplitTextRuns) {
+    const std::vector<TextRange> ranges = ranges_of({"a\U0001F600b", "cd"});
+    // Cuts at 2 (inside the pair), at 4 (a range's start: not inside) and
+    // twice at 5; 9 lies outside.
+    const std::vector<std::uint64_t> cuts{5, 2, 4, 5, 9, 0};
+    const std::vector<TextRange> pieces = split_text_runs(ranges, cuts);
+    ASSERT_EQ(pieces.size(), 4u);
+    EXPECT_EQ(pieces[0].text, "a\uFFFD");
+    EXPECT_EQ(pieces[0].start, 0u);
+    EXPECT_EQ(pieces[1].text, "\uFFFDb");
+    EXPECT_EQ(pieces[1].start, 2u);
+    EXPECT_EQ(pieces[2].text, "c");
+    EXPECT_EQ(pieces[2].start, 4u);
+    EXPECT_EQ(pieces[3].text, "d");
+    EXPECT_EQ(pieces[3].start, 5u);
+    EXPECT_EQ(split_text_runs(ranges, {}).size(), 2u);
+}
+
+TEST(StoryContent, InlineHyperlinkSpansCutTheText) {
+    Story story;
+    story.hyperlink_sources.push_back({2, 1, 0x99, 1});  // inside the pair
+    story.hyperlink_sources.push_back({1, 2, 0x98, 0});  // not an inline source
+    EXPECT_EQ(content_of(ranges_of({"a\U0001F600bc"}), story),
+              paragraph(character(content("a\uFFFD")) + character(content("\uFFFD")) +
+                        character(content("bc"))));
+}
+
+TEST(StoryContent, NestingStopsAtTheLimit) {
+    Document document;
+    const WriterContext context(document, "doc.indd");
+    std::uint32_t entered = 0;
+    // Each level holds the next, as footnotes in footnotes would.
+    const auto nest = [&](auto& self, std::uint32_t level) -> void {
+        NestedTextScope scope(context, 0x42);
+        if (!scope.entered()) return;
+        ++entered;
+        if (level < 150) self(self, level + 1);
+    };
+    nest(nest, 0);
+    EXPECT_EQ(entered, kMaxTextNesting);
+    EXPECT_EQ(context.text_nesting_depth, 0u);
+    EXPECT_EQ(context.warnings,
+              std::vector<std::string>{"story 66: text nested more than 100 deep; left out"});
+}
+
+// The Content texts (entities resolved, processing instructions kept as
+// written) with each Br as a carriage return, after checking that every
+// element is closed, no ParagraphStyleRange holds another and no Content
+// is empty.
+struct Flattened {
+    std::string text;
+    std::string fault;
+};
+
+std::string unescape(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '&') {
+            out.push_back(text[i]);
+            continue;
+        }
+        const std::size_t end = text.find(';', i);
+        const std::string_view entity = text.substr(i, end - i + 1);
+        out += entity == "&lt;" ? "<" : entity == "&gt;" ? ">" : entity == "&amp;" ? "&" : "?";
+        i = end;
+    }
+    return out;
+}
+
+Flattened flatten(const std::string& xml) {
+    Flattened out;
+    std::vector<std::string> open;
+    std::string content;
+    std::size_t i = xml.find("?>") + 2;
+    while (i < xml.size()) {
+        if (xml[i] != '<') {
+            const std::size_t next = xml.find('<', i);
+            if (!open.empty() && open.back() == "Content") content += unescape(xml.substr(i, next - i));
+            i = next;
+            continue;
+        }
+        const std::size_t close = xml.find('>', i);
+        const std::string tag = xml.substr(i, close - i + 1);
+        i = close + 1;
+        if (tag.starts_with("<?")) {
+            if (open.empty() || open.back() != "Content") out.fault = "instruction outside Content";
+            content += tag;
+        } else if (tag.starts_with("</")) {
+            const std::string name = tag.substr(2, tag.size() - 3);
+            if (open.empty() || open.back() != name) out.fault = "unbalanced " + name;
+            if (!open.empty()) open.pop_back();
+            if (name == "Content") {
+                if (content.empty()) out.fault = "empty Content";
+                out.text += content;
+                content.clear();
+            }
+        } else {
+            const std::string name = tag.substr(1, tag.find_first_of(" />", 1) - 1);
+            const bool empty = tag.ends_with("/>");
+            if (name == "ParagraphStyleRange" &&
+                std::find(open.begin(), open.end(), name) != open.end()) {
+                out.fault = "nested ParagraphStyleRange";
+            }
+            if (name == "Content" && empty) out.fault = "empty Content";
+            if (name == "Br") out.text += "\r";
+            if (!empty) open.push_back(name);
+        }
+    }
+    if (!open.empty()) out.fault = "unclosed " + open.back();
+    return out;
+}
+
+// What the writer must make of a text: no final carriage return, no
+// U+0017 and no U+FFFF, line feeds as U+2028, control characters as
+// instructions.
+std::string expected_text(std::string text) {
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    for (std::size_t at = text.find("\uFFFF"); at != std::string::npos; at = text.find("\uFFFF")) {
+        text.erase(at, 3);
+    }
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\x17') continue;
+        if (c == '\n') {
+            out += "\u2028";
+        } else if (byte < 0x20 && c != '\t' && c != '\r') {
+            static const char* digits = "0123456789abcdef";
+            out += "<?ACE ";
+            if (byte >= 16) out.push_back(digits[byte >> 4]);
+            out.push_back(digits[byte & 15]);
+            out += "?>";
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+TEST(StoryContent, RandomRangesKeepTheirText) {
+    std::mt19937 random(20240611);
+    const std::vector<std::string> alphabet{
+        "a", "b", "Z", " ", "\r", "\r", "\n", "\t", "\x17", "\x01", "\x04", "\x16", "\x18", "\x1f",
+        "&", "<", "\u00e9", "\u4e2d", "\uFFFC", "\uFFFF", "\U0001F600", "\U00010348"};
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::vector<TextRange> ranges;
+        std::string whole;
+        std::uint64_t start = 0;
+        const int count = 1 + static_cast<int>(random() % 8);
+        for (int k = 0; k < count; ++k) {
+            std::string text;
+            const int length = 1 + static_cast<int>(random() % 6);
+            for (int n = 0; n < length; ++n) text += alphabet[random() % alphabet.size()];
+            TextRange r = range(text, start, random() % 3);
+            if (random() % 2) r.paragraph_style = 0x100 + random() % 2;
+            if (random() % 2) r.character_style = 0x200 + random() % 2;
+            if (random() % 2) {
+                r.paragraph_attributes.kind = AttributeListKind::Text;
+                r.paragraph_attributes.entries.push_back(
+                    {0x10, AttributeValue{AttributeValue::Unsigned{static_cast<std::uint32_t>(random() % 2)}}});
+            }
+            start += utf16_length(text);
+            whole += text;
+            ranges.push_back(std::move(r));
+        }
+        Story story;
+        if (random() % 2) story.hyperlink_sources.push_back({random() % (start + 1), random() % 4, 9, 1});
+        Document document;
+        const WriterContext context(document, "doc.indd");
+        XmlWriter writer;
+        writer.start_element("Story");
+        write_story_content(context, writer, ranges, story, "u1", true);
+        const Flattened flat = flatten(writer.finish_xml());
+        EXPECT_EQ(flat.fault, "");
+        // A cut inside a pair leaves U+FFFD on both sides, so compare only
+        // when no span can cut one.
+        if (story.hyperlink_sources.empty()) {
+            EXPECT_EQ(flat.text, expected_text(whole));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace quib

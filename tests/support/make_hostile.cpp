@@ -1,0 +1,33 @@
+// Writes the hostile documents at the sizes that cost seconds before the
+// repairs, for measuring quib on them: make_hostile FOLDER.
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "hostile_fixtures.hpp"
+
+namespace {
+
+void write(const std::string& path, const quib::fixture::ByteVec& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    std::printf("%s %zu bytes\n", path.c_str(), bytes.size());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_hostile FOLDER\n");
+        return 2;
+    }
+    const std::string folder = argv[1];
+    using namespace quib::fixture;
+    write(folder + "/repeated_class_entries_small.indd", repeated_class_entries(2000, 128 * 1024));
+    write(folder + "/repeated_class_entries_large.indd", repeated_class_entries(4000, 256 * 1024));
+    write(folder + "/interleaved_record_locations_small.indd", interleaved_record_locations(2000));
+    write(folder + "/interleaved_record_locations_large.indd", interleaved_record_locations(5000));
+    write(folder + "/repeated_layer.indd", repeated_layer(20000, 512 * 1024));
+    write(folder + "/many_spreads.indd", many_spreads(900000));
+    return 0;
+}
