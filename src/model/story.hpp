@@ -77,6 +77,8 @@ enum class XmlMarkerKind : std::uint8_t { ElementStart = 0, ElementEnd = 1, Elem
 struct XmlMarker {
     XmlMarkerKind kind = XmlMarkerKind::Marker;
     XmlElementKey key{};  // not used by a bare Marker
+
+    bool operator==(const XmlMarker&) const = default;
 };
 
 // Every position and length is a UTF-16 offset in the story's own text.

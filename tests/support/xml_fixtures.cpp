@@ -73,4 +73,24 @@ ByteVec xml_marker_tree(ByteOrder order, const std::vector<MarkerRecordSpec>& re
     return w.take();
 }
 
+std::vector<ObjectSpec> xml_story_objects(ByteOrder order, const XmlStorySpec& spec) {
+    std::vector<Chunk> story_chunks;
+    if (spec.first_node) story_chunks.push_back({0x16126, ByteWriter(order).u32(*spec.first_node).take()});
+    std::vector<Chunk> strand_chunks;
+    if (spec.markers) strand_chunks.push_back({0xCA57, xml_marker_tree(order, *spec.markers)});
+    std::vector<ObjectSpec> objects{{spec.story, 0x201, chunk_run(order, story_chunks), {}},
+                                    {spec.strand, kXmlStrandClass, chunk_run(order, strand_chunks), {}}};
+    const auto& nodes = spec.node_objects;
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        const std::uint32_t next = i + 1 < nodes.size() ? nodes[i + 1].first : 0;
+        objects.push_back({nodes[i].first, kXmlNodeObjectClass,
+                           chunk_run(order, {{kXmlNodeObjectTag, xml_node_chunk(order, next, nodes[i].second)}}),
+                           {}});
+    }
+    for (const auto& [uid, chunk] : spec.raw_node_objects) {
+        objects.push_back({uid, kXmlNodeObjectClass, chunk_run(order, {{kXmlNodeObjectTag, chunk}}), {}});
+    }
+    return objects;
+}
+
 }  // namespace quib::fixture

@@ -55,4 +55,21 @@ struct MarkerRecordSpec {
 // Chunk 0xCA57: a non-zero first word, then the records in pre-order.
 ByteVec xml_marker_tree(ByteOrder order, const std::vector<MarkerRecordSpec>& records);
 
+inline constexpr std::uint32_t kXmlStrandClass = 0x2B8;
+inline constexpr std::uint32_t kXmlNodeObjectClass = 0x2C6;
+
+// The XML side of one story: the story object with chunk 0x16126 naming
+// the first node object (none: no chunk), the strand of class 0x2B8 with
+// its marker tree (none: no chunk), and the node objects, each chained to
+// the next of the list unless a chunk is given for it.
+struct XmlStorySpec {
+    std::uint32_t story = 0x20;
+    std::uint32_t strand = 0x21;
+    std::optional<std::uint32_t> first_node = 0x30;
+    std::optional<std::vector<MarkerRecordSpec>> markers;
+    std::vector<std::pair<std::uint32_t, std::vector<XmlNodeSpec>>> node_objects;
+    std::vector<std::pair<std::uint32_t, ByteVec>> raw_node_objects;  // chunk 0x16127 as given
+};
+std::vector<ObjectSpec> xml_story_objects(ByteOrder order, const XmlStorySpec& spec);
+
 }  // namespace quib::fixture

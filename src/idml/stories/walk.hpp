@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "idml/xml/markup_state.hpp"
 #include "model/stories/text_range.hpp"
 
 namespace quib {
@@ -48,6 +49,7 @@ struct ContentWalk {
         std::uint64_t end = 0;
     };
     std::vector<OpenElement> paragraph_level;
+    XmlMarkupState xml;  // the XML elements of the call
 
     // Writes the pending text as Content (line feeds as U+2028), opening
     // the piece's CharacterStyleRange first when it is not open. Nothing
