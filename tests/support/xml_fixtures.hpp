@@ -66,9 +66,9 @@ struct XmlStorySpec {
     std::uint32_t story = 0x20;
     std::uint32_t strand = 0x21;
     std::optional<std::uint32_t> first_node = 0x30;
-    std::optional<std::vector<MarkerRecordSpec>> markers;
-    std::vector<std::pair<std::uint32_t, std::vector<XmlNodeSpec>>> node_objects;
-    std::vector<std::pair<std::uint32_t, ByteVec>> raw_node_objects;  // chunk 0x16127 as given
+    std::optional<std::vector<MarkerRecordSpec>> markers{};
+    std::vector<std::pair<std::uint32_t, std::vector<XmlNodeSpec>>> node_objects{};
+    std::vector<std::pair<std::uint32_t, ByteVec>> raw_node_objects{};  // chunk 0x16127 as given
 };
 std::vector<ObjectSpec> xml_story_objects(ByteOrder order, const XmlStorySpec& spec);
 

@@ -347,9 +347,6 @@ TEST(StoryContent, RandomRangesKeepTheirText) {
     }
 }
 
-}  // namespace
-}  // namespace quib
-
 // XML markers on random texts: whatever level each element lands at, the
 // output stays well nested and only the marker characters leave the text.
 TEST(StoryContent, RandomXmlMarkupKeepsTheText) {
@@ -407,3 +404,6 @@ TEST(StoryContent, RandomXmlMarkupKeepsTheText) {
         EXPECT_EQ(flat.text, expected);
     }
 }
+
+}  // namespace
+}  // namespace quib

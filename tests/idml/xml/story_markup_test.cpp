@@ -93,9 +93,11 @@ XmlMarker start(XmlElementKey key) { return {XmlMarkerKind::ElementStart, key}; 
 XmlMarker end(XmlElementKey key) { return {XmlMarkerKind::ElementEnd, key}; }
 XmlMarker point(XmlElementKey key) { return {XmlMarkerKind::Element, key}; }
 
-std::string m(std::string_view a, std::string_view b = "", std::string_view c = "") {
-    return std::string(a) + std::string(kMark) + std::string(b) +
-           (c.empty() ? "" : std::string(kMark) + std::string(c));
+// The text with each '#' a marker character.
+std::string m(std::string_view text) {
+    std::string out;
+    for (const char c : text) out += c == '#' ? std::string(kMark) : std::string(1, c);
+    return out;
 }
 
 TEST(StoryMarkupTest, FourLevels) {
@@ -106,55 +108,55 @@ TEST(StoryMarkupTest, FourLevels) {
     };
     const std::vector<Case> cases = {
         {"story level: two whole paragraphs, the lone end marker left out",
-         {{range(m("", "ab\r")), range(m("cd", ""), 1)}, {{0, start(kA)}, {6, end(kA)}}},
+         {{range(m("#ab\r")), range(m("cd#"), 1)}, {{0, start(kA)}, {6, end(kA)}}},
          pr() + empty_cr() + kEndPr + x_open("di2") + pr() + cr() + text("ab") + "<Br />" + kEndCr +
              kEndPr + pr() + cr() + text("cd") + kEndCr + kEndPr + kEndX},
         {"story level, followed by a paragraph: the end marker opens no character range",
-         {{range(m("", "ab\r")), range(m("cd", "e"), 1)}, {{0, start(kA)}, {6, end(kA)}}},
+         {{range(m("#ab\r")), range(m("cd#e"), 1)}, {{0, start(kA)}, {6, end(kA)}}},
          pr() + empty_cr() + kEndPr + x_open("di2") + pr() + cr() + text("ab") + "<Br />" + kEndCr +
              kEndPr + pr() + cr() + text("cd") + kEndCr + kEndPr + kEndX + pr() + cr() + text("e") +
              kEndCr + kEndPr},
         {"character level: a word inside a paragraph",
-         {{range(m("ab", "cd", "ef"))}, {{2, start(kA)}, {5, end(kA)}}},
+         {{range(m("ab#cd#ef"))}, {{2, start(kA)}, {5, end(kA)}}},
          pr() + cr() + text("ab") + x_open("di2") + text("cd") + kEndX + text("ef") + kEndCr + kEndPr},
         {"paragraph level: a phrase across a change of character style",
-         {{range(m("ab", "cd"), 0, 1), range(m("ef", "gh"), 0, 2)}, {{2, start(kA)}, {7, end(kA)}}},
+         {{range(m("ab#cd"), 0, 1), range(m("ef#gh"), 0, 2)}, {{2, start(kA)}, {7, end(kA)}}},
          pr() + cr(1) + text("ab") + kEndCr + x_open("di2") + cr(1) + text("cd") + kEndCr + cr(2) +
              text("ef") + kEndCr + kEndX + cr(2) + text("gh") + kEndCr + kEndPr},
         {"a point element with an attribute, closed at once",
-         {{range(m("ab", "cd"))}, {{2, point(kB)}}},
+         {{range(m("ab#cd"))}, {{2, point(kB)}}},
          pr() + cr() + text("ab") + "<XMLElement Self=\"di3\" MarkupTag=\"XMLTag/t\">" +
              "<XMLAttribute Self=\"di3XMLAttributenid\" Name=\"id\" Value=\"b\" />" + kEndX +
              text("cd") + kEndCr + kEndPr},
         {"an end marker of an element not innermost writes nothing",
-         {{range("a" + m("b", "c", "d") + m("e", "f"))},
-          {{1, start(kA)}, {3, start(kB)}, {5, end(kA)}, {7, end(kB)}}},
+         {{range(m("a#b#cd#e#f"))},
+          {{1, start(kA)}, {3, start(kB)}, {6, end(kA)}, {8, end(kB)}}},
          pr() + cr() + text("a") + x_open("di2") + text("b") + x_open("di3") +
              "<XMLAttribute Self=\"di3XMLAttributenid\" Name=\"id\" Value=\"b\" />" + text("cd") +
              text("e") + kEndX + text("f") + kEndX + kEndCr + kEndPr},
         {"unknown elements and bare markers write nothing, their characters consumed",
-         {{range(m("a", "b", "c") + m("", "d"))},
+         {{range(m("a#b#c#d"))},
           {{1, start(kUnknown)}, {3, end(kUnknown)}, {5, XmlMarker{}}}},
          pr() + cr() + text("a") + text("b") + text("c") + text("d") + kEndCr + kEndPr},
         {"a marker character without a marker stays text",
-         {{range(m("a", "b"))}, {}},
-         pr() + cr() + text(m("a", "b")) + kEndCr + kEndPr},
+         {{range(m("a#b"))}, {}},
+         pr() + cr() + text(m("a#b")) + kEndCr + kEndPr},
         {"in a footnote's text, two paragraphs are tagged at character level",
-         {{range(m("", "ab\r")), range(m("cd", ""), 1)}, {{0, start(kA)}, {6, end(kA)}}, false},
+         {{range(m("#ab\r")), range(m("cd#"), 1)}, {{0, start(kA)}, {6, end(kA)}}, false},
          pr() + cr() + x_open("di2") + text("ab") + "<Br />" + kEndX + kEndCr + kEndPr + pr() + cr() +
              text("cd") + kEndCr + kEndPr},
         {"up to version 10 a story's point element ends the character range",
-         {{range(m("ab", "cd"))}, {{2, point(kStoryElement)}}, true, 10},
+         {{range(m("ab#cd"))}, {{2, point(kStoryElement)}}, true, 10},
          pr() + cr() + text("ab") +
              "<XMLElement Self=\"di4\" MarkupTag=\"XMLTag/s\" XMLContent=\"u99\" />" + kEndCr + cr() +
              text("cd") + kEndCr + kEndPr},
         {"later versions keep the character range open",
-         {{range(m("ab", "cd"))}, {{2, point(kStoryElement)}}, true, 11},
+         {{range(m("ab#cd"))}, {{2, point(kStoryElement)}}, true, 11},
          pr() + cr() + text("ab") +
              "<XMLElement Self=\"di4\" MarkupTag=\"XMLTag/s\" XMLContent=\"u99\" />" + text("cd") +
              kEndCr + kEndPr},
         {"up to version 10 a story's point element inside a range makes it paragraph level",
-         {{range(m("a", m("b", "", "c"), "d"))},
+         {{range(m("a#b#c#d"))},
           {{1, start(kA)}, {3, point(kStoryElement)}, {5, end(kA)}}, true, 10},
          pr() + cr() + text("a") + kEndCr + x_open("di2") + cr() + text("b") +
              "<XMLElement Self=\"di4\" MarkupTag=\"XMLTag/s\" XMLContent=\"u99\" />" + kEndCr + cr() +
