@@ -4,13 +4,13 @@
 #include <array>
 #include <vector>
 
+#include "item_fixtures.hpp"
+
 namespace quib::fixture {
 
 namespace {
 
-constexpr std::uint32_t kRootClass = 0xe01;
 constexpr std::uint32_t kNoneSwatchClass = 0x6e0b;
-constexpr std::uint32_t kLayerClass = 0x302;
 
 ByteVec uid_list(const std::vector<std::uint32_t>& uids) {
     ByteWriter w(ByteOrder::Little);
@@ -90,7 +90,11 @@ ByteVec repeated_layer(std::size_t repeats, std::size_t chunk_bytes) {
 ByteVec many_spreads(std::size_t count) {
     std::vector<std::uint32_t> uids(count);
     for (std::size_t i = 0; i < count; ++i) uids[i] = static_cast<std::uint32_t>(0x1000 + i);
-    return build_indd(document({{0x501, uid_list(uids)}})).bytes;
+    InddSpec spec = document({{0x501, uid_list(uids)}});
+    // Each a spread with an empty spread layer list, the one chunk a spread needs.
+    const ByteVec spread = chunk_run(ByteOrder::Little, {{0x503, ByteVec(12, 0)}});
+    for (std::uint32_t uid : uids) spec.objects.push_back({uid, kSpreadClass, spread, {}});
+    return build_indd(spec).bytes;
 }
 
 }  // namespace quib::fixture

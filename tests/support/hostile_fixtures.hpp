@@ -26,7 +26,8 @@ ByteVec interleaved_root_bytes(std::size_t runs);
 // layer's chunk 0x304 is `chunk_bytes` long and holds no name.
 ByteVec repeated_layer(std::size_t repeats, std::size_t chunk_bytes);
 
-// The root's spread list (chunk 0x501) names `count` distinct UIDs.
+// The root's spread list (chunk 0x501) names `count` distinct spreads, each
+// with nothing on it.
 ByteVec many_spreads(std::size_t count);
 
 }  // namespace quib::fixture
