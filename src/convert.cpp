@@ -36,28 +36,38 @@ std::string document_name_from_path(std::string_view path) {
     }
 }
 
-Expected<std::vector<std::string>> convert_document(Bytes input, std::string_view document_name,
-                                                    ByteSink& sink) {
+Expected<Document> read_input_document(Bytes input, const SharedTracker& tracker) {
     auto header = parse_container_header(input);
     if (!header) return std::unexpected(header.error());
     auto db = open_database(*header);
     if (!db) return std::unexpected(db.error());
+    db->tracker = tracker;
     Expected<Document> document = [&] {
         Reader reader = new_reader(*db);
         return read_document(reader, header->version_major, header->version_minor);
     }();
-    if (!document) return std::unexpected(document.error());
+    if (!document) return document;
 
     // A broken contiguous object only costs the XMP values.
     if (auto packet = find_xmp_packet(*header); packet && *packet) apply_xmp(*document, **packet);
+    return document;
+}
 
-    std::vector<std::string> warnings = std::move(document->warnings);
-    document->warnings.clear();
-    auto written = write_idml_package(*document, document_name, sink);
+Expected<std::vector<std::string>> join_warnings(Document& document,
+                                                 Expected<std::vector<std::string>> written) {
     if (!written) return std::unexpected(written.error());
+    std::vector<std::string> warnings = std::move(document.warnings);
+    document.warnings.clear();
     warnings.insert(warnings.end(), std::make_move_iterator(written->begin()),
                     std::make_move_iterator(written->end()));
     return warnings;
+}
+
+Expected<std::vector<std::string>> convert_document(Bytes input, std::string_view document_name,
+                                                    ByteSink& sink) {
+    auto document = read_input_document(input);
+    if (!document) return std::unexpected(document.error());
+    return join_warnings(*document, write_idml_package(*document, document_name, sink));
 }
 
 // The package goes to a temporary file beside the output and replaces it only

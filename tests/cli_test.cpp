@@ -236,13 +236,6 @@ TEST(CliTest, XmpWritesThePacketExactly) {
     EXPECT_EQ(truncated.err, "file truncated: need 37 bytes, got 36\n");
 }
 
-TEST(CliTest, CommandsNotYetBuiltSaySo) {
-    SampleFile f = sample_file(ByteOrder::Little);
-    RunResult audit = run_quib({"audit", "--tsv", f.path});
-    EXPECT_EQ(audit.status, 1);
-    EXPECT_EQ(audit.err, "not supported yet: audit\n");
-}
-
 // Writes what a call prints on standard error to a string.
 template <class F>
 std::string stderr_of(F call) {

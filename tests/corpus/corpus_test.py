@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
 """Runs quib on every INDD file below $QUIB_CORPUS and checks what it must survive."""
+import concurrent.futures
 import importlib.util
 import os
 import re
@@ -227,11 +228,25 @@ def main():
     checks = load_checks()
     failures = []
     reports = {}
-    with tempfile.TemporaryDirectory() as out_dir:
-        for path in files:
-            local = os.path.relpath(path, corpus).replace(os.sep, "/")
-            failures += check_inspection(quib, path)
-            failures += check_convert(quib, path, out_dir, twins.get(local), checks, reports)
+
+    def check_file(index, path):
+        local = os.path.relpath(path, corpus).replace(os.sep, "/")
+        file_reports = {}
+        out_dir = os.path.join(work_dir, str(index))
+        os.mkdir(out_dir)
+        file_failures = check_inspection(quib, path)
+        file_failures += check_convert(quib, path, out_dir, twins.get(local), checks, file_reports)
+        return file_failures, file_reports
+
+    # Documents are checked side by side (the conversions are separate
+    # processes); failures and reports are gathered in file order.
+    with tempfile.TemporaryDirectory() as work_dir:
+        with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 1) as pool:
+            results = list(pool.map(check_file, range(len(files)), files))
+    for file_failures, file_reports in results:
+        failures += file_failures
+        for name, lines in file_reports.items():
+            reports.setdefault(name, []).extend(lines)
     for name, lines in reports.items():
         for line in lines:
             print(f"report {name}: {line}")

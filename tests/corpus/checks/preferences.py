@@ -49,14 +49,16 @@ def enumerations():
     """X_EnumValue -> its values, from the schema's .rnc files."""
     global _enumerations
     if _enumerations is None:
-        _enumerations = {}
+        # Built whole before it is published: documents are checked side by side.
+        found = {}
         for root, _, names in os.walk(SCHEMA):
             for name in names:
                 if not name.endswith(".rnc"):
                     continue
                 text = open(os.path.join(root, name), encoding="utf-8").read()
                 for m in re.finditer(r"(\w+_EnumValue)\s*=\s*((?:\s*(?:string\s*)?\"[^\"]*\"\s*\|?)+)", text):
-                    _enumerations.setdefault(m.group(1), set()).update(re.findall(r"\"([^\"]*)\"", m.group(2)))
+                    found.setdefault(m.group(1), set()).update(re.findall(r"\"([^\"]*)\"", m.group(2)))
+        _enumerations = found
     return _enumerations
 
 
