@@ -18,6 +18,7 @@
 #include "error.hpp"
 #include "model/attrs.hpp"
 #include "model/cursor.hpp"
+#include "model/seen_uids.hpp"
 #include "model/xml/structure.hpp"
 #include "object.hpp"
 
@@ -81,6 +82,8 @@ public:
     // Strands and text blocks read so far: each is read once per document,
     // however often story lists name it.
     std::unordered_set<std::uint32_t> text_objects_read;
+    // Table objects read so far: a table anchored twice is read once.
+    SeenUids tables_read;
     // Byte-stream objects read so far, one shared copy each (null: none).
     std::unordered_map<std::uint32_t, std::shared_ptr<const std::vector<std::uint8_t>>>
         stream_objects;

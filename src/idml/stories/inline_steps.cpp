@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "idml/tables/table_writer.hpp"
 #include "idml/xml/story_markup.hpp"
 
 namespace quib {
@@ -47,7 +48,9 @@ void close_inline_elements(ContentWalk&) {}
 
 bool write_footnote_or_endnote(ContentWalk&, std::uint64_t) { return false; }
 
-bool write_anchored_table(ContentWalk&, std::uint64_t) { return false; }
+bool write_anchored_table(ContentWalk& walk, std::uint64_t position) {
+    return write_table_at(walk, position);
+}
 
 bool write_text_variable(ContentWalk&, std::uint64_t) { return false; }
 
