@@ -15,12 +15,18 @@ quib::Document generated_document(std::uint32_t n) {
     document.version_major = 16;
     quib::Spread spread;
     spread.uid = 0x10;
+    // Built by appending: GCC 12 warns falsely (-Wrestrict) on "D" + std::to_string(i).
+    const auto named = [](char prefix, std::uint32_t i) {
+        std::string name(1, prefix);
+        name += std::to_string(i);
+        return name;
+    };
     for (std::uint32_t i = 0; i < n; ++i) {
         const std::uint32_t base = 0x1000 + 8 * i;
         quib::HyperlinkDestination destination;
         destination.kind = i % 2 ? quib::DestinationKind::Url : quib::DestinationKind::DocumentPage;
         destination.uid = base;
-        destination.name = "D" + std::to_string(i);
+        destination.name = named('D', i);
         destination.unique_key = n - i;  // the sort has work to do
         destination.url = "http://example.org/" + std::to_string(i);
         document.hyperlink_destinations.push_back(destination);
@@ -30,20 +36,20 @@ quib::Document generated_document(std::uint32_t n) {
         spread.items.push_back(item);
         quib::HyperlinkPageItemSource source;
         source.uid = base + 2;
-        source.name = "S" + std::to_string(i);
+        source.name = named('S', i);
         source.page_item_uid = base + 1;
         document.hyperlink_page_item_sources.push_back(source);
 
         quib::Hyperlink link;
         link.uid = base + 3;
-        link.name = "H" + std::to_string(i);
+        link.name = named('H', i);
         link.source_uid = base + 2;
         link.destination_key = n - i;
         document.hyperlinks.push_back(link);
 
         quib::Bookmark bookmark;
         bookmark.uid = base + 4;
-        bookmark.name = "B" + std::to_string(i);
+        bookmark.name = named('B', i);
         bookmark.destination_uid = base;
         document.bookmarks[bookmark.uid] = bookmark;
         document.bookmark_uids.push_back(bookmark.uid);

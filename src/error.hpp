@@ -84,6 +84,9 @@ std::unexpected<Error> pass_error(const Expected<T>& result) {
     return std::unexpected(result.error());
 }
 
+// An error as a failed result.
+inline std::unexpected<Error> failed(Error error) { return std::unexpected(std::move(error)); }
+
 inline std::unexpected<Error> corrupt(std::string message) {
     return std::unexpected(Error::corrupt(std::move(message)));
 }

@@ -65,9 +65,14 @@ struct WriterContext {
     mutable std::optional<UidSet> media_item_ids;
     mutable std::optional<UidSet> endnote_story_ids;  // built by the page-item writer
     mutable std::shared_ptr<const AttributeLookups> attribute_lookups;
+    // Swatch Self id to its first UID, for values that object styles give as text.
+    mutable std::optional<std::unordered_map<std::string, std::uint32_t>> swatch_uids_by_self;
     // How many texts deep the story writer is below a story's own text
     // (deleted text, notes, footnotes, table cells); see NestedTextScope.
     mutable std::uint32_t text_nesting_depth = 0;
+    // UIDs of the tables being written, outermost first: a table anchored
+    // in its own cell is not written inside itself.
+    mutable std::vector<std::uint32_t> tables_being_written;
     mutable std::shared_ptr<InlineLookups> inline_lookups;  // built on first use
 };
 

@@ -6,6 +6,7 @@
 
 #include "model/reader.hpp"
 #include "model/strings.hpp"
+#include "model/tables/cell_grid.hpp"
 #include "text.hpp"
 
 namespace quib {
@@ -28,8 +29,6 @@ constexpr std::uint32_t kLayerChunk = 0x304;
 constexpr std::uint32_t kStoryClass = 0x201;
 constexpr std::uint32_t kEndnoteStoryClass = 0x2801;
 constexpr std::uint32_t kAssignmentClass = 0x1BE01;
-
-std::unexpected<Error> failed(Error error) { return std::unexpected(std::move(error)); }
 
 std::string left_out(std::string_view what, std::uint32_t uid, const Error& error) {
     return std::string(what) + " " + std::to_string(uid) + " left out: " + display_error(error);
@@ -342,7 +341,8 @@ Expected<Document> read_document(Reader& reader, std::uint32_t version_major,
     auto resources = read_resource_objects(reader);
     if (!resources) return failed(resources.error());
 
-    const TableStyleLookup table_styles{&resources->table_styles, &resources->cell_styles};
+    const TableStyleContext table_styles =
+        make_table_style_context(resources->cell_styles, resources->table_styles);
     for (Story& story : doc.stories) {
         for (auto& [key, table] : story.tables) build_cell_grid(table, table_styles);
     }

@@ -86,6 +86,7 @@ Expected<void> read_resource_object(Reader& reader, DocumentResources& resources
         case kTextStyleClass: return read_text_style_object(reader, resources, uid);
         case kTableStyleClass: return read_table_style_object(reader, resources, uid);
         case kCellStyleClass: return read_cell_style_object(reader, resources, uid);
+        case kObjectStyleClass: return read_object_style_object(reader, resources, uid);
         default:
             break;
     }

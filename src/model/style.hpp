@@ -3,6 +3,7 @@
 // entry points the document reader and the table reader call.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -12,6 +13,10 @@
 #include "error.hpp"
 #include "model/attrs.hpp"
 #include "model/color.hpp"
+#include "model/items/export_options.hpp"
+#include "model/items/page_item.hpp"
+#include "model/prefs/anchored.hpp"
+#include "model/records.hpp"
 
 namespace quib {
 
@@ -59,10 +64,101 @@ struct TextStyle {
     std::optional<StyleExportSettings> export_settings{};
 };
 
+// The text-frame settings of an object style (chunk 0x1B924). A field the
+// chunk's length does not reach is absent; the 16-bit flags hold true only
+// for a stored 1.
+struct TextFrameSettings {
+    std::optional<double> fixed_column_width;
+    std::optional<double> column_gutter;
+    std::optional<bool> vertical_balance_columns;
+    std::optional<std::array<double, 4>> inset_spacing;
+    std::optional<std::uint32_t> column_count;
+    std::optional<bool> use_fixed_column_width;
+    std::optional<std::uint16_t> vertical_justification;
+    std::optional<std::uint16_t> first_baseline_offset;
+    std::optional<bool> use_custom_baseline_grid;
+    std::optional<double> baseline_grid_start;
+    std::optional<std::uint16_t> baseline_grid_relative_option;
+    std::optional<double> baseline_grid_increment;
+    std::optional<std::uint32_t> baseline_grid_colour;  // kept, not written
+    std::optional<std::uint16_t> auto_sizing_type;
+    std::optional<std::uint16_t> auto_sizing_reference_point;
+    std::optional<bool> use_minimum_height;
+    std::optional<double> minimum_height;
+    std::optional<bool> use_minimum_width;
+    std::optional<double> minimum_width;
+    std::optional<bool> use_no_line_breaks;
+    std::optional<std::uint16_t> footnotes_span_across_columns;
+    std::optional<double> footnotes_minimum_spacing;
+    std::optional<double> footnotes_space_between;
+    std::optional<double> column_rule_stroke_width;
+    std::optional<std::uint32_t> column_rule_stroke_colour;  // a swatch UID
+    std::optional<double> column_rule_stroke_tint;
+
+    bool operator==(const TextFrameSettings&) const = default;
+};
+
+struct ObjectStoryPreference {
+    std::uint16_t orientation = 0;
+    double optical_margin_size = 0;
+    std::uint16_t optical_margin_alignment = 0;
+    std::uint16_t frame_type = 0;
+
+    bool operator==(const ObjectStoryPreference&) const = default;
+};
+
+struct FlexLayoutSettings {
+    double padding_top = 0;
+    double padding_right = 0;
+    double padding_bottom = 0;
+    double padding_left = 0;
+    double gap_row = 0;
+    double gap_column = 0;
+
+    bool operator==(const FlexLayoutSettings&) const = default;
+};
+
+struct ContourOptionSettings {
+    std::uint32_t contour_type = 0;
+    std::uint8_t include_inside_edges = 0;  // 0 false, 1 true, 2 unknown
+
+    bool operator==(const ContourOptionSettings&) const = default;
+};
+
+// Four values of chunk 0x1E234, each present when its flag is 1.
+struct TransformAttributeSettings {
+    std::optional<double> x;
+    std::optional<double> y;
+    std::optional<double> height;
+    std::optional<double> width;
+
+    bool operator==(const TransformAttributeSettings&) const = default;
+};
+
+// An object style (class 0x1B901).
 struct ObjectStyle {
     std::uint32_t uid = 0;
     std::string name;
     bool builtin = false;
+    std::uint32_t based_on = 0;  // 0: none
+    std::optional<std::uint32_t> keyboard_shortcut{};
+    AttributeList frame_fitting_attributes{};
+    AttributeList attributes{};
+    AttributeList transparency_attributes{};
+    std::optional<TextFrameSettings> text_frame_settings{};
+    std::optional<ObjectStoryPreference> story_preference{};
+    std::optional<std::uint16_t> story_direction{};
+    std::optional<TextWrap> text_wrap{};
+    std::optional<FlexLayoutSettings> flex_layout{};
+    std::optional<ContourOptionSettings> contour_option{};
+    std::optional<std::vector<std::uint32_t>> enabled_categories{};
+    std::optional<std::uint32_t> applied_paragraph_style{};
+    std::optional<std::uint16_t> apply_next_paragraph_style{};
+    AnchoredObjectSettings anchored_object_setting{};
+    KindAndValue applied_named_grid{};
+    std::optional<StyleExportSettings> export_settings{};
+    std::optional<ObjectExportOptions> export_options{};
+    TransformAttributeSettings transform_attributes{};
 };
 
 // A table or a cell style.

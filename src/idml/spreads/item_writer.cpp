@@ -6,12 +6,16 @@
 #include "idml/context.hpp"
 #include "idml/format.hpp"
 #include "idml/graphic/graphic_writer.hpp"
+#include "idml/graphics/placed_graphic.hpp"
 #include "idml/media/behaviours.hpp"
 #include "idml/media/timing_animation.hpp"
 #include "idml/spread.hpp"
 #include "idml/spreads/common_attributes.hpp"
+#include "idml/spreads/frame_fitting.hpp"
 #include "idml/spreads/later.hpp"
 #include "idml/spreads/path_geometry.hpp"
+#include "idml/spreads/text_frame_options.hpp"
+#include "idml/spreads/text_wrap.hpp"
 #include "idml/xml.hpp"
 #include "model/document.hpp"
 #include "text.hpp"
@@ -115,8 +119,7 @@ void write_start_tag(const WriterContext& context, XmlWriter& writer, const Page
         const bool graphic = !item.graphics.empty() || item.common.graphic_content;
         writer.set_attribute("ContentType", graphic ? "GraphicType" : "Unassigned");
     }
-    write_graphic_attributes(context, writer, item);
-    write_overprint_attributes(context, writer, item);
+    write_graphic_and_overprint_attributes(context, writer, item, element);
     const std::optional<std::string> style =
         format_object_style_reference(context, item.applied_object_style);
     if (style) {
@@ -318,7 +321,9 @@ void write_page_item(const WriterContext& context, XmlWriter& writer, const Page
         }
     }
     write_anchored_object_setting(context, writer, item, group_member);
-    write_text_wrap_preference(context, writer, item);
+    std::optional<ContourOptionInputs> contour;
+    if (item.graphics.size() == 1) contour = contour_option_inputs(context, item.graphics.front());
+    write_text_wrap_preference(writer, item.text_wrap, std::move(contour));
     if (fitted_shape) {
         const auto defaults =
             cached_element_defaults(context.element_defaults, element + "/InCopyExportOption");
@@ -330,7 +335,7 @@ void write_page_item(const WriterContext& context, XmlWriter& writer, const Page
     }
     for (const RangeNote& note : write_transparency_elements(context, writer, item, self)) {
         push_writer_warning(context, "item " + std::to_string(item.uid) + ": " + note.setting + " " +
-                                         note.attribute + " " + format_plain_decimal(note.value) +
+                                         note.attribute + " " + format_range_value(note.value) +
                                          " is outside the IDML range; left out");
     }
     const bool multi_state = form && form->kind == kMultiState;

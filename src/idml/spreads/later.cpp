@@ -1,34 +1,39 @@
 #include "idml/spreads/later.hpp"
 
+#include "idml/spreads/graphic_attributes.hpp"
+#include "idml/spreads/overprint.hpp"
+#include "idml/styles/references.hpp"
+#include "idml/styles/resolved_object_style.hpp"
+
 namespace quib {
 
-std::optional<std::string> format_object_style_reference(const WriterContext&,
-                                                         std::optional<std::uint32_t>) {
-    return std::nullopt;
+std::optional<std::string> format_object_style_reference(const WriterContext& context,
+                                                         std::optional<std::uint32_t> style) {
+    if (!style) return std::nullopt;
+    return format_object_style_reference(context, *style);
 }
 
-void write_graphic_attributes(const WriterContext&, XmlWriter&, const PageItem&) {}
-
-void write_overprint_attributes(const WriterContext&, XmlWriter&, const PageItem&) {}
-
-AttributePairs gradient_attributes(const WriterContext&, const PageItem&) { return {}; }
-
-void write_text_frame_options(const WriterContext&, XmlWriter&, const PageItem&,
-                              const TextFramePreferences&) {}
-
-void write_frame_fitting_option(const WriterContext&, XmlWriter&, const PageItem&) {}
-
-void write_anchored_object_setting(const WriterContext&, XmlWriter&, const PageItem&, bool) {}
-
-void write_text_wrap_preference(const WriterContext&, XmlWriter&, const PageItem&) {}
-
-std::vector<RangeNote> write_transparency_elements(const WriterContext&, XmlWriter&,
-                                                   const PageItem&, std::string_view) {
-    return {};
+void write_graphic_and_overprint_attributes(const WriterContext& context, XmlWriter& writer,
+                                            const PageItem& item, std::string_view element) {
+    write_graphic_attributes(context, writer, item, element);
+    const ComparisonStyle comparison = comparison_style(context, item);
+    write_overprint_attributes(context, writer, item, element, comparison.style.get(),
+                               comparison.category_codes);
 }
 
-void write_graphic_content(const WriterContext&, XmlWriter&, const PlacedGraphic&,
-                           const Transform&) {}
+AttributePairs gradient_attributes(const WriterContext&, const PageItem& item) {
+    return item_gradient_attributes(item);
+}
+
+std::vector<RangeNote> write_transparency_elements(const WriterContext& context,
+                                                   XmlWriter& writer, const PageItem& item,
+                                                   std::string_view self) {
+    std::shared_ptr<const ResolvedObjectStyle> style;
+    if (item.applied_object_style) {
+        style = resolve_applied_object_style(context, *item.applied_object_style);
+    }
+    return write_transparency_elements(context, writer, item.attributes, style.get(), self);
+}
 
 void write_media_item(const WriterContext&, XmlWriter&, const MediaItem&, const Transform&) {}
 

@@ -1,7 +1,6 @@
-// Entry points of the page-item writers that later work fills in: fill,
-// stroke and corners, overprint, text wrap, text-frame options, frame
-// fitting and anchored settings, transparency, placed graphics, media and
-// object-style references. Until then each writes and gives nothing.
+// Entry points of the page-item writers. Fill, stroke, corners, overprint,
+// gradients, transparency and object-style references are written; media
+// items are filled in by later work and write nothing yet.
 // Behaviours, timing and animation are written by idml/media/.
 #pragma once
 
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "idml/element.hpp"
+#include "idml/styles/transparency.hpp"
 #include "model/items/page_item.hpp"
 
 namespace quib {
@@ -22,33 +22,20 @@ class XmlWriter;
 
 using AttributePairs = std::vector<std::pair<std::string, std::string>>;
 
-// Object style references: none until object styles are written.
+// The applied object style's reference; none without one or for a UID the
+// document has no style for.
 std::optional<std::string> format_object_style_reference(const WriterContext& context,
                                                          std::optional<std::uint32_t> style);
 
-void write_graphic_attributes(const WriterContext& context, XmlWriter& writer, const PageItem& item);
-void write_overprint_attributes(const WriterContext& context, XmlWriter& writer,
-                                const PageItem& item);
+// Fill, stroke, corner and overprint attributes against the item's applied
+// object style.
+void write_graphic_and_overprint_attributes(const WriterContext& context, XmlWriter& writer,
+                                            const PageItem& item, std::string_view element);
 AttributePairs gradient_attributes(const WriterContext& context, const PageItem& item);
-void write_text_frame_options(const WriterContext& context, XmlWriter& writer,
-                              const PageItem& item, const TextFramePreferences& preferences);
-void write_frame_fitting_option(const WriterContext& context, XmlWriter& writer,
-                                const PageItem& item);
-void write_anchored_object_setting(const WriterContext& context, XmlWriter& writer,
-                                   const PageItem& item, bool group_member);
-void write_text_wrap_preference(const WriterContext& context, XmlWriter& writer,
-                                const PageItem& item);
-// Range notes of transparency values: (setting, attribute, value).
-struct RangeNote {
-    std::string setting;
-    std::string attribute;
-    double value = 0;
-};
+// Writes the item's transparency elements; the notes are values out of range.
 std::vector<RangeNote> write_transparency_elements(const WriterContext& context,
                                                    XmlWriter& writer, const PageItem& item,
                                                    std::string_view self);
-void write_graphic_content(const WriterContext& context, XmlWriter& writer,
-                           const PlacedGraphic& graphic, const Transform& parent);
 void write_media_item(const WriterContext& context, XmlWriter& writer, const MediaItem& media,
                       const Transform& parent);
 

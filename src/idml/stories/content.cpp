@@ -7,6 +7,7 @@
 #include "idml/stories/text_formatting.hpp"
 #include "idml/stories/walk.hpp"
 #include "idml/utf8.hpp"
+#include "idml/xml/story_markup.hpp"
 #include "idml/xml.hpp"
 #include "model/story.hpp"
 #include "model/strings.hpp"
@@ -299,6 +300,7 @@ void write_story_content(const WriterContext& context, XmlWriter& writer,
         });
     }
     drop_final_carriage_return(pieces);
+    classify_xml_elements(walk, pieces, plan.paragraph_breaks);
     ContentWriter(walk, std::move(pieces), std::move(plan)).write();
 }
 

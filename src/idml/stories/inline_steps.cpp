@@ -4,7 +4,9 @@
 
 #include "idml/stories/changes.hpp"
 #include "idml/stories/content.hpp"
+#include "idml/tables/table_writer.hpp"
 #include "idml/xml.hpp"
+#include "idml/xml/story_markup.hpp"
 #include "model/story.hpp"
 
 namespace quib {
@@ -22,23 +24,29 @@ struct ParagraphOpening {
 
 }  // namespace
 
-// XML element ranges are not written yet: only insertions span paragraph
-// groups.
+// XML elements and insertions both span paragraph groups; the skipping of
+// lone end markers needs the breaks of both, so they are planned first.
 StoryLevelPlan plan_story_level(ContentWalk& walk, std::span<const TextRange> ranges) {
     StoryLevelPlan plan;
+    plan_xml_elements(walk, ranges, plan.cut_positions, plan.paragraph_breaks);
     const std::vector<const TextSpan*> spans =
         paragraph_hyperlink_spans(walk.story, ranges, walk.range_start, walk.range_end);
     plan_insertions(walk, ranges, spans, plan);
+    std::sort(plan.paragraph_breaks.begin(), plan.paragraph_breaks.end());
     return plan;
 }
 
+// An insertion never holds an XML marker, so it always sits inside the XML
+// element: elements first, then insertions.
 bool open_story_level(ContentWalk& walk, const StoryLevelPlan&, const ContentPiece& piece) {
+    if (!open_story_level_xml(walk, piece)) return false;
     open_story_level_insertions(walk, piece.start);
     return true;
 }
 
 void close_story_level(ContentWalk& walk, std::uint64_t end, bool all) {
     close_story_level_insertions(walk, end, all);
+    if (all) close_story_level_xml(walk);
 }
 
 void open_paragraph_level(ContentWalk& walk, const ContentPiece& piece) {
@@ -59,9 +67,11 @@ void open_paragraph_level(ContentWalk& walk, const ContentPiece& piece) {
     }
 }
 
-void close_paragraph_level_xml(ContentWalk&) {}
+void close_paragraph_level_xml(ContentWalk& walk) { close_paragraph_level_xml_elements(walk); }
 
-bool starts_with_xml_end_marker(ContentWalk&, const ContentPiece&) { return false; }
+bool starts_with_xml_end_marker(ContentWalk& walk, const ContentPiece& piece) {
+    return piece_starts_with_xml_end_marker(walk, piece);
+}
 
 void walk_open_and_close(ContentWalk& walk, std::uint64_t position, char32_t character) {
     // 1. The open inline hyperlink source ends here (hyperlink writer).
@@ -74,11 +84,24 @@ void walk_open_and_close(ContentWalk& walk, std::uint64_t position, char32_t cha
 bool walk_consumes_character(ContentWalk& walk, std::uint64_t position, char32_t) {
     // 6. A page reference (hyperlink writer).
     if (write_note(walk, position)) return true;  // 7.
-    // 8. Destinations (hyperlink writer); 9. an XML marker (XML markup).
+    // 8. Destinations (hyperlink writer).
+    if (has_xml_marker(walk, position)) {  // 9.
+        walk.write_pending();
+        close_inline_elements(walk);
+        write_xml_marker(walk, position);
+        return true;
+    }
     return false;
 }
 
-bool write_anchored_table(ContentWalk&, std::uint64_t) { return false; }
+void close_inline_elements(ContentWalk& walk) {
+    close_inline_change(walk);
+    close_inline_hyperlink_source(walk);
+}
+
+bool write_anchored_table(ContentWalk& walk, std::uint64_t position) {
+    return write_table_at(walk, position);
+}
 
 void close_inline_hyperlink_source(ContentWalk&) {}
 
@@ -86,7 +109,7 @@ void close_character_level(ContentWalk& walk) {
     close_inline_change(walk);
     close_inline_hyperlink_source(walk);
     close_endnote_range(walk);
-    // The XML elements opened inside the character range (XML markup).
+    close_character_level_xml_elements(walk);
     walk.endnote_range_began.reset();
     walk.deleted_text_written.reset();
     walk.insertion_before_source.reset();

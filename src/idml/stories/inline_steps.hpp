@@ -57,6 +57,10 @@ void walk_open_and_close(ContentWalk& walk, std::uint64_t position, char32_t cha
 // when one of them wrote, which consumes the character.
 bool walk_consumes_character(ContentWalk& walk, std::uint64_t position, char32_t character);
 
+// Before an XML marker is written, after the pending text: the open inline
+// Change, the inline hyperlink source and the Change around it.
+void close_inline_elements(ContentWalk& walk);
+
 // The characters that stand for what is anchored at their position. Each
 // returns true when it wrote the anchored thing; false leaves the
 // character in the text.

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "idml/xml/markup_state.hpp"
 #include "model/stories/text_range.hpp"
 
 namespace quib {
@@ -49,6 +50,7 @@ struct ContentWalk {
         std::uint64_t end = 0;
     };
     std::vector<OpenElement> paragraph_level;
+    XmlMarkupState xml;  // the XML elements of the call
 
     // Insertions written around whole text ranges (top-level calls only):
     // their change ranges (indices into story.tracked_changes), sorted, and

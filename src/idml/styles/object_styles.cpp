@@ -1,17 +1,100 @@
-// The object-style section of Resources/Styles.xml. The object styles are
-// written by later work, which fills this group; until then it holds only
-// its Self.
+// The object-style section of Resources/Styles.xml: one ObjectStyle per
+// object style, flat and in UID order, with its transparency elements.
+#include <algorithm>
+
 #include "idml/context.hpp"
+#include "idml/names.hpp"
+#include "idml/styles/object_style_element.hpp"
+#include "idml/styles/references.hpp"
+#include "idml/styles/resolved_object_style.hpp"
 #include "idml/styles/style_writers.hpp"
+#include "idml/styles/transparency.hpp"
+#include "idml/version.hpp"
 #include "idml/xml.hpp"
 #include "model/document.hpp"
 
 namespace quib {
 
+namespace {
+
+constexpr std::string_view kSelfPrefix = "ObjectStyle/";
+constexpr std::string_view kObjectEffects = "ObjectStyleObjectEffectsCategorySettings";
+
+std::string object_style_self(const WriterContext& context, const ObjectStyle& style) {
+    return std::string(kSelfPrefix) +
+           escape_name(qualify_style_name(context, style.uid, style.name, style.builtin));
+}
+
+void insert_transparency(const WriterContext& context, const ObjectStyle& style,
+                         const ObjectStyle& root, Element& element) {
+    TransparencySettings settings = write_object_style_transparency(context, style, root);
+    auto at = std::find_if(element.children.begin(), element.children.end(),
+                           [](const Element& child) { return child.name == kObjectEffects; });
+    element.children.insert(at, std::make_move_iterator(settings.categories.begin()),
+                            std::make_move_iterator(settings.categories.end()));
+    for (const RangeNote& note : settings.notes) {
+        push_writer_warning(context, "object style " + std::to_string(style.uid) + ": " +
+                                         note.setting + " " + note.attribute + " " +
+                                         format_range_value(note.value) +
+                                         " is outside the IDML range; left out");
+    }
+}
+
+std::optional<Element> based_on_property(const WriterContext& context, const ObjectStyle& style) {
+    if (style.based_on == 0) return std::nullopt;
+    const auto base = context.document.object_styles.find(style.based_on);
+    if (base == context.document.object_styles.end()) return std::nullopt;
+    const ObjectStyle& b = base->second;
+    if (b.builtin && b.name == "[None]") {
+        return Element{"BasedOn", {{"type", "string"}}, {}, "$ID/[None]"};
+    }
+    return Element{"BasedOn", {{"type", "object"}}, {}, object_style_self(context, b)};
+}
+
+void write_one_object_style(const WriterContext& context, XmlWriter& writer,
+                            const ObjectStyle& style, const ObjectStyle* root) {
+    const bool is_root = is_root_object_style(style);
+    Element element = write_object_style(context, style, is_root);
+    if (!is_root && root) insert_transparency(context, style, *root, element);
+
+    writer.start_element("ObjectStyle");
+    writer.set_attribute("Self", object_style_self(context, style));
+    writer.set_attribute("Name", qualify_style_name(context, style.uid, style.name, style.builtin));
+    for (const auto& [name, value] : element.attributes) writer.set_attribute(name, value);
+    if (parse_dom_version(context.dom_version) >= DomVersion{21, 2}) {
+        writer.set_attribute("EpubAriaLabel", "");
+        writer.set_attribute("EpubAriaLabelSourceType", "NoneARIALabel");
+    }
+    std::vector<Element> properties;
+    if (const Element* own = element.child("Properties")) properties = own->children;
+    if (!is_root) {
+        if (auto based_on = based_on_property(context, style)) {
+            // The defaults carry a BasedOn of their own; the style's takes its place.
+            std::erase_if(properties, [](const Element& e) { return e.name == "BasedOn"; });
+            properties.insert(properties.begin(), std::move(*based_on));
+        }
+    }
+    if (!properties.empty()) {
+        writer.start_element("Properties");
+        for (const Element& property : properties) write_element_tree(writer, property);
+        writer.end_element();
+    }
+    for (const Element& child : element.children) {
+        if (child.name != "Properties") write_element_tree(writer, child);
+    }
+    writer.end_element();
+}
+
+}  // namespace
+
 void write_object_style_group(const WriterContext& context, XmlWriter& writer) {
     writer.start_element("RootObjectStyleGroup");
     writer.set_attribute(
         "Self", root_group_self(context.document, kObjectStyleRoot, "RootObjectStyleGroup"));
+    const ObjectStyle* root = find_root_object_style(context);
+    for (const auto& [uid, style] : context.document.object_styles) {
+        write_one_object_style(context, writer, style, root);
+    }
     writer.end_element();
 }
 

@@ -111,8 +111,8 @@ const NamedStyle* find_default_table_style(const std::map<std::uint32_t, NamedSt
 // One TOCStyle element per TOC style of the document, in list order.
 void write_toc_styles(const WriterContext& context, XmlWriter& writer);
 
-// RootObjectStyleGroup. Object styles themselves are written by later work;
-// until then the group holds nothing.
+// RootObjectStyleGroup with one ObjectStyle per object style, flat and in
+// UID order.
 void write_object_style_group(const WriterContext& context, XmlWriter& writer);
 
 // The Self of a family's root group element: the root group's UID as an

@@ -25,8 +25,6 @@ inline constexpr std::uint32_t kNoneSwatchClass = 0x6E0B;
 inline constexpr std::uint32_t kXmlTagClass = 0xBF19;
 inline constexpr std::uint32_t kRootStyleGroupClass = 0xCA8B;
 
-inline std::unexpected<Error> failed(Error error) { return std::unexpected(std::move(error)); }
-
 // A cursor over chunk bytes of the object, in its byte order and string tag.
 inline Cursor object_cursor(const Object& object, Bytes chunk) {
     return Cursor(chunk, object.byte_order, object.string_tag);

@@ -37,8 +37,6 @@ constexpr std::uint32_t kExportSettingsChunk = 0x1E22B;
 
 using Chunk = std::optional<std::vector<std::uint8_t>>;
 
-std::unexpected<Error> failed(Error error) { return std::unexpected(std::move(error)); }
-
 // A 16-bit value at 0 equal to `value`, on a chunk of at least 2 bytes.
 bool u16_equals(ByteOrder order, const Chunk& chunk, std::uint16_t value) {
     return chunk && chunk->size() >= 2 && load_u16(*chunk, 0, order) == value;

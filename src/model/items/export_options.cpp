@@ -8,8 +8,6 @@ namespace {
 
 constexpr std::uint32_t kExportOptionsChunk = 0x1E206;
 
-std::unexpected<Error> failed(Error error) { return std::unexpected(std::move(error)); }
-
 // A code and three texts: the alternative-text and the actual-text groups
 // share this shape.
 Expected<void> read_text_group(Cursor& c, std::uint32_t& source,

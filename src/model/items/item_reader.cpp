@@ -34,8 +34,6 @@ constexpr std::uint32_t kButtonTimingTag = 0x2056E;
 
 constexpr std::uint8_t kButton = 0;
 
-std::unexpected<Error> failed(Error error) { return std::unexpected(std::move(error)); }
-
 // The form kind of a form-field class.
 std::optional<std::uint8_t> form_kind_of(std::uint32_t class_id) {
     switch (class_id) {

@@ -23,8 +23,6 @@ constexpr LabelChunk kLabelChunks[] = {
     {0x14F01, 0x14F03, 0},  // sound
 };
 
-std::unexpected<Error> failed(Error error) { return std::unexpected(std::move(error)); }
-
 Expected<LabelPair> read_label_pair(Cursor& c) {
     LabelPair pair;
     for (std::string* text : {&pair.key, &pair.value}) {

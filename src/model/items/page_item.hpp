@@ -10,10 +10,14 @@
 #include <vector>
 
 #include "model/attrs.hpp"
+#include "model/color.hpp"
 #include "model/cursor.hpp"
+#include "model/graphics/graphic_records.hpp"
 #include "model/items/export_options.hpp"
 #include "model/items/label_pair.hpp"
+#include "model/items/link.hpp"
 #include "model/media/media.hpp"
+#include "model/prefs.hpp"
 #include "model/prefs/anchored.hpp"
 
 namespace quib {
@@ -94,16 +98,91 @@ struct TextPath {
     bool standard_effects = false;
 };
 
-// Records whose readers come with later work: placed graphics, movies and
-// sounds and text-frame settings; behaviours, timing and animation are the
-// media records.
+// A placed file in a frame: an image, PDF page, EPS, SVG or imported page.
 struct PlacedGraphic {
+    GraphicKind kind = GraphicKind::Image;
     std::uint32_t uid = 0;
+    Transform transform = kIdentityTransform;
+    std::array<double, 4> bounds{};  // left, top, right, bottom
+    std::optional<Link> link;
+    // The file's bytes kept in the document, shared with every graphic and
+    // link naming the same byte stream.
+    SharedBytes content;
+    std::optional<std::uint32_t> preview_uid;  // only without content
+    std::optional<ClippingSettings> clipping;
+    PathGeometry clipping_path;
+    std::optional<TextWrap> text_wrap;
+    std::optional<ContourSettings> contour;
+    ItemCommon common;
+    std::optional<std::uint32_t> applied_object_style;
+    AttributeList attributes;
+    std::optional<ImageProperties> image_properties;
+    std::optional<std::uint32_t> profile;
+    std::optional<VectorPolicies> vector_policies;
+    std::optional<PdfPageSettings> pdf_page;
+    std::optional<GraphicLayers> layers;
+    std::optional<std::uint32_t> layer_comp;
+    std::optional<ImageIoSettings> io_settings;
+    std::optional<std::string> alpha_channel_name;
+    std::optional<std::uint32_t> page_number;  // ImportedPage only; 0xFFFFFFFF for none
 };
+
+// Movies and sounds come with later work.
 struct MediaItem {
     std::uint32_t uid = 0;
 };
-struct TextFramePreferences {};
+// Auto-sizing minimums of chunk 0x2CE.
+struct AutoSizingLimits {
+    bool use_minimum_height = false;
+    double minimum_height = 0;
+    bool use_minimum_width = false;
+    double minimum_width = 0;
+    bool use_no_line_breaks = false;
+};
+
+// A frame's own baseline grid (chunk 0x2834); the defaults stand where a
+// frame has none.
+struct BaselineGridSettings {
+    bool use_custom = false;
+    double starting_offset = 0;
+    std::uint16_t relative_option = 3;  // 0 page, 1 margin, 2 frame, 3 inset
+    double increment = 12;
+    std::uint32_t colour_uid = 0;  // a UI colour; 0 for the document's
+};
+
+// Footnote spacing of chunk 0x22608.
+struct FootnoteSpacing {
+    double minimum_spacing = 12;
+    double space_between = 6;
+};
+
+// Codes stay as read; the writer writes only those its tables hold.
+struct TextFramePreferences {
+    std::uint32_t column_count = 0;
+    double column_gutter = 0;
+    bool use_fixed_column_width = false;
+    double column_fixed_width = 0;
+    std::optional<double> column_max_width;
+    std::uint16_t first_baseline_offset = 0;
+    std::uint16_t vertical_justification = 0;
+    bool vertical_balance_columns = false;
+    std::optional<std::uint16_t> auto_sizing_type;
+    std::optional<std::uint16_t> auto_sizing_reference_point;
+    std::optional<AutoSizingLimits> auto_sizing_limits;
+    std::optional<BaselineGridSettings> baseline_grid;
+    std::optional<UiColour> baseline_grid_colour;
+    std::optional<ColumnRuleSettings> column_rule;
+    std::optional<bool> column_rule_override;
+    std::optional<FootnoteSpacing> footnote_spacing;
+    bool footnotes_span_columns = false;
+    std::optional<bool> ignore_wrap;
+    bool frame_grid = false;
+    double inset = 0;  // the single inset of a frame that is not a plain rectangle
+    double inset_left = 0;
+    double inset_top = 0;
+    double inset_right = 0;
+    double inset_bottom = 0;
+};
 
 struct PageItem;
 

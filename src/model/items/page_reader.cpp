@@ -31,8 +31,6 @@ constexpr std::size_t kLongGuideRecord = 52;
 
 using Chunk = std::optional<std::vector<std::uint8_t>>;
 
-std::unexpected<Error> failed(Error error) { return std::unexpected(std::move(error)); }
-
 // The first of two chunks that is present; an error names the second.
 Expected<std::vector<std::uint8_t>> first_present(Reader& reader, std::uint32_t uid,
                                                   std::uint32_t preferred, std::uint32_t other) {

@@ -13,8 +13,6 @@ namespace {
 constexpr std::uint32_t kPathGeometryChunk = 0x162B;
 constexpr unsigned kMaxBoundsDepth = 100;
 
-std::unexpected<Error> failed(Error error) { return std::unexpected(std::move(error)); }
-
 Expected<std::array<double, 2>> read_point(Cursor& c) {
     auto x = c.read_f64();
     if (!x) return failed(x.error());

@@ -34,8 +34,6 @@ constexpr std::uint32_t kPrimaryTextChunk = 0x140A;
 
 using Chunk = std::optional<std::vector<std::uint8_t>>;
 
-std::unexpected<Error> failed(Error error) { return std::unexpected(std::move(error)); }
-
 Expected<Chunk> fetch(Reader& reader, std::uint32_t uid, std::uint32_t tag) {
     return reader.get_chunk(uid, tag);
 }

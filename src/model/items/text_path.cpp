@@ -19,8 +19,6 @@ constexpr std::uint32_t kThreadChunk = 0x220;
 constexpr std::uint32_t kStoryThreadChunk = 0x205;
 constexpr std::uint32_t kContentTransformChunk = 0x2DE;
 
-std::unexpected<Error> failed(Error error) { return std::unexpected(std::move(error)); }
-
 // The owner UID at bytes 4..8 of an object's chunk 0x15B; none without it.
 Expected<std::optional<std::uint32_t>> owner_of(Reader& reader, std::uint32_t uid) {
     auto chunk = reader.get_chunk(uid, kContentListChunk);

@@ -15,8 +15,6 @@ constexpr std::uint32_t kContourClass = 0x3702;
 constexpr std::uint32_t kContourChunk = 0x3709;
 constexpr std::uint32_t kKnownModes = 0x4B;  // 0, 1, 3 and 6
 
-std::unexpected<Error> failed(Error error) { return std::unexpected(std::move(error)); }
-
 }  // namespace
 
 Expected<std::optional<TextWrap>> read_text_wrap(Reader& reader, std::uint32_t uid,

@@ -15,12 +15,7 @@ Expected<void> collect_marker_hyperlink_spans(Reader&, const std::vector<MarkerE
     return {};
 }
 
-// The story XML structure is not read yet: no markers.
-Expected<std::map<std::uint64_t, XmlMarker>> place_story_xml_nodes(Reader&, std::uint32_t,
-                                                                   std::optional<std::uint32_t>,
-                                                                   const PositionMap&) {
-    return std::map<std::uint64_t, XmlMarker>{};
-}
+// place_story_xml_nodes lives with the rest of the XML structure, in model/xml.
 
 Expected<void> finish_hyperlink_ranges(Reader&, Story&, std::vector<TextSpan>) { return {}; }
 

@@ -32,8 +32,10 @@ Expected<void> collect_marker_hyperlink_spans(Reader& reader,
                                               const std::vector<MarkerEntry>& markers,
                                               std::vector<TextSpan>& spans);
 
-// Step 4: the story's XML markers by UTF-16 position. `xml_strand` is the
-// last strand of class 0x2B8, when there is one.
+// Step 4: the story's XML markers by UTF-16 position; every node read enters
+// reader.xml_node_placements. A node chain that cannot be read warns here and
+// gives the bare markers. `xml_strand` is the last strand of class 0x2B8,
+// when there is one.
 Expected<std::map<std::uint64_t, XmlMarker>> place_story_xml_nodes(
     Reader& reader, std::uint32_t story_uid, std::optional<std::uint32_t> xml_strand,
     const PositionMap& positions);

@@ -12,6 +12,7 @@
 #include "model/stories/inline_content.hpp"
 #include "model/stories/markers.hpp"
 #include "model/story.hpp"
+#include "model/tables/table_reader.hpp"
 
 namespace quib {
 
@@ -172,9 +173,11 @@ Expected<void> read_text_destination(Reader& reader, Story& story, const MarkerE
     return {};
 }
 
-// Tables are read by the table reader; until it is built, a table marker
-// adds nothing and its character stays text.
-Expected<void> read_table_marker(Reader&, Story&, const MarkerEntry&) { return {}; }
+// The table reader warns of what it cannot read itself.
+Expected<void> read_table_marker(Reader& reader, Story& story, const MarkerEntry& marker) {
+    read_story_table(reader, story, marker);
+    return {};
+}
 
 struct MarkerClass {
     std::uint32_t class_id;

@@ -5,9 +5,9 @@ import os
 import re
 import subprocess
 import sys
-import time
+import tempfile
 
-# Two conversions, with room for a loaded machine and process start-up.
+# Two conversions of CPU time, with room for process start-up.
 TIME_FACTOR = 3.0
 TIME_SLACK = 1.0
 # Timed against a conversion only from this size: below it start-up dominates, and the corpus
@@ -25,9 +25,20 @@ def _quib():
 
 
 def _timed(args):
-    start = time.monotonic()
-    r = subprocess.run(args, capture_output=True, timeout=600)
-    return r, time.monotonic() - start
+    """Runs quib; gives its result and the CPU seconds it used. CPU time, not wall time: the
+    documents are checked side by side on a machine that may be busy with other work."""
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        process = subprocess.Popen(args, stdout=out, stderr=err)
+        try:
+            _, status, usage = os.wait4(process.pid, 0)
+        except BaseException:
+            process.kill()
+            raise
+        process.returncode = os.waitstatus_to_exitcode(status)
+        out.seek(0)
+        err.seek(0)
+        r = subprocess.CompletedProcess(args, process.returncode, out.read(), err.read())
+    return r, usage.ru_utime + usage.ru_stime
 
 
 def tsv_totals(rows):
@@ -89,7 +100,7 @@ def check(doc):
     audit_seconds = max(text_seconds, tsv_seconds)
     _timings[doc.path] = (size, audit_seconds, convert_seconds)
     if audit_seconds > TIME_FACTOR * convert_seconds + TIME_SLACK:
-        failures.append(f"audit took {audit_seconds:.2f} s, a conversion {convert_seconds:.2f} s")
+        failures.append(f"audit took {audit_seconds:.2f} s of CPU, a conversion {convert_seconds:.2f} s")
     return failures
 
 
@@ -98,5 +109,5 @@ def report(doc):
     if doc.path not in _timings:
         return []
     size, audit_seconds, convert_seconds = _timings[doc.path]
-    return [f"{os.path.basename(doc.path)} ({size} bytes): audit {audit_seconds:.2f} s, "
+    return [f"{os.path.basename(doc.path)} ({size} bytes): CPU time, audit {audit_seconds:.2f} s, "
             f"convert {convert_seconds:.2f} s"]

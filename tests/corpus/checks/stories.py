@@ -50,6 +50,21 @@ def parse_keeping_instructions(data):
     return parser.close()
 
 
+# Texts of their own inside a story's text: their ranges may sit inside the story's.
+OWN_TEXT = {"Cell", "Footnote", "Note", "Endnote"}
+
+
+def nested_paragraph_range(element, inside=False):
+    """Whether a ParagraphStyleRange sits inside another with no text of its own between."""
+    for child in element:
+        if child.tag == "ParagraphStyleRange":
+            if inside or nested_paragraph_range(child, True):
+                return True
+        elif nested_paragraph_range(child, inside and child.tag not in OWN_TEXT):
+            return True
+    return False
+
+
 def check(doc):
     failures = []
     for part in story_parts(doc.names):
@@ -65,10 +80,8 @@ def check(doc):
             if any(raw_control(t) for t in content.itertext()):
                 failures.append(f"{part}: raw control character in Content {content.text[:40]!r}")
                 break
-        for outer in root.iter("ParagraphStyleRange"):
-            if any(inner is not outer for inner in outer.iter("ParagraphStyleRange")):
-                failures.append(f"{part}: ParagraphStyleRange inside another")
-                break
+        if nested_paragraph_range(root):
+            failures.append(f"{part}: ParagraphStyleRange inside another")
     if doc.twin_kind == "exact":
         for self_id, (theirs, ours) in twin_stories(doc).items():
             if has_inline(theirs):

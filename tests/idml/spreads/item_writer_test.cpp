@@ -140,7 +140,9 @@ TEST(PageItemWriterTest, ContentTypeOfShapes) {
     PageItem marked = empty;
     marked.common.graphic_content = true;
     PageItem placed = empty;
-    placed.graphics.push_back({0x99});
+    PlacedGraphic graphic;
+    graphic.uid = 0x99;
+    placed.graphics.push_back(graphic);
     const Document document = document_of_version(16);
     for (const auto& [item, expected] : {std::pair{empty, "Unassigned"}, {marked, "GraphicType"},
                                          {placed, "GraphicType"}}) {

@@ -107,7 +107,7 @@ TEST(SpreadWriterTest, SpreadGolden) {
 			</Properties>
 			<Guide Self="uf1" Orientation="Horizontal" Location="160" FitToPage="false" Locked="false" PageIndex="1" />
 		</Page>
-		<Rectangle Self="uf5" ContentType="Unassigned" AppliedObjectStyle="n" ItemLayer="u30" ItemTransform="1 0 0 1 10 20" Name="$ID/" Visible="true" Locked="false" ParentInterfaceChangeCount="" TargetInterfaceChangeCount="" LastUpdatedInterfaceChangeCount="" OverriddenPageItemProps="" HorizontalLayoutConstraints="FlexibleDimension FixedDimension FlexibleDimension" VerticalLayoutConstraints="FlexibleDimension FixedDimension FlexibleDimension" GradientFillAngle="0" GradientStrokeStart="0 0" GradientStrokeLength="0" GradientStrokeAngle="0" LocalDisplaySetting="Default" GradientFillHiliteLength="0" GradientFillHiliteAngle="0" GradientStrokeHiliteLength="0" GradientStrokeHiliteAngle="0" StoryTitle="$ID/">
+		<Rectangle Self="uf5" ContentType="Unassigned" AppliedObjectStyle="n" ItemLayer="u30" ItemTransform="1 0 0 1 10 20" Name="$ID/" Visible="true" Locked="false" ParentInterfaceChangeCount="" TargetInterfaceChangeCount="" LastUpdatedInterfaceChangeCount="" OverriddenPageItemProps="" HorizontalLayoutConstraints="FlexibleDimension FixedDimension FlexibleDimension" VerticalLayoutConstraints="FlexibleDimension FixedDimension FlexibleDimension" GradientFillStart="0 0" GradientFillLength="0" GradientFillAngle="0" GradientStrokeStart="0 0" GradientStrokeLength="0" GradientStrokeAngle="0" GradientFillHiliteLength="0" GradientFillHiliteAngle="0" GradientStrokeHiliteLength="0" GradientStrokeHiliteAngle="0" LocalDisplaySetting="Default" StoryTitle="$ID/">
 			<Properties>
 				<PathGeometry>
 					<GeometryPathType PathOpen="false">
@@ -126,6 +126,11 @@ TEST(SpreadWriterTest, SpreadGolden) {
 					<ActualMetadataProperty NamespacePrefix="$ID/" PropertyPath="$ID/" />
 				</Properties>
 			</ObjectExportOption>
+			<TextWrapPreference Inverse="false" ApplyToMasterPageOnly="false" TextWrapSide="BothSides" TextWrapMode="None">
+				<Properties>
+					<TextWrapOffset Top="0" Left="0" Bottom="0" Right="0" />
+				</Properties>
+			</TextWrapPreference>
 			<InCopyExportOption IncludeGraphicProxies="true" IncludeAllResources="false" />
 		</Rectangle>
 	</Spread>

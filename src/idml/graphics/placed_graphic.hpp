@@ -1,0 +1,31 @@
+// The content element of a placed graphic (Image, PDF, EPS, SVG or
+// ImportedPage) inside its frame, with its properties, clipping, import and
+// layer settings, text wrap, link and PDF page settings.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/items/page_item.hpp"
+
+namespace quib {
+
+struct WriterContext;
+class XmlWriter;
+
+// Layers nest this deep at most; deeper ones are left out with a warning.
+inline constexpr std::size_t kMaxGraphicLayerDepth = 100;
+
+// `frame` is the frame's transform composed with its parents' (only the
+// linear part is read). Writes one element; never fails.
+void write_graphic_content(const WriterContext& context, XmlWriter& writer,
+                           const PlacedGraphic& graphic, const Transform& frame);
+
+// The GraphicLayer elements of the list, nested by parent id, each entry at
+// most once (where the walk first reaches it). Gives true when layers were
+// left out for nesting deeper than kMaxGraphicLayerDepth.
+bool write_graphic_layers(XmlWriter& writer, const std::vector<GraphicLayer>& layers,
+                          const std::string& self_prefix);
+
+}  // namespace quib

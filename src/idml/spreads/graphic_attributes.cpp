@@ -1,0 +1,339 @@
+#include "idml/spreads/graphic_attributes.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+
+#include "idml/attrs/convert.hpp"
+#include "idml/attrs/tables.hpp"
+#include "idml/context.hpp"
+#include "idml/format.hpp"
+#include "idml/styles/resolved_object_style.hpp"
+#include "idml/xml.hpp"
+#include "model/document.hpp"
+
+namespace quib {
+
+namespace {
+
+using V = AttributeValue;
+
+constexpr std::array<std::string_view, 27> kNames = {
+    "FillColor",          "FillTint",               "StrokeColor",
+    "StrokeWeight",       "MiterLimit",             "CornerOption",
+    "CornerRadius",       "TopLeftCornerRadius",    "TopRightCornerRadius",
+    "BottomLeftCornerRadius", "BottomRightCornerRadius", "TopLeftCornerOption",
+    "TopRightCornerOption", "BottomLeftCornerOption", "BottomRightCornerOption",
+    "StrokeType",         "StrokeAlignment",        "StrokeTint",
+    "StrokeDashAndGap",   "StrokeCornerAdjustment", "GapColor",
+    "GapTint",            "EndCap",                 "EndJoin",
+    "LeftLineEnd",        "RightLineEnd",           "ArrowHeadAlignment"};
+
+constexpr std::string_view kDashed = "StrokeStyle/$ID/Dashed";
+
+struct GradientRow {
+    std::string_view name;
+    std::uint32_t id;
+    std::string_view fallback;
+};
+constexpr std::array<GradientRow, 10> kGradientRows = {{
+    {"GradientFillStart", 0x5520, "0 0"},
+    {"GradientFillLength", 0x551F, "0"},
+    {"GradientFillAngle", 0x551E, "0"},
+    {"GradientStrokeStart", 0x5526, "0 0"},
+    {"GradientStrokeLength", 0x5525, "0"},
+    {"GradientStrokeAngle", 0x5524, "0"},
+    {"GradientFillHiliteLength", 0x5522, "0"},
+    {"GradientFillHiliteAngle", 0x5523, "0"},
+    {"GradientStrokeHiliteLength", 0x5528, "0"},
+    {"GradientStrokeHiliteAngle", 0x5529, "0"},
+}};
+
+bool is_graphic_name(std::string_view name) {
+    return std::find(kNames.begin(), kNames.end(), name) != kNames.end();
+}
+
+bool is_dash_name(std::string_view name) {
+    return name == "StrokeDashAndGap" || name == "StrokeCornerAdjustment";
+}
+
+bool has_code(const std::vector<std::uint32_t>& codes, std::uint32_t code) {
+    return std::find(codes.begin(), codes.end(), code) != codes.end();
+}
+
+const std::string* find_pair(const std::vector<AttributePair>& pairs, std::string_view name) {
+    for (const auto& [key, value] : pairs) {
+        if (key == name) return &value;
+    }
+    return nullptr;
+}
+
+const std::string* style_value(const ComparisonStyle& comparison, std::string_view name) {
+    return comparison.style ? comparison.style->style_attribute(name) : nullptr;
+}
+
+bool not_enabled(const ComparisonStyle& comparison, std::string_view name) {
+    return comparison.category_codes && category_not_enabled(name, *comparison.category_codes);
+}
+
+// The page-item defaults without the ids the item sets itself.
+std::vector<AttributePair> document_defaults(const WriterContext& context, const PageItem& item,
+                                             const ComparisonStyle& comparison) {
+    const auto& base = context.document.preferences.page_item_base;
+    if (!base || comparison.unresolved) return {};
+    AttributeList list = *base;
+    remove_item_attributes(list, item);
+    return map_attributes_by_table(context, list, graphic_attribute_table());
+}
+
+std::optional<std::string> gradient_value(const PageItem& item, std::uint32_t id) {
+    const AttributeValue* value = item.attributes.find(id);
+    if (!value) return std::nullopt;
+    if (const auto x = real_or_integer(*value)) return format_number(*x);
+    if (const auto* p = value->get<V::DoublePair>()) {
+        return format_number(p->first) + " " + format_number(p->second);
+    }
+    return std::nullopt;
+}
+
+// The pairs every source shares byte for byte.
+std::vector<AttributePair> shared_gradient_attributes(std::span<const PageItem* const> sources) {
+    if (sources.empty()) return {};
+    std::vector<std::vector<AttributePair>> lists;
+    for (const PageItem* source : sources) lists.push_back(item_gradient_attributes(*source));
+    std::vector<AttributePair> shared;
+    for (const GradientRow& row : kGradientRows) {
+        const std::string* first = find_pair(lists.front(), row.name);
+        if (!first) continue;
+        const bool all = std::all_of(lists.begin() + 1, lists.end(), [&](const auto& list) {
+            const std::string* value = find_pair(list, row.name);
+            return value && *value == *first;
+        });
+        if (all) shared.emplace_back(row.name, *first);
+    }
+    return shared;
+}
+
+}  // namespace
+
+ComparisonStyle comparison_style(const WriterContext& context, const PageItem& item) {
+    ComparisonStyle comparison;
+    if (!item.applied_object_style) return comparison;
+    const std::uint32_t uid = *item.applied_object_style;
+    comparison.style = resolve_applied_object_style(context, uid);
+    if (!comparison.style) {
+        comparison.unresolved = true;
+        return comparison;
+    }
+    const auto found = context.document.object_styles.find(uid);
+    const bool root = found != context.document.object_styles.end() &&
+                      is_root_object_style(found->second);
+    if (!root && comparison.style->category_codes) {
+        comparison.category_codes = &*comparison.style->category_codes;
+    }
+    return comparison;
+}
+
+std::span<const std::string_view> graphic_attribute_names() { return kNames; }
+
+std::optional<double> real_or_integer(const AttributeValue& value) {
+    if (const auto* d = value.get<V::Double>()) return d->value;
+    if (const auto* i = value.get<V::Integer>()) return i->value;
+    if (const auto* s = value.get<V::Short>()) return s->value;
+    return std::nullopt;
+}
+
+std::optional<double> read_real_text(std::string_view text) {
+    if (text.empty()) return std::nullopt;
+    const std::string copy(text);
+    char* end = nullptr;
+    const double x = std::strtod(copy.c_str(), &end);
+    if (end != copy.c_str() + copy.size()) return std::nullopt;
+    return x;
+}
+
+bool same_value(std::string_view a, std::string_view b) {
+    if (a == b) return true;
+    const auto x = read_real_text(a);
+    const auto y = read_real_text(b);
+    if (!x || !y) return false;
+    return std::fabs(*x - *y) <= 5e-7 * std::max(std::fabs(*x), std::fabs(*y));
+}
+
+bool category_not_enabled(std::string_view name, const std::vector<std::uint32_t>& codes) {
+    constexpr std::uint32_t kFill = 0x1B933;
+    constexpr std::uint32_t kStroke = 0x1B934;
+    constexpr std::uint32_t kCornerA = 0x1B935;
+    constexpr std::uint32_t kCornerB = 0x1B936;
+    if (name == "FillColor" || name == "FillTint" || name == "OverprintFill") {
+        return !has_code(codes, kFill);
+    }
+    if (name == "StrokeColor" || name == "OverprintStroke") return !has_code(codes, kStroke);
+    if (name == "StrokeType" || name == "StrokeTint" || name == "GapColor" || name == "GapTint") {
+        return !has_code(codes, kStroke) && !has_code(codes, kCornerA) &&
+               !has_code(codes, kCornerB);
+    }
+    return !has_code(codes, kCornerA) && !has_code(codes, kCornerB);
+}
+
+bool has_full_tint(const PageItem& item, std::string_view name) {
+    std::uint32_t id = 0;
+    if (name == "FillTint") id = 0x6E69;
+    if (name == "StrokeTint") id = 0x6E66;
+    if (name == "GapTint") id = 0x6E8A;
+    if (id == 0) return false;
+    const AttributeValue* value = item.attributes.find(id);
+    return value && real_or_integer(*value) == 100.0;
+}
+
+void remove_item_attributes(AttributeList& list, const PageItem& item) {
+    std::erase_if(list.entries, [&](const AttributeEntry& entry) {
+        return item.attributes.find(entry.id) != nullptr;
+    });
+}
+
+std::vector<GraphicAttribute> item_graphic_attributes(const WriterContext& context,
+                                                      const PageItem& item) {
+    if (item.form_field()) return {};
+    if (std::holds_alternative<Group>(item.kind)) {
+        return common_member_graphic_attributes(context, item.children);
+    }
+    const ComparisonStyle comparison = comparison_style(context, item);
+    const std::vector<AttributePair> own =
+        map_attributes_by_table(context, item.attributes, graphic_attribute_table());
+    const std::vector<AttributePair> defaults = document_defaults(context, item, comparison);
+    const bool eps = std::holds_alternative<EpsText>(item.kind);
+
+    std::vector<GraphicAttribute> result;
+    for (std::string_view name : kNames) {
+        if (eps && name.find("Corner") != std::string_view::npos) continue;
+        if (is_dash_name(name)) {
+            const auto type = std::find_if(result.begin(), result.end(),
+                                           [](const auto& a) { return a.name == "StrokeType"; });
+            if (type == result.end() || type->value != kDashed) continue;
+        }
+        if (const std::string* value = find_pair(own, name)) {
+            result.push_back({std::string(name), *value, has_full_tint(item, name)});
+            continue;
+        }
+        const std::string* styled = style_value(comparison, name);
+        if (const std::string* value = find_pair(defaults, name)) {
+            if (!comparison.style) {
+                result.push_back({std::string(name), *value, false});
+            } else if (styled) {
+                const bool use_style = !not_enabled(comparison, name) && same_value(*styled, *value);
+                result.push_back({std::string(name), use_style ? *styled : *value, false});
+            }
+            continue;
+        }
+        if (styled) result.push_back({std::string(name), *styled, false});
+    }
+    return result;
+}
+
+std::vector<GraphicAttribute> common_member_graphic_attributes(const WriterContext& context,
+                                                               std::span<const PageItem> members) {
+    std::vector<std::vector<GraphicAttribute>> lists;
+    std::vector<bool> eps;
+    for (const PageItem& member : members) {
+        lists.push_back(item_graphic_attributes(context, member));
+        eps.push_back(std::holds_alternative<EpsText>(member.kind));
+    }
+    std::vector<GraphicAttribute> common;
+    for (std::string_view name : kNames) {
+        const bool corner = name.find("Corner") != std::string_view::npos;
+        std::optional<GraphicAttribute> reference;
+        bool shared = true;
+        for (std::size_t i = 0; i < lists.size() && shared; ++i) {
+            if (corner && eps[i]) continue;
+            const auto found = std::find_if(lists[i].begin(), lists[i].end(),
+                                            [&](const auto& a) { return a.name == name; });
+            if (found == lists[i].end()) {
+                shared = false;
+            } else if (!reference) {
+                reference = *found;
+            } else if (!same_value(reference->value, found->value)) {
+                shared = false;
+            } else {
+                reference->full_tint = reference->full_tint && found->full_tint;
+            }
+        }
+        if (shared && reference) common.push_back(std::move(*reference));
+    }
+    return common;
+}
+
+void write_graphic_attributes(const WriterContext& context, XmlWriter& writer,
+                              const PageItem& item, std::string_view element) {
+    if (item.form_field()) return;
+    const ComparisonStyle comparison = comparison_style(context, item);
+    const bool group = element == "Group";
+    bool dashed = false;
+    if (!group) {
+        for (const GraphicAttribute& a : item_graphic_attributes(context, item)) {
+            if (a.name == "StrokeType") dashed = a.value == kDashed;
+        }
+    }
+    // Whether a compared value differs from what the style gives.
+    const auto differs = [&](std::string_view name, const std::string& value) {
+        const std::string* styled = style_value(comparison, name);
+        return !styled || !same_value(*styled, value);
+    };
+
+    for (const auto& [name, value] :
+         map_attributes_by_table(context, item.attributes, graphic_attribute_table())) {
+        if (is_dash_name(name) && !dashed) continue;
+        if (!is_graphic_name(name) || not_enabled(comparison, name) ||
+            has_full_tint(item, name) || !comparison.style || differs(name, value)) {
+            writer.set_attribute(name, value);
+        }
+    }
+    if (!group) {
+        const bool eps = element == "EPSText";
+        for (const auto& [name, value] : document_defaults(context, item, comparison)) {
+            if (eps && name.find("Corner") != std::string::npos) continue;
+            if ((is_dash_name(name) && !dashed) || !is_graphic_name(name)) continue;
+            if (!comparison.style) {
+                writer.set_attribute(name, value);
+                continue;
+            }
+            if (!style_value(comparison, name)) continue;
+            if (not_enabled(comparison, name) || differs(name, value)) {
+                writer.set_attribute(name, value);
+            }
+        }
+        return;
+    }
+    for (const GraphicAttribute& a : common_member_graphic_attributes(context, item.children)) {
+        if (!comparison.style || not_enabled(comparison, a.name) || a.full_tint ||
+            differs(a.name, a.value)) {
+            writer.set_attribute(a.name, a.value);
+        }
+    }
+}
+
+std::vector<AttributePair> item_gradient_attributes(const PageItem& item) {
+    std::vector<const PageItem*> sources;
+    const FormField* form = item.form_field();
+    const bool members = std::holds_alternative<Group>(item.kind) ||
+                         (form && (form->kind == 3 || form->kind == 4 || form->kind == 5));
+    if (members) {
+        for (const PageItem& member : item.children) sources.push_back(&member);
+        return shared_gradient_attributes(sources);
+    }
+    if (form) {
+        for (const FormState& state : form->states) {
+            for (const PageItem& member : state.items) sources.push_back(&member);
+        }
+        return shared_gradient_attributes(sources);
+    }
+    std::vector<AttributePair> pairs;
+    for (const GradientRow& row : kGradientRows) {
+        pairs.emplace_back(row.name, gradient_value(item, row.id).value_or(std::string(row.fallback)));
+    }
+    return pairs;
+}
+
+}  // namespace quib

@@ -1,0 +1,76 @@
+// Fill, stroke, corner and gradient attributes of page items: the item's own
+// values, the document's page-item defaults and the values a group's members
+// share, each written only where the applied object style does not already
+// give it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "idml/attrs/spec.hpp"
+
+namespace quib {
+
+struct AttributeList;
+struct AttributeValue;
+struct PageItem;
+struct ResolvedObjectStyle;
+struct WriterContext;
+class XmlWriter;
+
+// One effective value; `full_tint` marks an own tint stored as exactly 100
+// (for a group: true for every member that gave the value).
+struct GraphicAttribute {
+    std::string name;
+    std::string value;
+    bool full_tint = false;
+};
+
+// The applied object style an item is compared with, and the categories it
+// enables (none for the root style).
+struct ComparisonStyle {
+    std::shared_ptr<const ResolvedObjectStyle> style;
+    const std::vector<std::uint32_t>* category_codes = nullptr;
+    bool unresolved = false;  // the item names a style the document lacks
+};
+ComparisonStyle comparison_style(const WriterContext& context, const PageItem& item);
+
+// The 27 compared names: the graphic table without its gradient rows.
+std::span<const std::string_view> graphic_attribute_names();
+
+// A real, a 32-bit or a 16-bit integer as a number; none for other forms.
+std::optional<double> real_or_integer(const AttributeValue& value);
+
+// The whole text read as a decimal real, or none.
+std::optional<double> read_real_text(std::string_view text);
+
+// Equal bytes, or two numbers within 5e-7 of the larger.
+bool same_value(std::string_view a, std::string_view b);
+
+// Whether the attribute belongs to a category the codes do not enable.
+bool category_not_enabled(std::string_view name, const std::vector<std::uint32_t>& codes);
+
+// Whether the item's own tint of that name is stored as exactly 100.
+bool has_full_tint(const PageItem& item, std::string_view name);
+
+// Drops every entry whose id the item's own list holds.
+void remove_item_attributes(AttributeList& list, const PageItem& item);
+
+std::vector<GraphicAttribute> item_graphic_attributes(const WriterContext& context,
+                                                      const PageItem& item);
+std::vector<GraphicAttribute> common_member_graphic_attributes(const WriterContext& context,
+                                                               std::span<const PageItem> members);
+
+void write_graphic_attributes(const WriterContext& context, XmlWriter& writer,
+                              const PageItem& item, std::string_view element);
+
+// The ten gradient attributes with their defaults; a group or form field takes
+// those all its members share.
+std::vector<AttributePair> item_gradient_attributes(const PageItem& item);
+
+}  // namespace quib

@@ -1,0 +1,181 @@
+#include "idml/spreads/overprint.hpp"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <unordered_map>
+
+#include "idml/attrs/convert.hpp"
+#include "idml/context.hpp"
+#include "idml/spreads/graphic_attributes.hpp"
+#include "idml/styles/resolved_object_style.hpp"
+#include "idml/version.hpp"
+#include "idml/xml.hpp"
+#include "model/document.hpp"
+
+namespace quib {
+
+namespace {
+
+constexpr std::array<OverprintRow, 3> kRows = {{
+    {"OverprintFill", "FillColor", "FillTint", 0x6E68, 0x6E69, 0x6E6A},
+    {"OverprintStroke", "StrokeColor", "StrokeTint", 0x6E64, 0x6E66, 0x6E67},
+    {"OverprintGap", "GapColor", "GapTint", 0x6E89, 0x6E8A, 0x6E8B},
+}};
+constexpr std::size_t kPageItemRows = 2;
+
+
+// The stored overprint: 0 off, 1 on, any other number not valid; none for a
+// value of another form.
+std::optional<std::uint32_t> stored_overprint(const AttributeList& list, std::uint32_t id) {
+    const AttributeValue* value = list.find(id);
+    return value ? attribute_value_integer(*value) : std::nullopt;
+}
+
+const char* bool_text(bool value) { return value ? "true" : "false"; }
+
+// The first swatch in UID order with exactly that Self id.
+std::optional<std::uint32_t> swatch_uid_by_self(const WriterContext& context,
+                                                std::string_view self) {
+    auto& map = context.swatch_uids_by_self;
+    if (!map) {
+        map.emplace();
+        for (const auto& [uid, id] : context.document.self_ids) map->emplace(id, uid);
+    }
+    const auto found = map->find(std::string(self));
+    if (found == map->end()) return std::nullopt;
+    return found->second;
+}
+
+}  // namespace
+
+std::span<const OverprintRow> overprint_rows() { return kRows; }
+
+bool below_overprint_version(const Document& document) {
+    constexpr DomVersion kFirst{21, 4};
+    if (DomVersion{document.version_major, document.version_minor} >= kFirst) return false;
+    return !document.record_version ||
+           DomVersion{document.record_version->first, document.record_version->second} < kFirst;
+}
+
+bool swatch_has_ink(const Document& document, std::uint32_t uid) {
+    const auto found = document.self_ids.find(uid);
+    if (found == document.self_ids.end()) return false;
+    if (found->second == "Swatch/None" || found->second == "Color/Paper") return false;
+    for (const Colour& colour : document.colours) {
+        if (colour.uid != uid || colour.model != 0) continue;
+        if (colour.space != kSpaceRgb && colour.space != kSpaceCmyk) continue;
+        if (colour.values.empty()) return false;
+        const double blank = colour.space == kSpaceCmyk ? 0.0 : 1.0;
+        if (std::all_of(colour.values.begin(), colour.values.end(),
+                        [&](double x) { return x == blank; })) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool overprint_has_effect(const WriterContext& context, const PageItem& item,
+                          const ResolvedObjectStyle* style, const OverprintRow& row) {
+    bool ink = false;
+    const AttributeValue* own = item.attributes.find(row.swatch_id);
+    if (auto uid = own ? attribute_value_integer(*own) : std::nullopt) {
+        ink = swatch_has_ink(context.document, *uid);
+    } else if (const std::string* self = style ? style->style_attribute(row.swatch_name) : nullptr) {
+        const auto uid = swatch_uid_by_self(context, *self);
+        ink = uid && swatch_has_ink(context.document, *uid);
+    }
+    const AttributeValue* own_tint = item.attributes.find(row.tint_id);
+    if (auto tint = own_tint ? real_or_integer(*own_tint) : std::nullopt) return ink && *tint != 0;
+    if (const std::string* text = style ? style->style_attribute(row.tint_name) : nullptr) {
+        if (auto tint = read_real_text(*text)) return ink && *tint != 0;
+    }
+    return ink;
+}
+
+OverprintState group_overprint_state(const WriterContext& context, const PageItem& item,
+                                     const OverprintRow& row) {
+    if (std::holds_alternative<Group>(item.kind)) {
+        std::optional<OverprintState> reference;
+        for (const PageItem& member : item.children) {
+            const OverprintState state = group_overprint_state(context, member, row);
+            if (state == OverprintState::Unset) continue;
+            if (state == OverprintState::Mixed) return state;
+            if (!reference) {
+                reference = state;
+            } else if (*reference != state) {
+                return OverprintState::Mixed;
+            }
+        }
+        return reference.value_or(OverprintState::Unset);
+    }
+    if (item.form_field()) return OverprintState::Mixed;
+    std::shared_ptr<const ResolvedObjectStyle> style;
+    if (item.applied_object_style) {
+        style = resolve_applied_object_style(context, *item.applied_object_style);
+    }
+    const bool counts = !below_overprint_version(context.document) ||
+                        overprint_has_effect(context, item, style.get(), row);
+    if (!counts) return OverprintState::Unset;
+    if (auto stored = stored_overprint(item.attributes, row.overprint_id)) {
+        if (*stored > 1) return OverprintState::Mixed;
+        return *stored == 1 ? OverprintState::On : OverprintState::Off;
+    }
+    const std::string* text = style ? style->style_attribute(row.name) : nullptr;
+    return text && *text == "true" ? OverprintState::On : OverprintState::Off;
+}
+
+void write_overprint_attributes(const WriterContext& context, XmlWriter& writer,
+                                const PageItem& item, std::string_view element,
+                                const ResolvedObjectStyle* style,
+                                const std::vector<std::uint32_t>* category_codes) {
+    if (item.form_field()) return;
+    for (const OverprintRow& row : overprint_rows().first(kPageItemRows)) {
+        const std::string* style_text = style ? style->style_attribute(row.name) : nullptr;
+        if (element == "Group") {
+            const OverprintState state = group_overprint_state(context, item, row);
+            if (state != OverprintState::On && state != OverprintState::Off) continue;
+            const std::string_view text = bool_text(state == OverprintState::On);
+            const std::string_view reference =
+                style_text ? std::string_view(*style_text) : std::string_view("false");
+            if (text != reference) writer.set_attribute(row.name, text);
+            continue;
+        }
+        if (!overprint_has_effect(context, item, style, row)) continue;
+        const bool not_enabled = category_codes && category_not_enabled(row.name, *category_codes);
+        if (auto stored = stored_overprint(item.attributes, row.overprint_id)) {
+            if (*stored > 1) continue;
+            const std::string_view text = bool_text(*stored == 1);
+            if (not_enabled || !style_text || *style_text != text) {
+                writer.set_attribute(row.name, text);
+            }
+        } else if (not_enabled) {
+            writer.set_attribute(row.name, "false");
+        }
+    }
+}
+
+std::vector<AttributePair> collect_overprint_attributes(const WriterContext& context,
+                                                        const AttributeList& list,
+                                                        bool root_style) {
+    std::vector<AttributePair> pairs;
+    if (list.entries.empty()) return pairs;
+    const bool below = below_overprint_version(context.document);
+    for (const OverprintRow& row : overprint_rows()) {
+        const auto stored = stored_overprint(list, row.overprint_id);
+        if (!stored || *stored > 1) continue;
+        if (below) {
+            if (root_style) continue;
+            const AttributeValue* tint_value = list.find(row.tint_id);
+            const auto tint = tint_value ? real_or_integer(*tint_value) : std::nullopt;
+            const AttributeValue* swatch_value = list.find(row.swatch_id);
+            const auto swatch = swatch_value ? attribute_value_integer(*swatch_value) : std::nullopt;
+            if (!swatch || !swatch_has_ink(context.document, *swatch)) continue;
+            if (tint && *tint == 0) continue;
+        }
+        pairs.emplace_back(row.name, bool_text(*stored == 1));
+    }
+    return pairs;
+}
+
+}  // namespace quib

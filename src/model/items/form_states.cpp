@@ -1,0 +1,124 @@
+#include "model/items/form_states.hpp"
+
+#include <array>
+#include <string>
+
+#include "model/cursor.hpp"
+#include "model/items/item_reader.hpp"
+#include "model/reader.hpp"
+
+namespace quib {
+
+namespace {
+
+constexpr std::uint32_t kStateTableChunk = 0x14521;
+constexpr std::uint32_t kStateListsChunk = 0x14526;
+constexpr std::uint8_t kMultiState = 6;
+
+constexpr std::array<std::string_view, 9> kStateNames = {
+    "$$$/StateType/Normal",   "$$$/StateType/Over",    "$$$/StateType/Down",
+    "$$$/StateType/NormalOn", "$$$/StateType/NormalOff", "",
+    "$$$/StateType/OverOff",  "$$$/StateType/DownOn",  "$$$/StateType/DownOff"};
+
+struct StateEntry {
+    std::uint32_t type = 0;
+    bool enabled = false;
+    std::uint16_t key = 0;
+};
+
+struct ItemList {
+    std::uint32_t key = 0;
+    std::vector<std::uint32_t> uids;
+};
+
+std::string form_prefix(std::uint32_t uid) { return "form field " + std::to_string(uid) + ": "; }
+
+Expected<std::vector<ItemList>> read_item_lists(Reader& reader, std::uint32_t uid) {
+    auto chunk = reader.get_chunk(uid, kStateListsChunk);
+    if (!chunk) return pass_error(chunk);
+    std::vector<ItemList> lists;
+    if (!*chunk) return lists;
+    Cursor c = reader.cursor(**chunk);
+    if (auto skipped = c.skip_bytes(8); !skipped) return pass_error(skipped);
+    auto count = c.read_u32();
+    if (!count) return pass_error(count);
+    // The reads above leave at least 12 bytes, so the subtraction cannot wrap.
+    if (*count > ((*chunk)->size() - 12) / 8) {
+        return corrupt(form_prefix(uid) + std::to_string(*count) + " state lists");
+    }
+    for (std::uint32_t i = 0; i < *count; ++i) {
+        auto key = c.read_u32();
+        if (!key) return pass_error(key);
+        auto uids = c.read_u32_list();
+        if (!uids) return pass_error(uids);
+        lists.push_back({*key, std::move(*uids)});
+    }
+    return lists;
+}
+
+bool unnamed(const PageItem& item) {
+    return !item.common.name || (item.common.name->builtin && item.common.name->text.empty());
+}
+
+}  // namespace
+
+std::optional<std::string_view> button_state_name(std::uint8_t form_kind, std::uint32_t state_type) {
+    if (form_kind == kMultiState || state_type >= kStateNames.size()) return std::nullopt;
+    if (kStateNames[state_type].empty()) return std::nullopt;
+    return kStateNames[state_type];
+}
+
+Expected<std::vector<FormState>> read_form_field(Reader& reader, std::uint32_t uid,
+                                                 std::uint8_t form_kind, bool has_layer,
+                                                 std::uint32_t layer) {
+    auto table = reader.get_chunk(uid, kStateTableChunk);
+    if (!table) return pass_error(table);
+    if (!*table) return std::vector<FormState>{};
+    Cursor c = reader.cursor(**table);
+    auto active = c.read_u32();
+    if (!active) return pass_error(active);
+    auto count = c.read_u32();
+    if (!count) return pass_error(count);
+    if (*count > ((*table)->size() - 8) / 10) {
+        return corrupt(form_prefix(uid) + std::to_string(*count) + " states");
+    }
+    std::vector<StateEntry> entries;
+    for (std::uint32_t i = 0; i < *count; ++i) {
+        auto type = c.read_u32();
+        if (!type) return pass_error(type);
+        auto enabled = c.read_u16();
+        if (!enabled) return pass_error(enabled);
+        auto key = c.read_u16();
+        if (!key) return pass_error(key);
+        if (auto gap = c.skip_bytes(2); !gap) return pass_error(gap);
+        entries.push_back({*type, *enabled != 0, *key});
+    }
+
+    auto lists = read_item_lists(reader, uid);
+    if (!lists) return pass_error(lists);
+
+    std::vector<FormState> states;
+    for (const StateEntry& entry : entries) {
+        FormState state;
+        state.code = entry.type;
+        state.active = entry.type == *active;
+        state.enabled = entry.enabled;
+        for (const ItemList& list : *lists) {
+            if (list.key != entry.key) continue;
+            for (std::uint32_t item_uid : list.uids) {
+                std::optional<PageItem> item = read_item(reader, item_uid, has_layer, layer);
+                if (!item) continue;
+                if (std::holds_alternative<Group>(item->kind) && unnamed(*item)) {
+                    if (auto name = button_state_name(form_kind, entry.type)) {
+                        item->common.name = FlaggedString{std::string(*name), true};
+                    }
+                }
+                state.items.push_back(std::move(*item));
+            }
+        }
+        states.push_back(std::move(state));
+    }
+    return states;
+}
+
+}  // namespace quib

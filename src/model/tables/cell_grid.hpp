@@ -1,0 +1,55 @@
+// Row and column spans of merged cells, and the attribute lookups that
+// follow a table's style rules (own record, cell style, region, table).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "model/style.hpp"
+#include "model/table.hpp"
+
+namespace quib {
+
+struct Document;
+
+// What the lookups borrow of the document.
+struct TableStyleContext {
+    const std::map<std::uint32_t, NamedStyle>* cell_styles = nullptr;
+    const std::map<std::uint32_t, NamedStyle>* table_styles = nullptr;
+    // Applies to every table after its own style chain.
+    const NamedStyle* default_table_style = nullptr;
+};
+
+// The default table style is the first table style, in UID order, named
+// "[No table style]", built in and based on nothing.
+TableStyleContext make_table_style_context(const std::map<std::uint32_t, NamedStyle>& cell_styles,
+                                           const std::map<std::uint32_t, NamedStyle>& table_styles);
+TableStyleContext make_table_style_context(const Document& document);
+
+// A double, a signed 32-bit integer or a 16-bit value as a number; none
+// for every other form.
+std::optional<double> attribute_number(const AttributeValue& value);
+
+// A style, its BasedOn style and so on; ends at a missing or repeated UID.
+std::vector<const NamedStyle*> style_chain(const std::map<std::uint32_t, NamedStyle>* styles,
+                                           bool present, std::uint32_t start);
+
+// The table's own attributes, then its table style chain.
+const AttributeValue* lookup_table_attribute(const Table& table, std::uint32_t id,
+                                             const TableStyleContext& context);
+
+// The cell's own record, its cell style chain, the cell style of its region
+// in the table style chain, then the table. `span` is the number of columns
+// the cell is taken to cover: it decides whether it lies in the right column.
+const AttributeValue* lookup_cell_attribute(const Table& table, const TableCell& cell,
+                                            std::uint32_t span, std::uint32_t id,
+                                            const TableStyleContext& context);
+
+// Sets every cell's column span (content width and insets fitted to the
+// column widths, over the empty positions after it) and row span (downwards
+// over slots no cell holds or covers). Cannot fail.
+void build_cell_grid(Table& table, const TableStyleContext& context);
+
+}  // namespace quib

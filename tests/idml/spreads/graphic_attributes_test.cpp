@@ -1,0 +1,228 @@
+#include "idml/spreads/graphic_attributes.hpp"
+
+#include <gtest/gtest.h>
+
+#include "idml/context.hpp"
+#include "idml/xml.hpp"
+#include "object_style_documents.hpp"
+#include "xml_attributes.hpp"
+
+namespace quib {
+namespace {
+
+using namespace fixture;
+
+constexpr std::uint32_t kFillColor = 0x6E68;
+constexpr std::uint32_t kFillTint = 0x6E69;
+constexpr std::uint32_t kStrokeWeight = 0x6E65;
+constexpr std::uint32_t kStrokeType = 0x6E6E;
+constexpr std::uint32_t kCornerRadius = 0x6E70;
+constexpr std::uint32_t kDash = 0x5A35;
+constexpr std::uint32_t kStyleUid = 0x70;
+constexpr std::uint32_t kRootUid = 0x71;
+
+AttributeValue stroke_type(std::uint32_t code) {
+    return AttributeValue{AttributeValue::UnsignedPair{0, code}};
+}
+
+AttributeValue dash_record(std::uint16_t adjustment) {
+    return AttributeValue{AttributeValue::DoubleListWithCode{{4, 2}, adjustment}};
+}
+
+TEST(GraphicAttributesTest, SameValueIsRelative) {
+    struct Case {
+        const char* a;
+        const char* b;
+        bool same;
+    };
+    const Case cases[] = {
+        {"0.5", "0.5000002", true}, {"12", "12.00001", false}, {"Color/Red", "Color/Red", true},
+        {"Color/Red", "Color/Blue", false}, {"1", "1x", false}, {"0", "-0", true},
+        {"", "0", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(same_value(c.a, c.b), c.same) << c.a << " " << c.b;
+}
+
+TEST(GraphicAttributesTest, CategoryNotEnabledByName) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint32_t> codes;
+        bool not_enabled;
+    };
+    const Case cases[] = {
+        {"FillColor", {0x1B933}, false},       {"FillTint", {0x1B934}, true},
+        {"OverprintStroke", {0x1B934}, false}, {"StrokeColor", {0x1B935}, true},
+        {"StrokeType", {0x1B936}, false},      {"GapTint", {}, true},
+        {"StrokeWeight", {0x1B934}, true},     {"TopLeftCornerOption", {0x1B935}, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(category_not_enabled(c.name, c.codes), c.not_enabled) << c.name;
+    }
+}
+
+Document styled_document() {
+    Document document = swatch_document(16);
+    ObjectStyle root = root_object_style(kRootUid);
+    ObjectStyle style = object_style(kStyleUid, "Boxes", false, kRootUid);
+    style.attributes = attr_list({{kFillColor, int_value(kRedInkSwatch)},
+                                  {kFillTint, real_value(100)},
+                                  {kStrokeWeight, real_value(2)}},
+                                 AttributeListKind::ObjectStyle);
+    style.enabled_categories = std::vector<std::uint32_t>{0x1B933, 0x1B934, 0x1B935, 0x1B936};
+    document.object_styles.emplace(kRootUid, root);
+    document.object_styles.emplace(kStyleUid, style);
+    return document;
+}
+
+PageItem item(PageItemKind kind, AttributeList list, std::optional<std::uint32_t> style) {
+    PageItem i;
+    i.uid = 0x90;
+    i.kind = std::move(kind);
+    i.attributes = std::move(list);
+    i.applied_object_style = style;
+    return i;
+}
+
+XmlAttributes written(const Document& document, const PageItem& i, std::string_view element) {
+    const WriterContext context(document, "doc");
+    XmlWriter writer;
+    writer.start_element(element);
+    write_graphic_attributes(context, writer, i, element);
+    writer.end_element();
+    return start_tag_attributes(writer.finish_xml(), element);
+}
+
+TEST(GraphicAttributesTest, OwnValuesAgainstTheAppliedStyle) {
+    const Document document = styled_document();
+    struct Case {
+        const char* name;
+        AttributeList list;
+        std::optional<std::uint32_t> style;
+        XmlAttributes expected;
+    };
+    const Case cases[] = {
+        {"equal to the style: left out",
+         attr_list({{kFillColor, int_value(kRedInkSwatch)}, {kStrokeWeight, real_value(2.0000001)}}),
+         kStyleUid, {}},
+        {"a tint of 100 is always written",
+         attr_list({{kFillTint, real_value(100)}}), kStyleUid, {{"FillTint", "-1"}}},
+        {"differs from the style",
+         attr_list({{kFillColor, int_value(kBlackSwatch)}}), kStyleUid, {{"FillColor", "Color/Black"}}},
+        {"no style: everything",
+         attr_list({{kFillColor, int_value(kRedInkSwatch)}}), std::nullopt, {{"FillColor", "Color/Red"}}},
+        {"dash record without a dashed stroke",
+         attr_list({{kStrokeType, stroke_type(0x5A29)}, {kDash, dash_record(3)}}), std::nullopt,
+         {{"StrokeType", "StrokeStyle/$ID/Solid"}}},
+        {"dash record with a dashed stroke",
+         attr_list({{kStrokeType, stroke_type(0x5A2A)}, {kDash, dash_record(3)}}), std::nullopt,
+         {{"StrokeType", "StrokeStyle/$ID/Dashed"}, {"StrokeDashAndGap", "4 2"},
+          {"StrokeCornerAdjustment", "DashesAndGaps"}}},
+        {"other adjustment codes give no adjustment",
+         attr_list({{kStrokeType, stroke_type(0x5A2A)}, {kDash, dash_record(2)}}), std::nullopt,
+         {{"StrokeType", "StrokeStyle/$ID/Dashed"}, {"StrokeDashAndGap", "4 2"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(written(document, item(Shape{}, c.list, c.style), "Rectangle"), c.expected);
+    }
+}
+
+TEST(GraphicAttributesTest, DocumentDefaults) {
+    Document document = styled_document();
+    document.preferences.page_item_base =
+        attr_list({{kFillColor, int_value(kBlackSwatch)}, {kStrokeWeight, real_value(2)},
+                   {kCornerRadius, real_value(6)}, {kStrokeType, stroke_type(0x5A2A)}});
+    struct Case {
+        const char* name;
+        PageItemKind kind;
+        const char* element;
+        AttributeList list;
+        std::optional<std::uint32_t> style;
+        XmlAttributes expected;
+    };
+    const Case cases[] = {
+        {"no style: every default", Shape{}, "Rectangle", attr_list({}), std::nullopt,
+         {{"FillColor", "Color/Black"}, {"StrokeWeight", "2"}, {"CornerRadius", "6"},
+          {"TopLeftCornerRadius", "6"}, {"StrokeType", "StrokeStyle/$ID/Dashed"}}},
+        {"own values take the place of defaults", Shape{}, "Rectangle",
+         attr_list({{kFillColor, int_value(kRedInkSwatch)}}), std::nullopt,
+         {{"FillColor", "Color/Red"}, {"StrokeWeight", "2"}, {"CornerRadius", "6"},
+          {"TopLeftCornerRadius", "6"}, {"StrokeType", "StrokeStyle/$ID/Dashed"}}},
+        // The style gives red, a weight of 2, corners of 12 and a solid stroke.
+        {"against a style: only what differs", Shape{}, "Rectangle", attr_list({}), kStyleUid,
+         {{"FillColor", "Color/Black"}, {"CornerRadius", "6"}, {"TopLeftCornerRadius", "6"},
+          {"StrokeType", "StrokeStyle/$ID/Dashed"}}},
+        {"a style the document lacks: own values only", Shape{}, "Rectangle",
+         attr_list({{kFillTint, real_value(40)}}), 0x99u, {{"FillTint", "40"}}},
+        {"EPS text takes no default corners", EpsText{}, "EPSText", attr_list({}), std::nullopt,
+         {{"FillColor", "Color/Black"}, {"StrokeWeight", "2"}, {"StrokeType", "StrokeStyle/$ID/Dashed"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(written(document, item(c.kind, c.list, c.style), c.element), c.expected);
+    }
+}
+
+TEST(GraphicAttributesTest, GroupsWriteWhatTheirMembersShare) {
+    const Document document = styled_document();
+    const auto member = [](PageItemKind kind, AttributeList list) {
+        return item(std::move(kind), std::move(list), std::nullopt);
+    };
+    const auto group = [](std::vector<PageItem> members, std::optional<std::uint32_t> style) {
+        PageItem g = item(Group{}, attr_list({}), style);
+        g.children = std::move(members);
+        return g;
+    };
+    PageItem form;
+    form.kind = FormField{};
+    const AttributeList red = attr_list({{kFillColor, int_value(kRedInkSwatch)}, {kCornerRadius, real_value(3)}});
+    const AttributeList black = attr_list({{kFillColor, int_value(kBlackSwatch)}});
+    struct Case {
+        const char* name;
+        PageItem group;
+        XmlAttributes expected;
+    };
+    const Case cases[] = {
+        {"shared values", group({member(Shape{}, red), member(Shape{}, red)}, std::nullopt),
+         {{"FillColor", "Color/Red"}, {"CornerRadius", "3"}, {"TopLeftCornerRadius", "3"}}},
+        {"different fills", group({member(Shape{}, red), member(Shape{}, black)}, std::nullopt), {}},
+        {"a form field drops everything", group({member(Shape{}, red), form}, std::nullopt), {}},
+        {"EPS text does not count for corners",
+         group({member(EpsText{}, black), member(Shape{}, attr_list({{kFillColor, int_value(kBlackSwatch)},
+                                                                      {kCornerRadius, real_value(3)}}))},
+               std::nullopt),
+         {{"FillColor", "Color/Black"}, {"CornerRadius", "3"}, {"TopLeftCornerRadius", "3"}}},
+        {"all EPS text: no corners", group({member(EpsText{}, red)}, std::nullopt),
+         {{"FillColor", "Color/Red"}}},
+        {"equal to the group's style", group({member(Shape{}, red)}, kStyleUid),
+         {{"CornerRadius", "3"}, {"TopLeftCornerRadius", "3"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(written(document, c.group, "Group"), c.expected);
+    }
+}
+
+TEST(GraphicAttributesTest, GradientAttributes) {
+    const PageItem plain = item(Shape{}, attr_list({{0x551E, real_value(45)},
+                                                    {0x5520, AttributeValue{AttributeValue::DoublePair{1, 2}}},
+                                                    {0x5525, AttributeValue{AttributeValue::Text{"x"}}}}),
+                                std::nullopt);
+    const std::vector<AttributePair> expected = {
+        {"GradientFillStart", "1 2"},        {"GradientFillLength", "0"},
+        {"GradientFillAngle", "45"},         {"GradientStrokeStart", "0 0"},
+        {"GradientStrokeLength", "0"},       {"GradientStrokeAngle", "0"},
+        {"GradientFillHiliteLength", "0"},   {"GradientFillHiliteAngle", "0"},
+        {"GradientStrokeHiliteLength", "0"}, {"GradientStrokeHiliteAngle", "0"}};
+    EXPECT_EQ(item_gradient_attributes(plain), expected);
+
+    PageItem group = item(Group{}, attr_list({}), std::nullopt);
+    group.children = {plain, item(Shape{}, attr_list({{0x551E, real_value(45)}}), std::nullopt)};
+    const auto shared = item_gradient_attributes(group);
+    ASSERT_EQ(shared.size(), 9u);  // all but GradientFillStart
+    EXPECT_EQ(shared[1], (AttributePair{"GradientFillAngle", "45"}));
+    EXPECT_TRUE(item_gradient_attributes(item(Group{}, attr_list({}), std::nullopt)).empty());
+}
+
+}  // namespace
+}  // namespace quib

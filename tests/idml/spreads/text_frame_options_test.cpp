@@ -1,0 +1,272 @@
+// TextFramePreference, BaselineFrameGridOption and the footnote options of
+// text frames, and the plain-rectangle test of frame paths.
+#include "idml/spreads/text_frame_options.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "idml/context.hpp"
+#include "idml/xml.hpp"
+#include "model/document.hpp"
+
+namespace quib {
+namespace {
+
+Document document_of_version(std::uint32_t major, std::uint32_t minor = 0) {
+    Document document;
+    document.version_major = major;
+    document.version_minor = minor;
+    return document;
+}
+
+PathPoint corner(double x, double y) {
+    PathPoint point;
+    point.anchor = point.left_direction = point.right_direction = {x, y};
+    return point;
+}
+
+PathGeometry rectangle() {
+    return {GeometryPath{{corner(0, 0), corner(0, 50), corner(80, 50), corner(80, 0)}, false}};
+}
+
+PageItem frame_item(PathGeometry paths) {
+    PageItem item;
+    item.uid = 0x40;
+    item.kind = TextFrame{};
+    item.paths = std::move(paths);
+    return item;
+}
+
+std::string write_options(const Document& document, const TextFramePreferences& preferences,
+                          PathGeometry paths = rectangle()) {
+    const WriterContext context(document, "doc.indd");
+    XmlWriter writer;
+    writer.start_element("TextFrame");
+    write_text_frame_options(context, writer, frame_item(std::move(paths)), preferences);
+    return writer.finish_xml();
+}
+
+std::vector<std::string> names_of(const ElementAttributes& pairs) {
+    std::vector<std::string> names;
+    for (const auto& [name, value] : pairs) names.push_back(name);
+    return names;
+}
+
+std::string value_of(const ElementAttributes& pairs, std::string_view name) {
+    for (const auto& [n, v] : pairs) {
+        if (n == name) return v;
+    }
+    return "(absent)";
+}
+
+ElementAttributes pairs_of(const Document& document, const TextFramePreferences& preferences) {
+    const WriterContext context(document, "doc.indd");
+    return text_frame_preference_pairs(context, preferences);
+}
+
+TEST(TextFramePreferenceTest, PairsInOrderWithCodesOutsideTheirTables) {
+    TextFramePreferences p;
+    p.column_count = 3;
+    p.column_gutter = 9;
+    p.column_fixed_width = 100.5;
+    p.first_baseline_offset = 5;     // past the table
+    p.vertical_justification = 3;
+    p.auto_sizing_type = 4;
+    p.auto_sizing_reference_point = 9;  // past the table
+    p.column_max_width = 0;
+    p.auto_sizing_limits = AutoSizingLimits{true, 20, false, 0, true};
+    p.ignore_wrap = true;
+    const ElementAttributes pairs = pairs_of(document_of_version(7), p);
+    EXPECT_EQ(names_of(pairs),
+              (std::vector<std::string>{
+                  "TextColumnCount", "TextColumnGutter", "TextColumnFixedWidth",
+                  "VerticalJustification", "VerticalBalanceColumns", "AutoSizingType",
+                  "TextColumnMaxWidth", "UseFixedColumnWidth", "UseMinimumHeightForAutoSizing",
+                  "MinimumHeightForAutoSizing", "UseMinimumWidthForAutoSizing",
+                  "MinimumWidthForAutoSizing", "UseNoLineBreaksForAutoSizing", "IgnoreWrap",
+                  "MinimumFirstBaselineOffset", "VerticalThreshold"}));
+    EXPECT_EQ(value_of(pairs, "TextColumnCount"), "3");
+    EXPECT_EQ(value_of(pairs, "TextColumnFixedWidth"), "100.5");
+    EXPECT_EQ(value_of(pairs, "VerticalJustification"), "JustifyAlign");
+    EXPECT_EQ(value_of(pairs, "AutoSizingType"), "HeightAndWidthProportionally");
+    EXPECT_EQ(value_of(pairs, "MinimumHeightForAutoSizing"), "20");
+    EXPECT_EQ(value_of(pairs, "UseNoLineBreaksForAutoSizing"), "true");
+    EXPECT_EQ(value_of(pairs, "IgnoreWrap"), "true");
+}
+
+TEST(TextFramePreferenceTest, ColumnRuleAndFootnotePairsByVersion) {
+    struct Case {
+        const char* name;
+        std::uint32_t major;
+        std::uint32_t minor;
+        std::optional<std::pair<std::uint32_t, std::uint32_t>> record;
+        bool column_rule;
+        bool footnotes;
+    };
+    const Case cases[] = {
+        {"14.0", 14, 0, std::nullopt, false, true},
+        {"13.0", 13, 0, std::nullopt, false, false},
+        {"13.1", 13, 1, std::nullopt, false, true},
+        {"13.0 saved by 14.0", 13, 0, std::pair<std::uint32_t, std::uint32_t>{14, 0}, false, true},
+        {"13.0 saved by 13.0", 13, 0, std::pair<std::uint32_t, std::uint32_t>{13, 0}, false, false},
+        {"15.0", 15, 0, std::nullopt, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Document document = document_of_version(c.major, c.minor);
+        document.record_version = c.record;
+        const ElementAttributes pairs = pairs_of(document, TextFramePreferences{});
+        if (c.column_rule) {
+            EXPECT_EQ(value_of(pairs, "ColumnRuleStrokeWidth"), "1");
+            EXPECT_EQ(value_of(pairs, "ColumnRuleStrokeColor"), "Color/Black");
+            EXPECT_EQ(value_of(pairs, "ColumnRuleOverride"), "false");
+            EXPECT_EQ(value_of(pairs, "ColumnRuleStrokeType"), "StrokeStyle/$ID/Solid");
+        } else {
+            EXPECT_EQ(value_of(pairs, "ColumnRuleStrokeWidth"), "(absent)");
+            EXPECT_EQ(value_of(pairs, "ColumnRuleOffset"), "(absent)");
+        }
+        if (c.footnotes) {
+            const std::vector<std::string> names = names_of(pairs);
+            const auto span = std::find(names.begin(), names.end(), "FootnotesSpanAcrossColumns");
+            ASSERT_NE(span, names.end());
+            EXPECT_EQ(*(span + 1), "FootnotesMinimumSpacing");
+            EXPECT_EQ(*(span + 2), "FootnotesSpaceBetween");
+            EXPECT_EQ(value_of(pairs, "FootnotesMinimumSpacing"), "12");
+            EXPECT_EQ(value_of(pairs, "FootnotesSpaceBetween"), "6");
+            EXPECT_EQ(value_of(pairs, "FootnotesEnableOverrides"), "false");
+        } else {
+            for (const std::string& name : names_of(pairs)) EXPECT_FALSE(name.starts_with("Footnotes")) << name;
+        }
+    }
+}
+
+TEST(TextFramePreferenceTest, ColumnRuleColours) {
+    Document document = document_of_version(15);
+    TextFramePreferences p;
+    p.column_rule = ColumnRuleSettings{2, 0};
+    p.column_rule_override = true;
+    ElementAttributes pairs = pairs_of(document, p);
+    EXPECT_EQ(value_of(pairs, "ColumnRuleStrokeWidth"), "2");
+    EXPECT_EQ(value_of(pairs, "ColumnRuleStrokeColor"), "n");
+    EXPECT_EQ(value_of(pairs, "ColumnRuleOverride"), "true");
+    p.column_rule->stroke_colour = 0x999;  // no such swatch
+    pairs = pairs_of(document, p);
+    EXPECT_EQ(value_of(pairs, "ColumnRuleStrokeColor"), "(absent)");
+    EXPECT_EQ(value_of(pairs, "ColumnRuleStrokeWidth"), "2");
+}
+
+TEST(TextFramePreferenceTest, InsetsOfRectanglesAndOtherPaths) {
+    TextFramePreferences p;
+    p.inset = 9;
+    p.inset_left = 1;
+    p.inset_top = 2;
+    p.inset_right = 3;
+    p.inset_bottom = 4;
+    const std::string listed = write_options(document_of_version(8), p);
+    EXPECT_NE(listed.find("<InsetSpacing type=\"list\">\n"
+                          "\t\t\t\t<ListItem type=\"unit\">2</ListItem>\n"
+                          "\t\t\t\t<ListItem type=\"unit\">1</ListItem>\n"
+                          "\t\t\t\t<ListItem type=\"unit\">4</ListItem>\n"
+                          "\t\t\t\t<ListItem type=\"unit\">3</ListItem>\n"),
+              std::string::npos)
+        << listed;
+    PathGeometry curved = rectangle();
+    curved.front().points[1].right_direction = {10, 60};
+    const std::string single = write_options(document_of_version(8), p, curved);
+    EXPECT_NE(single.find("<InsetSpacing type=\"unit\">9</InsetSpacing>"), std::string::npos) << single;
+    EXPECT_EQ(single.find("ListItem"), std::string::npos);
+}
+
+TEST(TextFramePreferenceTest, FootnoteOptionsObjectFromVersion12) {
+    const std::string old = write_options(document_of_version(11), TextFramePreferences{});
+    EXPECT_EQ(old.find("TextFrameFootnoteOptionsObject"), std::string::npos);
+    TextFramePreferences p;
+    p.footnotes_span_columns = true;
+    p.footnote_spacing = FootnoteSpacing{10, 4};
+    const std::string xml = write_options(document_of_version(12), p);
+    EXPECT_NE(xml.find("<TextFrameFootnoteOptionsObject EnableOverrides=\"false\" "
+                       "SpanFootnotesAcross=\"true\" MinimumSpacingOption=\"10\" "
+                       "SpaceBetweenFootnotes=\"4\" />"),
+              std::string::npos)
+        << xml;
+    // The options object follows the grid option, which follows the preference.
+    EXPECT_LT(xml.find("</TextFramePreference>"), xml.find("<BaselineFrameGridOption"));
+    EXPECT_LT(xml.find("<BaselineFrameGridOption"), xml.find("<TextFrameFootnoteOptionsObject"));
+}
+
+TEST(TextFramePreferenceTest, BaselineGridOptionDefaultsAndColours) {
+    Document document = document_of_version(8);
+    const WriterContext plain(document, "doc.indd");
+    auto defaults = baseline_frame_grid_option(plain, TextFramePreferences{});
+    ASSERT_TRUE(defaults);
+    EXPECT_EQ(defaults->attributes,
+              (ElementAttributes{{"UseCustomBaselineFrameGrid", "false"},
+                                 {"StartingOffsetForBaselineFrameGrid", "0"},
+                                 {"BaselineFrameGridRelativeOption", "TopOfInset"},
+                                 {"BaselineFrameGridIncrement", "12"}}));
+    EXPECT_TRUE(defaults->children.empty());
+
+    document.preferences.baseline_frame_grid_colour.kind = BaselineFrameGridColour::Kind::Charcoal;
+    const WriterContext charcoal(document, "doc.indd");
+    auto with_document_colour = baseline_frame_grid_option(charcoal, TextFramePreferences{});
+    ASSERT_TRUE(with_document_colour);
+    const Element* properties = with_document_colour->child("Properties");
+    ASSERT_TRUE(properties);
+    ASSERT_TRUE(properties->child("BaselineFrameGridColor"));
+    EXPECT_EQ(properties->child("BaselineFrameGridColor")->text, "Charcoal");
+
+    TextFramePreferences own;
+    own.baseline_grid = BaselineGridSettings{true, 5, 7, 14, 0x30};  // relative option past the table
+    own.baseline_grid_colour = UiColour{1, 0, 0};
+    auto grid = baseline_frame_grid_option(charcoal, own);
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->attribute("BaselineFrameGridRelativeOption"), nullptr);
+    EXPECT_EQ(*grid->attribute("UseCustomBaselineFrameGrid"), "true");
+    EXPECT_EQ(*grid->attribute("BaselineFrameGridIncrement"), "14");
+    const Element* own_colour = grid->child("Properties")->child("BaselineFrameGridColor");
+    ASSERT_TRUE(own_colour);
+    EXPECT_EQ(own_colour->text, "Red");
+
+    own.baseline_grid_colour.reset();  // its colour object was not a UI colour
+    auto colourless = baseline_frame_grid_option(charcoal, own);
+    ASSERT_TRUE(colourless);
+    EXPECT_TRUE(colourless->children.empty());
+}
+
+TEST(PathIsRectangleTest, Cases) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        PathGeometry paths;
+        bool rectangle;
+    };
+    PathGeometry curve = rectangle();
+    curve.front().points[2].left_direction = {79, 50};
+    PathGeometry with_nan = rectangle();
+    with_nan.front().points[0].anchor[0] = nan;
+    with_nan.front().points[0].left_direction[0] = nan;
+    with_nan.front().points[0].right_direction[0] = nan;
+    PathGeometry nearly = rectangle();
+    nearly.front().points[1].anchor[0] = nearly.front().points[1].left_direction[0] =
+        nearly.front().points[1].right_direction[0] = 0.00009;
+    PathGeometry two = rectangle();
+    two.push_back(two.front());
+    const Case cases[] = {
+        {"axis-parallel rectangle", rectangle(), true},
+        {"sides within 1e-4", nearly, true},
+        {"a direction point off its anchor", curve, false},
+        {"NaN anchor", with_nan, false},
+        {"three points", {GeometryPath{{corner(0, 0), corner(0, 50), corner(80, 50)}, false}}, false},
+        {"two paths", two, false},
+        {"diamond", {GeometryPath{{corner(0, 5), corner(5, 10), corner(10, 5), corner(5, 0)}, false}}, false},
+        {"no path", {}, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(path_is_rectangle(c.paths), c.rectangle) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace quib
