@@ -148,10 +148,70 @@ struct BookletMargins {
     double right = 0;
 };
 
-// The option records of the footnote and index steps; their fields come
-// with the readers of those steps.
-struct FootnoteOptions {};
-struct IndexOptions {};
+// One separator rule of the footnote options.
+struct FootnoteRule {
+    bool on = false;
+    std::uint32_t stroke_type = 0;
+    std::uint32_t colour = 0;  // swatch UID
+    double line_weight = 0;
+    double tint = 0;
+    std::uint32_t gap_colour = 0;  // swatch UID
+    double gap_tint = 0;
+    double left_indent = 0;
+    double width = 0;
+    double offset = 0;
+
+    bool operator==(const FootnoteRule&) const = default;
+};
+
+// The rule block that follows the footnote texts, known only in two lengths.
+struct FootnoteRuleSettings {
+    bool no_splitting = false;
+    double minimum_first_baseline_offset = 0;
+    std::optional<bool> enable_straddling;  // only in the longer block
+    FootnoteRule rule;
+    FootnoteRule continuing_rule;
+
+    bool operator==(const FootnoteRuleSettings&) const = default;
+};
+
+// The document's footnote options; codes are kept as stored, named or not.
+struct FootnoteOptions {
+    std::uint32_t marker_style = 0;  // character style UID
+    std::uint32_t text_style = 0;    // paragraph style UID
+    std::uint32_t numbering_style = 0;
+    std::uint32_t start_at = 0;
+    std::uint16_t restart_numbering = 0;
+    std::uint16_t superscript_marker = 0;
+    std::uint16_t ruby_marker = 0;
+    double space_between = 0;
+    double spacer = 0;
+    std::uint16_t eos_placement = 0;
+    std::uint16_t show_prefix_suffix = 0;
+    std::string prefix;
+    std::string suffix;
+    std::string separator_text;
+    std::optional<FootnoteRuleSettings> rule_settings;
+
+    bool operator==(const FootnoteOptions&) const = default;
+};
+
+// The options of the generated index; styles are kept by name.
+struct IndexOptions {
+    std::string title;
+    std::string title_style;
+    // Following topic, between page numbers, between entries, before cross
+    // reference, page range, entry end.
+    std::array<std::string, 6> separators;
+    // Levels 1 to 4, section heading, page number, cross reference,
+    // cross-reference topic.
+    std::array<std::string, 8> styles;
+    bool replace_existing_index = false;
+    bool include_book_documents = false;
+    bool include_section_headings = false;
+
+    bool operator==(const IndexOptions&) const = default;
+};
 
 struct EndnoteOptions {
     std::string title;
@@ -168,6 +228,8 @@ struct EndnoteOptions {
     std::string extra_text_1;
     std::string extra_text_2;
     std::uint32_t extra_code_3 = 0;
+
+    bool operator==(const EndnoteOptions&) const = default;
 };
 
 // The contour type code and include-inside-edges code (0, 1 or 2).
@@ -205,6 +267,14 @@ struct Preferences {
     // The value of the first entry of that element and attribute.
     const std::string* find_entry(std::string_view element, std::string_view attribute) const;
 };
+
+// The document's default contour as the page-item writers take it: the
+// stored pair, or the include code 255 ("none") when the preferences hold
+// none. A document without chunk 0x373F has the pair (5, 0).
+constexpr std::uint8_t kNoContourOption = 255;
+inline ContourOption document_contour_default(const Preferences& prefs) {
+    return prefs.default_contour_option.value_or(ContourOption{0, kNoContourOption});
+}
 
 // Reads the document's preference object. Documents older than major 7,
 // big-endian documents and documents without one get the all-defaults

@@ -3,13 +3,16 @@
 // the steps that fill the settings list in the order the part needs.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "idml/attrs/spec.hpp"
 #include "idml/element.hpp"
+#include "idml/typed.hpp"
 #include "model/prefs.hpp"
 
 namespace quib {
@@ -71,6 +74,32 @@ void add_index_options(const WriterContext& context, PreferencesPart& part);
 void add_snap_zone_and_contour_option(const WriterContext& context, PreferencesPart& part);
 void add_footnote_option(const WriterContext& context, PreferencesPart& part);
 void add_baseline_frame_grid_colour(const WriterContext& context, PreferencesPart& part);
+
+// The element form of a Properties child, as write_properties writes it.
+Element property_entry_element(const PropertyEntry& entry);
+
+// Drops StrokeDashAndGap and StrokeCornerAdjustment unless the stroke type is
+// exactly the dashed stroke style.
+void filter_stroke_dash_attributes(std::vector<AttributePair>& pairs,
+                                   std::optional<std::string_view> stroke_type);
+
+// FrameFittingOption of the page-item defaults: the values the list holds,
+// then the defaults of the attributes it lacks, each in table order.
+std::vector<AttributePair> frame_fitting_attributes(const WriterContext& context,
+                                                    const AttributeList& list);
+
+// The reference of the lowest-UID text style of that kind and exact name
+// that sits in no style group; the kind's "[No ... style]" otherwise.
+std::string resolve_default_style_reference(const WriterContext& context, std::string_view name,
+                                            bool paragraph);
+
+// Appends an element with the single attribute `type` and the text.
+void push_typed_element(std::vector<Element>& elements, std::string_view name,
+                        std::string_view type, std::string_view text);
+
+// The FootnoteOption element of the document's footnote options, or of the
+// fixed defaults when it has none.
+Element write_footnote_options(const WriterContext& context);
 
 // "$ID/" and the Base64 text of the bytes, with a final line feed when the
 // text holds any.

@@ -42,6 +42,13 @@ public:
         return {read->first, std::move(read->second)};
     }
 
+    // A tagged string without a flag byte.
+    std::string tagged() { return error_ ? std::string{} : keep(cursor_.read_tagged_string()); }
+    // A 32-bit unit count and its text.
+    std::string counted() {
+        return error_ ? std::string{} : keep(cursor_.read_counted_utf16_string());
+    }
+
     bool ok() const { return !error_; }
     const Error& error() const { return *error_; }
     bool at_end() const { return ok() && cursor_.remaining() == 0; }
@@ -54,7 +61,7 @@ private:
             error_ = read.error();
             return T{};
         }
-        return *read;
+        return std::move(*read);
     }
     void keep_void(Expected<void> done) {
         if (!done) error_ = done.error();

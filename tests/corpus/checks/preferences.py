@@ -7,12 +7,17 @@ rendering intents, profiles and ZeroPoint take values the schema allows; the par
 schema wherever the twin's part does.
 report: the version hint (the last version record's feature set) and the part's figures against
 the twin."""
+import importlib.util
 import os
 import re
 import shutil
 import subprocess
-import sys
 import tempfile
+
+_spec = importlib.util.spec_from_file_location(
+    "corpus_shared_version_record", os.path.join(os.path.dirname(os.path.abspath(__file__)), "_version_record.py"))
+_version_record = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(_version_record)
 
 PART = "Resources/Preferences.xml"
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -125,34 +130,12 @@ def check(doc):
 
 def version_hint(path):
     """NoRecord, Is257 or Other from the root's version records, read with quib dump."""
-    quib = sys.argv[1] if len(sys.argv) > 1 else None
-    if not quib or not os.path.isfile(quib):
-        return "unknown"
-    r = subprocess.run([quib, "dump", "--full", path, "1"], capture_output=True, timeout=120)
-    line = next((l for l in r.stdout.decode(errors="replace").splitlines()
-                 if l.strip().startswith("0x001d8")), None)
-    if line is None:
+    codes = _version_record.last_version_record_codes(path)
+    if isinstance(codes, str):
+        return codes
+    if codes is None:
         return "NoRecord"
-    data = bytes(int(h, 16) for h in line.split(":", 1)[1].split())
-    try:
-        count = int.from_bytes(data[0:4], "little")
-        at, second = 4, None
-        for _ in range(count):
-            second = int.from_bytes(data[at + 8:at + 10], "little")
-            at += 10 + 1 + 2  # five values, the flag, the tag and its skipped byte
-            units = int.from_bytes(data[at:at + 2], "little")
-            at += 2
-            while units > 0:
-                header = int.from_bytes(data[at:at + 2], "little")
-                k = header & 0x3FFF
-                at += 2 + (k if header & 0x4000 else 2 * k)
-                units -= k
-            at += 10
-        if second is None or at > len(data):
-            return "NoRecord"
-        return "Is257" if second == 257 else f"Other ({second})"
-    except (IndexError, ValueError):
-        return "NoRecord"
+    return "Is257" if codes[1] == 257 else f"Other ({codes[1]})"
 
 
 def report(doc):
