@@ -128,13 +128,13 @@ TEST(InlineContent, Insertions) {
                                   change_range(3, 1, {deletion("Ann", kEpoch)})};
          },
          "P(C(a ins(bc) d))"},
-        {"an XML marker inside keeps the insertion inline and its character out of it",
+        {"an XML marker inside keeps the insertion inline; the marker closes it and is consumed",
          consecutive_ranges({"ab\r", "cd"}, 0, true),
          [](Story& s) {
              s.xml_nodes[3] = XmlMarker{};
              s.tracked_changes = {change_range(1, 4, {insertion()})};
          },
-         "P(C(a ins(b |))) P(C(c ins(d)))"},
+         "P(C(a ins(b |))) P(C(ins(d)))"},
     });
 }
 
