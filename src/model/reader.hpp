@@ -19,6 +19,7 @@
 #include "model/attrs.hpp"
 #include "model/cursor.hpp"
 #include "model/seen_uids.hpp"
+#include "model/xml/structure.hpp"
 #include "object.hpp"
 
 namespace quib {
@@ -76,6 +77,8 @@ public:
     // Built on first use from the marker objects: key to (UID, value).
     std::optional<std::unordered_map<std::uint32_t, std::pair<std::uint32_t, std::uint32_t>>>
         marker_object_index;
+    // Every story's XML structure nodes by element key; a later node of a key replaces an earlier one.
+    XmlNodeMap xml_node_placements;
     // Strands and text blocks read so far: each is read once per document,
     // however often story lists name it.
     std::unordered_set<std::uint32_t> text_objects_read;

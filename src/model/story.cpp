@@ -158,9 +158,4 @@ Expected<Story> read_story(Reader& reader, std::uint32_t uid) {
     return story;
 }
 
-Expected<XmlElementMap> build_xml_elements(Reader&,
-                                           const std::unordered_map<std::uint32_t, std::string>&) {
-    return XmlElementMap{};
-}
-
 }  // namespace quib

@@ -16,6 +16,7 @@
 #include "model/stories/settings.hpp"
 #include "model/stories/text_range.hpp"
 #include "model/table.hpp"
+#include "model/xml/structure.hpp"
 
 namespace quib {
 
@@ -76,6 +77,8 @@ enum class XmlMarkerKind : std::uint8_t { ElementStart = 0, ElementEnd = 1, Elem
 struct XmlMarker {
     XmlMarkerKind kind = XmlMarkerKind::Marker;
     XmlElementKey key{};  // not used by a bare Marker
+
+    bool operator==(const XmlMarker&) const = default;
 };
 
 // Every position and length is a UTF-16 offset in the story's own text.
@@ -107,18 +110,7 @@ struct Story {
     std::vector<EndnoteRange> endnote_ranges;
 };
 
-struct XmlElement {
-    std::uint32_t uid = 0;
-    std::string tag;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> children;
-};
-
-using XmlElementMap = std::map<std::pair<std::uint32_t, std::uint32_t>, XmlElement>;
-
 // Reads one story object; an error leaves the whole story out.
 Expected<Story> read_story(Reader& reader, std::uint32_t uid);
-
-Expected<XmlElementMap> build_xml_elements(
-    Reader& reader, const std::unordered_map<std::uint32_t, std::string>& tag_names);
 
 }  // namespace quib

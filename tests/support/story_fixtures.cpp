@@ -2,8 +2,6 @@
 
 namespace quib::fixture {
 
-namespace {
-
 std::uint32_t characters_of(std::string_view utf8) {
     std::uint32_t n = 0;
     for (const char c : utf8) {
@@ -11,8 +9,6 @@ std::uint32_t characters_of(std::string_view utf8) {
     }
     return n;
 }
-
-}  // namespace
 
 RunSpec text_run(ByteOrder order, std::string_view utf8) {
     const std::u16string units = utf16_units(utf8);

@@ -16,6 +16,9 @@ inline constexpr std::uint32_t kStoryClass = 0x201;
 inline constexpr std::uint32_t kTextStrandClass = 0x236;
 inline constexpr std::uint32_t kBlockClass = 0x27F;
 
+// Characters of a UTF-8 text as the strands count them: a surrogate pair is one.
+std::uint32_t characters_of(std::string_view utf8);
+
 // One run record: its length (characters; UTF-16 units for text) and the
 // bytes of its kind after the length.
 struct RunSpec {

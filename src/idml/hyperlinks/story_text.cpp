@@ -9,9 +9,11 @@
 
 #include "idml/format.hpp"
 #include "idml/names.hpp"
+#include "idml/stories/inline_steps.hpp"
 #include "idml/stories/text_formatting.hpp"
 #include "idml/stories/walk.hpp"
 #include "idml/xml.hpp"
+#include "idml/xml/story_markup.hpp"
 #include "model/document.hpp"
 #include "model/story.hpp"
 
@@ -86,7 +88,7 @@ void open_inline_source(ContentWalk& walk, std::uint64_t position) {
 }
 
 bool endnote_range_began_at(const ContentWalk& walk, std::uint64_t position) {
-    return walk.endnote_range_start == position;
+    return walk.endnote_range_began == position;
 }
 
 // Where the content writer's pieces of the story's own text end: every
@@ -216,18 +218,18 @@ void end_inline_source_at(ContentWalk& walk, std::uint64_t position) {
     // At or past: an end inside a surrogate pair closes after the pair.
     if (!walk.inline_source_end || position < *walk.inline_source_end) return;
     walk.write_pending();
-    close_inline_source(walk);
+    close_inline_hyperlink_source(walk);
 }
 
 void begin_inline_source_at(ContentWalk& walk, std::uint64_t position) {
     if (walk.inline_source_end || endnote_range_began_at(walk, position)) return;
-    if (walk.story.xml_nodes.contains(position)) return;
+    if (has_xml_marker(walk, position)) return;
     // A source at a paragraph destination opens after the destinations.
     if (holds_paragraph_destination(walk.story, position)) return;
     open_inline_source(walk, position);
 }
 
-void close_inline_source(ContentWalk& walk) {
+void close_inline_hyperlink_source(ContentWalk& walk) {
     if (!walk.inline_source_end) return;
     walk.writer.end_element();
     walk.inline_source_end.reset();
@@ -236,7 +238,7 @@ void close_inline_source(ContentWalk& walk) {
 bool write_page_reference_at(ContentWalk& walk, std::uint64_t position, char32_t character) {
     const auto it = walk.story.page_references.find(position);
     if (it == walk.story.page_references.end()) return false;
-    if (character == kZeroWidthNoBreakSpace && walk.story.xml_nodes.contains(position)) return false;
+    if (character == kZeroWidthNoBreakSpace && has_xml_marker(walk, position)) return false;
     const PageReferenceMarker& reference = it->second;
     walk.prepare_element();
     XmlWriter& writer = walk.writer;

@@ -34,10 +34,6 @@ void end_inline_source_at(ContentWalk& walk, std::uint64_t position);
 // Step 4: an inline source begins here, unless one is open, an
 // EndnoteRange began here, or an XML marker or a paragraph destination is here.
 void begin_inline_source_at(ContentWalk& walk, std::uint64_t position);
-// At the end of a piece (and before an EndnoteRange opens): the open
-// inline source, if any, is closed and not continued.
-void close_inline_source(ContentWalk& walk);
-
 // Step 6: the page reference anchored here. True when written.
 bool write_page_reference_at(ContentWalk& walk, std::uint64_t position, char32_t character);
 // Step 8: the destinations anchored here, then an inline source that begins

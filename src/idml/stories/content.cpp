@@ -7,6 +7,7 @@
 #include "idml/stories/text_formatting.hpp"
 #include "idml/stories/walk.hpp"
 #include "idml/utf8.hpp"
+#include "idml/xml/story_markup.hpp"
 #include "idml/xml.hpp"
 #include "model/story.hpp"
 #include "model/strings.hpp"
@@ -65,24 +66,6 @@ std::vector<std::uint64_t> sorted_distinct(std::vector<std::uint64_t> positions)
     std::sort(positions.begin(), positions.end());
     positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
     return positions;
-}
-
-// Kind-1 hyperlink spans that begin inside the call and inside one of its
-// ranges cut the text at both their ends.
-void add_hyperlink_cuts(const Story& story, std::span<const TextRange> ranges,
-                        std::span<const std::uint64_t> range_ends, std::uint64_t call_start,
-                        std::uint64_t call_end, std::vector<std::uint64_t>& cuts) {
-    for (const TextSpan& span : story.hyperlink_sources) {
-        if (span.kind != kInlineHyperlinkKind) continue;
-        if (span.position < call_start || span.position >= call_end) continue;
-        auto after = std::upper_bound(ranges.begin(), ranges.end(), span.position,
-                                      [](std::uint64_t p, const TextRange& r) { return p < r.start; });
-        if (after == ranges.begin()) continue;
-        const std::size_t i = static_cast<std::size_t>(after - ranges.begin()) - 1;
-        if (span.position >= range_ends[i]) continue;
-        cuts.push_back(span.position);
-        cuts.push_back(span.position + span.length);
-    }
 }
 
 // The last paragraph mark of every call is not written.
@@ -267,6 +250,25 @@ std::vector<TextRange> split_text_runs(std::span<const TextRange> ranges,
     return pieces;
 }
 
+std::vector<const TextSpan*> paragraph_hyperlink_spans(const Story& story,
+                                                      std::span<const TextRange> ranges,
+                                                      std::uint64_t call_start,
+                                                      std::uint64_t call_end) {
+    std::vector<const TextSpan*> found;
+    const auto& sources = story.hyperlink_sources;
+    // The sources are sorted by position: only those of the call are looked at.
+    auto it = std::lower_bound(sources.begin(), sources.end(), call_start,
+                               [](const TextSpan& span, std::uint64_t p) { return span.position < p; });
+    for (; it != sources.end() && it->position < call_end; ++it) {
+        if (it->kind != kInlineHyperlinkKind) continue;
+        auto after = std::upper_bound(ranges.begin(), ranges.end(), it->position,
+                                      [](std::uint64_t p, const TextRange& r) { return p < r.start; });
+        if (after == ranges.begin() || it->position >= range_end(*std::prev(after))) continue;
+        found.push_back(&*it);
+    }
+    return found;
+}
+
 bool same_paragraph_group(const TextRange& a, const TextRange& b) {
     return a.paragraph_style == b.paragraph_style && a.paragraph_index == b.paragraph_index &&
            attribute_lists_equal(a.paragraph_attributes, b.paragraph_attributes);
@@ -277,16 +279,18 @@ void write_story_content(const WriterContext& context, XmlWriter& writer,
                          std::string_view owner, bool top_level) {
     if (ranges.empty()) return;
     ContentWalk walk(context, writer, story, owner, top_level);
-    std::vector<std::uint64_t> range_ends;
-    range_ends.reserve(ranges.size());
-    for (const TextRange& range : ranges) range_ends.push_back(range_end(range));
     walk.range_start = ranges.front().start;
-    walk.range_end = range_ends.back();
+    walk.range_end = range_end(ranges.back());
 
     StoryLevelPlan plan;
     if (top_level) plan = plan_story_level(walk, ranges);
     std::vector<std::uint64_t> cuts = plan.cut_positions;
-    add_hyperlink_cuts(story, ranges, range_ends, walk.range_start, walk.range_end, cuts);
+    // Kind-1 hyperlink spans cut the text at both their ends.
+    for (const TextSpan* span :
+         paragraph_hyperlink_spans(story, ranges, walk.range_start, walk.range_end)) {
+        cuts.push_back(span->position);
+        cuts.push_back(span->position + span->length);
+    }
     cuts = sorted_distinct(std::move(cuts));
 
     std::vector<ContentPiece> pieces;
@@ -296,6 +300,7 @@ void write_story_content(const WriterContext& context, XmlWriter& writer,
         });
     }
     drop_final_carriage_return(pieces);
+    classify_xml_elements(walk, pieces, plan.paragraph_breaks);
     ContentWriter(walk, std::move(pieces), std::move(plan)).write();
 }
 

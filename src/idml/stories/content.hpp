@@ -36,6 +36,13 @@ void write_character_style_range(const WriterContext& context, XmlWriter& writer
 std::vector<TextRange> split_text_runs(std::span<const TextRange> ranges,
                                        std::span<const std::uint64_t> cuts);
 
+// The kind-1 hyperlink spans of a call: those that begin in [call_start,
+// call_end) and inside one of its ranges, in ascending position.
+std::vector<const TextSpan*> paragraph_hyperlink_spans(const Story& story,
+                                                      std::span<const TextRange> ranges,
+                                                      std::uint64_t call_start,
+                                                      std::uint64_t call_end);
+
 // Whether two neighbouring pieces belong to one paragraph group: same
 // paragraph style, equal paragraph attribute lists and the same paragraph
 // run.

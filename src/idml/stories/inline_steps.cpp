@@ -1,50 +1,126 @@
 #include "idml/stories/inline_steps.hpp"
 
+#include <algorithm>
+#include <optional>
+
 #include "idml/hyperlinks/story_text.hpp"
+#include "idml/stories/changes.hpp"
+#include "idml/stories/content.hpp"
 #include "idml/tables/table_writer.hpp"
+#include "idml/xml.hpp"
+#include "idml/xml/story_markup.hpp"
+#include "model/story.hpp"
 
 namespace quib {
 
-// Insertions and XML element ranges are not written yet: nothing spans
-// paragraph groups.
-StoryLevelPlan plan_story_level(ContentWalk&, std::span<const TextRange>) { return {}; }
+namespace {
 
-bool open_story_level(ContentWalk&, const StoryLevelPlan&, const ContentPiece&) { return true; }
+// What opens between ParagraphStyleRange and CharacterStyleRange at the
+// start of a piece: a paragraph-level insertion or a kind-1 hyperlink
+// source, with where it ends.
+struct ParagraphOpening {
+    std::uint64_t end = 0;
+    std::optional<std::size_t> change_range;  // an insertion
+    const TextSpan* source = nullptr;         // else a hyperlink source
+};
 
-void close_story_level(ContentWalk&, std::uint64_t, bool) {}
+}  // namespace
+
+// XML elements and insertions both span paragraph groups; the skipping of
+// lone end markers needs the breaks of both, so they are planned first.
+StoryLevelPlan plan_story_level(ContentWalk& walk, std::span<const TextRange> ranges) {
+    StoryLevelPlan plan;
+    plan_xml_elements(walk, ranges, plan.cut_positions, plan.paragraph_breaks);
+    const std::vector<const TextSpan*> spans =
+        paragraph_hyperlink_spans(walk.story, ranges, walk.range_start, walk.range_end);
+    plan_insertions(walk, ranges, spans, plan);
+    std::sort(plan.paragraph_breaks.begin(), plan.paragraph_breaks.end());
+    return plan;
+}
+
+// An insertion never holds an XML marker, so it always sits inside the XML
+// element: elements first, then insertions.
+bool open_story_level(ContentWalk& walk, const StoryLevelPlan&, const ContentPiece& piece) {
+    if (!open_story_level_xml(walk, piece)) return false;
+    open_story_level_insertions(walk, piece.start);
+    return true;
+}
+
+void close_story_level(ContentWalk& walk, std::uint64_t end, bool all) {
+    close_story_level_insertions(walk, end, all);
+    if (all) close_story_level_xml(walk);
+}
 
 void open_paragraph_level(ContentWalk& walk, const ContentPiece& piece) {
+    std::vector<ParagraphOpening> openings;
+    for (const auto& [end, change_range] : paragraph_level_insertions_at(walk, piece.start)) {
+        openings.push_back({end, change_range, nullptr});
+    }
     for (const TextSpan* span : paragraph_level_sources_at(walk, piece)) {
-        open_paragraph_level_source(walk, *span);
+        openings.push_back({span->position + span->length, std::nullopt, span});
+    }
+    // The largest end first; at equal ends the insertion before the source.
+    std::stable_sort(openings.begin(), openings.end(),
+                     [](const ParagraphOpening& a, const ParagraphOpening& b) {
+                         if (a.end != b.end) return a.end > b.end;
+                         return a.change_range && !b.change_range;
+                     });
+    for (const ParagraphOpening& opening : openings) {
+        if (opening.change_range) {
+            open_insertion_change(walk, *opening.change_range);
+            walk.paragraph_level.push_back({opening.end});
+        } else {
+            open_paragraph_level_source(walk, *opening.source);
+        }
     }
 }
 
-void close_paragraph_level_xml(ContentWalk&) {}
+void close_paragraph_level_xml(ContentWalk& walk) { close_paragraph_level_xml_elements(walk); }
 
-bool starts_with_xml_end_marker(ContentWalk&, const ContentPiece&) { return false; }
+bool starts_with_xml_end_marker(ContentWalk& walk, const ContentPiece& piece) {
+    return piece_starts_with_xml_end_marker(walk, piece);
+}
 
-void walk_open_and_close(ContentWalk& walk, std::uint64_t position, char32_t) {
-    end_inline_source_at(walk, position);
-    begin_inline_source_at(walk, position);
+void walk_open_and_close(ContentWalk& walk, std::uint64_t position, char32_t character) {
+    end_inline_source_at(walk, position);              // 1.
+    walk_endnote_range(walk, position);                // 2.
+    write_change(walk, position);                      // 3.
+    begin_inline_source_at(walk, position);            // 4.
+    walk_inline_insertion(walk, position, character);  // 5.
 }
 
 bool walk_consumes_character(ContentWalk& walk, std::uint64_t position, char32_t character) {
     // Every step runs; any one that writes takes the character's place.
-    bool consumed = write_page_reference_at(walk, position, character);
-    consumed = write_text_destinations_at(walk, position) || consumed;
+    bool consumed = write_page_reference_at(walk, position, character);  // 6.
+    consumed = write_note(walk, position) || consumed;                   // 7.
+    consumed = write_text_destinations_at(walk, position) || consumed;   // 8.
+    if (has_xml_marker(walk, position)) {                                // 9.
+        walk.write_pending();
+        close_inline_elements(walk);
+        write_xml_marker(walk, position);
+        consumed = true;
+    }
     return consumed;
 }
 
-bool write_footnote_or_endnote(ContentWalk&, std::uint64_t) { return false; }
+void close_inline_elements(ContentWalk& walk) {
+    close_inline_change(walk);
+    close_inline_hyperlink_source(walk);
+}
 
 bool write_anchored_table(ContentWalk& walk, std::uint64_t position) {
     return write_table_at(walk, position);
 }
 
-bool write_text_variable(ContentWalk&, std::uint64_t) { return false; }
-
-bool write_anchored_items(ContentWalk&, std::uint64_t) { return false; }
-
-void close_character_level(ContentWalk& walk) { close_inline_source(walk); }
+void close_character_level(ContentWalk& walk) {
+    close_inline_change(walk);
+    close_inline_hyperlink_source(walk);
+    close_endnote_range(walk);
+    close_character_level_xml_elements(walk);
+    walk.endnote_range_began.reset();
+    walk.deleted_text_written.reset();
+    walk.insertion_before_source.reset();
+    walk.change_around_source.reset();
+}
 
 }  // namespace quib

@@ -2,7 +2,9 @@
 // what sits inside the text. Each is called at its fixed place of the walk
 // with the call's state. Until those writers are built, every step writes
 // nothing and consumes nothing, so the text is written without them and
-// marker characters stay text.
+// marker characters stay text. Tracked changes, notes, footnotes, endnotes
+// and endnote ranges are in changes.cpp; text variable instances and
+// anchored items in inline_objects.cpp.
 #pragma once
 
 #include <cstdint>
@@ -55,6 +57,10 @@ void walk_open_and_close(ContentWalk& walk, std::uint64_t position, char32_t cha
 // when one of them wrote, which consumes the character.
 bool walk_consumes_character(ContentWalk& walk, std::uint64_t position, char32_t character);
 
+// Before an XML marker is written, after the pending text: the open inline
+// Change, the inline hyperlink source and the Change around it.
+void close_inline_elements(ContentWalk& walk);
+
 // The characters that stand for what is anchored at their position. Each
 // returns true when it wrote the anchored thing; false leaves the
 // character in the text.
@@ -62,6 +68,10 @@ bool write_footnote_or_endnote(ContentWalk& walk, std::uint64_t position);  // U
 bool write_anchored_table(ContentWalk& walk, std::uint64_t position);       // U+0016
 bool write_text_variable(ContentWalk& walk, std::uint64_t position);        // U+0018
 bool write_anchored_items(ContentWalk& walk, std::uint64_t position);       // U+FFFC
+
+// Closes the open inline hyperlink source and the Change around it, if
+// open: before an EndnoteRange opens or closes, and at the end of a piece.
+void close_inline_hyperlink_source(ContentWalk& walk);
 
 // At the end of a piece, after its pending text: the open inline Change,
 // inline hyperlink source, the Change around it, the EndnoteRange and the

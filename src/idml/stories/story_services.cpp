@@ -36,8 +36,7 @@ void write_story_style_mappings(const WriterContext& context, XmlWriter& writer,
     write_style_mappings(context, writer, owner, mappings);
 }
 
-// The document's XML structure is not written yet: no story sits in an
-// element of it.
-bool open_story_xml_element(const WriterContext&, XmlWriter&, const Story&) { return false; }
+// open_story_xml_element is written with the rest of the XML markup, in
+// idml/xml.
 
 }  // namespace quib

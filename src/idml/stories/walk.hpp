@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "idml/xml/markup_state.hpp"
 #include "model/stories/text_range.hpp"
 
 namespace quib {
@@ -49,11 +50,41 @@ struct ContentWalk {
         std::uint64_t end = 0;
     };
     std::vector<OpenElement> paragraph_level;
+    XmlMarkupState xml;  // the XML elements of the call
 
+    // Insertions written around whole text ranges (top-level calls only):
+    // their change ranges (indices into story.tracked_changes), sorted, and
+    // each with its extent, by position and at one position longest first.
+    // Story-level ones span paragraph groups and hold whole
+    // ParagraphStyleRanges; the others open at paragraph level.
+    struct Insertion {
+        std::uint64_t position = 0;
+        std::uint64_t end = 0;
+        std::size_t change_range = 0;
+        bool story_level = false;
+    };
+    std::vector<std::size_t> selected_insertions;
+    std::vector<Insertion> range_insertions;
+    // Ends of the story-level insertion Changes still open, innermost last.
+    std::vector<std::uint64_t> story_level_changes;
+
+    // State of one piece's walk, cleared when the piece ends.
+    // The change range (index into story.tracked_changes) of the open
+    // inline insertion Change.
+    std::optional<std::size_t> inline_change;
+    // The end of the open EndnoteRange, and where the last one began.
+    std::optional<std::uint64_t> endnote_range_end;
+    std::optional<std::uint64_t> endnote_range_began;
+    // The position whose deleted text has been written.
+    std::optional<std::uint64_t> deleted_text_written;
+    // Set by the hyperlink source writer: the position at which an empty
+    // insertion Change was written before a source (no inline insertion
+    // opens there), and the change range of the Change open around the
+    // current inline source.
+    std::optional<std::uint64_t> insertion_before_source;
+    std::optional<std::size_t> change_around_source;
     // The inline hyperlink source open in the current piece: where it ends.
     std::optional<std::uint64_t> inline_source_end;
-    // Where the open EndnoteRange began: no inline source opens there.
-    std::optional<std::uint64_t> endnote_range_start;
 
     // Writes the pending text as Content (line feeds as U+2028), opening
     // the piece's CharacterStyleRange first when it is not open. Nothing

@@ -32,8 +32,10 @@ Expected<void> collect_marker_hyperlink_spans(Reader& reader,
                                               const std::vector<MarkerEntry>& markers,
                                               std::vector<TextSpan>& spans);
 
-// Step 4: the story's XML markers by UTF-16 position. `xml_strand` is the
-// last strand of class 0x2B8, when there is one.
+// Step 4: the story's XML markers by UTF-16 position; every node read enters
+// reader.xml_node_placements. A node chain that cannot be read warns here and
+// gives the bare markers. `xml_strand` is the last strand of class 0x2B8,
+// when there is one.
 Expected<std::map<std::uint64_t, XmlMarker>> place_story_xml_nodes(
     Reader& reader, std::uint32_t story_uid, std::optional<std::uint32_t> xml_strand,
     const PositionMap& positions);
@@ -41,7 +43,8 @@ Expected<std::map<std::uint64_t, XmlMarker>> place_story_xml_nodes(
 // Step 6: every marker entry (positions converted) turned into the record
 // of the story that its class names (footnotes, notes, deleted text,
 // anchored items, tables, endnotes, page references, text variables,
-// hyperlink text destinations), in list order.
+// hyperlink text destinations), in list order (markers.cpp). A marker that
+// cannot be read is left out with a warning; the story is kept.
 Expected<void> read_story_markers(Reader& reader, Story& story,
                                   const std::vector<MarkerEntry>& markers);
 

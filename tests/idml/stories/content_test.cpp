@@ -10,6 +10,7 @@
 
 #include "idml/context.hpp"
 #include "idml/xml.hpp"
+#include "inline_fixtures.hpp"
 #include "model/document.hpp"
 #include "story_markup.hpp"
 
@@ -53,14 +54,7 @@ std::string content_of(const std::vector<TextRange>& ranges, const Story& story 
     Document document;
     document.version_major = 16;
     const WriterContext own(document, "doc.indd");
-    XmlWriter writer;
-    writer.start_element("Root");
-    write_story_content(context ? *context : own, writer, ranges, story, "u1", true);
-    std::string xml = writer.finish_xml();
-    const std::string flat = fixture::without_indentation(xml.substr(xml.find("<Root")));
-    const std::size_t open = flat.find('>') + 1;
-    if (flat.compare(open - 3, 3, " />") == 0) return "";
-    return flat.substr(open, flat.rfind("</Root>") - open);
+    return fixture::written_content(context ? *context : own, ranges, story);
 }
 
 TEST(StoryContent, Characters) {
@@ -317,6 +311,64 @@ TEST(StoryContent, RandomRangesKeepTheirText) {
         if (story.hyperlink_sources.empty()) {
             EXPECT_EQ(flat.text, expected_text(whole));
         }
+    }
+}
+
+// XML markers on random texts: whatever level each element lands at, the
+// output stays well nested and only the marker characters leave the text.
+TEST(StoryContent, RandomXmlMarkupKeepsTheText) {
+    std::mt19937 random(20261214);
+    const std::vector<std::string> alphabet{"a", "b", " ", "\r", "\r", "\n", "\x17", "\x04",
+                                            "&", "\u00e9", "\uFFFC", "\U0001F600", "\uFEFF",
+                                            "\uFEFF", "\uFEFF", "\uFEFF"};
+    const XmlMarkerKind kinds[] = {XmlMarkerKind::ElementStart, XmlMarkerKind::ElementStart,
+                                   XmlMarkerKind::ElementEnd, XmlMarkerKind::ElementEnd,
+                                   XmlMarkerKind::Element, XmlMarkerKind::Marker};
+    for (int round = 0; round < 400; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        Document document;
+        document.version_major = random() % 2 ? 10 : 16;
+        for (std::uint32_t b = 1; b <= 4; ++b) {
+            std::optional<XmlContent> held;
+            if (b == 4) held = XmlContent{XmlContentKind::Story, 0x50};
+            document.xml_elements[{1, b}] = XmlElement{"di" + std::to_string(b), "t", {}, held};
+        }
+        std::vector<TextRange> ranges;
+        std::string whole;
+        Story story;
+        std::uint64_t start = 0;
+        const int count = 1 + static_cast<int>(random() % 8);
+        for (int k = 0; k < count; ++k) {
+            TextRange r = range("", start, random() % 3);
+            if (random() % 2) r.character_style = 0x200 + random() % 2;
+            const int length = 1 + static_cast<int>(random() % 6);
+            for (int n = 0; n < length; ++n) {
+                const std::string& c = alphabet[random() % alphabet.size()];
+                // Every marker character of the text holds a marker; keys
+                // 1 to 5, of which 5 names no element.
+                if (c == "\uFEFF") {
+                    story.xml_nodes[start + utf16_length(r.text)] =
+                        XmlMarker{kinds[random() % 6], {1, static_cast<std::uint32_t>(1 + random() % 5)}};
+                }
+                r.text += c;
+            }
+            start += utf16_length(r.text);
+            whole += r.text;
+            ranges.push_back(std::move(r));
+        }
+        const WriterContext context(document, "doc.indd");
+        XmlWriter writer;
+        writer.start_element("Story");
+        write_story_content(context, writer, ranges, story, "u1", random() % 4 != 0);
+        EXPECT_EQ(writer.depth(), 1u);
+        const Flattened flat = flatten(writer.finish_xml());
+        EXPECT_EQ(flat.fault, "");
+        std::string expected = expected_text(whole);
+        for (std::size_t at = expected.find("\uFEFF"); at != std::string::npos;
+             at = expected.find("\uFEFF")) {
+            expected.erase(at, 3);
+        }
+        EXPECT_EQ(flat.text, expected);
     }
 }
 

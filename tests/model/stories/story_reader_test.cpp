@@ -214,8 +214,10 @@ TEST(StoryReader, MarkersOwnersAndChangesKeepTheirStrandPositions) {
         EXPECT_EQ(change.changes[0].user_name, "Ann");
         EXPECT_EQ(change.changes[0].change_type, 2u);
         EXPECT_EQ(change.changes[0].date, 0x0001000200030004u);
-        // Markers are read by later work: their records stay empty.
-        EXPECT_TRUE(r.story->footnotes.empty());
+        // The marker run starts at 0 in its strand.
+        ASSERT_EQ(r.story->footnotes.size(), 1u);
+        EXPECT_EQ(r.story->footnotes.begin()->first, 0u);
+        EXPECT_EQ(r.story->footnotes.begin()->second.uid, 30u);
         EXPECT_TRUE(r.story->tables.empty());
     }
 }

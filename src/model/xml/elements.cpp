@@ -1,0 +1,141 @@
+// The document's XML elements, built from the structure nodes of every story.
+#include <unordered_map>
+
+#include "model/reader.hpp"
+#include "model/xml/structure.hpp"
+#include "text.hpp"
+
+namespace quib {
+
+namespace {
+
+constexpr std::uint32_t kStoryClass = 0x201;
+constexpr std::uint32_t kContentHolderClass = 0x2C65;
+constexpr std::uint32_t kContentHolderChunk = 0x15B;
+
+std::uint64_t key_id(const XmlElementKey& key) {
+    return (std::uint64_t{key.first} << 32) | key.second;
+}
+
+// Where a node's parent chain ends. `length` counts the chain's entries,
+// the node's own included, up to the root or up to where the walk stops.
+struct Chain {
+    bool reaches_root = false;
+    std::size_t length = 0;
+    std::string self_id;  // only for chains that reach the root within the depth limit
+};
+
+// Resolves every chain once: a node's result follows from its parent's, so
+// a long chain costs time linear in its length, not quadratic.
+class ChainResolver {
+public:
+    explicit ChainResolver(const XmlNodeMap& nodes) : nodes_(nodes) {}
+
+    const Chain& resolve(const XmlStructureNode& start) {
+        if (auto it = done_.find(key_id(start.key)); it != done_.end()) return it->second;
+        // Walk up until a resolved node, a root, a missing parent or a node
+        // already on this walk (a loop).
+        std::vector<const XmlStructureNode*> path;
+        std::unordered_map<std::uint64_t, std::size_t> on_path;
+        Chain base;  // what lies beyond path.back()
+        std::size_t unresolved = 0;
+        const XmlStructureNode* node = &start;
+        while (true) {
+            on_path.emplace(key_id(node->key), path.size());
+            path.push_back(node);
+            const auto parent = nodes_.find(node->parent);
+            if (parent == nodes_.end()) break;  // no path, base stays empty
+            if (parent->second.is_root) {
+                base = Chain{true, 0, "d"};
+                break;
+            }
+            const std::uint64_t id = key_id(parent->second.key);
+            if (auto it = done_.find(id); it != done_.end()) {
+                base = it->second;
+                break;
+            }
+            if (auto it = on_path.find(id); it != on_path.end()) {
+                // Every node of the loop walks round it once before it meets itself.
+                const std::size_t loop = path.size() - it->second;
+                for (std::size_t i = it->second; i < path.size(); ++i) {
+                    done_[key_id(path[i]->key)] = Chain{false, loop, {}};
+                }
+                unresolved = it->second;
+                base = Chain{false, loop, {}};
+                path.resize(unresolved);
+                break;
+            }
+            node = &parent->second;
+        }
+        for (std::size_t i = path.size(); i-- > 0;) {
+            Chain chain{base.reaches_root, base.length + 1, {}};
+            if (chain.reaches_root && chain.length <= kMaxXmlElementDepth) {
+                chain.self_id = base.self_id + "i" + hex(path[i]->key.second);
+            }
+            base = done_[key_id(path[i]->key)] = std::move(chain);
+        }
+        return done_.at(key_id(start.key));
+    }
+
+private:
+    const XmlNodeMap& nodes_;
+    std::unordered_map<std::uint64_t, Chain> done_;
+};
+
+std::string format_class(std::optional<std::uint32_t> class_id) {
+    return class_id ? hex0x(*class_id) : "none";
+}
+
+Expected<std::optional<XmlContent>> read_content(Reader& reader, const XmlStructureNode& node) {
+    if (node.content == 0) return std::nullopt;
+    const auto class_id = find_class_of_uid(reader.database(), node.content);
+    if (class_id == kStoryClass) return XmlContent{XmlContentKind::Story, node.content};
+    if (class_id == kContentHolderClass) {
+        auto chunk = reader.get_chunk(node.content, kContentHolderChunk);
+        if (!chunk) return std::unexpected(chunk.error());
+        if (!*chunk || (*chunk)->size() < 8) return std::nullopt;
+        Cursor cursor = reader.cursor(Bytes(**chunk));
+        auto skipped = cursor.skip_bytes(4);
+        auto item = cursor.read_u32();
+        if (!skipped || !item || *item == 0) return std::nullopt;
+        return XmlContent{XmlContentKind::Item, *item};
+    }
+    reader.push_warning("XML element " + format_xml_key(node.key) + ": content " +
+                        std::to_string(node.content) + " of class " + format_class(class_id) +
+                        " left out");
+    return std::nullopt;
+}
+
+}  // namespace
+
+Expected<XmlElementMap> build_xml_elements(
+    Reader& reader, const std::unordered_map<std::uint32_t, std::string>& tag_names) {
+    XmlElementMap elements;
+    const XmlNodeMap& nodes = reader.xml_node_placements;
+    ChainResolver chains(nodes);
+    for (const auto& [key, node] : nodes) {
+        if (node.is_root) continue;
+        const auto tag = tag_names.find(node.tag);
+        if (tag == tag_names.end()) {
+            reader.push_warning("XML element " + format_xml_key(key) + " left out: tag " +
+                                std::to_string(node.tag) + " unknown");
+            continue;
+        }
+        const Chain& chain = chains.resolve(node);
+        if (chain.length > kMaxXmlElementDepth) {
+            reader.push_warning("XML element " + format_xml_key(key) + " left out: nested more than " +
+                                std::to_string(kMaxXmlElementDepth) + " deep");
+            continue;
+        }
+        if (!chain.reaches_root) {
+            reader.push_warning("XML element " + format_xml_key(key) + " left out: no path to the root");
+            continue;
+        }
+        auto content = read_content(reader, node);
+        if (!content) return std::unexpected(content.error());
+        elements[key] = XmlElement{chain.self_id, tag->second, node.attributes, *content};
+    }
+    return elements;
+}
+
+}  // namespace quib

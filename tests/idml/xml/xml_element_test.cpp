@@ -1,0 +1,52 @@
+// The start tag of an XMLElement with its XMLAttribute children.
+#include <gtest/gtest.h>
+
+#include "colour_fixtures.hpp"
+#include "idml/xml/xml_element.hpp"
+
+namespace quib {
+namespace {
+
+using Attributes = ElementAttributes;
+
+TEST(WriteXmlElementTest, SelfTagContentAndAttributes) {
+    struct Case {
+        const char* name;
+        XmlElement element;
+        Attributes attributes;
+        std::vector<Attributes> children;
+    };
+    const std::vector<Case> cases = {
+        {"bare", XmlElement{"di2", "para", {}, std::nullopt},
+         {{"Self", "di2"}, {"MarkupTag", "XMLTag/para"}}, {}},
+        {"story content and an escaped tag",
+         XmlElement{"di2i3", "a:b c", {}, XmlContent{XmlContentKind::Story, 0x1A}},
+         {{"Self", "di2i3"}, {"MarkupTag", "XMLTag/a%3ab c"}, {"XMLContent", "u1a"}}, {}},
+        {"attributes keep their names unescaped in Self",
+         XmlElement{"di5", "img", {{"href:x", "a&b"}, {"id", ""}}, XmlContent{XmlContentKind::Item, 0x2F}},
+         {{"Self", "di5"}, {"MarkupTag", "XMLTag/img"}, {"XMLContent", "u2f"}},
+         {{{"Self", "di5XMLAttributenhref:x"}, {"Name", "href:x"}, {"Value", "a&b"}},
+          {{"Self", "di5XMLAttributenid"}, {"Name", "id"}, {"Value", ""}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        XmlWriter writer;
+        writer.start_element("Story");
+        write_xml_element(writer, c.element);
+        writer.start_element("Content");  // the caller's content goes inside
+        const Element story = fixture::parse_part(writer.finish_xml());
+        ASSERT_EQ(story.children.size(), 1u);
+        const Element& element = story.children[0];
+        EXPECT_EQ(element.name, "XMLElement");
+        EXPECT_EQ(element.attributes, c.attributes);
+        std::vector<Attributes> children;
+        for (const Element* child : fixture::children_named(element, "XMLAttribute")) {
+            children.push_back(child->attributes);
+        }
+        EXPECT_EQ(children, c.children);
+        EXPECT_EQ(element.children.back().name, "Content");
+    }
+}
+
+}  // namespace
+}  // namespace quib
