@@ -224,17 +224,19 @@ UidSet collect_story_destination_ids(const Document& document) {
     return ids;
 }
 
-UidSet collect_story_source_ids(const Document& document) {
+UidSet collect_story_source_ids(const WriterContext& context) {
     UidSet ids;
-    for (const Story& story : document.stories) add_written_source_ids(document, story, ids);
-    if (document.xml_story) add_written_source_ids(document, *document.xml_story, ids);
+    const Document& document = context.document;
+    for (const Story& story : document.stories) add_written_source_ids(context, story, ids);
+    if (document.xml_story) add_written_source_ids(context, *document.xml_story, ids);
     return ids;
 }
 
-HyperlinkTargets collect_hyperlink_targets(const Document& document) {
+HyperlinkTargets collect_hyperlink_targets(const WriterContext& context) {
+    const Document& document = context.document;
     HyperlinkTargets targets;
     targets.story_destinations = collect_story_destination_ids(document);
-    targets.sources = collect_story_source_ids(document);
+    targets.sources = collect_story_source_ids(context);
     for (const HyperlinkDestination& destination : document.hyperlink_destinations) {
         targets.destination_by_uid.emplace(destination.uid, &destination);
         if (!is_story_kind(destination.kind) ||
@@ -319,7 +321,7 @@ void write_bookmarks(const WriterContext& context, XmlWriter& writer,
 }
 
 void write_hyperlink_family(const WriterContext& context, XmlWriter& writer) {
-    HyperlinkTargets targets = collect_hyperlink_targets(context.document);
+    HyperlinkTargets targets = collect_hyperlink_targets(context);
     write_hyperlink_destinations(writer, targets);
     write_hyperlink_page_item_sources(context, writer, targets);
     write_hyperlinks(context.document, writer, targets);

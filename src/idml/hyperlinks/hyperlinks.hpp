@@ -20,9 +20,9 @@ struct IndexTopic;
 // The destinations the story parts write: every destination of every text
 // position of every story and of the XML story.
 UidSet collect_story_destination_ids(const Document& document);
-// The text sources the story parts write: those the stories' source ranges
-// name that are also text-source records of the document.
-UidSet collect_story_source_ids(const Document& document);
+// The text sources the story parts write: those the content writer opens
+// in each story's own text and the XML story's.
+UidSet collect_story_source_ids(const WriterContext& context);
 
 // What the hyperlink writers resolve references through, built once.
 struct HyperlinkTargets {
@@ -37,7 +37,7 @@ struct HyperlinkTargets {
     std::unordered_map<std::uint32_t, const HyperlinkDestination*> destination_by_uid;
 };
 
-HyperlinkTargets collect_hyperlink_targets(const Document& document);
+HyperlinkTargets collect_hyperlink_targets(const WriterContext& context);
 
 void write_hyperlink_destinations(XmlWriter& writer, const HyperlinkTargets& targets);
 void write_hyperlink_page_item_sources(const WriterContext& context, XmlWriter& writer,

@@ -6,9 +6,12 @@
 #include <iterator>
 #include <optional>
 #include <span>
+#include <utility>
 
 #include "idml/format.hpp"
 #include "idml/names.hpp"
+#include "idml/stories/changes.hpp"
+#include "idml/stories/content.hpp"
 #include "idml/stories/inline_steps.hpp"
 #include "idml/stories/text_formatting.hpp"
 #include "idml/stories/walk.hpp"
@@ -24,6 +27,8 @@ namespace {
 constexpr std::uint8_t kParagraphLevelKind = 1;
 constexpr std::uint32_t kTocEntrySource = 2;
 constexpr char32_t kZeroWidthNoBreakSpace = 0xFEFF;
+constexpr char32_t kTableCharacter = 0x16;
+constexpr char32_t kAnchorCharacter = 0xFFFC;
 
 const char* bool_text(bool value) { return value ? "true" : "false"; }
 
@@ -76,6 +81,52 @@ bool holds_paragraph_destination(const Story& story, std::uint64_t position) {
     });
 }
 
+bool is_selected_insertion(const ContentWalk& walk, std::size_t change_range) {
+    return std::binary_search(walk.selected_insertions.begin(), walk.selected_insertions.end(),
+                              change_range);
+}
+
+// The insertion that gets an empty Change before a source beginning at its
+// position: it begins there too and is shorter than the span. Insertions
+// written around whole text ranges have their Change already.
+std::optional<std::size_t> insertion_before(const ContentWalk& walk, const TextSpan& span) {
+    if (walk.insertion_before_source == span.position) return std::nullopt;
+    const auto found = insertion_range_at(walk.context, walk.story, span.position);
+    if (!found || is_selected_insertion(walk, *found)) return std::nullopt;
+    const TrackedChangeRange& range = walk.story.tracked_changes[*found];
+    if (range.position != span.position || range.length >= span.length) return std::nullopt;
+    return found;
+}
+
+// The insertion whose Change is written around an inline source: the span
+// lies wholly inside it and inside the piece, and holds no table, anchored
+// object or XML marker. `offset` is the byte of the span's first character
+// in the piece's text.
+std::optional<std::size_t> insertion_around(const ContentWalk& walk, const TextSpan& span,
+                                            std::size_t offset) {
+    if (span.length == 0 || walk.insertion_before_source == span.position) return std::nullopt;
+    const auto found = insertion_range_at(walk.context, walk.story, span.position);
+    if (!found || is_selected_insertion(walk, *found)) return std::nullopt;
+    const TrackedChangeRange& range = walk.story.tracked_changes[*found];
+    const std::uint64_t end = span.position + span.length;
+    const ContentPiece& piece = *walk.piece;
+    if (end > range.position + range.length || end > piece.start + utf16_length(piece.text)) {
+        return std::nullopt;
+    }
+    const auto marker = walk.story.xml_nodes.lower_bound(span.position);
+    if (marker != walk.story.xml_nodes.end() && marker->first < end) return std::nullopt;
+    // Only the span's own characters are read, so that the sources of a
+    // piece read its text once.
+    std::uint64_t position = span.position;
+    for (std::size_t i = offset; i < piece.text.size() && position < end;) {
+        const Utf8Char c = next_text_character(piece.text, i);
+        if (c.code == kTableCharacter || c.code == kAnchorCharacter) return std::nullopt;
+        i += c.length;
+        position += c.code > 0xFFFF ? 2 : 1;
+    }
+    return found;
+}
+
 // Steps 2 to 6 of an inline source: nothing opens for a span without record.
 void open_inline_source(ContentWalk& walk, std::uint64_t position) {
     const TextSpan* span = inline_span_at(walk.story, position);
@@ -83,6 +134,23 @@ void open_inline_source(ContentWalk& walk, std::uint64_t position) {
     const HyperlinkTextSource* source = find_source(walk.context.document, span->uid);
     if (source == nullptr) return;
     walk.prepare_element();
+    if (const auto before = insertion_before(walk, *span)) {
+        close_inline_change(walk);
+        open_insertion_change(walk, *before);
+        walk.writer.end_element();
+        walk.insertion_before_source = position;
+    } else if (const auto around = insertion_around(walk, *span, walk.piece_offset)) {
+        // An inline Change of that insertion already open stays open around it.
+        if (walk.inline_change == around) {
+            walk.inline_change.reset();
+        } else {
+            close_inline_change(walk);
+            open_insertion_change(walk, *around);
+        }
+        walk.change_around_source = around;
+    } else {
+        close_inline_change(walk);
+    }
     write_text_source_elements(walk.context, walk.writer, *source);
     walk.inline_source_end = span->position + span->length;
 }
@@ -91,77 +159,85 @@ bool endnote_range_began_at(const ContentWalk& walk, std::uint64_t position) {
     return walk.endnote_range_began == position;
 }
 
-// Where the content writer's pieces of the story's own text end: every
-// range's end and the cuts of paragraph-level spans inside a range.
-class StoryPieces {
-public:
-    explicit StoryPieces(const Story& story) : ranges_(story.text_ranges) {
-        for (const TextRange& range : ranges_) bounds_.push_back(range_end(range));
-        for (const TextSpan& span : story.hyperlink_sources) {
-            if (span.kind == kParagraphLevelKind && inside(span.position)) {
-                bounds_.push_back(span.position);
-                bounds_.push_back(span.position + span.length);
-            }
-        }
-        std::sort(bounds_.begin(), bounds_.end());
-        if (!ranges_.empty()) {
-            written_end_ = range_end(ranges_.back());
-            // The story's last paragraph mark is not written.
-            if (ranges_.back().text.ends_with('\r')) --written_end_;
-        }
-    }
+// The first endnote range of the list that begins at the position.
+const EndnoteRange* endnote_range_at(const Story& story, std::uint64_t position) {
+    const auto& ranges = story.endnote_ranges;
+    const auto found = std::lower_bound(
+        ranges.begin(), ranges.end(), position,
+        [](const EndnoteRange& range, std::uint64_t p) { return range.position < p; });
+    return found != ranges.end() && found->position == position ? &*found : nullptr;
+}
 
-    // The position is a character the writer walks.
-    bool written(std::uint64_t position) const { return position < written_end_ && inside(position); }
-    std::uint64_t piece_end(std::uint64_t position) const {
-        const auto it = std::upper_bound(bounds_.begin(), bounds_.end(), position);
-        return it == bounds_.end() ? written_end_ : *it;
+// The inline sources that the walk of one piece opens, as the steps of the
+// content writer open and close them without writing anything.
+class InlineSourceWalk {
+public:
+    InlineSourceWalk(const Document& document, const Story& story, UidSet& ids)
+        : document_(document), story_(story), ids_(ids) {}
+
+    void walk(const ContentPiece& piece) {
+        source_end_.reset();
+        endnote_end_.reset();
+        endnote_began_.reset();
+        std::uint64_t position = piece.start;
+        for (std::size_t i = 0; i < piece.text.size();) {
+            const Utf8Char c = next_text_character(piece.text, i);
+            at(position);
+            i += c.length;
+            position += c.code > 0xFFFF ? 2 : 1;
+        }
     }
 
 private:
-    bool inside(std::uint64_t position) const {
-        const auto it = std::upper_bound(
-            ranges_.begin(), ranges_.end(), position,
-            [](std::uint64_t p, const TextRange& range) { return p < range.start; });
-        return it != ranges_.begin() && position < range_end(*std::prev(it));
+    void at(std::uint64_t p) {
+        if (source_end_ && p >= *source_end_) source_end_.reset();
+        if (endnote_end_ && *endnote_end_ == p) {
+            endnote_end_.reset();
+            source_end_.reset();
+        }
+        if (!endnote_end_) {
+            if (const EndnoteRange* range = endnote_range_at(story_, p)) {
+                source_end_.reset();
+                endnote_end_ = p + range->length;
+                endnote_began_ = p;
+            }
+        }
+        const bool marker = story_.xml_nodes.contains(p);
+        const bool paragraph = holds_paragraph_destination(story_, p);
+        if (!marker && !paragraph) open(p);
+        if (paragraph) open(p);
+        if (marker) source_end_.reset();
     }
 
-    std::span<const TextRange> ranges_;
-    std::vector<std::uint64_t> bounds_;
-    std::uint64_t written_end_ = 0;
+    void open(std::uint64_t p) {
+        if (source_end_ || endnote_began_ == p) return;
+        const TextSpan* span = inline_span_at(story_, p);
+        if (span == nullptr || find_source(document_, span->uid) == nullptr) return;
+        ids_.insert(span->uid);
+        source_end_ = span->position + span->length;
+    }
+
+    const Document& document_;
+    const Story& story_;
+    UidSet& ids_;
+    std::optional<std::uint64_t> source_end_;
+    std::optional<std::uint64_t> endnote_end_;
+    std::optional<std::uint64_t> endnote_began_;
 };
 
 }  // namespace
 
-void add_written_source_ids(const Document& document, const Story& story, UidSet& ids) {
-    const StoryPieces pieces(story);
-    // The inline source the walk holds open: until its end or its piece's end.
-    std::uint64_t open_until = 0;
-    std::optional<std::uint64_t> last_inline;
-    for (const TextSpan& span : story.hyperlink_sources) {
-        const bool has_record = find_source(document, span.uid) != nullptr;
-        if (span.kind == kParagraphLevelKind) {
-            if (has_record && pieces.written(span.position)) ids.insert(span.uid);
-            continue;
+void add_written_source_ids(const WriterContext& context, const Story& story, UidSet& ids) {
+    if (story.hyperlink_sources.empty()) return;
+    const Document& document = context.document;
+    InlineSourceWalk inline_sources(document, story, ids);
+    for (const ContentPiece& piece : walked_pieces(context, story, story.text_ranges, true)) {
+        for (const TextSpan& span : spans_at(story, piece.start)) {
+            if (span.kind == kParagraphLevelKind && find_source(document, span.uid) != nullptr) {
+                ids.insert(span.uid);
+            }
         }
-        // Only the first inline span of a position may open.
-        const bool first_at_position = last_inline != span.position;
-        last_inline = span.position;
-        if (!first_at_position || !has_record || !pieces.written(span.position)) continue;
-        if (span.position < open_until) continue;
-        if (story.xml_nodes.contains(span.position) &&
-            !holds_paragraph_destination(story, span.position)) {
-            continue;
-        }
-        const auto& endnotes = story.endnote_ranges;
-        if (std::binary_search(endnotes.begin(), endnotes.end(), EndnoteRange{span.position, 0, 0, 0},
-                               [](const EndnoteRange& a, const EndnoteRange& b) {
-                                   return a.position < b.position;
-                               })) {
-            continue;
-        }
-        ids.insert(span.uid);
-        open_until = std::min(span.position + span.length, pieces.piece_end(span.position));
+        inline_sources.walk(piece);
     }
 }
 
@@ -201,15 +277,23 @@ std::vector<const TextSpan*> paragraph_level_sources_at(const ContentWalk& walk,
         if (span.kind != kParagraphLevelKind) continue;
         if (find_source(walk.context.document, span.uid) != nullptr) found.push_back(&span);
     }
-    std::stable_sort(found.begin(), found.end(), [](const TextSpan* a, const TextSpan* b) {
-        return a->position + a->length > b->position + b->length;
-    });
     return found;
 }
 
 void open_paragraph_level_source(ContentWalk& walk, const TextSpan& span) {
     const HyperlinkTextSource* source = find_source(walk.context.document, span.uid);
     if (source == nullptr) return;
+    // An insertion shorter than the source at its start: a character range
+    // of its own holds the deleted text there and an empty Change.
+    if (const auto before = insertion_before(walk, span)) {
+        walk.open_character_range();
+        write_change(walk, span.position);
+        open_insertion_change(walk, *before);
+        walk.writer.end_element();
+        walk.writer.end_element();
+        walk.character_range_open = false;
+        walk.insertion_before_source = span.position;
+    }
     write_text_source_elements(walk.context, walk.writer, *source);
     walk.paragraph_level.push_back({span.position + span.length});
 }
@@ -218,7 +302,19 @@ void end_inline_source_at(ContentWalk& walk, std::uint64_t position) {
     // At or past: an end inside a surrogate pair closes after the pair.
     if (!walk.inline_source_end || position < *walk.inline_source_end) return;
     walk.write_pending();
-    close_inline_hyperlink_source(walk);
+    close_inline_change(walk);
+    walk.writer.end_element();
+    walk.inline_source_end.reset();
+    // The Change around the source goes on as the inline Change while its
+    // insertion does.
+    const auto around = std::exchange(walk.change_around_source, std::nullopt);
+    if (!around) return;
+    const TrackedChangeRange& range = walk.story.tracked_changes[*around];
+    if (range.position + range.length <= position) {
+        walk.writer.end_element();
+    } else {
+        walk.inline_change = around;
+    }
 }
 
 void begin_inline_source_at(ContentWalk& walk, std::uint64_t position) {
@@ -231,8 +327,14 @@ void begin_inline_source_at(ContentWalk& walk, std::uint64_t position) {
 
 void close_inline_hyperlink_source(ContentWalk& walk) {
     if (!walk.inline_source_end) return;
+    walk.write_pending();
+    close_inline_change(walk);
     walk.writer.end_element();
     walk.inline_source_end.reset();
+    if (walk.change_around_source) {
+        walk.writer.end_element();
+        walk.change_around_source.reset();
+    }
 }
 
 bool write_page_reference_at(ContentWalk& walk, std::uint64_t position, char32_t character) {
@@ -273,6 +375,7 @@ bool write_text_destinations_at(ContentWalk& walk, std::uint64_t position) {
         writer.end_element();
     }
     if (paragraph && !walk.inline_source_end && !endnote_range_began_at(walk, position)) {
+        close_inline_change(walk);
         open_inline_source(walk, position);
     }
     return true;

@@ -23,16 +23,19 @@ void write_text_source_elements(const WriterContext& context, XmlWriter& writer,
                                 const HyperlinkTextSource& source);
 
 // The paragraph-level sources (kind 1) that begin at the piece's start and
-// have a record, larger end first (equal ends keep list order).
+// have a record, in list order.
 std::vector<const TextSpan*> paragraph_level_sources_at(const ContentWalk& walk,
                                                         const ContentPiece& piece);
-// Opens one of them and pushes it on the paragraph-level stack.
+// Opens one of them and pushes it on the paragraph-level stack; before it,
+// the empty Change of an insertion that begins with it and is shorter.
 void open_paragraph_level_source(ContentWalk& walk, const TextSpan& span);
 
-// Step 1 of a position: the open inline source ends here.
+// Step 1 of a position: the open inline source ends here; the Change
+// around it ends with it or goes on as the inline Change.
 void end_inline_source_at(ContentWalk& walk, std::uint64_t position);
 // Step 4: an inline source begins here, unless one is open, an
-// EndnoteRange began here, or an XML marker or a paragraph destination is here.
+// EndnoteRange began here, or an XML marker or a paragraph destination is
+// here; inside an insertion, in its Change or after an empty one.
 void begin_inline_source_at(ContentWalk& walk, std::uint64_t position);
 // Step 6: the page reference anchored here. True when written.
 bool write_page_reference_at(ContentWalk& walk, std::uint64_t position, char32_t character);
@@ -42,6 +45,6 @@ bool write_text_destinations_at(ContentWalk& walk, std::uint64_t position);
 
 // The text sources that the content writer opens in the story's own text,
 // added to `ids`: what designmap.xml may name as a hyperlink's source.
-void add_written_source_ids(const Document& document, const Story& story, UidSet& ids);
+void add_written_source_ids(const WriterContext& context, const Story& story, UidSet& ids);
 
 }  // namespace quib

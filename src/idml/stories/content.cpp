@@ -26,15 +26,6 @@ constexpr char32_t kAnchorMarker = 0xFFFC;
 constexpr std::string_view kLineSeparator = "\u2028";
 constexpr std::uint8_t kInlineHyperlinkKind = 1;
 
-// One character of UTF-8 text; a byte that starts no valid character reads
-// as U+FFFD of one byte.
-Utf8Char next_character(std::string_view text, std::size_t i) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    if (lead < 0x80) return {1, lead};
-    Utf8Char c = decode_utf8_multibyte(text, i);
-    return c.length == 0 ? Utf8Char{1, 0xFFFD} : c;
-}
-
 void set_formatting(XmlWriter& writer, const TextAttributes& formatting) {
     for (const auto& [name, value] : formatting.pairs) writer.set_attribute(name, value);
     write_properties(writer, formatting.properties, {});
@@ -77,6 +68,14 @@ void drop_final_carriage_return(std::vector<ContentPiece>& pieces) {
     if (pieces.back().text.empty() && pieces.size() > 1) pieces.pop_back();
 }
 
+// Whether the piece continues the run of the piece before it.
+bool continues_run(std::span<const ContentPiece> pieces, std::size_t next,
+                   const StoryLevelPlan& plan) {
+    return same_paragraph_group(*pieces[next - 1].range, *pieces[next].range) &&
+           !std::binary_search(plan.paragraph_breaks.begin(), plan.paragraph_breaks.end(),
+                               pieces[next].start);
+}
+
 class ContentWriter {
 public:
     ContentWriter(ContentWalk& walk, std::vector<ContentPiece> pieces, StoryLevelPlan plan)
@@ -89,11 +88,6 @@ public:
     }
 
 private:
-    bool breaks_paragraph(std::uint64_t position) const {
-        return std::binary_search(plan_.paragraph_breaks.begin(), plan_.paragraph_breaks.end(),
-                                  position);
-    }
-
     // One ParagraphStyleRange for the pieces from `first` on that form one
     // paragraph group; gives the index of the next piece.
     std::size_t write_paragraph_run(std::size_t first) {
@@ -109,9 +103,7 @@ private:
         do {
             write_piece(pieces_[next]);
             ++next;
-        } while (next < pieces_.size() &&
-                 same_paragraph_group(*pieces_[next - 1].range, *pieces_[next].range) &&
-                 !breaks_paragraph(pieces_[next].start));
+        } while (next < pieces_.size() && continues_run(pieces_, next, plan_));
 
         while (!walk_.paragraph_level.empty()) {
             writer.end_element();
@@ -148,7 +140,8 @@ private:
         std::uint64_t position = piece.start;
         std::size_t i = 0;
         while (i < text.size()) {
-            const Utf8Char c = next_character(text, i);
+            const Utf8Char c = next_text_character(text, i);
+            walk_.piece_offset = i;
             walk_open_and_close(walk_, position, c.code);
             if (!walk_consumes_character(walk_, position, c.code)) {
                 write_character(position, c.code, text.substr(i, c.length));
@@ -274,20 +267,21 @@ bool same_paragraph_group(const TextRange& a, const TextRange& b) {
            attribute_lists_equal(a.paragraph_attributes, b.paragraph_attributes);
 }
 
-void write_story_content(const WriterContext& context, XmlWriter& writer,
-                         std::span<const TextRange> ranges, const Story& story,
-                         std::string_view owner, bool top_level) {
-    if (ranges.empty()) return;
-    ContentWalk walk(context, writer, story, owner, top_level);
+namespace {
+
+// The plan of a call and its text cut into pieces, the final paragraph
+// mark dropped and the XML elements classified.
+std::pair<std::vector<ContentPiece>, StoryLevelPlan> prepare_call(
+    ContentWalk& walk, std::span<const TextRange> ranges) {
     walk.range_start = ranges.front().start;
     walk.range_end = range_end(ranges.back());
 
     StoryLevelPlan plan;
-    if (top_level) plan = plan_story_level(walk, ranges);
+    if (walk.top_level) plan = plan_story_level(walk, ranges);
     std::vector<std::uint64_t> cuts = plan.cut_positions;
     // Kind-1 hyperlink spans cut the text at both their ends.
     for (const TextSpan* span :
-         paragraph_hyperlink_spans(story, ranges, walk.range_start, walk.range_end)) {
+         paragraph_hyperlink_spans(walk.story, ranges, walk.range_start, walk.range_end)) {
         cuts.push_back(span->position);
         cuts.push_back(span->position + span->length);
     }
@@ -301,7 +295,47 @@ void write_story_content(const WriterContext& context, XmlWriter& writer,
     }
     drop_final_carriage_return(pieces);
     classify_xml_elements(walk, pieces, plan.paragraph_breaks);
+    return {std::move(pieces), std::move(plan)};
+}
+
+}  // namespace
+
+void write_story_content(const WriterContext& context, XmlWriter& writer,
+                         std::span<const TextRange> ranges, const Story& story,
+                         std::string_view owner, bool top_level) {
+    if (ranges.empty()) return;
+    ContentWalk walk(context, writer, story, owner, top_level);
+    auto [pieces, plan] = prepare_call(walk, ranges);
     ContentWriter(walk, std::move(pieces), std::move(plan)).write();
+}
+
+std::vector<ContentPiece> walked_pieces(const WriterContext& context, const Story& story,
+                                        std::span<const TextRange> ranges, bool top_level) {
+    std::vector<ContentPiece> walked;
+    if (ranges.empty()) return walked;
+    XmlWriter unused;
+    ContentWalk walk(context, unused, story, "", top_level);
+    auto [pieces, plan] = prepare_call(walk, ranges);
+    std::size_t i = 0;
+    while (i < pieces.size()) {
+        // A run's first piece may be a lone end marker that is left out.
+        if (walk.xml.skipped_pieces.contains(pieces[i].start)) {
+            ++i;
+            continue;
+        }
+        do {
+            walked.push_back(pieces[i]);
+            ++i;
+        } while (i < pieces.size() && continues_run(pieces, i, plan));
+    }
+    return walked;
+}
+
+Utf8Char next_text_character(std::string_view text, std::size_t i) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead < 0x80) return {1, lead};
+    Utf8Char c = decode_utf8_multibyte(text, i);
+    return c.length == 0 ? Utf8Char{1, 0xFFFD} : c;
 }
 
 NestedTextScope::NestedTextScope(const WriterContext& context, std::uint32_t story_uid)

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "idml/stories/walk.hpp"
+#include "idml/utf8.hpp"
 #include "model/stories/text_range.hpp"
 
 namespace quib {
@@ -24,6 +26,15 @@ struct WriterContext;
 void write_story_content(const WriterContext& context, XmlWriter& writer,
                          std::span<const TextRange> ranges, const Story& story,
                          std::string_view owner, bool top_level);
+
+// The pieces of a call that write_story_content walks character by
+// character, cut as it cuts them, without writing anything: for what must
+// know beforehand which elements the writer opens.
+std::vector<ContentPiece> walked_pieces(const WriterContext& context, const Story& story,
+                                        std::span<const TextRange> ranges, bool top_level);
+// The character at byte `i` of a piece's text as the walk reads it: a byte
+// that starts no valid character reads as U+FFFD of one byte.
+Utf8Char next_text_character(std::string_view text, std::size_t i);
 
 // Opens the piece's CharacterStyleRange with its attributes; the caller
 // closes it.

@@ -13,8 +13,8 @@
 #include "idml/format.hpp"
 #include "idml/hyperlinks/hyperlinks.hpp"
 #include "idml/stories/content.hpp"
-#include "idml/xml.hpp"
 #include "model/document.hpp"
+#include "inline_fixtures.hpp"
 #include "story_markup.hpp"
 
 namespace quib {
@@ -33,16 +33,7 @@ constexpr std::string_view kOther =
 std::string link(const std::string& inside) { return std::string(kLink) + inside + std::string(kEndLink); }
 
 std::vector<TextRange> ranges_of(std::initializer_list<std::string> texts) {
-    std::vector<TextRange> out;
-    std::uint64_t start = 0;
-    for (const std::string& text : texts) {
-        TextRange range;
-        range.text = text;
-        range.start = start;
-        start += utf16_length(text);
-        out.push_back(std::move(range));
-    }
-    return out;
+    return fixture::consecutive_ranges(texts);
 }
 
 HyperlinkTextSource source(std::uint32_t uid, std::string name) {
@@ -77,14 +68,7 @@ Document hyperlink_document() {
 
 // The written markup inside the story element, without line breaks and indentation.
 std::string written(const Document& document, const std::vector<TextRange>& ranges, const Story& story) {
-    const WriterContext context(document, "doc.indd");
-    XmlWriter writer;
-    writer.start_element("Root");
-    write_story_content(context, writer, ranges, story, "u1", true);
-    std::string xml = writer.finish_xml();
-    const std::string flat = fixture::without_indentation(xml.substr(xml.find("<Root")));
-    const std::size_t open = flat.find('>') + 1;
-    return flat.substr(open, flat.rfind("</Root>") - open);
+    return fixture::written_content(WriterContext(document, "doc.indd"), ranges, story);
 }
 
 HyperlinkDestination destination(DestinationKind kind, std::string name, bool hidden = false,
@@ -192,9 +176,9 @@ TEST(StoryHypertext, DestinationsAndPageReferences) {
          "abcd", {{1, 2, 0x80, 0}},
          {{1, {destination(DestinationKind::Text, "T", false, 7)}}}, {}, {},
          paragraph(character(content("a") + link(text_destination + content("c")) + content("d")))},
-        {"no source opens at an XML marker",
+        {"no source opens at an XML marker, which takes the character",
          "abcd", {{1, 2, 0x80, 0}}, {}, {}, {{1, {XmlMarkerKind::Marker, {}}}},
-         paragraph(character(content("abcd")))},
+         paragraph(character(content("a") + content("cd")))},
         {"a page reference without topic",
          "abcd", {}, {}, {{2, {std::nullopt, 0x90, false}}}, {},
          paragraph(character(content("ab") + "<PageReference Self=\"u90\" />" + content("d")))},
@@ -202,9 +186,9 @@ TEST(StoryHypertext, DestinationsAndPageReferences) {
          "abcd", {}, {}, {{0, {5, 0x91, true}}}, {},
          paragraph(character("<PageReference Self=\"u91\" PageReferenceType=\"CurrentPage\" "
                              "ReferencedTopic=\"u60TopicnTopic\" Id=\"5\" />" + content("bcd")))},
-        {"a page reference on U+FEFF at an XML marker is text",
+        {"a page reference on U+FEFF at an XML marker is not written",
          "a\uFEFFb", {}, {}, {{1, {std::nullopt, 0x90, false}}}, {{1, {XmlMarkerKind::Marker, {}}}},
-         paragraph(character(content("a\uFEFFb")))},
+         paragraph(character(content("a") + content("b")))},
         {"a page reference on U+FEFF elsewhere",
          "a\uFEFFb", {}, {}, {{1, {std::nullopt, 0x90, false}}}, {},
          paragraph(character(content("a") + "<PageReference Self=\"u90\" />" + content("b")))},
@@ -221,6 +205,54 @@ TEST(StoryHypertext, DestinationsAndPageReferences) {
     }
 }
 
+TEST(StoryHypertext, SourcesAmongInsertions) {
+    struct Case {
+        const char* name;
+        std::vector<TextRange> ranges;
+        std::vector<TextSpan> spans;
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> insertions;  // position, length
+        std::vector<EndnoteRange> endnote_ranges;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"inside an insertion: inside its Change", ranges_of({"abcdef"}), {{2, 2, 0x80, 0}}, {{1, 4}}, {},
+         "P(C(a ins(b HyperlinkTextSource(cd) e) f))"},
+        {"ending with the insertion: the Change closes with it", ranges_of({"abcdef"}), {{2, 2, 0x80, 0}},
+         {{1, 3}}, {}, "P(C(a ins(b HyperlinkTextSource(cd)) ef))"},
+        {"at the insertion's start: the Change opens around it", ranges_of({"abcdef"}), {{1, 2, 0x80, 0}},
+         {{1, 3}}, {}, "P(C(a ins(HyperlinkTextSource(bc) d) ef))"},
+        {"ending after the insertion: the Change closes first", ranges_of({"abcdef"}), {{2, 3, 0x80, 0}},
+         {{1, 2}}, {}, "P(C(a ins(b) HyperlinkTextSource(ins(c) de) f))"},
+        {"longer than an insertion at its start: an empty Change before it", ranges_of({"abcdef"}),
+         {{2, 3, 0x80, 0}}, {{2, 2}}, {}, "P(C(ab ins() HyperlinkTextSource(c ins(d) e) f))"},
+        {"holding a table character: no Change around it", ranges_of({"ab\x16" "def"}), {{1, 3, 0x80, 0}},
+         {{1, 4}}, {}, "P(C(a HyperlinkTextSource(ins(b) <?ACE 16?> ins(d)) ins(e) f))"},
+        {"inside an insertion written around whole ranges: no Change of its own", ranges_of({"abc", "def"}),
+         {{1, 1, 0x80, 0}}, {{1, 4}}, {}, "P(C(a) ins(C(HyperlinkTextSource(b) c) C(de)) C(f))"},
+        {"an endnote range inside closes it with its Change", ranges_of({"abcdef"}), {{1, 3, 0x80, 0}},
+         {{0, 6}}, {{2, 2, 0x30, 0x31}}, "P(C(ins(a HyperlinkTextSource(b)) er(ins(cd)) ins(ef)))"},
+        {"paragraph level, an insertion shorter at its start: an empty Change in a range of its own",
+         ranges_of({"abcdef"}), {{1, 3, 0x80, 1}}, {{1, 2}}, {},
+         "P(C(a) C(ins()) HyperlinkTextSource(C(b ins(c) d)) C(ef))"},
+        {"paragraph level inside an insertion", ranges_of({"abcdef"}), {{2, 2, 0x80, 1}}, {{1, 4}}, {},
+         "P(C(a) ins(C(b) HyperlinkTextSource(C(cd)) C(e)) C(f))"},
+    };
+    const Document document = hyperlink_document();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Story story;
+        story.hyperlink_sources = c.spans;
+        for (const auto& [position, length] : c.insertions) {
+            story.tracked_changes.push_back({{{"Ann", 0, 2}}, position, length});
+        }
+        story.endnote_ranges = c.endnote_ranges;
+        const WriterContext context(document, "doc.indd");
+        const fixture::Outline outline = fixture::outline(fixture::written_content(context, c.ranges, story));
+        EXPECT_EQ(outline.fault, "");
+        EXPECT_EQ(outline.shape, c.expected);
+    }
+}
+
 std::string spans_text(const std::vector<TextSpan>& spans) {
     std::string out;
     for (const TextSpan& span : spans) {
@@ -230,11 +262,10 @@ std::string spans_text(const std::vector<TextSpan>& spans) {
     return out;
 }
 
-// The elements of flat markup closed in order, the text of its Content and
-// Br elements, and the Self of every source element.
+// The elements of flat markup closed in order, no text outside Content,
+// and the Self of every source element.
 struct Parsed {
     std::string fault;
-    std::string text;
     std::set<std::string> sources;
 };
 
@@ -246,22 +277,20 @@ Parsed parse(std::string_view xml) {
         if (xml[i] != '<') {
             const std::size_t next = xml.find('<', i);
             if (open.empty() || open.back() != "Content") parsed.fault = "text outside Content";
-            parsed.text += fixture::unescape_xml_text(xml.substr(i, next - i));
             i = next;
             continue;
         }
         const std::size_t end = xml.find('>', i);
-        if (end == std::string_view::npos) return {"unclosed tag", {}, {}};
+        if (end == std::string_view::npos) return {"unclosed tag", {}};
         std::string_view tag = xml.substr(i + 1, end - i - 1);
         i = end + 1;
         if (tag.starts_with('/')) {
-            if (open.empty() || open.back() != tag.substr(1)) return {"mismatched close", {}, {}};
+            if (open.empty() || open.back() != tag.substr(1)) return {"mismatched close", {}};
             open.pop_back();
             continue;
         }
         const bool empty = tag.ends_with('/');
         const std::string name(tag.substr(0, tag.find_first_of(" /")));
-        if (name == "Br") parsed.text += '\r';
         if (name == "HyperlinkTextSource" || name == "CrossReferenceSource") {
             const std::size_t self = tag.find("Self=\"") + 6;
             parsed.sources.emplace(tag.substr(self, tag.find('"', self) - self));
@@ -276,8 +305,11 @@ TEST(StoryHypertext, RandomSpansDestinationsAndReferencesKeepTheMarkupWhole) {
     std::mt19937 random(19);
     const std::vector<std::string> alphabet{"a", "b", " ", "\r", "\r", "\t", "&", "<", "\u00e9", "\u4e2d", "\uFEFF"};
     const std::uint32_t uids[] = {0x80, 0x81, 0x82, 0x83, 0x99};
-    const Document base = hyperlink_document();
-    for (int round = 0; round < 400; ++round) {
+    const XmlElementKey keys[] = {{1, 1}, {1, 2}, {1, 3}};  // the last is not an element
+    Document base = hyperlink_document();
+    base.xml_elements[keys[0]] = XmlElement{"di1", "a", {}, std::nullopt};
+    base.xml_elements[keys[1]] = XmlElement{"di2", "b", {}, std::nullopt};
+    for (int round = 0; round < 600; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         Story story;
         std::vector<std::string> characters;
@@ -296,7 +328,7 @@ TEST(StoryHypertext, RandomSpansDestinationsAndReferencesKeepTheMarkupWhole) {
             story.text_ranges.push_back(std::move(range));
         }
         const auto position = [&] { return random() % (start + 1); };
-        for (int k = static_cast<int>(random() % 7); k > 0; --k) {
+        for (int k = static_cast<int>(random() % 9); k > 0; --k) {
             story.hyperlink_sources.push_back({position(), 1 + random() % 5, uids[random() % 5],
                                                static_cast<std::uint8_t>(random() % 2)});
         }
@@ -309,28 +341,61 @@ TEST(StoryHypertext, RandomSpansDestinationsAndReferencesKeepTheMarkupWhole) {
         for (int k = static_cast<int>(random() % 3); k > 0; --k) {
             story.page_references[position()] = {std::nullopt, 0x91, false};
         }
-        for (int k = static_cast<int>(random() % 2); k > 0; --k) story.xml_nodes[position()] = {};
+        // XML markers: bare ones, and elements from a start to an end marker.
+        for (int k = static_cast<int>(random() % 4); k > 0; --k) {
+            const std::uint64_t at = position();
+            if (random() % 2 != 0) {
+                story.xml_nodes[at] = {};
+                continue;
+            }
+            const XmlElementKey key = keys[random() % 3];
+            story.xml_nodes[at] = {XmlMarkerKind::ElementStart, key};
+            story.xml_nodes[at + 1 + random() % 6] = {XmlMarkerKind::ElementEnd, key};
+        }
+        // Tracked changes in ascending position: insertions, and deletions
+        // whose text lies outside the story's positions.
+        for (std::uint64_t at = random() % 3; at < start && random() % 4 != 0; at += 1 + random() % 3) {
+            const std::uint64_t length = 1 + random() % 5;
+            if (random() % 3 != 0) {
+                story.tracked_changes.push_back({{{"Ann", 0, 2}}, at, length});
+                at += length;
+                continue;
+            }
+            story.tracked_changes.push_back({{{"Ann", 0, 1}}, at, 0});
+            TextRange deleted;
+            deleted.text = "x";
+            deleted.start = 1000;
+            story.deleted_text[at].push_back({{deleted}, 0});
+        }
+        for (int k = static_cast<int>(random() % 3); k > 0; --k) {
+            story.endnote_ranges.push_back({position(), 1 + random() % 4, 0x30, 0x31});
+        }
+        std::stable_sort(story.endnote_ranges.begin(), story.endnote_ranges.end(),
+                         [](const EndnoteRange& a, const EndnoteRange& b) { return a.position < b.position; });
 
         Document document = base;
         document.stories.push_back(story);
         const std::string markup = written(document, story.text_ranges, story);
         const Parsed parsed = parse(markup);
+        const fixture::Outline outline = fixture::outline(markup);
         EXPECT_EQ(parsed.fault, "");
-        // The text apart from the characters that destinations and page
-        // references stand on, and the last paragraph mark.
+        EXPECT_EQ(outline.fault, "") << markup;
+        // The text apart from the characters that destinations, page
+        // references and XML markers stand on, and the last paragraph mark.
         std::string expected;
         for (std::size_t p = 0; p < characters.size(); ++p) {
             const bool last_mark = p + 1 == characters.size() && characters[p] == "\r";
-            const bool reference = story.page_references.contains(p) &&
-                                   !(characters[p] == "\uFEFF" && story.xml_nodes.contains(p));
-            if (!last_mark && !reference && !story.text_destinations.contains(p)) expected += characters[p];
+            if (!last_mark && !story.page_references.contains(p) && !story.text_destinations.contains(p) &&
+                !story.xml_nodes.contains(p)) {
+                expected += characters[p];
+            }
         }
-        EXPECT_EQ(parsed.text, expected);
-        // Whatever designmap.xml names as a source is written.
-        for (std::uint32_t uid : collect_story_source_ids(document)) {
-            EXPECT_TRUE(parsed.sources.contains(format_object_ref(uid)))
-                << format_object_ref(uid) << " in " << markup << " spans " << spans_text(story.hyperlink_sources);
-        }
+        EXPECT_EQ(outline.text, expected) << markup;
+        // designmap.xml names exactly the sources that are written.
+        const WriterContext context(document, "doc.indd");
+        std::set<std::string> named;
+        for (std::uint32_t uid : collect_story_source_ids(context)) named.insert(format_object_ref(uid));
+        EXPECT_EQ(named, parsed.sources) << markup << " spans " << spans_text(story.hyperlink_sources);
     }
 }
 
@@ -340,6 +405,7 @@ TEST(StoryHypertext, SourcesDesignmapMayName) {
         std::vector<TextSpan> spans;
         std::map<std::uint64_t, XmlMarker> xml_nodes;
         std::vector<std::uint32_t> expected;
+        std::vector<EndnoteRange> endnote_ranges = {};
     };
     const Case cases[] = {
         {"inline and paragraph level", {{0, 2, 0x80, 0}, {3, 4, 0x81, 1}}, {}, {0x80, 0x81}},
@@ -353,6 +419,12 @@ TEST(StoryHypertext, SourcesDesignmapMayName) {
         {"at an XML marker", {{1, 2, 0x80, 0}}, {{1, {}}}, {}},
         {"at the last paragraph mark", {{10, 1, 0x80, 0}, {10, 1, 0x81, 1}}, {}, {}},
         {"outside the story's text", {{12, 1, 0x80, 0}}, {}, {}},
+        {"after an XML marker closed the open one", {{0, 5, 0x80, 0}, {3, 1, 0x82, 0}}, {{2, {}}}, {0x80, 0x82}},
+        {"where an endnote range begins", {{2, 1, 0x80, 0}}, {}, {}, {{2, 2, 0x30, 0x31}}},
+        {"after an endnote range closed the open one", {{0, 5, 0x80, 0}, {3, 1, 0x82, 0}}, {}, {0x80, 0x82},
+         {{2, 1, 0x30, 0x31}}},
+        {"inside another within an endnote range", {{1, 5, 0x80, 0}, {3, 1, 0x82, 0}}, {}, {0x80},
+         {{0, 4, 0x30, 0x31}}},
     };
     Document document = hyperlink_document();
     for (const Case& c : cases) {
@@ -361,8 +433,9 @@ TEST(StoryHypertext, SourcesDesignmapMayName) {
         story.text_ranges = ranges_of({"abcde", "fghij\r"});
         story.hyperlink_sources = c.spans;
         story.xml_nodes = c.xml_nodes;
+        story.endnote_ranges = c.endnote_ranges;
         document.stories = {story};
-        const UidSet ids = collect_story_source_ids(document);
+        const UidSet ids = collect_story_source_ids(WriterContext(document, "doc.indd"));
         EXPECT_EQ(ids, UidSet(c.expected.begin(), c.expected.end()));
         const Parsed parsed = parse(written(document, story.text_ranges, story));
         for (std::uint32_t uid : c.expected) EXPECT_TRUE(parsed.sources.contains(format_object_ref(uid)));
