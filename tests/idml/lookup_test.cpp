@@ -111,7 +111,11 @@ Document document_with_items() {
     story.tables[0] = table;
     document.stories.push_back(story);
 
-    const auto media = [](std::uint32_t uid) { return std::vector<MediaItem>{{uid}}; };
+    const auto media = [](std::uint32_t uid) {
+        MediaItem item;
+        item.uid = uid;
+        return std::vector<MediaItem>{item};
+    };
     const auto behaviour = [](std::uint32_t uid) {
         Behaviour b;
         b.uid = uid;

@@ -113,24 +113,30 @@ void ItemDocument::list_stories(const std::vector<std::uint32_t>& uids) {
     chunk(1, 0x222, counted(order, uids));
 }
 
-std::unique_ptr<OpenedIndd> ItemDocument::open() const {
+InddSpec ItemDocument::indd_spec() const {
     InddSpec spec;
     spec.set_document(order, version_major, version_minor);
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> classes_only;
     bool has_root = false;
     for (const auto& [uid, object] : objects_) {
         if (uid == 1) has_root = true;
-        if (!object.record) {
-            classes_only.emplace_back(uid, *object.class_id);
-            continue;
-        }
+        if (!object.record) continue;
         spec.objects.push_back({uid, uid == 1 ? std::optional<std::uint32_t>(kRootClass) : object.class_id,
                                 chunk_run(order, object.chunks), {}});
     }
     if (!has_root) spec.objects.push_back({1, kRootClass, chunk_run(order, {}), {}});
     std::sort(spec.objects.begin(), spec.objects.end(),
               [](const ObjectSpec& a, const ObjectSpec& b) { return a.uid < b.uid; });
-    auto opened = std::make_unique<OpenedIndd>(build_indd(spec).bytes);
+    return spec;
+}
+
+ByteVec ItemDocument::bytes() const { return build_indd(indd_spec()).bytes; }
+
+std::unique_ptr<OpenedIndd> ItemDocument::open() const {
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> classes_only;
+    for (const auto& [uid, object] : objects_) {
+        if (!object.record) classes_only.emplace_back(uid, *object.class_id);
+    }
+    auto opened = std::make_unique<OpenedIndd>(bytes());
     if (!classes_only.empty()) {
         auto& table = const_cast<ObjectDatabase&>(opened->db()).uid_classes;
         for (const auto& entry : classes_only) table.push_back(entry);

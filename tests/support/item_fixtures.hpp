@@ -76,8 +76,12 @@ public:
     void list_stories(const std::vector<std::uint32_t>& uids);
 
     std::unique_ptr<OpenedIndd> open() const;
+    // The container's bytes, for a file; class-only entries are left out.
+    ByteVec bytes() const;
 
 private:
+    InddSpec indd_spec() const;
+
     struct Spec {
         std::optional<std::uint32_t> class_id;
         std::vector<Chunk> chunks;

@@ -2,6 +2,23 @@
 
 namespace quib::fixture {
 
+ByteVec label_block(ByteOrder order, const std::vector<std::pair<std::string, std::string>>& pairs) {
+    ByteWriter w(order);
+    w.u16(0x7B7B).u32(static_cast<std::uint32_t>(pairs.size()));
+    for (const auto& [key, value] : pairs) {
+        w.bytes(encode_string(order, key, false)).bytes(encode_string(order, value, false));
+    }
+    return w.take();
+}
+
+ByteVec link_object_chunk(ByteOrder order, std::uint32_t resource) {
+    return ByteWriter(order).zeros(8).u32(resource).take();
+}
+
+ByteVec link_resource_chunk(ByteOrder order, std::string_view uri) {
+    return ByteWriter(order).u8(0).u32(static_cast<std::uint32_t>(uri.size())).text(uri).take();
+}
+
 ByteVec motion_preset_chunk(ByteOrder order, std::string_view contents, std::string_view name,
                             bool builtin, bool dropped_builtin) {
     ByteWriter w(order);

@@ -14,6 +14,18 @@
 
 namespace quib::fixture {
 
+inline constexpr std::uint32_t kMovieClass = 0x14801;
+inline constexpr std::uint32_t kSoundClass = 0x14F01;
+
+// A label block: marker 0x7B7B, the pair count, then each pair as two
+// flagged strings.
+ByteVec label_block(ByteOrder order, const std::vector<std::pair<std::string, std::string>>& pairs);
+
+// Chunk 0x8C9B of a link object naming its resource, and chunk 0x8C92 of a
+// resource holding only the URI (no stored copy of the file).
+ByteVec link_object_chunk(ByteOrder order, std::uint32_t resource);
+ByteVec link_resource_chunk(ByteOrder order, std::string_view uri);
+
 // Chunk 0x20532: the counted contents, 4 unread bytes, a dropped flagged
 // string, then the flagged name.
 ByteVec motion_preset_chunk(ByteOrder order, std::string_view contents, std::string_view name,

@@ -8,6 +8,7 @@
 #include "idml/graphic/graphic_writer.hpp"
 #include "idml/graphics/placed_graphic.hpp"
 #include "idml/media/behaviours.hpp"
+#include "idml/media/media_item.hpp"
 #include "idml/media/timing_animation.hpp"
 #include "idml/spread.hpp"
 #include "idml/spreads/common_attributes.hpp"
@@ -331,11 +332,8 @@ void write_page_item(const WriterContext& context, XmlWriter& writer, const Page
             writer.end_element();
         }
     }
-    for (const RangeNote& note : write_transparency_elements(context, writer, item, self)) {
-        push_writer_warning(context, "item " + std::to_string(item.uid) + ": " + note.setting + " " +
-                                         note.attribute + " " + format_range_value(note.value) +
-                                         " is outside the IDML range; left out");
-    }
+    warn_range_notes(context, "item " + std::to_string(item.uid),
+                     write_transparency_elements(context, writer, item, self));
     const bool multi_state = form && form->kind == kMultiState;
     if (item.animation && !multi_state) {
         write_animation_settings(context, writer, item.uid, *item.animation);

@@ -35,6 +35,4 @@ std::vector<RangeNote> write_transparency_elements(const WriterContext& context,
     return write_transparency_elements(context, writer, item.attributes, style.get(), self);
 }
 
-void write_media_item(const WriterContext&, XmlWriter&, const MediaItem&, const Transform&) {}
-
 }  // namespace quib

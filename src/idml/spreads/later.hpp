@@ -1,7 +1,6 @@
-// Entry points of the page-item writers. Fill, stroke, corners, overprint,
-// gradients, transparency and object-style references are written; media
-// items are filled in by later work and write nothing yet.
-// Behaviours, timing and animation are written by idml/media/.
+// Entry points of the page-item writers: fill, stroke, corners, overprint,
+// gradients, transparency and object-style references.
+// Media items, behaviours, timing and animation are written by idml/media/.
 #pragma once
 
 #include <cstdint>
@@ -36,7 +35,5 @@ AttributePairs gradient_attributes(const WriterContext& context, const PageItem&
 std::vector<RangeNote> write_transparency_elements(const WriterContext& context,
                                                    XmlWriter& writer, const PageItem& item,
                                                    std::string_view self);
-void write_media_item(const WriterContext& context, XmlWriter& writer, const MediaItem& media,
-                      const Transform& parent);
 
 }  // namespace quib

@@ -32,12 +32,7 @@ void insert_transparency(const WriterContext& context, const ObjectStyle& style,
                            [](const Element& child) { return child.name == kObjectEffects; });
     element.children.insert(at, std::make_move_iterator(settings.categories.begin()),
                             std::make_move_iterator(settings.categories.end()));
-    for (const RangeNote& note : settings.notes) {
-        push_writer_warning(context, "object style " + std::to_string(style.uid) + ": " +
-                                         note.setting + " " + note.attribute + " " +
-                                         format_range_value(note.value) +
-                                         " is outside the IDML range; left out");
-    }
+    warn_range_notes(context, "object style " + std::to_string(style.uid), settings.notes);
 }
 
 std::optional<Element> based_on_property(const WriterContext& context, const ObjectStyle& style) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,5 +57,10 @@ std::vector<RangeNote> write_transparency_elements(const WriterContext& context,
 
 // A warning value: the shortest plain decimal, "NaN", "inf" or "-inf".
 std::string format_range_value(double value);
+
+// One warning per note, in order: "{owner}: {setting} {attribute} {value} is
+// outside the IDML range; left out".
+void warn_range_notes(const WriterContext& context, std::string_view owner,
+                      std::span<const RangeNote> notes);
 
 }  // namespace quib

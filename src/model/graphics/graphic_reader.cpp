@@ -78,35 +78,15 @@ Expected<std::optional<std::uint32_t>> first_word(Reader& reader, std::uint32_t 
 // Steps 2 to 5: where the graphic sits, its link and its file's bytes.
 Expected<void> read_placement_and_content(Reader& reader, PlacedGraphic& graphic) {
     const std::uint32_t uid = graphic.uid;
-    auto transform = reader.get_chunk(uid, kTransformChunk);
-    if (!transform) return pass_error(transform);
-    if (*transform) {
-        Cursor c = reader.cursor(**transform);
-        auto matrix = c.read_matrix();
-        if (!matrix) return pass_error(matrix);
-        graphic.transform = to_transform(*matrix);
+    if (auto ok = read_item_placement(reader, uid, graphic.transform, graphic.bounds); !ok) {
+        return pass_error(ok);
     }
-    auto bounds = reader.get_chunk(uid, kBoundsChunk);
-    if (!bounds) return pass_error(bounds);
-    if (*bounds) {
-        Cursor c = reader.cursor(**bounds);
-        for (double& value : graphic.bounds) {
-            auto read = c.read_f64();
-            if (!read) return pass_error(read);
-            value = *read;
-        }
-    }
-
-    auto link_chunk = reader.get_chunk(uid, kLinkChunk);
-    if (!link_chunk) return pass_error(link_chunk);
-    if (holds(*link_chunk, 12)) {
-        auto link = read_link(reader, load_u32(**link_chunk, 8, reader.byte_order()));
-        if (!link) return pass_error(link);
-        if (*link) {
-            graphic.link = std::move((*link)->link);
-            graphic.content = std::move((*link)->embedded_bytes);
-            return {};
-        }
+    auto link = read_item_link(reader, uid);
+    if (!link) return pass_error(link);
+    if (*link) {
+        graphic.link = std::move((*link)->link);
+        graphic.content = std::move((*link)->embedded_bytes);
+        return {};
     }
 
     if (graphic.kind == GraphicKind::Image || graphic.kind == GraphicKind::Pdf ||
@@ -182,25 +162,11 @@ Expected<void> read_clipping_and_wrap(Reader& reader, PlacedGraphic& graphic) {
 
 // Steps 10 to 12: the settings every item shares, the style and the attributes.
 Expected<void> read_item_settings(Reader& reader, PlacedGraphic& graphic) {
-    const std::uint32_t uid = graphic.uid;
-    if (auto common = read_item_common(reader, uid)) {
-        graphic.common = std::move(*common);
-    } else {
-        reader.push_warning(graphic_warning(uid, "settings left out: ", common.error()));
-    }
-    auto style = first_word(reader, uid, kObjectStyleChunk);
-    if (!style) return pass_error(style);
-    if (*style && **style != 0) graphic.applied_object_style = **style;
-
-    auto attributes = reader.get_chunk(uid, kAttributeListChunk);
-    if (!attributes) return pass_error(attributes);
-    if (*attributes) {
-        auto list = warn_attribute_list_graphic(
-            reader, uid,
-            read_prefs_attribute_list_u32(reader.byte_order(), reader.string_tag(), **attributes,
-                                          AttributeListKind::PageItem, reader.tracker()));
-        if (list) graphic.attributes = std::move(*list);
-    }
+    auto settings = read_shared_item_settings(reader, graphic.uid, "graphic");
+    if (!settings) return pass_error(settings);
+    graphic.common = std::move(settings->common);
+    graphic.applied_object_style = settings->applied_object_style;
+    graphic.attributes = std::move(settings->attributes);
     return {};
 }
 
@@ -272,6 +238,61 @@ Expected<void> read_file_settings(Reader& reader, PlacedGraphic& graphic) {
 }
 
 }  // namespace
+
+Expected<void> read_item_placement(Reader& reader, std::uint32_t uid, Transform& transform,
+                                   std::array<double, 4>& bounds) {
+    auto matrix_chunk = reader.get_chunk(uid, kTransformChunk);
+    if (!matrix_chunk) return pass_error(matrix_chunk);
+    if (*matrix_chunk) {
+        Cursor c = reader.cursor(**matrix_chunk);
+        auto matrix = c.read_matrix();
+        if (!matrix) return pass_error(matrix);
+        transform = to_transform(*matrix);
+    }
+    auto bounds_chunk = reader.get_chunk(uid, kBoundsChunk);
+    if (!bounds_chunk) return pass_error(bounds_chunk);
+    if (*bounds_chunk) {
+        Cursor c = reader.cursor(**bounds_chunk);
+        for (double& value : bounds) {
+            auto read = c.read_f64();
+            if (!read) return pass_error(read);
+            value = *read;
+        }
+    }
+    return {};
+}
+
+Expected<std::optional<LinkWithBytes>> read_item_link(Reader& reader, std::uint32_t uid) {
+    auto chunk = reader.get_chunk(uid, kLinkChunk);
+    if (!chunk) return pass_error(chunk);
+    if (!holds(*chunk, 12)) return std::nullopt;
+    return read_link(reader, load_u32(**chunk, 8, reader.byte_order()));
+}
+
+Expected<SharedItemSettings> read_shared_item_settings(Reader& reader, std::uint32_t uid,
+                                                       std::string_view owner) {
+    SharedItemSettings settings;
+    const std::string name = std::string(owner) + " " + std::to_string(uid);
+    if (auto common = read_item_common(reader, uid)) {
+        settings.common = std::move(*common);
+    } else {
+        reader.push_warning(name + ": settings left out: " + display_error(common.error()));
+    }
+    auto style = first_word(reader, uid, kObjectStyleChunk);
+    if (!style) return pass_error(style);
+    if (*style && **style != 0) settings.applied_object_style = **style;
+
+    auto attributes = reader.get_chunk(uid, kAttributeListChunk);
+    if (!attributes) return pass_error(attributes);
+    if (*attributes) {
+        auto list = warn_attribute_list(
+            reader, name,
+            read_prefs_attribute_list_u32(reader.byte_order(), reader.string_tag(), **attributes,
+                                          AttributeListKind::PageItem, reader.tracker()));
+        if (list) settings.attributes = std::move(*list);
+    }
+    return settings;
+}
 
 Expected<bool> preview_disabled(Reader& reader, std::uint32_t uid) {
     auto value = first_word(reader, uid, kPreviewDisabledChunk);

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <array>
 #include <optional>
+#include <string_view>
 
 #include "bytes.hpp"
 #include "error.hpp"
@@ -19,6 +21,26 @@ class Reader;
 // cannot be read are left out with a warning; a failing fetch, a short
 // transform or bounds chunk, or a failing link, stream or wrap is an error.
 Expected<std::optional<PlacedGraphic>> read_graphic(Reader& reader, std::uint32_t uid);
+
+// Shared by graphics and media items.
+// The transform (chunk 0x151) and bounds (chunk 0x1633) of the object; each
+// is left as given when its chunk is absent, and a short chunk is an error.
+Expected<void> read_item_placement(Reader& reader, std::uint32_t uid, Transform& transform,
+                                   std::array<double, 4>& bounds);
+// The link that chunk 0x8CBC names; none when the chunk is absent or under
+// 12 bytes, or the link object holds none.
+Expected<std::optional<LinkWithBytes>> read_item_link(Reader& reader, std::uint32_t uid);
+
+struct SharedItemSettings {
+    ItemCommon common;
+    std::optional<std::uint32_t> applied_object_style;  // never 0
+    AttributeList attributes;
+};
+// The common settings, object style and attribute list; settings or a list
+// that cannot be read become "{owner} {uid}: settings left out: {}" and
+// "{owner} {uid}: attribute list left out: {}", a failing fetch an error.
+Expected<SharedItemSettings> read_shared_item_settings(Reader& reader, std::uint32_t uid,
+                                                       std::string_view owner);
 
 // The byte stream behind the graphic's preview object (chunk 0x170D).
 Expected<std::optional<std::uint32_t>> find_preview_stream(Reader& reader, std::uint32_t uid);

@@ -1,5 +1,5 @@
-// Entry points of the item readers that later work fills in: movies and
-// sounds. Until then each gives none and fetches nothing.
+// The readers the item reader calls for what frames hold besides items:
+// graphics, EPS text, form states, frame preferences, movies and sounds.
 // Behaviours, timing and animation are read by model/media/.
 #pragma once
 
@@ -13,11 +13,4 @@
 #include "model/items/form_states.hpp"
 #include "model/items/frame_preferences.hpp"
 #include "model/items/page_item.hpp"
-
-namespace quib {
-
-class Reader;
-
-Expected<std::optional<MediaItem>> read_media(Reader& reader, std::uint32_t uid);
-
-}  // namespace quib
+#include "model/media/media_item.hpp"

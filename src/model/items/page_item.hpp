@@ -127,10 +127,25 @@ struct PlacedGraphic {
     std::optional<std::uint32_t> page_number;  // ImportedPage only; 0xFFFFFFFF for none
 };
 
-// Movies and sounds come with later work.
+enum class MediaKind : std::uint8_t { Movie = 0, Sound = 1 };
+
+// A movie or sound in a frame's content list, with the poster it shows.
 struct MediaItem {
+    MediaKind kind = MediaKind::Movie;
     std::uint32_t uid = 0;
+    Transform transform = kIdentityTransform;
+    std::array<double, 4> bounds{};  // left, top, right, bottom
+    std::optional<Link> link;        // without the file's bytes
+    MediaPlayback playback;
+    std::optional<PlacedGraphic> graphic;  // the poster: the first graphic of the content list
+    PathGeometry path_geometry;
+    ItemCommon common;
+    std::optional<std::uint32_t> applied_object_style;
+    AttributeList attributes;
+    std::optional<TextWrap> text_wrap;
+    std::vector<LabelPair> labels;
 };
+
 // Auto-sizing minimums of chunk 0x2CE.
 struct AutoSizingLimits {
     bool use_minimum_height = false;

@@ -1,7 +1,6 @@
 // Button and form-field behaviours: groups by event on the item, one object
 // per behaviour whose class selects its data chunk and settings.
 #include <array>
-#include <unordered_set>
 
 #include "model/media/media.hpp"
 #include "model/items/labels.hpp"
@@ -244,8 +243,6 @@ std::vector<Behaviour> read_behaviours(Reader& reader, std::uint32_t uid) {
                             ": behaviours left out: " + display_error(refs.error()));
         return behaviours;
     }
-    // One object is one element: a behaviour named again is not read again.
-    std::unordered_set<std::uint32_t> read;
     for (const BehaviourRef& ref : *refs) {
         const std::optional<std::uint32_t> class_id = find_class_of_uid(reader.database(), ref.uid);
         if (!class_id) {
@@ -257,11 +254,9 @@ std::vector<Behaviour> read_behaviours(Reader& reader, std::uint32_t uid) {
             reader.push_warning(behaviour_left_out(ref.uid, "class " + hex0x(*class_id) + " is not read"));
             continue;
         }
-        if (!read.insert(ref.uid).second) {
-            reader.push_warning("behaviour " + std::to_string(ref.uid) +
-                                " is listed more than once; left out");
-            continue;
-        }
+        // One object is one element: a behaviour named again, by this item
+        // or another, is not read again.
+        if (!reader.first_listing("behaviour", ref.uid)) continue;
         auto data_chunk = reader.require_chunk(ref.uid, info->data_chunk);
         if (!data_chunk) {
             reader.push_warning(behaviour_left_out(ref.uid, display_error(data_chunk.error())));

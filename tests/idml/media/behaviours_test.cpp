@@ -24,7 +24,9 @@ Document document_with_movie(std::optional<std::string> black_swatch = std::null
     Spread spread;
     PageItem item;
     item.uid = 0x30;
-    item.media = {MediaItem{0x70}};
+    MediaItem movie;
+    movie.uid = 0x70;
+    item.media = {movie};
     spread.items = {item};
     document.spreads = {spread};
     document.xmp_black_swatch_name = std::move(black_swatch);

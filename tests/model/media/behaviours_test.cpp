@@ -231,5 +231,24 @@ TEST(BehaviourReaderTest, ItemBehavioursSkipWhatTheyCannotRead) {
     }
 }
 
+// Two buttons naming one behaviour object would write one Self twice.
+TEST(BehaviourReaderTest, ABehaviourNamedByTwoItemsIsReadOnce) {
+    for (ByteOrder order : fixture::kByteOrders) {
+        SCOPED_TRACE(order_name(order));
+        const ByteVec groups = fixture::behaviour_groups(order, {{0x15602, {20}}});
+        auto doc = fixture::open_root(
+            order, {},
+            {object_of(order, 5, 0x201, {{0x15601, groups}}),
+             object_of(order, 6, 0x201, {{0x15601, groups}}),
+             object_of(order, 20, 0x15664,
+                       {{0x15650, fixture::behaviour_chunk(order, "Clear", false, 1, {})}})});
+        Reader reader = doc->reader();
+        EXPECT_EQ(read_behaviours(reader, 5).size(), 1u);
+        EXPECT_TRUE(read_behaviours(reader, 6).empty());
+        EXPECT_EQ(reader.warnings(),
+                  std::vector<std::string>{"behaviour 20 is listed more than once; left out"});
+    }
+}
+
 }  // namespace
 }  // namespace quib

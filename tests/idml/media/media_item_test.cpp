@@ -1,0 +1,138 @@
+// Movie and Sound elements: attributes in order by kind and DOM version, the
+// file path of the link, the name the media gives, and the children in order
+// with the poster's composed transform and the transparency warnings.
+#include "idml/media/media_item.hpp"
+
+#include <gtest/gtest.h>
+
+#include "idml/context.hpp"
+#include "idml/xml.hpp"
+#include "model/document.hpp"
+#include "object_style_documents.hpp"
+#include "xml_attributes.hpp"
+
+namespace quib {
+namespace {
+
+using namespace fixture;
+
+struct Written {
+    std::string xml;
+    std::vector<std::string> warnings;
+};
+
+Written write(const MediaItem& media, std::uint32_t major = 16,
+              const Transform& parent = kIdentityTransform) {
+    Document document;
+    document.version_major = major;
+    const WriterContext context(document, "doc.indd");
+    XmlWriter writer;
+    writer.start_element("Root");
+    write_media_item(context, writer, media, parent);
+    return {writer.finish_xml(), context.warnings};
+}
+
+MediaItem media_of(MediaKind kind) {
+    MediaItem media;
+    media.kind = kind;
+    media.uid = 0x2a;
+    return media;
+}
+
+Link movie_link() {
+    Link link;
+    link.uid = 0x30;
+    link.resource_uri = "file:C:/My%20Movies/clip.mov";
+    return link;
+}
+
+TEST(MediaItemWriterTest, AttributesByKindAndDomVersion) {
+    MediaItem sound = media_of(MediaKind::Sound);
+    sound.playback.stop_on_page_turn = true;
+    const XmlAttributes s = start_tag_attributes(write(sound).xml, "Sound");
+    EXPECT_EQ(attribute_names(s),
+              (std::vector<std::string>{"Self", "Description", "PlayOnPageTurn", "DoNotPrintPoster",
+                                        "EmbedInPDF", "StopOnPageTurn", "SoundLoop", "ItemTransform",
+                                        "Visible", "ParentInterfaceChangeCount",
+                                        "TargetInterfaceChangeCount",
+                                        "LastUpdatedInterfaceChangeCount", "OverriddenPageItemProps",
+                                        "HorizontalLayoutConstraints", "VerticalLayoutConstraints",
+                                        "LocalDisplaySetting"}));
+    EXPECT_EQ(attribute_value(s, "Self"), "u2a");
+    EXPECT_EQ(attribute_value(s, "StopOnPageTurn"), "true");
+
+    MediaItem movie = media_of(MediaKind::Movie);
+    movie.link = movie_link();
+    movie.playback.loop = true;
+    movie.playback.name = "Clip";
+    movie.common.name = FlaggedString{"Frame name", false};
+    const std::vector<std::string> head{"Self", "Name", "Description", "FloatingWindowPosition",
+                                        "FloatingWindowSize", "PlayOnPageTurn"};
+    struct Case {
+        std::uint32_t major;
+        std::vector<std::string> rest;
+    };
+    const Case cases[] = {
+        {16, {"ShowControls", "FloatingWindow", "EmbedInPDF", "PlayMode", "CustomPoster", "FilePath",
+              "ControllerSkin", "ShowController", "MovieLoop", "ItemTransform"}},
+        {18, {"FloatingWindow", "EmbedInPDF", "PlayMode", "CustomPoster", "FilePath", "MovieLoop",
+              "ItemTransform"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.major);
+        const XmlAttributes m = start_tag_attributes(write(movie, c.major).xml, "Movie");
+        std::vector<std::string> expected = head;
+        expected.insert(expected.end(), c.rest.begin(), c.rest.end());
+        const std::vector<std::string> names = attribute_names(m);
+        ASSERT_GE(names.size(), expected.size());
+        EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + expected.size()), expected);
+        EXPECT_EQ(attribute_value(m, "Name"), "Clip");
+        EXPECT_EQ(attribute_value(m, "FilePath"), "C:\\My Movies\\clip.mov");
+        EXPECT_EQ(attribute_value(m, "PlayMode"), "RepeatPlay");
+        EXPECT_EQ(attribute_value(m, "MovieLoop"), "true");
+        EXPECT_EQ(attribute_value(m, "ControllerSkin"), c.major < 18 ? "" : "(absent)");
+    }
+    // Without a media name the item's own name is not written either.
+    movie.playback.name.reset();
+    movie.playback.loop = false;
+    const XmlAttributes unnamed = start_tag_attributes(write(movie).xml, "Movie");
+    EXPECT_EQ(attribute_value(unnamed, "Name"), "(absent)");
+    EXPECT_EQ(attribute_value(unnamed, "PlayMode"), "Once");
+}
+
+TEST(MediaItemWriterTest, ChildrenInOrderWithThePosterInTheFrame) {
+    MediaItem movie = media_of(MediaKind::Movie);
+    movie.transform = {2, 0, 0, 2, 10, 10};
+    movie.bounds = {0, 0, 40, 30};
+    movie.path_geometry = {GeometryPath{{PathPoint{}, PathPoint{{40, 0}, {40, 0}, {40, 0}, 0}}, false}};
+    movie.labels = {LabelPair{"k", "v"}};
+    movie.text_wrap = TextWrap{};
+    movie.text_wrap->mode = 3;
+    movie.attributes = attr_list({{0x1081E, real_value(150)}});
+    movie.link = movie_link();
+    PlacedGraphic poster;
+    poster.uid = 0x2b;
+    poster.link = Link{};
+    poster.link->resource_uri = "file:/a.jpg";
+    poster.image_properties = ImageProperties{std::pair{300.0, 300.0}, 2, true, std::nullopt};
+    movie.graphic = poster;
+
+    const Written written = write(movie, 16, {0.5, 0, 0, 0.5, 0, 0});
+    const std::string& xml = written.xml;
+    std::size_t at = 0;
+    for (std::string_view child : {"<Properties>", "<PathGeometry>", "<GraphicBounds Left=\"0\" Top=\"0\" Right=\"40\" Bottom=\"30\"",
+                                   "<Label>", "</Properties>", "<TextWrapPreference",
+                                   "<Image Self=\"u2b\"", "</Image>", "<Link Self=\"u30\"", "</Movie>"}) {
+        const std::size_t found = xml.find(child, at);
+        ASSERT_NE(found, std::string::npos) << child << " after " << at << " in " << xml;
+        at = found;
+    }
+    // The poster sits in the movie's frame scaled by 2 and the parent's 0.5.
+    EXPECT_EQ(attribute_value(start_tag_attributes(xml, "Image"), "EffectivePpi"), "300 300");
+    EXPECT_EQ(written.warnings,
+              std::vector<std::string>{
+                  "media 42: DropShadowSetting Opacity 150 is outside the IDML range; left out"});
+}
+
+}  // namespace
+}  // namespace quib
