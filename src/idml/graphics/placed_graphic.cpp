@@ -12,6 +12,7 @@
 #include "idml/context.hpp"
 #include "idml/format.hpp"
 #include "idml/spreads/common_attributes.hpp"
+#include "idml/spreads/graphic_attributes.hpp"
 #include "idml/spreads/later.hpp"
 #include "idml/spreads/link.hpp"
 #include "idml/spreads/path_geometry.hpp"
@@ -166,6 +167,10 @@ void write_start_tag(const WriterContext& context, XmlWriter& writer, const Plac
         for (const AttributePair& pair :
              map_attributes_by_table(context, graphic.attributes, graphic_attribute_table())) {
             if (pair.first == "FillColor") writer.set_attribute(pair.first, pair.second);
+        }
+        // An image keeps only the fill half of the gradient settings.
+        for (const AttributePair& pair : gradient_attribute_pairs(graphic.attributes)) {
+            if (pair.first.starts_with("GradientFill")) writer.set_attribute(pair.first, pair.second);
         }
     }
     if (document.version_major > 20 && graphic.kind != GraphicKind::Eps &&

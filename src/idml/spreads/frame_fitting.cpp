@@ -8,7 +8,9 @@
 #include "idml/attrs/mappers.hpp"
 #include "idml/attrs/rows.hpp"
 #include "idml/context.hpp"
+#include "idml/styles/resolved_object_style.hpp"
 #include "idml/xml.hpp"
+#include "model/document.hpp"
 
 namespace quib {
 
@@ -39,15 +41,86 @@ constexpr std::array<std::string_view, 10> kPositionNames = {
     "VerticalAlignment",   "VerticalReferencePoint",  "AnchorXoffset",
     "AnchorYoffset"};
 
+constexpr std::uint32_t kFrameFittingCategory = 0x1B960;
+constexpr std::uint32_t kAnchoredObjectCategory = 0xCA2F;
+
+bool enables(const ObjectStyle& style, std::uint32_t category) {
+    const auto& codes = style.enabled_categories;
+    return !codes || std::find(codes->begin(), codes->end(), category) != codes->end();
+}
+
+// The item's style as stored, not merged with its BasedOn chain.
+const ObjectStyle* style_record(const WriterContext& context, const PageItem& item) {
+    if (!item.applied_object_style) return nullptr;
+    const auto found = context.document.object_styles.find(*item.applied_object_style);
+    return found == context.document.object_styles.end() ? nullptr : &found->second;
+}
+
+// The item's frame-fitting values over the style's: every row the style or
+// the item gives, the item's winning.
+AttributeList merged_fitting_list(const AttributeList& style_list, const AttributeList& item_list) {
+    AttributeList merged;
+    merged.kind = style_list.kind;
+    merged.tracker = style_list.tracker;
+    for (const AttributeEntry& entry : style_list.entries) {
+        if (!item_list.find(entry.id)) merged.entries.push_back(entry);
+    }
+    std::vector<std::uint32_t> ids;
+    for (const AttributeDescriptor& row : kFrameFittingRows) ids.push_back(row.id);
+    for (AttributeEntry& entry : entries_with_ids(item_list, ids)) {
+        merged.entries.push_back(std::move(entry));
+    }
+    return merged;
+}
+
+std::vector<AttributePair> frame_fitting_pairs(const WriterContext& context, const PageItem& item) {
+    const ObjectStyle* style = style_record(context, item);
+    if (style && style->enabled_categories && !enables(*style, kFrameFittingCategory)) {
+        return map_attributes_by_table(
+            context, merged_fitting_list(style->frame_fitting_attributes, item.attributes),
+            frame_fitting_attribute_table());
+    }
+    // The rows where the item states something the style does not.
+    std::vector<AttributeDescriptor> differing;
+    for (const AttributeDescriptor& row : kFrameFittingRows) {
+        const AttributeValue* own = item.attributes.find(row.id);
+        if (!own) continue;
+        const AttributeValue* styled = style ? style->frame_fitting_attributes.find(row.id) : nullptr;
+        if (!styled || !(*styled == *own)) differing.push_back(row);
+    }
+    if (!differing.empty()) return map_attributes_by_table(context, item.attributes, differing);
+    if (style && !style->enabled_categories && !is_root_object_style(*style)) {
+        return map_attributes_by_table(context, style->frame_fitting_attributes,
+                                       frame_fitting_attribute_table());
+    }
+    return {};
+}
+
 }  // namespace
 
 AttributeTable frame_fitting_attribute_table() { return kFrameFittingRows; }
 
+std::vector<AttributeEntry> entries_with_ids(const AttributeList& list,
+                                             std::span<const std::uint32_t> ids) {
+    std::vector<AttributeEntry> entries;
+    for (const AttributeEntry& entry : list.entries) {
+        if (std::find(ids.begin(), ids.end(), entry.id) != ids.end()) entries.push_back(entry);
+    }
+    return entries;
+}
+
+std::vector<AttributePair> anchored_pairs_differing_from_style(std::vector<AttributePair> pairs,
+                                                               const AnchoredObjectSettings& style) {
+    const std::vector<AttributePair> styled = anchored_object_setting_attributes(style);
+    std::erase_if(pairs, [&](const AttributePair& pair) {
+        return std::find(styled.begin(), styled.end(), pair) != styled.end();
+    });
+    return pairs;
+}
+
 void write_frame_fitting_option(const WriterContext& context, XmlWriter& writer,
                                 const PageItem& item) {
-    // Without the style's own record every value the item holds is its own.
-    const std::vector<AttributePair> pairs =
-        map_attributes_by_table(context, item.attributes, frame_fitting_attribute_table());
+    const std::vector<AttributePair> pairs = frame_fitting_pairs(context, item);
     if (pairs.empty()) return;
     writer.write_empty_element("FrameFittingOption", pairs);
 }
@@ -63,6 +136,10 @@ void write_anchored_object_setting(const WriterContext& context, XmlWriter& writ
     if (!settings) return;
     if (item.form_field() && !item.applied_object_style) return;
     std::vector<AttributePair> pairs = anchored_object_setting_attributes(*settings);
+    const ObjectStyle* style = style_record(context, item);
+    if (style && enables(*style, kAnchoredObjectCategory)) {
+        pairs = anchored_pairs_differing_from_style(std::move(pairs), style->anchored_object_setting);
+    }
     const bool positioned = std::all_of(kPositionNames.begin(), kPositionNames.end(), [&](std::string_view name) {
         return std::any_of(pairs.begin(), pairs.end(),
                            [&](const AttributePair& pair) { return pair.first == name; });

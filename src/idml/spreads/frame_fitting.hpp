@@ -1,6 +1,10 @@
 // The FrameFittingOption and AnchoredObjectSetting children of page items.
 #pragma once
 
+#include <cstdint>
+#include <span>
+#include <vector>
+
 #include "idml/attrs/spec.hpp"
 #include "model/items/page_item.hpp"
 
@@ -12,14 +16,23 @@ class XmlWriter;
 // The seven frame-fitting rows, in output order.
 AttributeTable frame_fitting_attribute_table();
 
-// Rectangles, ovals and polygons: the item's own frame-fitting values;
-// nothing when it holds none.
+// Copies of the list's entries whose id is among the ids, in stored order.
+std::vector<AttributeEntry> entries_with_ids(const AttributeList& list,
+                                             std::span<const std::uint32_t> ids);
+
+// The pairs whose name and value text the style's setting does not give.
+std::vector<AttributePair> anchored_pairs_differing_from_style(std::vector<AttributePair> pairs,
+                                                               const AnchoredObjectSettings& style);
+
+// Rectangles, ovals and polygons: what the item states beyond its applied
+// object style's frame-fitting values (with a style that leaves frame fitting
+// off, both together); nothing when that is empty.
 void write_frame_fitting_option(const WriterContext& context, XmlWriter& writer,
                                 const PageItem& item);
 
 // The item's own anchored setting, or for a group member the one of the
-// nearest enclosing item that has one; nothing for a form field without an
-// object style.
+// nearest enclosing item that has one, less the values its style gives;
+// nothing for a form field without an object style.
 void write_anchored_object_setting(const WriterContext& context, XmlWriter& writer,
                                    const PageItem& item, bool group_member);
 

@@ -88,8 +88,8 @@ std::vector<AttributePair> document_defaults(const WriterContext& context, const
     return map_attributes_by_table(context, list, graphic_attribute_table());
 }
 
-std::optional<std::string> gradient_value(const PageItem& item, std::uint32_t id) {
-    const AttributeValue* value = item.attributes.find(id);
+std::optional<std::string> gradient_value(const AttributeList& list, std::uint32_t id) {
+    const AttributeValue* value = list.find(id);
     if (!value) return std::nullopt;
     if (const auto x = real_or_integer(*value)) return format_number(*x);
     if (const auto* p = value->get<V::DoublePair>()) {
@@ -329,9 +329,13 @@ std::vector<AttributePair> item_gradient_attributes(const PageItem& item) {
         }
         return shared_gradient_attributes(sources);
     }
+    return gradient_attribute_pairs(item.attributes);
+}
+
+std::vector<AttributePair> gradient_attribute_pairs(const AttributeList& list) {
     std::vector<AttributePair> pairs;
     for (const GradientRow& row : kGradientRows) {
-        pairs.emplace_back(row.name, gradient_value(item, row.id).value_or(std::string(row.fallback)));
+        pairs.emplace_back(row.name, gradient_value(list, row.id).value_or(std::string(row.fallback)));
     }
     return pairs;
 }

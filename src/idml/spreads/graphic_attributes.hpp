@@ -73,4 +73,7 @@ void write_graphic_attributes(const WriterContext& context, XmlWriter& writer,
 // those all its members share.
 std::vector<AttributePair> item_gradient_attributes(const PageItem& item);
 
+// The ten gradient attributes of one list: each stored value, or its default.
+std::vector<AttributePair> gradient_attribute_pairs(const AttributeList& list);
+
 }  // namespace quib

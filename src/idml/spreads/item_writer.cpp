@@ -322,9 +322,7 @@ void write_page_item(const WriterContext& context, XmlWriter& writer, const Page
         }
     }
     write_anchored_object_setting(context, writer, item, group_member);
-    std::optional<ContourOptionInputs> contour;
-    if (item.graphics.size() == 1) contour = contour_option_inputs(context, item.graphics.front());
-    write_text_wrap_preference(writer, item.text_wrap, std::move(contour));
+    write_text_wrap_preference(writer, item.text_wrap, item_contour_option_inputs(context, item));
     if (fitted_shape) {
         const auto defaults =
             cached_element_defaults(context.element_defaults, element + "/InCopyExportOption");

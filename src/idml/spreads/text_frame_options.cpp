@@ -1,12 +1,16 @@
 #include "idml/spreads/text_frame_options.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <compare>
 #include <string>
 #include <string_view>
 
 #include "idml/context.hpp"
 #include "idml/format.hpp"
+#include "idml/spreads/graphic_attributes.hpp"
+#include "idml/styles/resolved_object_style.hpp"
 #include "idml/typed.hpp"
 #include "idml/ui_colour.hpp"
 #include "idml/values.hpp"
@@ -54,6 +58,82 @@ bool has_name(const ElementAttributes& pairs, std::string_view name) {
         if (key == name) return true;
     }
     return false;
+}
+
+constexpr std::uint32_t kGeneralOptions = 0x1B93E;
+constexpr std::uint32_t kBaselineOptions = 0xADC8;
+constexpr std::uint32_t kFootnoteOptions = 0xADCA;
+constexpr std::uint32_t kColumnRuleOptions = 0xADCB;
+constexpr std::uint32_t kAutoSizingOptions = 0xADC9;
+
+constexpr std::array<std::string_view, 10> kGeneralNames = {
+    "IgnoreWrap",          "TextColumnCount",     "TextColumnGutter",
+    "VerticalThreshold",   "TextColumnMaxWidth",  "UseFixedColumnWidth",
+    "TextColumnFixedWidth", "VerticalJustification", "UseFlexibleColumnWidth",
+    "VerticalBalanceColumns"};
+
+bool style_enables(const ResolvedObjectStyle* style, std::uint32_t code) {
+    if (!style || !style->category_codes) return false;
+    const auto& codes = *style->category_codes;
+    return std::find(codes.begin(), codes.end(), code) != codes.end();
+}
+
+const std::string* find_value(const ElementAttributes& pairs, std::string_view name) {
+    for (const auto& [key, value] : pairs) {
+        if (key == name) return &value;
+    }
+    return nullptr;
+}
+
+void push_attribute_if(bool first, bool second, ElementAttributes& pairs, std::string_view name,
+                       std::string value) {
+    if (first || second) pairs.emplace_back(std::string(name), std::move(value));
+}
+
+// Four insets in IEEE total order, so that a frame and a style stating them
+// in different places compare as the same set.
+std::array<double, 4> sorted_insets(std::array<double, 4> insets) {
+    std::sort(insets.begin(), insets.end(),
+              [](double a, double b) { return std::strong_order(a, b) < 0; });
+    return insets;
+}
+
+std::array<double, 4> frame_insets(const TextFramePreferences& p) {
+    return {p.inset_top, p.inset_left, p.inset_bottom, p.inset_right};
+}
+
+// A plain rectangle in an older document whose general options the style
+// gives, with the style's insets in some order.
+bool insets_left_to_style(const WriterContext& context, const TextFramePreferences& preferences,
+                          const ResolvedObjectStyle* style, bool rectangle) {
+    if (!style || !rectangle || context.document.version_major > 10 ||
+        !style_enables(style, kGeneralOptions)) {
+        return false;
+    }
+    const std::array<double, 4> own = sorted_insets(frame_insets(preferences));
+    const std::array<double, 4> styled =
+        sorted_insets(style->inset_spacing.value_or(std::array<double, 4>{}));
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (!(own[i] == styled[i])) return false;
+    }
+    return true;
+}
+
+std::optional<std::array<std::string, 4>> footnote_options(const WriterContext& context,
+                                                           const TextFramePreferences& p,
+                                                           const ResolvedObjectStyle* style) {
+    if (context.document.version_major < 12) return std::nullopt;
+    const FootnoteSpacing spacing = p.footnote_spacing.value_or(FootnoteSpacing{});
+    const ResolvedObjectStyle::FootnoteOptions styled =
+        style && style->footnote_options ? *style->footnote_options
+                                         : ResolvedObjectStyle::FootnoteOptions{12, false, 6};
+    const std::string minimum = format_number(spacing.minimum_spacing);
+    const std::string between = format_number(spacing.space_between);
+    const bool same = p.footnotes_span_columns == styled.span_across_columns &&
+                      same_value(minimum, format_number(styled.minimum_spacing)) &&
+                      same_value(between, format_number(styled.space_between));
+    if (same && style_enables(style, kFootnoteOptions)) return std::nullopt;
+    return std::array<std::string, 4>{"false", flag(p.footnotes_span_columns), minimum, between};
 }
 
 std::optional<Element> baseline_colour_element(const WriterContext& context,
@@ -132,23 +212,65 @@ ElementAttributes text_frame_preference_pairs(const WriterContext& context,
     return pairs;
 }
 
+std::optional<std::uint32_t> text_frame_attribute_category(std::string_view name) {
+    if (std::find(kGeneralNames.begin(), kGeneralNames.end(), name) != kGeneralNames.end()) {
+        return kGeneralOptions;
+    }
+    if (name == "FirstBaselineOffset" || name == "MinimumFirstBaselineOffset") return kBaselineOptions;
+    if (name.starts_with("Footnotes")) return kFootnoteOptions;
+    if (name.starts_with("ColumnRule")) return kColumnRuleOptions;
+    if (name.find("AutoSizing") != std::string_view::npos) return kAutoSizingOptions;
+    return std::nullopt;
+}
+
+void drop_style_text_frame_values(ElementAttributes& pairs, std::uint32_t version_major,
+                                  const ResolvedObjectStyle& style) {
+    std::erase_if(pairs, [&](const ElementAttribute& pair) {
+        const auto& [name, value] = pair;
+        // Newer versions always state these, whatever the style says.
+        if (name == "TextColumnCount" && version_major > 9) return false;
+        if (name == "TextColumnMaxWidth" && version_major > 7) return false;
+        const std::optional<std::uint32_t> category = text_frame_attribute_category(name);
+        if (!category || !style_enables(&style, *category)) return false;
+        const std::string* styled = find_value(style.text_frame_attributes, name);
+        return styled && same_value(*styled, value);
+    });
+}
+
 std::optional<Element> baseline_frame_grid_option(const WriterContext& context,
-                                                  const TextFramePreferences& preferences) {
-    // Without a resolved object style every value is the frame's own.
+                                                  const TextFramePreferences& preferences,
+                                                  const ResolvedObjectStyle* style) {
     const BaselineGridSettings grid = preferences.baseline_grid.value_or(BaselineGridSettings{});
+    BaselineGridSettings styled;
+    if (style && style->baseline_grid) {
+        const ResolvedObjectStyle::BaselineGrid& g = *style->baseline_grid;
+        styled.use_custom = g.use_custom.value_or(false);
+        styled.starting_offset = g.starting_offset.value_or(0);
+        styled.increment = g.increment.value_or(12);
+        styled.relative_option = g.relative_option.value_or(3);
+        styled.colour_uid = g.colour.value_or(0);
+    }
+    // Without the style's baseline options every value is stated.
+    const bool not_enabled = !style_enables(style, kBaselineOptions);
     Element element;
     element.name = "BaselineFrameGridOption";
-    const auto add = [&](std::string_view name, std::string value) {
-        element.attributes.emplace_back(std::string(name), std::move(value));
-    };
-    add("UseCustomBaselineFrameGrid", flag(grid.use_custom));
-    add("StartingOffsetForBaselineFrameGrid", format_number(grid.starting_offset));
+    ElementAttributes& pairs = element.attributes;
+    const std::string offset = format_number(grid.starting_offset);
+    const std::string increment = format_number(grid.increment);
+    push_attribute_if(not_enabled, grid.use_custom != styled.use_custom, pairs,
+                      "UseCustomBaselineFrameGrid", flag(grid.use_custom));
+    push_attribute_if(not_enabled, !same_value(offset, format_number(styled.starting_offset)), pairs,
+                      "StartingOffsetForBaselineFrameGrid", offset);
     if (auto option = code_name(kRelativeOptions, grid.relative_option)) {
-        add("BaselineFrameGridRelativeOption", std::string(*option));
+        push_attribute_if(not_enabled, grid.relative_option != styled.relative_option, pairs,
+                          "BaselineFrameGridRelativeOption", std::string(*option));
     }
-    add("BaselineFrameGridIncrement", format_number(grid.increment));
-    if (auto colour = baseline_colour_element(context, preferences, grid)) {
-        set_properties_child(element, std::move(*colour));
+    push_attribute_if(not_enabled, !same_value(increment, format_number(styled.increment)), pairs,
+                      "BaselineFrameGridIncrement", increment);
+    if (not_enabled || grid.colour_uid != styled.colour_uid) {
+        if (auto colour = baseline_colour_element(context, preferences, grid)) {
+            set_properties_child(element, std::move(*colour));
+        }
     }
     if (element.attributes.empty() && element.children.empty()) return std::nullopt;
     return element;
@@ -180,20 +302,29 @@ bool path_is_rectangle(const PathGeometry& paths) {
     return true;
 }
 
-bool text_frame_rectangle_flag(const WriterContext&, const PageItem& item) {
-    return path_is_rectangle(item.paths);
+bool text_frame_rectangle_flag(const WriterContext& context, const PageItem& item) {
+    if (!path_is_rectangle(item.paths)) return false;
+    const std::vector<GraphicAttribute> attributes = item_graphic_attributes(context, item);
+    return std::none_of(attributes.begin(), attributes.end(), [](const GraphicAttribute& a) {
+        return a.name.ends_with("CornerOption") && a.value != "None";
+    });
 }
 
-void write_text_frame_options(const WriterContext& context, XmlWriter& writer,
-                              const PageItem& item, const TextFramePreferences& preferences) {
+namespace {
+
+// TextFramePreference with the pairs and, when `with_insets` is set, the
+// InsetSpacing: a list of four for a plain rectangle, else the single inset.
+void write_text_frame_preference(XmlWriter& writer, const TextFramePreferences& preferences,
+                                 const ElementAttributes& pairs, bool rectangle, bool with_insets) {
     writer.start_element("TextFramePreference");
-    for (const auto& [name, value] : text_frame_preference_pairs(context, preferences)) {
-        writer.set_attribute(name, value);
+    for (const auto& [name, value] : pairs) writer.set_attribute(name, value);
+    if (!with_insets) {
+        writer.end_element();
+        return;
     }
     writer.start_element("Properties");
-    if (text_frame_rectangle_flag(context, item)) {
-        const std::array<double, 4> insets = {preferences.inset_top, preferences.inset_left,
-                                              preferences.inset_bottom, preferences.inset_right};
+    if (rectangle) {
+        const std::array<double, 4> insets = frame_insets(preferences);
         Element spacing;
         spacing.name = "InsetSpacing";
         spacing.attributes = {{"type", "list"}};
@@ -208,15 +339,33 @@ void write_text_frame_options(const WriterContext& context, XmlWriter& writer,
     }
     writer.end_element();
     writer.end_element();
-    if (auto grid = baseline_frame_grid_option(context, preferences)) write_element_tree(writer, *grid);
-    if (context.document.version_major >= 12) {
-        // With no style to compare against, the frame's options are always stated.
-        const FootnoteSpacing spacing = preferences.footnote_spacing.value_or(FootnoteSpacing{});
+}
+
+}  // namespace
+
+void write_text_frame_options(const WriterContext& context, XmlWriter& writer,
+                              const PageItem& item, const TextFramePreferences& preferences) {
+    // The style itself, the root one included: its categories decide what it gives.
+    std::shared_ptr<const ResolvedObjectStyle> style;
+    if (item.applied_object_style) {
+        style = resolve_applied_object_style(context, *item.applied_object_style);
+    }
+    const bool rectangle = text_frame_rectangle_flag(context, item);
+    ElementAttributes pairs = text_frame_preference_pairs(context, preferences);
+    if (style) drop_style_text_frame_values(pairs, context.document.version_major, *style);
+    const bool insets_from_style = insets_left_to_style(context, preferences, style.get(), rectangle);
+    if (!insets_from_style || !pairs.empty()) {
+        write_text_frame_preference(writer, preferences, pairs, rectangle, !insets_from_style);
+    }
+    if (auto grid = baseline_frame_grid_option(context, preferences, style.get())) {
+        write_element_tree(writer, *grid);
+    }
+    if (auto footnotes = footnote_options(context, preferences, style.get())) {
         writer.write_empty_element("TextFrameFootnoteOptionsObject",
-                                   {{"EnableOverrides", "false"},
-                                    {"SpanFootnotesAcross", preferences.footnotes_span_columns ? "true" : "false"},
-                                    {"MinimumSpacingOption", format_number(spacing.minimum_spacing)},
-                                    {"SpaceBetweenFootnotes", format_number(spacing.space_between)}});
+                                   {{"EnableOverrides", (*footnotes)[0]},
+                                    {"SpanFootnotesAcross", (*footnotes)[1]},
+                                    {"MinimumSpacingOption", (*footnotes)[2]},
+                                    {"SpaceBetweenFootnotes", (*footnotes)[3]}});
     }
 }
 

@@ -1,10 +1,12 @@
 #include "idml/spreads/text_wrap.hpp"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
 #include "idml/context.hpp"
 #include "idml/format.hpp"
+#include "idml/spreads/graphic_attributes.hpp"
 #include "idml/spreads/path_geometry.hpp"
 #include "idml/version.hpp"
 #include "idml/xml.hpp"
@@ -71,6 +73,22 @@ std::optional<ContourOptionInputs> contour_option_inputs(const WriterContext& co
         inputs.path_name = *graphic.alpha_channel_name;
     }
     inputs.above_21_3 = parse_dom_version(context.dom_version) >= DomVersion{21, 4};
+    return inputs;
+}
+
+std::optional<ContourOptionInputs> item_contour_option_inputs(const WriterContext& context,
+                                                              const PageItem& item) {
+    if (item.graphics.size() != 1) return std::nullopt;
+    std::optional<ContourOptionInputs> inputs = contour_option_inputs(context, item.graphics.front());
+    if (!inputs) return inputs;
+    // A style that enables all of text wrap gives the contour type itself.
+    constexpr std::array<std::uint32_t, 3> kWrapCategories = {0x1B942, 0x37C8, 0x37C9};
+    if (const auto* codes = comparison_style(context, item).category_codes) {
+        const bool all = std::all_of(kWrapCategories.begin(), kWrapCategories.end(), [&](std::uint32_t code) {
+            return std::find(codes->begin(), codes->end(), code) != codes->end();
+        });
+        if (all) inputs->include_inside_edges = 255;
+    }
     return inputs;
 }
 

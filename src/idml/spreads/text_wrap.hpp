@@ -27,6 +27,11 @@ struct ContourOptionInputs {
 std::optional<ContourOptionInputs> contour_option_inputs(const WriterContext& context,
                                                          const PlacedGraphic& graphic);
 
+// The inputs of an item that holds exactly one graphic; only the path name
+// is stated when the item's style enables every text-wrap category.
+std::optional<ContourOptionInputs> item_contour_option_inputs(const WriterContext& context,
+                                                              const PageItem& item);
+
 // ("Top", "Left", "Bottom", "Right") of the wrap's offsets, "0" each without a wrap.
 std::vector<std::pair<std::string, std::string>> format_wrap_offset_sides(
     const std::optional<TextWrap>& wrap);

@@ -2,7 +2,8 @@
 their Link and embedded Contents that decode to the file's signature; no graphic or item of an
 intact document is left out; for exact twins, every text frame and page item that the
 application's export gives a TextFramePreference or TextWrapPreference has one in ours with the
-same stated values (values the export leaves to an object style are not compared)."""
+same stated values (values the export leaves to an object style are not compared; a value ours
+leaves to the frame's object style must be the one that style states)."""
 
 import base64
 import re
@@ -35,13 +36,41 @@ def inset_values(element):
     return [spacing.text]
 
 
-def compare(src, self_id, name, theirs, ours, attributes, failures):
+def style_frame_values(doc):
+    """Our object styles' TextFramePreference values with their BasedOn chain, by Self."""
+    root = doc.xml("Resources/Styles.xml")
+    if root is None:
+        return {}
+    styles = {s.get("Self"): s for s in root.iter("ObjectStyle")}
+
+    def own(style):
+        preference = style.find("TextFramePreference")
+        return dict(preference.attrib) if preference is not None else {}
+
+    merged = {}
+    for self_id, style in styles.items():
+        values, seen = {}, set()
+        while style is not None and style.get("Self") not in seen:
+            seen.add(style.get("Self"))
+            for key, value in own(style).items():
+                values.setdefault(key, value)
+            based = style.find("Properties/BasedOn")
+            name = based.text if based is not None and based.text else None
+            style = styles.get(name if name is None or name.startswith("ObjectStyle/") else "ObjectStyle/" + name)
+        merged[self_id] = values
+    return merged
+
+
+def compare(src, self_id, name, theirs, ours, attributes, failures, styled=None):
     if ours is None:
         failures.append(f"{src}: {self_id} has no {name}")
         return
     for attribute in attributes:
-        if attribute in theirs.attrib and ours.get(attribute) != theirs.get(attribute):
-            failures.append(f"{src}: {self_id} {name} {attribute} {ours.get(attribute)!r}, "
+        mine = ours.get(attribute)
+        if mine is None and styled:
+            mine = styled.get(attribute)
+        if attribute in theirs.attrib and mine != theirs.get(attribute):
+            failures.append(f"{src}: {self_id} {name} {attribute} {mine!r}, "
                             f"the application's {theirs.get(attribute)!r}")
 
 
@@ -121,6 +150,7 @@ def check(doc):
     failures += [f"warning on an intact document: {w}" for w in left_out_warnings(doc)]
     if doc.twin_kind != "exact":
         return failures
+    style_values = style_frame_values(doc)
     for src in spread_names(doc):
         theirs_root, ours_root = doc.twin_xml(src), doc.xml(src)
         if theirs_root is None or ours_root is None:
@@ -133,7 +163,9 @@ def check(doc):
             preference = item.find("TextFramePreference")
             if item.tag == "TextFrame" and preference is not None:
                 own = mine.find("TextFramePreference")
-                compare(src, self_id, "TextFramePreference", preference, own, FRAME_ATTRIBUTES, failures)
+                styled = style_values.get(mine.get("AppliedObjectStyle"), {})
+                compare(src, self_id, "TextFramePreference", preference, own, FRAME_ATTRIBUTES, failures,
+                        styled)
                 stated = inset_values(preference)
                 if own is not None and stated is not None and stated != inset_values(own):
                     failures.append(f"{src}: {self_id} InsetSpacing {inset_values(own)}, "

@@ -60,7 +60,9 @@ TEST(PlacedGraphicWriterTest, ImageAttributesNeedALink) {
     const XmlAttributes bare = start_tag_attributes(unlinked.xml, "Image");
     EXPECT_EQ(attribute_names(bare),
               (std::vector<std::string>{"Self", "ImageRenderingIntent", "LocalDisplaySetting",
-                                        "ItemTransform", "Name", "Visible"}))
+                                        "ItemTransform", "Name", "Visible", "GradientFillStart",
+                                        "GradientFillLength", "GradientFillAngle",
+                                        "GradientFillHiliteLength", "GradientFillHiliteAngle"}))
         << unlinked.xml;
     EXPECT_EQ(count_of(unlinked.xml, "<Link "), 0u);
 
@@ -83,6 +85,30 @@ TEST(PlacedGraphicWriterTest, ImageAttributesNeedALink) {
     const XmlAttributes flat_tag = start_tag_attributes(flat.xml, "Image");
     EXPECT_EQ(attribute_value(flat_tag, "ActualPpi"), "300 300");
     EXPECT_EQ(attribute_value(flat_tag, "EffectivePpi"), "(absent)");
+}
+
+TEST(PlacedGraphicWriterTest, ImagesKeepOnlyTheGradientFillPairs) {
+    const Document document;
+    PlacedGraphic image = graphic_of(GraphicKind::Image);
+    image.attributes.entries = {
+        {0x5520, AttributeValue{AttributeValue::DoublePair{3, 4}}},
+        {0x551E, AttributeValue{AttributeValue::Double{45}}},
+        {0x5522, AttributeValue{AttributeValue::Integer{7}}},
+        {0x5526, AttributeValue{AttributeValue::DoublePair{1, 1}}},  // a stroke row
+    };
+    const XmlAttributes tag = start_tag_attributes(write(document, image).xml, "Image");
+    const std::pair<const char*, const char*> expected[] = {
+        {"GradientFillStart", "3 4"},      {"GradientFillLength", "0"},
+        {"GradientFillAngle", "45"},       {"GradientFillHiliteLength", "7"},
+        {"GradientFillHiliteAngle", "0"},  {"GradientStrokeStart", "(absent)"},
+        {"GradientStrokeAngle", "(absent)"},
+    };
+    for (const auto& [name, value] : expected) EXPECT_EQ(attribute_value(tag, name), value) << name;
+
+    PlacedGraphic pdf = graphic_of(GraphicKind::Pdf);
+    pdf.attributes = image.attributes;
+    EXPECT_EQ(attribute_value(start_tag_attributes(write(document, pdf).xml, "PDF"), "GradientFillStart"),
+              "(absent)");
 }
 
 TEST(PlacedGraphicWriterTest, PageNumberAndGates) {

@@ -1,5 +1,5 @@
 // FrameFittingOption and AnchoredObjectSetting of page items written through
-// the page-item writer, without object-style records.
+// the page-item writer, alone and against their object-style records.
 #include "idml/spreads/frame_fitting.hpp"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include "idml/spreads/item_writer.hpp"
 #include "idml/xml.hpp"
 #include "model/document.hpp"
+#include "object_style_documents.hpp"
 #include "xml_attributes.hpp"
 
 namespace quib {
@@ -31,8 +32,7 @@ PageItem rectangle(std::uint32_t uid, std::vector<AttributeEntry> attributes = {
     return item;
 }
 
-std::string write(const PageItem& item) {
-    Document document;
+std::string write(const PageItem& item, const Document& document = Document{}) {
     const WriterContext context(document, "doc.indd");
     XmlWriter writer;
     writer.start_element("Root");
@@ -110,6 +110,147 @@ TEST(AnchoredObjectSettingTest, FormFieldWithoutStyleWritesNone) {
     button.layer = 0x30;
     button.anchored_settings = full_setting();
     EXPECT_EQ(write(button).find("AnchoredObjectSetting"), std::string::npos);
+}
+
+constexpr std::uint32_t kAutoFit = 0x6E83;
+constexpr std::uint32_t kLeftCrop = 0x6E7E;
+constexpr std::uint32_t kTopCrop = 0x6E7F;
+constexpr std::uint32_t kFittingOnEmptyFrame = 0x6E7C;
+constexpr std::uint32_t kStyleUid = 0x70;
+constexpr std::uint32_t kFrameFittingCategory = 0x1B960;
+constexpr std::uint32_t kAnchoredCategory = 0xCA2F;
+
+using Codes = std::optional<std::vector<std::uint32_t>>;
+
+Document style_document(ObjectStyle style) {
+    Document document = swatch_document(16);
+    document.object_styles.emplace(style.uid, std::move(style));
+    return document;
+}
+
+TEST(FrameFittingOptionTest, AgainstTheStyleRecord) {
+    struct Case {
+        const char* name;
+        bool root;  // the style is the built-in "[None]"
+        Codes codes;
+        std::vector<AttributeEntry> style;
+        std::vector<AttributeEntry> item;
+        XmlAttributes expected;  // empty: no element
+    };
+    const Case cases[] = {
+        {"enabled, same value", false, Codes{{kFrameFittingCategory}}, {integer(kAutoFit, 1)},
+         {integer(kAutoFit, 1)}, {}},
+        {"enabled, other value", false, Codes{{kFrameFittingCategory}}, {integer(kAutoFit, 1)},
+         {integer(kAutoFit, 0)}, {{"AutoFit", "false"}}},
+        {"enabled, only the differing row", false, Codes{{kFrameFittingCategory}},
+         {number(kLeftCrop, 1), number(kTopCrop, 2)}, {number(kLeftCrop, 1), number(kTopCrop, 3)},
+         {{"TopCrop", "3"}}},
+        {"not enabled: both together, the item's winning", false, Codes{{0x1B933}},
+         {integer(kAutoFit, 1), number(kLeftCrop, 2)}, {number(kLeftCrop, 5), number(kTopCrop, 3)},
+         {{"AutoFit", "true"}, {"LeftCrop", "5"}, {"TopCrop", "3"}}},
+        {"no codes, nothing own: the style's values", false, std::nullopt,
+         {integer(kFittingOnEmptyFrame, 2), number(kLeftCrop, 1)}, {},
+         {{"LeftCrop", "1"}, {"FittingOnEmptyFrame", "Proportionally"}}},
+        {"no codes, own values all the style's: the style's values", false, std::nullopt,
+         {integer(kAutoFit, 1), number(kLeftCrop, 1)}, {integer(kAutoFit, 1)},
+         {{"AutoFit", "true"}, {"LeftCrop", "1"}}},
+        {"no codes, an own value of its own", false, std::nullopt, {number(kLeftCrop, 1)},
+         {number(kTopCrop, 4)}, {{"TopCrop", "4"}}},
+        {"the root style gives nothing", true, std::nullopt, {number(kLeftCrop, 1)}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ObjectStyle style = c.root ? root_object_style(kStyleUid) : object_style(kStyleUid, "Frame");
+        style.enabled_categories = c.codes;
+        style.frame_fitting_attributes.entries = c.style;
+        PageItem item = rectangle(0x40, c.item);
+        item.applied_object_style = kStyleUid;
+        const std::string xml = write(item, style_document(std::move(style)));
+        if (c.expected.empty()) {
+            EXPECT_EQ(xml.find("FrameFittingOption"), std::string::npos) << xml;
+        } else {
+            EXPECT_EQ(start_tag_attributes(xml, "FrameFittingOption"), c.expected) << xml;
+        }
+    }
+    // A style the document lacks leaves the item's own values.
+    PageItem orphan = rectangle(0x40, {number(kLeftCrop, 4)});
+    orphan.applied_object_style = kStyleUid;
+    EXPECT_EQ(start_tag_attributes(write(orphan), "FrameFittingOption"),
+              (XmlAttributes{{"LeftCrop", "4"}}));
+}
+
+AnchoredObjectSettings moved_setting() {
+    AnchoredObjectSettings s;
+    s.anchored_position = 1;
+    s.spine_relative = 1;
+    s.pin_position = 0;
+    s.anchor_point = AnchorPoint{2, 0};
+    s.horizontal_alignment = 0;
+    s.horizontal_reference_point = 2;
+    s.vertical_alignment = 1;
+    s.vertical_reference_point = 2;
+    s.anchor_x_offset = 5;
+    s.anchor_y_offset = 6;
+    return s;
+}
+
+TEST(AnchoredObjectSettingTest, AgainstTheStyleSetting) {
+    AnchoredObjectSettings one_same = moved_setting();
+    one_same.anchor_x_offset = 0;  // the default's
+    struct Case {
+        const char* name;
+        Codes codes;
+        AnchoredObjectSettings own;
+        std::vector<std::string> names;  // written, in order
+    };
+    const std::vector<std::string> all_ten = {
+        "AnchoredPosition",    "SpineRelative",          "PinPosition",
+        "AnchorPoint",         "HorizontalAlignment",    "HorizontalReferencePoint",
+        "VerticalAlignment",   "VerticalReferencePoint", "AnchorXoffset",
+        "AnchorYoffset"};
+    std::vector<std::string> locked = all_ten;
+    locked.insert(locked.end(), {"LockPosition", "AnchorSpaceAbove"});
+    std::vector<std::string> nine = all_ten;
+    nine.erase(nine.begin() + 8);
+    const Case cases[] = {
+        {"equal to the style's", std::nullopt, default_anchored_object_settings(), {}},
+        {"enabled, all ten differ", Codes{{kAnchoredCategory}}, moved_setting(), locked},
+        {"one equal value: no lock pair", std::nullopt, one_same, nine},
+        {"not enabled: no base", Codes{{0x1B933}}, default_anchored_object_settings(), locked},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ObjectStyle style = object_style(kStyleUid, "Anchored");
+        style.enabled_categories = c.codes;
+        style.anchored_object_setting = default_anchored_object_settings();
+        PageItem item = rectangle(0x40);
+        item.applied_object_style = kStyleUid;
+        item.anchored_settings = c.own;
+        const std::string xml = write(item, style_document(std::move(style)));
+        std::vector<std::string> names;
+        if (xml.find("AnchoredObjectSetting") != std::string::npos) {
+            for (const auto& [name, value] : start_tag_attributes(xml, "AnchoredObjectSetting")) {
+                names.push_back(name);
+            }
+        }
+        EXPECT_EQ(names, c.names) << xml;
+    }
+
+    // A member without a setting takes its group's, compared with its own style.
+    PageItem group;
+    group.uid = 0x50;
+    group.kind = Group{};
+    group.layer = 0x30;
+    group.anchored_settings = one_same;
+    group.children.push_back(rectangle(0x51));
+    group.children.front().applied_object_style = kStyleUid;
+    ObjectStyle style = object_style(kStyleUid, "Anchored");
+    style.anchored_object_setting = moved_setting();
+    const std::string xml = write(group, style_document(std::move(style)));
+    const std::size_t member = xml.find("Self=\"u51\"");
+    ASSERT_NE(member, std::string::npos);
+    EXPECT_EQ(start_tag_attributes(xml, "AnchoredObjectSetting", member),
+              (XmlAttributes{{"AnchorXoffset", "0"}}));
 }
 
 }  // namespace

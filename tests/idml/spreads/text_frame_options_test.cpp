@@ -8,8 +8,10 @@
 #include <limits>
 
 #include "idml/context.hpp"
+#include "idml/styles/resolved_object_style.hpp"
 #include "idml/xml.hpp"
 #include "model/document.hpp"
+#include "object_style_documents.hpp"
 
 namespace quib {
 namespace {
@@ -265,6 +267,177 @@ TEST(PathIsRectangleTest, Cases) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(path_is_rectangle(c.paths), c.rectangle) << c.name;
+    }
+}
+
+constexpr std::uint32_t kGeneral = 0x1B93E;
+constexpr std::uint32_t kBaseline = 0xADC8;
+constexpr std::uint32_t kFootnotes = 0xADCA;
+constexpr std::uint32_t kColumnRule = 0xADCB;
+constexpr std::uint32_t kAutoSizing = 0xADC9;
+
+TEST(TextFramePreferenceTest, AttributeCategories) {
+    const std::pair<const char*, std::optional<std::uint32_t>> cases[] = {
+        {"IgnoreWrap", kGeneral},          {"VerticalBalanceColumns", kGeneral},
+        {"FirstBaselineOffset", kBaseline}, {"MinimumFirstBaselineOffset", kBaseline},
+        {"FootnotesEnableOverrides", kFootnotes}, {"ColumnRuleOffset", kColumnRule},
+        {"UseMinimumHeightForAutoSizing", kAutoSizing}, {"AutoSizingType", kAutoSizing},
+        {"InsetSpacing", std::nullopt},    {"Footnote", std::nullopt},
+    };
+    for (const auto& [name, code] : cases) EXPECT_EQ(text_frame_attribute_category(name), code) << name;
+}
+
+TEST(TextFramePreferenceTest, StyleDropsEnabledEqualValues) {
+    ResolvedObjectStyle style;
+    style.category_codes = std::vector<std::uint32_t>{kGeneral, kFootnotes};
+    style.text_frame_attributes = {{"TextColumnCount", "1"},       {"TextColumnGutter", "12"},
+                                   {"TextColumnMaxWidth", "0"},    {"FootnotesSpaceBetween", "6"},
+                                   {"AutoSizingType", "Off"},      {"VerticalJustification", "TopAlign"},
+                                   {"VerticalJustification", "CenterAlign"}};
+    const ElementAttributes pairs = {
+        {"TextColumnCount", "1"},        {"TextColumnGutter", "12.000001"},
+        {"TextColumnFixedWidth", "0"},   {"VerticalJustification", "CenterAlign"},
+        {"AutoSizingType", "Off"},       {"TextColumnMaxWidth", "0"},
+        {"FootnotesSpaceBetween", "6"},  {"MinimumFirstBaselineOffset", "0"}};
+    struct Case {
+        std::uint32_t major;
+        bool codes;
+        std::vector<std::string> kept;
+    };
+    const Case cases[] = {
+        {10, true, {"TextColumnCount", "TextColumnFixedWidth", "VerticalJustification",
+                    "AutoSizingType", "TextColumnMaxWidth", "MinimumFirstBaselineOffset"}},
+        {9, true, {"TextColumnFixedWidth", "VerticalJustification", "AutoSizingType",
+                   "TextColumnMaxWidth", "MinimumFirstBaselineOffset"}},
+        {7, true, {"TextColumnFixedWidth", "VerticalJustification", "AutoSizingType",
+                   "MinimumFirstBaselineOffset"}},
+        {7, false, names_of(pairs)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.major);
+        ResolvedObjectStyle used = style;
+        if (!c.codes) used.category_codes.reset();
+        ElementAttributes kept = pairs;
+        drop_style_text_frame_values(kept, c.major, used);
+        EXPECT_EQ(names_of(kept), c.kept);
+    }
+}
+
+constexpr std::uint32_t kStyleUid = 0x70;
+
+// A frame under an object style of those categories and text-frame settings.
+std::string write_styled(std::uint32_t major, std::vector<std::uint32_t> codes,
+                         const TextFrameSettings& settings, const TextFramePreferences& preferences) {
+    Document document = fixture::swatch_document(major);
+    ObjectStyle style = fixture::object_style(kStyleUid, "Text");
+    style.enabled_categories = std::move(codes);
+    style.text_frame_settings = settings;
+    document.object_styles.emplace(kStyleUid, std::move(style));
+    const WriterContext context(document, "doc.indd");
+    PageItem item = frame_item(rectangle());
+    item.applied_object_style = kStyleUid;
+    XmlWriter writer;
+    writer.start_element("TextFrame");
+    write_text_frame_options(context, writer, item, preferences);
+    return writer.finish_xml();
+}
+
+TEST(TextFramePreferenceTest, InsetsLeftToTheStyleInOlderDocuments) {
+    TextFrameSettings settings;
+    settings.inset_spacing = std::array<double, 4>{4, 0, 0, 0};
+    TextFramePreferences p;
+    p.inset_right = 4;
+    struct Case {
+        std::uint32_t major;
+        std::vector<std::uint32_t> codes;
+        double right;
+        bool written;
+    };
+    const Case cases[] = {
+        {10, {kGeneral}, 4, false},  // the same four numbers in another order
+        {11, {kGeneral}, 4, true},
+        {10, {kBaseline}, 4, true},  // general options not enabled
+        {10, {kGeneral}, 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.major << " " << c.right);
+        TextFramePreferences frame = p;
+        frame.inset_right = c.right;
+        const std::string xml = write_styled(c.major, c.codes, settings, frame);
+        EXPECT_EQ(xml.find("InsetSpacing") != std::string::npos, c.written) << xml;
+        EXPECT_NE(xml.find("<TextFramePreference"), std::string::npos) << xml;  // TextColumnCount stays
+    }
+}
+
+TEST(TextFramePreferenceTest, FootnoteObjectAndGridAgainstTheStyle) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint32_t> codes;
+        TextFramePreferences frame;
+        const char* footnotes;  // the object, or "" for none
+        const char* grid;       // the BaselineFrameGridOption start tag, or "" for none
+    };
+    TextFramePreferences raised;
+    raised.baseline_grid = BaselineGridSettings{};
+    raised.baseline_grid->increment = 14;
+    TextFramePreferences spread;
+    spread.footnotes_span_columns = true;
+    const char* defaults_grid =
+        "<BaselineFrameGridOption UseCustomBaselineFrameGrid=\"false\" "
+        "StartingOffsetForBaselineFrameGrid=\"0\" BaselineFrameGridRelativeOption=\"TopOfInset\" "
+        "BaselineFrameGridIncrement=\"12\" />";
+    const char* defaults_footnotes =
+        "<TextFrameFootnoteOptionsObject EnableOverrides=\"false\" SpanFootnotesAcross=\"false\" "
+        "MinimumSpacingOption=\"12\" SpaceBetweenFootnotes=\"6\" />";
+    const Case cases[] = {
+        {"nothing enabled", {kGeneral}, TextFramePreferences{}, defaults_footnotes, defaults_grid},
+        {"both enabled, nothing differs", {kFootnotes, kBaseline}, TextFramePreferences{}, "", ""},
+        {"baseline enabled, one value differs", {kBaseline}, raised, defaults_footnotes,
+         "<BaselineFrameGridOption BaselineFrameGridIncrement=\"14\" />"},
+        {"footnotes enabled, the span differs", {kFootnotes}, spread,
+         "<TextFrameFootnoteOptionsObject EnableOverrides=\"false\" SpanFootnotesAcross=\"true\" "
+         "MinimumSpacingOption=\"12\" SpaceBetweenFootnotes=\"6\" />",
+         defaults_grid},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string xml = write_styled(16, c.codes, TextFrameSettings{}, c.frame);
+        for (const auto& [tag, expected] : {std::pair{"<TextFrameFootnoteOptionsObject", c.footnotes},
+                                            std::pair{"<BaselineFrameGridOption", c.grid}}) {
+            if (*expected == '\0') {
+                EXPECT_EQ(xml.find(tag), std::string::npos) << xml;
+            } else {
+                EXPECT_NE(xml.find(expected), std::string::npos) << xml;
+            }
+        }
+    }
+}
+
+TEST(TextFramePreferenceTest, RectangleFlagAndCornerOptions) {
+    const Document document = fixture::swatch_document(16);
+    const WriterContext context(document, "doc.indd");
+    struct Case {
+        const char* name;
+        std::vector<AttributeEntry> attributes;
+        bool curved;
+        bool flag;
+    };
+    const auto corner = [](std::uint32_t id, std::int32_t code) {
+        return AttributeEntry{id, fixture::int_value(code)};
+    };
+    const Case cases[] = {
+        {"plain rectangle", {}, false, true},
+        {"corner option None", {corner(0x6E6F, 0)}, false, true},
+        {"one rounded corner", {corner(0x6E90, 0x5A15)}, false, false},
+        {"curved path", {}, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PathGeometry paths = rectangle();
+        if (c.curved) paths.front().points[1].right_direction = {10, 60};
+        PageItem item = frame_item(std::move(paths));
+        item.attributes.entries = c.attributes;
+        EXPECT_EQ(text_frame_rectangle_flag(context, item), c.flag);
     }
 }
 
