@@ -12,6 +12,7 @@
 #include "object.hpp"
 #include "run_quib.hpp"
 #include "text.hpp"
+#include "cpu_timer.hpp"
 
 namespace quib {
 namespace {
@@ -277,12 +278,12 @@ TEST(DatabaseTest, HostileStructuresEndInAnError) {
             built.put_u32_le(root + (k == 0 ? 4 : 4 + 12 * k), 500 + static_cast<std::uint32_t>(k));
         }
         built.put_u32_le(2952 + 8, 0xFFFFFFFF);
-        auto start = std::chrono::steady_clock::now();
+        const fixture::CpuTimer timer;
         auto db = open_bytes(built.bytes);
         ASSERT_FALSE(db);
         // Two levels deep: the bound that stops it is the entry count, and the message says so.
         EXPECT_EQ(display_error(db.error()), corrupt_text("object tree lists more entries than the file can hold"));
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        EXPECT_LT(timer.elapsed(), std::chrono::seconds(2));
     }
     // One object assembled from many segments that name the same bytes.
     {

@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "indd_builder.hpp"
+#include "cpu_timer.hpp"
 
 namespace quib {
 namespace {
@@ -165,10 +166,9 @@ TEST(Strings, CraftedOverlappingCandidatesDoNotMakeTheScanQuadratic) {
     block.resize(29, 0xFF);
     ByteVec data;
     while (data.size() < (std::size_t{1} << 20)) data.insert(data.end(), block.begin(), block.end());
-    const auto started = std::chrono::steady_clock::now();
+    const fixture::CpuTimer timer;
     EXPECT_FALSE(find_embedded_string(ByteOrder::Little, 2, data, 0));
-    const auto seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const double seconds = timer.elapsed().count();
     EXPECT_LT(seconds, 10.0);
 }
 

@@ -10,6 +10,7 @@
 #include "idml/xml.hpp"
 #include "model/document.hpp"
 #include "xml_attributes.hpp"
+#include "cpu_timer.hpp"
 
 namespace quib {
 namespace {
@@ -354,13 +355,12 @@ TEST(GraphicLayerWalkTest, HostileListsEndQuicklyWithBoundedOutput) {
             ladder.push_back(layer);
         }
     }
-    const auto start = std::chrono::steady_clock::now();
+    const fixture::CpuTimer timer;
     bool chain_deep = false;
     bool ladder_deep = true;
     const std::string chain_xml = write_layers(chain, &chain_deep);
     const std::string ladder_xml = write_layers(ladder, &ladder_deep);
-    const auto elapsed = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(elapsed, std::chrono::seconds(1));
+    EXPECT_LT(timer.elapsed(), std::chrono::seconds(1));
     EXPECT_TRUE(chain_deep);
     EXPECT_EQ(count_of(chain_xml, "<GraphicLayer "), kMaxGraphicLayerDepth);
     EXPECT_FALSE(ladder_deep);

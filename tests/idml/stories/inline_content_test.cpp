@@ -491,9 +491,13 @@ TEST(InlineContent, NestingLimit) {
     EXPECT_EQ(nested, kMaxTextNesting);
 }
 
-// Random stories with everything this writer handles: the output is
-// well-formed and holds the story's text, less the characters that the
-// inline elements stand for and the final carriage return.
+constexpr XmlMarkerKind kXmlKinds[] = {XmlMarkerKind::ElementStart, XmlMarkerKind::ElementEnd,
+                                       XmlMarkerKind::Element, XmlMarkerKind::Marker};
+
+// Random stories with everything this writer handles, XML markup among
+// them: the output is well-formed and holds the story's text, less the
+// characters that the inline elements and markers stand for and the final
+// carriage return.
 TEST(InlineContent, RandomStoriesKeepTheirText) {
     std::mt19937 random(20261214);
     const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
@@ -522,6 +526,13 @@ TEST(InlineContent, RandomStoriesKeepTheirText) {
                 case 2: story.notes[position] = Note{nested, "Ann", kEpoch, kEpoch, 4}; gone = true; break;
                 case 3: c = "\uFFFC"; story.anchored_items[position] = {item}; gone = true; break;
                 case 4: story.deleted_text[position].push_back(DeletedText{nested, 5}); break;
+                case 5:
+                    // XML markers of every kind, key 4 naming no element.
+                    c = "\uFEFF";
+                    story.xml_nodes[position] =
+                        XmlMarker{kXmlKinds[pick(4)], {1, static_cast<std::uint32_t>(1 + pick(4))}};
+                    gone = true;
+                    break;
                 default: break;
             }
             characters.push_back(c);
@@ -563,7 +574,10 @@ TEST(InlineContent, RandomStoriesKeepTheirText) {
             i += n;
         }
         if (characters.back() == "\r" && !consumed.back()) expected.pop_back();
-        const Document document = document_with_users();
+        Document document = document_with_users();
+        for (std::uint32_t key = 1; key <= 3; ++key) {
+            document.xml_elements[{1, key}] = XmlElement{"di" + std::to_string(key), "t", {}, {}};
+        }
         const WriterContext context(document, "doc.indd");
         const std::string xml = fixture::written_content(context, ranges, story);
         const fixture::Outline result = outline("<Story>" + xml + "</Story>");

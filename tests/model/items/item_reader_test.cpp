@@ -6,6 +6,7 @@
 #include "item_fixtures.hpp"
 #include "model/items/item_reader.hpp"
 #include "model/reader.hpp"
+#include "cpu_timer.hpp"
 
 namespace quib {
 namespace {
@@ -77,9 +78,9 @@ TEST_P(ItemReaderTest, AnItemNamedTimesOverIsReadOnce) {
     doc.item(10, kGroupClass, std::vector<std::uint32_t>(1000, 11));
     doc.item(11, kGroupClass, std::vector<std::uint32_t>(1000, 12));
     doc.item(12, kGroupClass, {});
-    const auto start = std::chrono::steady_clock::now();
+    const fixture::CpuTimer timer;
     ItemResult result = read_one_item(doc, 10);
-    const auto elapsed = std::chrono::steady_clock::now() - start;
+    const auto elapsed = timer.elapsed();
     ASSERT_TRUE(result.item);
     ASSERT_EQ(result.item->children.size(), 1u);
     EXPECT_EQ(result.item->children[0].children.size(), 1u);

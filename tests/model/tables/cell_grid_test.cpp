@@ -1,4 +1,5 @@
 #include "model/tables/cell_grid.hpp"
+#include "cpu_timer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -110,9 +111,9 @@ TEST(CellGrid, StaysLinearOnAWideEmptyRow) {
     // tried, each in constant time.
     const std::size_t n = 100'000;
     Table table = grid(std::vector<double>(n, 1.0), {"C" + std::string(n - 1, '.')}, {5000.0});
-    const auto start = std::chrono::steady_clock::now();
+    const fixture::CpuTimer timer;
     build_cell_grid(table, {});
-    const auto elapsed = std::chrono::steady_clock::now() - start;
+    const auto elapsed = timer.elapsed();
     EXPECT_EQ(table.cells[0].column_span, 5000u);
     EXPECT_LT(elapsed, std::chrono::seconds(2));
 }
