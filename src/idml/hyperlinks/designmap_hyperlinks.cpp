@@ -212,15 +212,11 @@ std::uint64_t pair_key(std::uint32_t parent, std::uint32_t child) {
 
 }  // namespace
 
-UidSet collect_story_destination_ids(const Document& document) {
+UidSet collect_story_destination_ids(const WriterContext& context) {
     UidSet ids;
-    const auto add = [&](const Story& story) {
-        for (const auto& [position, destinations] : story.text_destinations) {
-            for (const HyperlinkDestination& destination : destinations) ids.insert(destination.uid);
-        }
-    };
-    for (const Story& story : document.stories) add(story);
-    if (document.xml_story) add(*document.xml_story);
+    const Document& document = context.document;
+    for (const Story& story : document.stories) add_written_destination_ids(context, story, ids);
+    if (document.xml_story) add_written_destination_ids(context, *document.xml_story, ids);
     return ids;
 }
 
@@ -235,7 +231,7 @@ UidSet collect_story_source_ids(const WriterContext& context) {
 HyperlinkTargets collect_hyperlink_targets(const WriterContext& context) {
     const Document& document = context.document;
     HyperlinkTargets targets;
-    targets.story_destinations = collect_story_destination_ids(document);
+    targets.story_destinations = collect_story_destination_ids(context);
     targets.sources = collect_story_source_ids(context);
     for (const HyperlinkDestination& destination : document.hyperlink_destinations) {
         targets.destination_by_uid.emplace(destination.uid, &destination);

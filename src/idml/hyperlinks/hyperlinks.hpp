@@ -17,9 +17,9 @@ class XmlWriter;
 struct Index;
 struct IndexTopic;
 
-// The destinations the story parts write: every destination of every text
-// position of every story and of the XML story.
-UidSet collect_story_destination_ids(const Document& document);
+// The destinations the story parts write: those of every story and of the
+// XML story at the positions the content writer walks or in nested texts.
+UidSet collect_story_destination_ids(const WriterContext& context);
 // The text sources the story parts write: those the content writer opens
 // in each story's own text and the XML story's.
 UidSet collect_story_source_ids(const WriterContext& context);

@@ -241,6 +241,34 @@ void add_written_source_ids(const WriterContext& context, const Story& story, Ui
     }
 }
 
+void add_written_destination_ids(const WriterContext& context, const Story& story, UidSet& ids) {
+    const auto& destinations = story.text_destinations;
+    if (destinations.empty()) return;
+    const auto add = [&](const std::vector<HyperlinkDestination>& list) {
+        for (const HyperlinkDestination& destination : list) ids.insert(destination.uid);
+    };
+    // Positions outside the story's own text belong to its nested texts,
+    // which their own calls write.
+    const auto& ranges = story.text_ranges;
+    for (const auto& [position, list] : destinations) {
+        const auto after = std::upper_bound(
+            ranges.begin(), ranges.end(), position,
+            [](std::uint64_t p, const TextRange& range) { return p < range.start; });
+        if (after == ranges.begin() || position >= range_end(*std::prev(after))) add(list);
+    }
+    for (const ContentPiece& piece : walked_pieces(context, story, ranges, true)) {
+        std::uint64_t position = piece.start;
+        for (std::size_t i = 0; i < piece.text.size();) {
+            if (const auto found = destinations.find(position); found != destinations.end()) {
+                add(found->second);
+            }
+            const Utf8Char c = next_text_character(piece.text, i);
+            i += c.length;
+            position += c.code > 0xFFFF ? 2 : 1;
+        }
+    }
+}
+
 void write_text_source_elements(const WriterContext& context, XmlWriter& writer,
                                 const HyperlinkTextSource& source) {
     if (source.cross_reference_format_uid) {

@@ -442,5 +442,22 @@ TEST(StoryHypertext, SourcesDesignmapMayName) {
     }
 }
 
+TEST(StoryHypertext, DestinationsDesignmapMayName) {
+    Document document = hyperlink_document();
+    Story story;
+    story.text_ranges = ranges_of({"ab", "c\r"});
+    const auto at = [](std::uint32_t uid) {
+        HyperlinkDestination d = destination(DestinationKind::Text, "D");
+        d.uid = uid;
+        return std::vector<HyperlinkDestination>{d};
+    };
+    // Walked (1, 2), the last paragraph mark that is not written (3), past
+    // the own text: a nested text's (9).
+    story.text_destinations = {{1, at(0x51)}, {2, at(0x52)}, {3, at(0x53)}, {9, at(0x54)}};
+    document.stories = {story};
+    EXPECT_EQ(collect_story_destination_ids(WriterContext(document, "doc.indd")),
+              (UidSet{0x51, 0x52, 0x54}));
+}
+
 }  // namespace
 }  // namespace quib
