@@ -6,6 +6,7 @@
 #include <iterator>
 #include <optional>
 #include <span>
+#include <unordered_set>
 #include <utility>
 
 #include "idml/format.hpp"
@@ -248,13 +249,30 @@ void add_written_destination_ids(const WriterContext& context, const Story& stor
         for (const HyperlinkDestination& destination : list) ids.insert(destination.uid);
     };
     // Positions outside the story's own text belong to its nested texts,
-    // which their own calls write.
+    // which their own calls write, all but each one's last paragraph mark.
+    std::unordered_set<std::uint64_t> dropped_marks;
+    const auto note_last_mark = [&](const std::vector<TextRange>& text) {
+        if (!text.empty() && text.back().text.ends_with('\r')) {
+            dropped_marks.insert(range_end(text.back()) - 1);
+        }
+    };
+    for (const auto& [position, footnote] : story.footnotes) note_last_mark(footnote.text_ranges);
+    for (const auto& [position, note] : story.notes) note_last_mark(note.text_ranges);
+    for (const auto& [position, list] : story.deleted_text) {
+        for (const DeletedText& deleted : list) note_last_mark(deleted.text_ranges);
+    }
+    for (const auto& [position, table] : story.tables) {
+        for (const TableCell& cell : table.cells) note_last_mark(cell.text_ranges);
+    }
     const auto& ranges = story.text_ranges;
     for (const auto& [position, list] : destinations) {
         const auto after = std::upper_bound(
             ranges.begin(), ranges.end(), position,
             [](std::uint64_t p, const TextRange& range) { return p < range.start; });
-        if (after == ranges.begin() || position >= range_end(*std::prev(after))) add(list);
+        if ((after == ranges.begin() || position >= range_end(*std::prev(after))) &&
+            !dropped_marks.contains(position)) {
+            add(list);
+        }
     }
     for (const ContentPiece& piece : walked_pieces(context, story, ranges, true)) {
         std::uint64_t position = piece.start;

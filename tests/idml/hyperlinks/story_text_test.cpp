@@ -452,11 +452,14 @@ TEST(StoryHypertext, DestinationsDesignmapMayName) {
         return std::vector<HyperlinkDestination>{d};
     };
     // Walked (1, 2), the last paragraph mark that is not written (3), past
-    // the own text: a nested text's (9).
-    story.text_destinations = {{1, at(0x51)}, {2, at(0x52)}, {3, at(0x53)}, {9, at(0x54)}};
+    // the own text: a nested text's (9), and the last paragraph mark of a
+    // footnote's text (21), which its call does not write either.
+    story.footnotes[2] = Footnote{fixture::consecutive_ranges({"n\r", "m\r"}, 18), 0x70};
+    story.text_destinations = {
+        {1, at(0x51)}, {2, at(0x52)}, {3, at(0x53)}, {9, at(0x54)}, {19, at(0x55)}, {21, at(0x56)}};
     document.stories = {story};
     EXPECT_EQ(collect_story_destination_ids(WriterContext(document, "doc.indd")),
-              (UidSet{0x51, 0x52, 0x54}));
+              (UidSet{0x51, 0x52, 0x54, 0x55}));
 }
 
 }  // namespace
