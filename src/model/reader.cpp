@@ -74,11 +74,6 @@ std::optional<AttributeList> warn_attribute_list(Reader& reader, std::string_vie
     return std::nullopt;
 }
 
-std::optional<AttributeList> warn_attribute_list_media(Reader& reader, std::uint32_t item_uid,
-                                                       Expected<AttributeList> result) {
-    return warn_attribute_list(reader, with_uid("media", item_uid), std::move(result));
-}
-
 std::optional<AttributeList> warn_attribute_list_object_style(Reader& reader,
                                                               std::uint32_t style_uid,
                                                               Expected<AttributeList> result) {
@@ -100,12 +95,6 @@ std::optional<AttributeList> warn_attribute_list_object_style_fitting(
 std::optional<AttributeList> warn_attribute_list_item(Reader& reader, std::uint32_t item_uid,
                                                       Expected<AttributeList> result) {
     return warn_attribute_list(reader, with_uid("item", item_uid), std::move(result));
-}
-
-std::optional<AttributeList> warn_attribute_list_graphic(Reader& reader,
-                                                         std::uint32_t graphic_uid,
-                                                         Expected<AttributeList> result) {
-    return warn_attribute_list(reader, with_uid("graphic", graphic_uid), std::move(result));
 }
 
 std::optional<AttributeList> warn_attribute_list_text_defaults(Reader& reader,

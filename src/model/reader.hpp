@@ -104,8 +104,6 @@ std::optional<AttributeList> warn_attribute_list(Reader& reader, std::string_vie
                                                  Expected<AttributeList> result);
 
 // The owners of the lists that readers leave out with a warning.
-std::optional<AttributeList> warn_attribute_list_media(Reader& reader, std::uint32_t item_uid,
-                                                       Expected<AttributeList> result);
 std::optional<AttributeList> warn_attribute_list_object_style(Reader& reader,
                                                               std::uint32_t style_uid,
                                                               Expected<AttributeList> result);
@@ -115,9 +113,6 @@ std::optional<AttributeList> warn_attribute_list_object_style_fitting(
     Reader& reader, std::uint32_t style_uid, Expected<AttributeList> result);
 std::optional<AttributeList> warn_attribute_list_item(Reader& reader, std::uint32_t item_uid,
                                                       Expected<AttributeList> result);
-std::optional<AttributeList> warn_attribute_list_graphic(Reader& reader,
-                                                         std::uint32_t graphic_uid,
-                                                         Expected<AttributeList> result);
 std::optional<AttributeList> warn_attribute_list_text_defaults(Reader& reader,
                                                                Expected<AttributeList> result);
 std::optional<AttributeList> warn_attribute_list_page_item_defaults(

@@ -131,12 +131,10 @@ TEST(Reader, WarningsKeepTheirOrder) {
     const Error overrun = chunk_data_ends(12).error();
     using Warn = std::optional<AttributeList> (*)(Reader&, std::uint32_t, Expected<AttributeList>);
     const std::pair<Warn, std::string> cases[] = {
-        {warn_attribute_list_media, "media 812"},
         {warn_attribute_list_object_style, "object style 812"},
         {warn_attribute_list_object_style_transparency, "object style 812, transparency"},
         {warn_attribute_list_object_style_fitting, "object style 812, frame fitting"},
         {warn_attribute_list_item, "item 812"},
-        {warn_attribute_list_graphic, "graphic 812"},
         {warn_attribute_list_page_item_defaults, "page item defaults 812"},
         {warn_attribute_list_page_item_base, "page item attribute base 812"},
         {warn_attribute_list_story_text, "story 812, text formatting"},

@@ -8,6 +8,7 @@
 #include "idml/attrs/mappers.hpp"
 #include "idml/attrs/rows.hpp"
 #include "idml/context.hpp"
+#include "idml/spreads/graphic_attributes.hpp"
 #include "idml/styles/resolved_object_style.hpp"
 #include "idml/xml.hpp"
 #include "model/document.hpp"
@@ -45,8 +46,7 @@ constexpr std::uint32_t kFrameFittingCategory = 0x1B960;
 constexpr std::uint32_t kAnchoredObjectCategory = 0xCA2F;
 
 bool enables(const ObjectStyle& style, std::uint32_t category) {
-    const auto& codes = style.enabled_categories;
-    return !codes || std::find(codes->begin(), codes->end(), category) != codes->end();
+    return !style.enabled_categories || has_code(*style.enabled_categories, category);
 }
 
 // The item's style as stored, not merged with its BasedOn chain.

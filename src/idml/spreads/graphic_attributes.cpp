@@ -59,17 +59,6 @@ bool is_dash_name(std::string_view name) {
     return name == "StrokeDashAndGap" || name == "StrokeCornerAdjustment";
 }
 
-bool has_code(const std::vector<std::uint32_t>& codes, std::uint32_t code) {
-    return std::find(codes.begin(), codes.end(), code) != codes.end();
-}
-
-const std::string* find_pair(const std::vector<AttributePair>& pairs, std::string_view name) {
-    for (const auto& [key, value] : pairs) {
-        if (key == name) return &value;
-    }
-    return nullptr;
-}
-
 const std::string* style_value(const ComparisonStyle& comparison, std::string_view name) {
     return comparison.style ? comparison.style->style_attribute(name) : nullptr;
 }
@@ -137,6 +126,17 @@ ComparisonStyle comparison_style(const WriterContext& context, const PageItem& i
 }
 
 std::span<const std::string_view> graphic_attribute_names() { return kNames; }
+
+bool has_code(const std::vector<std::uint32_t>& codes, std::uint32_t code) {
+    return std::find(codes.begin(), codes.end(), code) != codes.end();
+}
+
+const std::string* find_pair(const std::vector<AttributePair>& pairs, std::string_view name) {
+    for (const auto& [key, value] : pairs) {
+        if (key == name) return &value;
+    }
+    return nullptr;
+}
 
 std::optional<double> real_or_integer(const AttributeValue& value) {
     if (const auto* d = value.get<V::Double>()) return d->value;

@@ -52,6 +52,12 @@ std::optional<double> read_real_text(std::string_view text);
 // Equal bytes, or two numbers within 5e-7 of the larger.
 bool same_value(std::string_view a, std::string_view b);
 
+// Whether the category codes list the code.
+bool has_code(const std::vector<std::uint32_t>& codes, std::uint32_t code);
+
+// The value of the first pair of that name, or none.
+const std::string* find_pair(const std::vector<AttributePair>& pairs, std::string_view name);
+
 // Whether the attribute belongs to a category the codes do not enable.
 bool category_not_enabled(std::string_view name, const std::vector<std::uint32_t>& codes);
 

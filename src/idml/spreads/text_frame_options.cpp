@@ -73,16 +73,7 @@ constexpr std::array<std::string_view, 10> kGeneralNames = {
     "VerticalBalanceColumns"};
 
 bool style_enables(const ResolvedObjectStyle* style, std::uint32_t code) {
-    if (!style || !style->category_codes) return false;
-    const auto& codes = *style->category_codes;
-    return std::find(codes.begin(), codes.end(), code) != codes.end();
-}
-
-const std::string* find_value(const ElementAttributes& pairs, std::string_view name) {
-    for (const auto& [key, value] : pairs) {
-        if (key == name) return &value;
-    }
-    return nullptr;
+    return style && style->category_codes && has_code(*style->category_codes, code);
 }
 
 void push_attribute_if(bool first, bool second, ElementAttributes& pairs, std::string_view name,
@@ -232,7 +223,7 @@ void drop_style_text_frame_values(ElementAttributes& pairs, std::uint32_t versio
         if (name == "TextColumnMaxWidth" && version_major > 7) return false;
         const std::optional<std::uint32_t> category = text_frame_attribute_category(name);
         if (!category || !style_enables(&style, *category)) return false;
-        const std::string* styled = find_value(style.text_frame_attributes, name);
+        const std::string* styled = find_pair(style.text_frame_attributes, name);
         return styled && same_value(*styled, value);
     });
 }

@@ -84,9 +84,8 @@ std::optional<ContourOptionInputs> item_contour_option_inputs(const WriterContex
     // A style that enables all of text wrap gives the contour type itself.
     constexpr std::array<std::uint32_t, 3> kWrapCategories = {0x1B942, 0x37C8, 0x37C9};
     if (const auto* codes = comparison_style(context, item).category_codes) {
-        const bool all = std::all_of(kWrapCategories.begin(), kWrapCategories.end(), [&](std::uint32_t code) {
-            return std::find(codes->begin(), codes->end(), code) != codes->end();
-        });
+        const bool all = std::all_of(kWrapCategories.begin(), kWrapCategories.end(),
+                                     [&](std::uint32_t code) { return has_code(*codes, code); });
         if (all) inputs->include_inside_edges = 255;
     }
     return inputs;
