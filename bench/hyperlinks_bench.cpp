@@ -8,7 +8,7 @@
 #include "idml/context.hpp"
 #include "idml/hyperlinks/hyperlinks.hpp"
 #include "idml/stories/content.hpp"
-#include "idml/xml.hpp"
+#include "idml/xml_writer.hpp"
 #include "model/document.hpp"
 #include "model/hyperlinks/ranges.hpp"
 #include "model/reader.hpp"

@@ -9,9 +9,9 @@
 
 #include "idml/context.hpp"
 #include "idml/stories/content.hpp"
-#include "idml/xml.hpp"
+#include "idml/xml_writer.hpp"
 #include "model/document.hpp"
-#include "model/story.hpp"
+#include "model/stories/story.hpp"
 
 namespace {
 

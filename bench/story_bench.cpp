@@ -9,11 +9,11 @@
 #include "container.hpp"
 #include "database.hpp"
 #include "idml/context.hpp"
-#include "idml/story.hpp"
+#include "idml/stories/story_part.hpp"
 #include "indd_builder.hpp"
 #include "model/document.hpp"
 #include "model/reader.hpp"
-#include "model/story.hpp"
+#include "model/stories/story.hpp"
 #include "story_fixtures.hpp"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <random>
 #include <vector>
 
-#include "idml/crc32.hpp"
+#include "idml/package/crc32.hpp"
 #include "idml/format.hpp"
-#include "idml/xml.hpp"
+#include "idml/xml_writer.hpp"
 
 namespace {
 

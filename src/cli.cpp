@@ -3,7 +3,7 @@
 #include <new>
 #include <optional>
 
-#include "audit.hpp"
+#include "audit/audit.hpp"
 #include "convert.hpp"
 #include "fileio.hpp"
 #include "inspect.hpp"

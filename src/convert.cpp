@@ -3,7 +3,7 @@
 #include "container.hpp"
 #include "database.hpp"
 #include "fileio.hpp"
-#include "idml/package.hpp"
+#include "idml/package/package.hpp"
 #include "model/document.hpp"
 #include "model/reader.hpp"
 

@@ -5,7 +5,7 @@
 #include "container.hpp"
 #include "convert.hpp"
 #include "database.hpp"
-#include "idml/package.hpp"
+#include "idml/package/package.hpp"
 #include "model/document.hpp"
 #include "object.hpp"
 

@@ -13,8 +13,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "idml/pages.hpp"
-#include "idml/values.hpp"
+#include "idml/spreads/pages.hpp"
+#include "idml/values/values.hpp"
 #include "model/prefs/anchored.hpp"
 
 namespace quib {

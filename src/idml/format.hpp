@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/xmp_date.hpp"
+#include "model/xmp/xmp_date.hpp"
 
 namespace quib {
 

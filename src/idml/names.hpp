@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/hyperlink.hpp"
+#include "model/hyperlinks/hyperlink.hpp"
 
 namespace quib {
 

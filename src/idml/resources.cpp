@@ -2,8 +2,8 @@
 
 #include "idml/context.hpp"
 #include "idml/fonts/fonts.hpp"
-#include "idml/graphic/graphic_writer.hpp"
-#include "idml/xml.hpp"
+#include "idml/swatches/graphic_writer.hpp"
+#include "idml/xml_writer.hpp"
 
 namespace quib {
 

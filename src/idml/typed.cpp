@@ -6,7 +6,7 @@
 #include "idml/context.hpp"
 #include "idml/format.hpp"
 #include "idml/names.hpp"
-#include "idml/xml.hpp"
+#include "idml/xml_writer.hpp"
 #include "model/document.hpp"
 
 namespace quib {

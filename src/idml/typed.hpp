@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "idml/values.hpp"
+#include "idml/values/values.hpp"
 
 namespace quib {
 

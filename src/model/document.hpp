@@ -11,14 +11,14 @@
 #include "bytes.hpp"
 #include "database.hpp"
 #include "error.hpp"
-#include "model/color.hpp"
-#include "model/item.hpp"
-#include "model/prefs.hpp"
+#include "model/colour/colour.hpp"
+#include "model/items/item.hpp"
+#include "model/prefs/prefs.hpp"
 #include "model/resources.hpp"
-#include "model/settings.hpp"
-#include "model/spread.hpp"
-#include "model/story.hpp"
-#include "model/xmp.hpp"
+#include "model/records/settings.hpp"
+#include "model/items/spread.hpp"
+#include "model/stories/story.hpp"
+#include "model/xmp/xmp.hpp"
 
 namespace quib {
 

@@ -1,6 +1,6 @@
 #include "model/resources.hpp"
 
-#include "model/cjk.hpp"
+#include "model/records/cjk.hpp"
 #include "model/colour/colour_readers.hpp"
 #include "model/fonts/fonts.hpp"
 #include "model/hyperlinks/hyperlinks.hpp"

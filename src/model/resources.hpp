@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "error.hpp"
-#include "model/cjk.hpp"
-#include "model/color.hpp"
-#include "model/font.hpp"
-#include "model/hyperlink.hpp"
-#include "model/records.hpp"
-#include "model/style.hpp"
+#include "model/records/cjk.hpp"
+#include "model/colour/colour.hpp"
+#include "model/fonts/font.hpp"
+#include "model/hyperlinks/hyperlink.hpp"
+#include "model/records/records.hpp"
+#include "model/styles/style.hpp"
 #include "object.hpp"
 
 namespace quib {

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "idml/values.hpp"
+#include "idml/values/values.hpp"
 #include "opened_indd.hpp"
 
 namespace quib::fixture {

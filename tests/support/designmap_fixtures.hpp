@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "idml/context.hpp"
-#include "idml/xml.hpp"
+#include "idml/xml_writer.hpp"
 #include "model/document.hpp"
 
 namespace quib::fixture {

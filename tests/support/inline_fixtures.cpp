@@ -4,8 +4,8 @@
 
 #include "hyperlink_fixtures.hpp"
 #include "idml/stories/content.hpp"
-#include "idml/xml.hpp"
-#include "model/story.hpp"
+#include "idml/xml_writer.hpp"
+#include "model/stories/story.hpp"
 #include "story_markup.hpp"
 
 namespace quib::fixture {

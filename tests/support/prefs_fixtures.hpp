@@ -11,7 +11,7 @@
 
 #include "database.hpp"
 #include "indd_builder.hpp"
-#include "model/prefs.hpp"
+#include "model/prefs/prefs.hpp"
 
 namespace quib::fixture {
 

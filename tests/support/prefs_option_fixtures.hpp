@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "indd_builder.hpp"
-#include "model/prefs.hpp"
+#include "model/prefs/prefs.hpp"
 
 namespace quib::fixture {
 

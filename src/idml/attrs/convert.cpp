@@ -11,7 +11,7 @@
 #include "idml/context.hpp"
 #include "idml/format.hpp"
 #include "idml/names.hpp"
-#include "idml/styles.hpp"
+#include "idml/styles/styles_part.hpp"
 #include "model/document.hpp"
 
 namespace quib {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "idml/format.hpp"
-#include "idml/styles.hpp"
+#include "idml/styles/styles_part.hpp"
 
 namespace quib {
 namespace {

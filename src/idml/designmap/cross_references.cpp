@@ -2,7 +2,7 @@
 #include "idml/context.hpp"
 #include "idml/designmap/families.hpp"
 #include "idml/format.hpp"
-#include "idml/xml.hpp"
+#include "idml/xml_writer.hpp"
 #include "model/document.hpp"
 
 namespace quib {

@@ -5,9 +5,9 @@
 #include "idml/lookup.hpp"
 #include "idml/names.hpp"
 #include "idml/typed.hpp"
-#include "idml/values.hpp"
+#include "idml/values/values.hpp"
 #include "idml/version.hpp"
-#include "idml/xml.hpp"
+#include "idml/xml_writer.hpp"
 #include "model/document.hpp"
 #include "text.hpp"
 

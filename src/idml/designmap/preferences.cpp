@@ -5,12 +5,12 @@
 
 #include "idml/context.hpp"
 #include "idml/designmap/families.hpp"
-#include "idml/language.hpp"
-#include "idml/styles.hpp"
-#include "idml/ui_colour.hpp"
-#include "idml/values.hpp"
+#include "idml/ui/ui_language.hpp"
+#include "idml/styles/styles_part.hpp"
+#include "idml/ui/ui_colour.hpp"
+#include "idml/values/values.hpp"
 #include "idml/version.hpp"
-#include "idml/xml.hpp"
+#include "idml/xml_writer.hpp"
 #include "model/document.hpp"
 
 namespace quib {

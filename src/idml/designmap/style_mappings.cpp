@@ -4,8 +4,8 @@
 #include <string>
 
 #include "idml/context.hpp"
-#include "idml/xml.hpp"
-#include "model/style.hpp"
+#include "idml/xml_writer.hpp"
+#include "model/styles/style.hpp"
 
 namespace quib {
 

@@ -7,8 +7,8 @@
 #include "idml/designmap/families.hpp"
 #include "idml/format.hpp"
 #include "idml/names.hpp"
-#include "idml/spread.hpp"
-#include "idml/xml.hpp"
+#include "idml/spreads/spread_part.hpp"
+#include "idml/xml_writer.hpp"
 #include "model/document.hpp"
 
 namespace quib {

@@ -4,8 +4,8 @@
 #include "idml/context.hpp"
 #include "idml/designmap/families.hpp"
 #include "idml/format.hpp"
-#include "idml/styles.hpp"
-#include "idml/xml.hpp"
+#include "idml/styles/styles_part.hpp"
+#include "idml/xml_writer.hpp"
 #include "model/document.hpp"
 
 namespace quib {

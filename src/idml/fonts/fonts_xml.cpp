@@ -5,7 +5,7 @@
 #include "idml/format.hpp"
 #include "idml/typed.hpp"
 #include "idml/utf8.hpp"
-#include "idml/xml.hpp"
+#include "idml/xml_writer.hpp"
 #include "model/document.hpp"
 #include "model/strings.hpp"
 #include "text.hpp"

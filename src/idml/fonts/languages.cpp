@@ -3,8 +3,8 @@
 
 #include "idml/context.hpp"
 #include "idml/fonts/fonts.hpp"
-#include "idml/values.hpp"
-#include "idml/xml.hpp"
+#include "idml/values/values.hpp"
+#include "idml/xml_writer.hpp"
 #include "model/document.hpp"
 
 namespace quib {

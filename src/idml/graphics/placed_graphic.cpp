@@ -18,7 +18,7 @@
 #include "idml/spreads/path_geometry.hpp"
 #include "idml/spreads/text_wrap.hpp"
 #include "idml/version.hpp"
-#include "idml/xml.hpp"
+#include "idml/xml_writer.hpp"
 #include "model/document.hpp"
 
 namespace quib {

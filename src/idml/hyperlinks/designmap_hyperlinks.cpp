@@ -8,7 +8,7 @@
 #include "idml/hyperlinks/story_text.hpp"
 #include "idml/lookup.hpp"
 #include "idml/names.hpp"
-#include "idml/xml.hpp"
+#include "idml/xml_writer.hpp"
 #include "model/document.hpp"
 
 namespace quib {

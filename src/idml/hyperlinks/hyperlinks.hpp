@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "idml/context.hpp"
-#include "model/hyperlink.hpp"
+#include "model/hyperlinks/hyperlink.hpp"
 
 namespace quib {
 

@@ -1,7 +1,7 @@
 // The Index element with its Topic tree.
 #include "idml/format.hpp"
 #include "idml/hyperlinks/hyperlinks.hpp"
-#include "idml/xml.hpp"
+#include "idml/xml_writer.hpp"
 #include "model/resources.hpp"
 
 namespace quib {

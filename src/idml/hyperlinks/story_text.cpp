@@ -16,10 +16,10 @@
 #include "idml/stories/inline_steps.hpp"
 #include "idml/stories/text_formatting.hpp"
 #include "idml/stories/walk.hpp"
-#include "idml/xml.hpp"
+#include "idml/xml_writer.hpp"
 #include "idml/xml/story_markup.hpp"
 #include "model/document.hpp"
-#include "model/story.hpp"
+#include "model/stories/story.hpp"
 
 namespace quib {
 

@@ -6,10 +6,10 @@
 
 #include "idml/context.hpp"
 #include "idml/format.hpp"
-#include "idml/language.hpp"
+#include "idml/ui/ui_language.hpp"
 #include "idml/lookup.hpp"
-#include "idml/spread.hpp"
-#include "idml/xml.hpp"
+#include "idml/spreads/spread_part.hpp"
+#include "idml/xml_writer.hpp"
 #include "model/document.hpp"
 
 namespace quib {

@@ -5,7 +5,7 @@
 #include "idml/context.hpp"
 #include "idml/format.hpp"
 #include "idml/graphics/placed_graphic.hpp"
-#include "idml/spread.hpp"
+#include "idml/spreads/spread_part.hpp"
 #include "idml/spreads/common_attributes.hpp"
 #include "idml/spreads/item_writer.hpp"
 #include "idml/spreads/later.hpp"
@@ -15,7 +15,7 @@
 #include "idml/styles/resolved_object_style.hpp"
 #include "idml/styles/transparency.hpp"
 #include "idml/version.hpp"
-#include "idml/xml.hpp"
+#include "idml/xml_writer.hpp"
 
 namespace quib {
 

@@ -10,7 +10,7 @@
 #include "idml/context.hpp"
 #include "idml/format.hpp"
 #include "idml/lookup.hpp"
-#include "idml/xml.hpp"
+#include "idml/xml_writer.hpp"
 #include "text.hpp"
 
 namespace quib {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "idml/context.hpp"
-#include "idml/language.hpp"
+#include "idml/ui/ui_language.hpp"
 #include "idml/preferences/part.hpp"
 #include "idml/styles/references.hpp"
 #include "idml/version.hpp"

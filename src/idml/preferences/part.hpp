@@ -13,7 +13,7 @@
 #include "idml/attrs/spec.hpp"
 #include "idml/element.hpp"
 #include "idml/typed.hpp"
-#include "model/prefs.hpp"
+#include "model/prefs/prefs.hpp"
 
 namespace quib {
 

@@ -3,10 +3,10 @@
 #include "idml/context.hpp"
 #include "idml/preferences/part.hpp"
 #include "idml/resources.hpp"
-#include "idml/styles.hpp"
-#include "idml/values.hpp"
+#include "idml/styles/styles_part.hpp"
+#include "idml/values/values.hpp"
 #include "idml/version.hpp"
-#include "idml/xml.hpp"
+#include "idml/xml_writer.hpp"
 #include "model/document.hpp"
 
 namespace quib {

@@ -7,7 +7,7 @@
 #include "idml/context.hpp"
 #include "idml/format.hpp"
 #include "idml/preferences/part.hpp"
-#include "idml/ui_colour.hpp"
+#include "idml/ui/ui_colour.hpp"
 #include "model/document.hpp"
 
 namespace quib {

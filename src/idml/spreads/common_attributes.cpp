@@ -1,7 +1,7 @@
 #include "idml/spreads/common_attributes.hpp"
 
 #include "idml/context.hpp"
-#include "idml/xml.hpp"
+#include "idml/xml_writer.hpp"
 #include "model/document.hpp"
 
 namespace quib {

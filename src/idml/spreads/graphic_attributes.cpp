@@ -11,7 +11,7 @@
 #include "idml/context.hpp"
 #include "idml/format.hpp"
 #include "idml/styles/resolved_object_style.hpp"
-#include "idml/xml.hpp"
+#include "idml/xml_writer.hpp"
 #include "model/document.hpp"
 
 namespace quib {

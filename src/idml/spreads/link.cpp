@@ -5,7 +5,7 @@
 #include "idml/context.hpp"
 #include "idml/format.hpp"
 #include "idml/version.hpp"
-#include "idml/xml.hpp"
+#include "idml/xml_writer.hpp"
 #include "model/document.hpp"
 #include "model/items/link.hpp"
 #include "model/strings.hpp"

@@ -1,7 +1,7 @@
 #include "idml/spreads/path_geometry.hpp"
 
 #include "idml/format.hpp"
-#include "idml/xml.hpp"
+#include "idml/xml_writer.hpp"
 
 namespace quib {
 

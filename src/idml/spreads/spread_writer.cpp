@@ -6,13 +6,13 @@
 #include "idml/context.hpp"
 #include "idml/format.hpp"
 #include "idml/media/timing_animation.hpp"
-#include "idml/spread.hpp"
+#include "idml/spreads/spread_part.hpp"
 #include "idml/spreads/item_writer.hpp"
 #include "idml/spreads/later.hpp"
 #include "idml/typed.hpp"
-#include "idml/ui_colour.hpp"
-#include "idml/values.hpp"
-#include "idml/xml.hpp"
+#include "idml/ui/ui_colour.hpp"
+#include "idml/values/values.hpp"
+#include "idml/xml_writer.hpp"
 #include "model/document.hpp"
 
 namespace quib {

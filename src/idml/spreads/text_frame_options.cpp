@@ -12,9 +12,9 @@
 #include "idml/spreads/graphic_attributes.hpp"
 #include "idml/styles/resolved_object_style.hpp"
 #include "idml/typed.hpp"
-#include "idml/ui_colour.hpp"
-#include "idml/values.hpp"
-#include "idml/xml.hpp"
+#include "idml/ui/ui_colour.hpp"
+#include "idml/values/values.hpp"
+#include "idml/xml_writer.hpp"
 #include "model/document.hpp"
 
 namespace quib {

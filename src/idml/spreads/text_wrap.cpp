@@ -9,7 +9,7 @@
 #include "idml/spreads/graphic_attributes.hpp"
 #include "idml/spreads/path_geometry.hpp"
 #include "idml/version.hpp"
-#include "idml/xml.hpp"
+#include "idml/xml_writer.hpp"
 #include "model/document.hpp"
 
 namespace quib {

@@ -8,9 +8,9 @@
 #include "idml/format.hpp"
 #include "idml/stories/content.hpp"
 #include "idml/stories/inline_lookups.hpp"
-#include "idml/xml.hpp"
+#include "idml/xml_writer.hpp"
 #include "model/document.hpp"
-#include "model/story.hpp"
+#include "model/stories/story.hpp"
 
 namespace quib {
 

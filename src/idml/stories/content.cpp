@@ -8,8 +8,8 @@
 #include "idml/stories/walk.hpp"
 #include "idml/utf8.hpp"
 #include "idml/xml/story_markup.hpp"
-#include "idml/xml.hpp"
-#include "model/story.hpp"
+#include "idml/xml_writer.hpp"
+#include "model/stories/story.hpp"
 #include "model/strings.hpp"
 
 namespace quib {

@@ -5,7 +5,7 @@
 #include "idml/context.hpp"
 #include "idml/stories/changes.hpp"
 #include "model/document.hpp"
-#include "model/story.hpp"
+#include "model/stories/story.hpp"
 
 namespace quib {
 

@@ -7,9 +7,9 @@
 #include "idml/spreads/item_writer.hpp"
 #include "idml/stories/inline_lookups.hpp"
 #include "idml/stories/inline_steps.hpp"
-#include "idml/xml.hpp"
+#include "idml/xml_writer.hpp"
 #include "model/document.hpp"
-#include "model/story.hpp"
+#include "model/stories/story.hpp"
 
 namespace quib {
 

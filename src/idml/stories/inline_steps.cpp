@@ -7,9 +7,9 @@
 #include "idml/stories/changes.hpp"
 #include "idml/stories/content.hpp"
 #include "idml/tables/table_writer.hpp"
-#include "idml/xml.hpp"
+#include "idml/xml_writer.hpp"
 #include "idml/xml/story_markup.hpp"
-#include "model/story.hpp"
+#include "model/stories/story.hpp"
 
 namespace quib {
 

@@ -3,7 +3,7 @@
 #include "idml/context.hpp"
 #include "idml/designmap/families.hpp"
 #include "idml/designmap/style_mappings.hpp"
-#include "idml/spread.hpp"
+#include "idml/spreads/spread_part.hpp"
 #include "idml/styles/references.hpp"
 #include "model/document.hpp"
 

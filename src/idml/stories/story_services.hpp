@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "model/records.hpp"
-#include "model/style.hpp"
+#include "model/records/records.hpp"
+#include "model/styles/style.hpp"
 
 namespace quib {
 

@@ -5,7 +5,7 @@
 #include "idml/names.hpp"
 #include "idml/styles/references.hpp"
 #include "idml/styles/style_writers.hpp"
-#include "idml/xml.hpp"
+#include "idml/xml_writer.hpp"
 #include "model/document.hpp"
 
 namespace quib {

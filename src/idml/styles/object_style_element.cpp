@@ -20,7 +20,7 @@
 #include "idml/stories/story_services.hpp"
 #include "idml/styles/references.hpp"
 #include "idml/styles/style_writers.hpp"
-#include "idml/ui_colour.hpp"
+#include "idml/ui/ui_colour.hpp"
 #include "idml/version.hpp"
 #include "model/document.hpp"
 

@@ -10,7 +10,7 @@
 #include "idml/styles/style_writers.hpp"
 #include "idml/styles/transparency.hpp"
 #include "idml/version.hpp"
-#include "idml/xml.hpp"
+#include "idml/xml_writer.hpp"
 #include "model/document.hpp"
 
 namespace quib {

@@ -1,6 +1,6 @@
 // The element writers of Resources/Styles.xml, by family: paragraph and
 // character styles, their groups, table and cell styles, TOC styles and the
-// object-style root. write_styles_xml (idml/styles.cpp) puts them together.
+// object-style root. write_styles_xml (idml/styles/styles_part.cpp) puts them together.
 #pragma once
 
 #include <cstdint>

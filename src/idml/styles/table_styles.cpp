@@ -5,9 +5,9 @@
 #include "idml/context.hpp"
 #include "idml/styles/references.hpp"
 #include "idml/styles/style_writers.hpp"
-#include "idml/values.hpp"
+#include "idml/values/values.hpp"
 #include "idml/version.hpp"
-#include "idml/xml.hpp"
+#include "idml/xml_writer.hpp"
 #include "model/document.hpp"
 
 namespace quib {

@@ -7,9 +7,9 @@
 #include "idml/names.hpp"
 #include "idml/styles/references.hpp"
 #include "idml/styles/style_writers.hpp"
-#include "idml/ui_colour.hpp"
-#include "idml/values.hpp"
-#include "idml/xml.hpp"
+#include "idml/ui/ui_colour.hpp"
+#include "idml/values/values.hpp"
+#include "idml/xml_writer.hpp"
 #include "model/document.hpp"
 
 namespace quib {

@@ -4,8 +4,8 @@
 #include "idml/names.hpp"
 #include "idml/styles/references.hpp"
 #include "idml/styles/style_writers.hpp"
-#include "idml/values.hpp"
-#include "idml/xml.hpp"
+#include "idml/values/values.hpp"
+#include "idml/xml_writer.hpp"
 #include "model/document.hpp"
 #include "text.hpp"
 

@@ -7,9 +7,9 @@
 #include "idml/attrs/rows.hpp"
 #include "idml/context.hpp"
 #include "idml/format.hpp"
-#include "idml/graphic/graphic_writer.hpp"
+#include "idml/swatches/graphic_writer.hpp"
 #include "idml/styles/resolved_object_style.hpp"
-#include "idml/xml.hpp"
+#include "idml/xml_writer.hpp"
 #include "model/document.hpp"
 
 namespace quib {

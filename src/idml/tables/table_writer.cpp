@@ -16,9 +16,9 @@
 #include "idml/stories/content.hpp"
 #include "idml/stories/walk.hpp"
 #include "idml/styles/references.hpp"
-#include "idml/xml.hpp"
+#include "idml/xml_writer.hpp"
 #include "model/document.hpp"
-#include "model/story.hpp"
+#include "model/stories/story.hpp"
 #include "model/tables/cell_grid.hpp"
 #include "text.hpp"
 

@@ -5,10 +5,10 @@
 #include "idml/context.hpp"
 #include "idml/stories/content.hpp"
 #include "idml/stories/story_services.hpp"
-#include "idml/xml.hpp"
+#include "idml/xml_writer.hpp"
 #include "idml/xml/xml_element.hpp"
 #include "model/document.hpp"
-#include "model/story.hpp"
+#include "model/stories/story.hpp"
 
 namespace quib {
 

@@ -1,7 +1,7 @@
 // The start of one XMLElement of a story or of the backing story.
 #pragma once
 
-#include "idml/xml.hpp"
+#include "idml/xml_writer.hpp"
 #include "model/xml/structure.hpp"
 
 namespace quib {

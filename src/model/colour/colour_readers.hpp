@@ -7,7 +7,7 @@
 #include <string>
 
 #include "error.hpp"
-#include "model/color.hpp"
+#include "model/colour/colour.hpp"
 #include "object.hpp"
 
 namespace quib {

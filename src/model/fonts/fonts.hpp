@@ -10,7 +10,7 @@
 #include "bytes.hpp"
 #include "error.hpp"
 #include "model/cursor.hpp"
-#include "model/font.hpp"
+#include "model/fonts/font.hpp"
 #include "model/resources.hpp"
 #include "object.hpp"
 

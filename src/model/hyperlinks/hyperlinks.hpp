@@ -9,7 +9,7 @@
 
 #include "error.hpp"
 #include "model/cursor.hpp"
-#include "model/hyperlink.hpp"
+#include "model/hyperlinks/hyperlink.hpp"
 #include "model/resources.hpp"
 #include "object.hpp"
 

@@ -3,7 +3,7 @@
 #include "model/hyperlinks/hyperlinks.hpp"
 #include "model/reader.hpp"
 #include "model/resources.hpp"
-#include "model/settings.hpp"
+#include "model/records/settings.hpp"
 
 namespace quib {
 

@@ -10,7 +10,7 @@
 
 #include "bytes.hpp"
 #include "error.hpp"
-#include "model/story.hpp"
+#include "model/stories/story.hpp"
 
 namespace quib {
 

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "model/color.hpp"
+#include "model/colour/colour.hpp"
 #include "model/reader.hpp"
 
 namespace quib {

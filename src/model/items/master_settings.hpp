@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "model/spread.hpp"
+#include "model/items/spread.hpp"
 
 namespace quib {
 

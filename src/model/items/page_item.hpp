@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "model/attrs.hpp"
-#include "model/color.hpp"
+#include "model/colour/colour.hpp"
 #include "model/cursor.hpp"
 #include "model/graphics/graphic_records.hpp"
 #include "model/items/export_options.hpp"
 #include "model/items/label_pair.hpp"
 #include "model/items/link.hpp"
 #include "model/media/media.hpp"
-#include "model/prefs.hpp"
+#include "model/prefs/prefs.hpp"
 #include "model/prefs/anchored.hpp"
 
 namespace quib {

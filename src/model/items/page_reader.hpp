@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "error.hpp"
-#include "model/spread.hpp"
+#include "model/items/spread.hpp"
 
 namespace quib {
 

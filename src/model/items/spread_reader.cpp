@@ -9,7 +9,7 @@
 #include "model/items/later.hpp"
 #include "model/items/page_reader.hpp"
 #include "model/reader.hpp"
-#include "model/spread.hpp"
+#include "model/items/spread.hpp"
 
 namespace quib {
 

@@ -5,7 +5,7 @@
 #include "model/media/media.hpp"
 #include "model/items/labels.hpp"
 #include "model/reader.hpp"
-#include "model/records.hpp"
+#include "model/records/records.hpp"
 #include "text.hpp"
 
 namespace quib {

@@ -3,9 +3,9 @@
 #include <unordered_set>
 
 #include "model/reader.hpp"
-#include "model/records.hpp"
-#include "model/settings.hpp"
-#include "model/spread.hpp"
+#include "model/records/records.hpp"
+#include "model/records/settings.hpp"
+#include "model/items/spread.hpp"
 
 namespace quib {
 

@@ -3,7 +3,7 @@
 // bytes, so a false count runs out of data.
 #include "model/media/media.hpp"
 #include "model/reader.hpp"
-#include "model/records.hpp"
+#include "model/records/records.hpp"
 
 namespace quib {
 

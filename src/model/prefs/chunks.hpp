@@ -14,7 +14,7 @@
 #include "bytes.hpp"
 #include "error.hpp"
 #include "model/cursor.hpp"
-#include "model/prefs.hpp"
+#include "model/prefs/prefs.hpp"
 
 namespace quib {
 

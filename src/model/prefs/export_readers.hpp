@@ -9,7 +9,7 @@
 
 #include "bytes.hpp"
 #include "error.hpp"
-#include "model/prefs.hpp"
+#include "model/prefs/prefs.hpp"
 
 namespace quib {
 

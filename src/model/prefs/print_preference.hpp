@@ -12,7 +12,7 @@
 #include "bytes.hpp"
 #include "error.hpp"
 #include "model/cursor.hpp"
-#include "model/prefs.hpp"
+#include "model/prefs/prefs.hpp"
 
 namespace quib {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "error.hpp"
-#include "model/prefs.hpp"
+#include "model/prefs/prefs.hpp"
 #include "model/reader.hpp"
 
 namespace quib {

@@ -1,4 +1,4 @@
-#include "model/cjk.hpp"
+#include "model/records/cjk.hpp"
 
 #include "model/cursor.hpp"
 #include "model/strings.hpp"

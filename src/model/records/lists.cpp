@@ -3,9 +3,9 @@
 #include <unordered_set>
 
 #include "model/reader.hpp"
-#include "model/records.hpp"
+#include "model/records/records.hpp"
 #include "model/resources.hpp"
-#include "model/settings.hpp"
+#include "model/records/settings.hpp"
 
 namespace quib {
 

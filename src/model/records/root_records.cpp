@@ -1,7 +1,7 @@
 // Small records of the root object: the version record, the document's
 // labels and the link source IDs.
 #include "model/document.hpp"
-#include "model/item.hpp"
+#include "model/items/item.hpp"
 #include "model/reader.hpp"
 
 namespace quib {

@@ -1,7 +1,7 @@
 #include "model/cursor.hpp"
 #include "model/reader.hpp"
-#include "model/settings.hpp"
-#include "model/style.hpp"
+#include "model/records/settings.hpp"
+#include "model/styles/style.hpp"
 
 namespace quib {
 

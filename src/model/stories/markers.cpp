@@ -11,7 +11,7 @@
 #include "model/reader.hpp"
 #include "model/stories/inline_content.hpp"
 #include "model/stories/markers.hpp"
-#include "model/story.hpp"
+#include "model/stories/story.hpp"
 #include "model/tables/table_reader.hpp"
 
 namespace quib {

@@ -11,7 +11,7 @@
 
 #include "error.hpp"
 #include "model/items/link.hpp"
-#include "model/style.hpp"
+#include "model/styles/style.hpp"
 
 namespace quib {
 

@@ -9,7 +9,7 @@
 #include "model/cursor.hpp"
 #include "model/reader.hpp"
 #include "model/stories/inline_content.hpp"
-#include "model/story.hpp"
+#include "model/stories/story.hpp"
 #include "model/strings.hpp"
 
 namespace quib {

@@ -8,7 +8,7 @@
 #include "model/items/text_wrap.hpp"
 #include "model/prefs/attribute_lists.hpp"
 #include "model/reader.hpp"
-#include "model/records.hpp"
+#include "model/records/records.hpp"
 #include "model/resources.hpp"
 #include "model/styles/style_readers.hpp"
 

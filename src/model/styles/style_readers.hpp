@@ -12,7 +12,7 @@
 #include "bytes.hpp"
 #include "error.hpp"
 #include "model/cursor.hpp"
-#include "model/style.hpp"
+#include "model/styles/style.hpp"
 
 namespace quib {
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <vector>
 
-#include "model/style.hpp"
-#include "model/table.hpp"
+#include "model/styles/style.hpp"
+#include "model/tables/table.hpp"
 
 namespace quib {
 

@@ -6,8 +6,8 @@
 #include "database.hpp"
 #include "model/items/item_reader.hpp"
 #include "model/reader.hpp"
-#include "model/story.hpp"
-#include "model/style.hpp"
+#include "model/stories/story.hpp"
+#include "model/styles/style.hpp"
 #include "model/tables/cell_grid.hpp"
 
 namespace quib {

@@ -10,7 +10,7 @@
 #include "bytes.hpp"
 #include "error.hpp"
 #include "model/attrs.hpp"
-#include "model/table.hpp"
+#include "model/tables/table.hpp"
 
 namespace quib {
 

@@ -7,7 +7,7 @@
 #include "model/reader.hpp"
 #include "model/stories/inline_content.hpp"
 #include "model/stories/strands.hpp"
-#include "model/story.hpp"
+#include "model/stories/story.hpp"
 #include "model/xml/structure.hpp"
 
 namespace quib {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "idml/xml.hpp"
+#include "idml/xml_writer.hpp"
 
 namespace quib {
 namespace {

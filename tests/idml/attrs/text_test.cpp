@@ -8,7 +8,7 @@
 #include "attr_fixtures.hpp"
 #include "idml/attrs/mappers.hpp"
 #include "idml/context.hpp"
-#include "idml/xml.hpp"
+#include "idml/xml_writer.hpp"
 
 namespace quib {
 namespace {

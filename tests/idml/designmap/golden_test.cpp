@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "designmap_fixtures.hpp"
-#include "idml/designmap.hpp"
+#include "idml/designmap/designmap.hpp"
 
 namespace quib {
 namespace {

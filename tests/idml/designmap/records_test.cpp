@@ -9,8 +9,8 @@
 #include "idml/context.hpp"
 #include "idml/designmap/families.hpp"
 #include "idml/designmap/style_mappings.hpp"
-#include "idml/pages.hpp"
-#include "idml/xml.hpp"
+#include "idml/spreads/pages.hpp"
+#include "idml/xml_writer.hpp"
 #include "model/document.hpp"
 
 namespace quib {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "idml/context.hpp"
-#include "idml/designmap.hpp"
+#include "idml/designmap/designmap.hpp"
 #include "model/document.hpp"
 
 namespace quib {

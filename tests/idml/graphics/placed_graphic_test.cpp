@@ -7,7 +7,7 @@
 #include <chrono>
 
 #include "idml/context.hpp"
-#include "idml/xml.hpp"
+#include "idml/xml_writer.hpp"
 #include "model/document.hpp"
 #include "xml_attributes.hpp"
 #include "cpu_timer.hpp"

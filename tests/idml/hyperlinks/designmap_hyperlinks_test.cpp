@@ -4,7 +4,7 @@
 
 #include "designmap_fixtures.hpp"
 #include "idml/hyperlinks/hyperlinks.hpp"
-#include "idml/xml.hpp"
+#include "idml/xml_writer.hpp"
 
 namespace quib {
 namespace {

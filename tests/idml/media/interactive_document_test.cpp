@@ -6,7 +6,7 @@
 #include <map>
 #include <set>
 
-#include "idml/values.hpp"
+#include "idml/values/values.hpp"
 #include "indd_builder.hpp"
 #include "item_fixtures.hpp"
 #include "media_fixtures.hpp"

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "idml/context.hpp"
-#include "idml/xml.hpp"
+#include "idml/xml_writer.hpp"
 #include "model/document.hpp"
 #include "object_style_documents.hpp"
 #include "xml_attributes.hpp"

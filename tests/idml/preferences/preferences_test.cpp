@@ -8,7 +8,7 @@
 #include "idml/context.hpp"
 #include "idml/preferences/part.hpp"
 #include "idml/resources.hpp"
-#include "idml/values.hpp"
+#include "idml/values/values.hpp"
 #include "model/document.hpp"
 
 namespace quib {

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "idml/context.hpp"
-#include "idml/graphic/graphic_writer.hpp"
+#include "idml/swatches/graphic_writer.hpp"
 #include "idml/spreads/common_attributes.hpp"
 #include "idml/spreads/path_geometry.hpp"
-#include "idml/xml.hpp"
+#include "idml/xml_writer.hpp"
 #include "model/document.hpp"
 
 namespace quib {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "idml/context.hpp"
-#include "idml/xml.hpp"
+#include "idml/xml_writer.hpp"
 #include "model/document.hpp"
 #include "model/items/link.hpp"
 #include "xml_attributes.hpp"

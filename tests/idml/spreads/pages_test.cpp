@@ -1,4 +1,4 @@
-#include "idml/pages.hpp"
+#include "idml/spreads/pages.hpp"
 
 #include <gtest/gtest.h>
 

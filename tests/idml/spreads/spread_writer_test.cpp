@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "idml/context.hpp"
-#include "idml/spread.hpp"
-#include "idml/xml.hpp"
+#include "idml/spreads/spread_part.hpp"
+#include "idml/xml_writer.hpp"
 #include "model/document.hpp"
 
 namespace quib {

@@ -9,7 +9,7 @@
 
 #include "idml/context.hpp"
 #include "idml/styles/resolved_object_style.hpp"
-#include "idml/xml.hpp"
+#include "idml/xml_writer.hpp"
 #include "model/document.hpp"
 #include "object_style_documents.hpp"
 

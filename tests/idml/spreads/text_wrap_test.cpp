@@ -6,7 +6,7 @@
 
 #include "idml/context.hpp"
 #include "idml/spreads/item_writer.hpp"
-#include "idml/xml.hpp"
+#include "idml/xml_writer.hpp"
 #include "object_style_documents.hpp"
 #include "xml_attributes.hpp"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "idml/context.hpp"
-#include "idml/xml.hpp"
+#include "idml/xml_writer.hpp"
 #include "inline_fixtures.hpp"
 #include "model/document.hpp"
 #include "story_markup.hpp"

@@ -8,10 +8,10 @@
 #include "idml/context.hpp"
 #include "idml/stories/changes.hpp"
 #include "idml/stories/content.hpp"
-#include "idml/xml.hpp"
+#include "idml/xml_writer.hpp"
 #include "inline_fixtures.hpp"
 #include "model/document.hpp"
-#include "model/story.hpp"
+#include "model/stories/story.hpp"
 
 namespace quib {
 namespace {

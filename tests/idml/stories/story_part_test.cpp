@@ -1,4 +1,4 @@
-#include "idml/story.hpp"
+#include "idml/stories/story_part.hpp"
 
 #include <gtest/gtest.h>
 

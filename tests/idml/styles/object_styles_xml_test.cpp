@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "idml/context.hpp"
-#include "idml/styles.hpp"
-#include "idml/values.hpp"
+#include "idml/styles/styles_part.hpp"
+#include "idml/values/values.hpp"
 #include "model/styles/style_readers.hpp"
 #include "object_style_fixtures.hpp"
 #include "style_fixtures.hpp"

@@ -1,11 +1,11 @@
-#include "idml/styles.hpp"
+#include "idml/styles/styles_part.hpp"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
 #include "idml/context.hpp"
-#include "idml/values.hpp"
+#include "idml/values/values.hpp"
 #include "style_fixtures.hpp"
 
 namespace quib {

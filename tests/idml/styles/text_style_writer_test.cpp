@@ -3,8 +3,8 @@
 #include "attr_fixtures.hpp"
 #include "idml/context.hpp"
 #include "idml/styles/style_writers.hpp"
-#include "idml/values.hpp"
-#include "idml/xml.hpp"
+#include "idml/values/values.hpp"
+#include "idml/xml_writer.hpp"
 #include "model/document.hpp"
 
 namespace quib {

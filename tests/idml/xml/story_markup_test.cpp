@@ -5,7 +5,7 @@
 #include "idml/context.hpp"
 #include "idml/stories/content.hpp"
 #include "idml/stories/story_services.hpp"
-#include "idml/xml.hpp"
+#include "idml/xml_writer.hpp"
 #include "model/document.hpp"
 
 namespace quib {

@@ -5,7 +5,7 @@
 
 #include "colour_fixtures.hpp"
 #include "expect_error.hpp"
-#include "model/color.hpp"
+#include "model/colour/colour.hpp"
 
 namespace quib {
 namespace {

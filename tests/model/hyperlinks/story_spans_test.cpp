@@ -9,7 +9,7 @@
 #include "expect_error.hpp"
 #include "hyperlink_fixtures.hpp"
 #include "model/reader.hpp"
-#include "model/story.hpp"
+#include "model/stories/story.hpp"
 #include "opened_indd.hpp"
 #include "record_fixtures.hpp"
 #include "story_fixtures.hpp"

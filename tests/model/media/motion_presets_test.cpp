@@ -3,7 +3,7 @@
 
 #include "expect_error.hpp"
 #include "media_fixtures.hpp"
-#include "model/spread.hpp"
+#include "model/items/spread.hpp"
 #include "record_fixtures.hpp"
 
 namespace quib {

@@ -11,7 +11,7 @@
 
 #include "idml/context.hpp"
 #include "idml/resources.hpp"
-#include "idml/values.hpp"
+#include "idml/values/values.hpp"
 #include "model/document.hpp"
 #include "prefs_cases.hpp"
 #include "print_export_fixtures.hpp"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "expect_error.hpp"
-#include "model/cjk.hpp"
+#include "model/records/cjk.hpp"
 #include "model/resources.hpp"
 #include "record_fixtures.hpp"
 

@@ -4,7 +4,7 @@
 
 #include "expect_error.hpp"
 #include "model/document.hpp"
-#include "model/style.hpp"
+#include "model/styles/style.hpp"
 #include "record_fixtures.hpp"
 
 namespace quib {

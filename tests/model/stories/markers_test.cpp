@@ -9,7 +9,7 @@
 #include "expect_error.hpp"
 #include "inline_fixtures.hpp"
 #include "model/stories/markers.hpp"
-#include "model/story.hpp"
+#include "model/stories/story.hpp"
 #include "opened_indd.hpp"
 
 namespace quib {

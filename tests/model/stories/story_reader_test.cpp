@@ -6,7 +6,7 @@
 
 #include "expect_error.hpp"
 #include "indd_builder.hpp"
-#include "model/story.hpp"
+#include "model/stories/story.hpp"
 #include "opened_indd.hpp"
 #include "story_fixtures.hpp"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "model/reader.hpp"
-#include "model/style.hpp"
+#include "model/styles/style.hpp"
 #include "style_fixtures.hpp"
 
 namespace quib {

@@ -10,7 +10,7 @@
 
 #include "expect_error.hpp"
 #include "model/reader.hpp"
-#include "model/story.hpp"
+#include "model/stories/story.hpp"
 #include "opened_indd.hpp"
 #include "story_fixtures.hpp"
 #include "table_fixtures.hpp"

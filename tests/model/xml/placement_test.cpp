@@ -5,7 +5,7 @@
 #include "model/reader.hpp"
 #include "model/stories/inline_content.hpp"
 #include "model/stories/strands.hpp"
-#include "model/story.hpp"
+#include "model/stories/story.hpp"
 #include "opened_indd.hpp"
 #include "xml_fixtures.hpp"
 

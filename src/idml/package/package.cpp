@@ -1,0 +1,148 @@
+#include "idml/package/package.hpp"
+
+#include <array>
+
+#include "idml/context.hpp"
+#include "idml/designmap/designmap.hpp"
+#include "idml/spreads/pages.hpp"
+#include "idml/resources.hpp"
+#include "idml/spreads/spread_part.hpp"
+#include "idml/stories/story_part.hpp"
+#include "idml/styles/styles_part.hpp"
+#include "idml/xml/tags.hpp"
+#include "idml/package/zip.hpp"
+#include "model/document.hpp"
+#include "text.hpp"
+
+namespace quib {
+
+const std::string_view kContainerXml =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+    "<container version=\"1.0\" xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\">\n"
+    "\t<rootfiles>\n"
+    "\t\t<rootfile full-path=\"designmap.xml\" media-type=\"text/xml\">\n"
+    "\t\t</rootfile>\n"
+    "\t</rootfiles>\n"
+    "</container>";
+
+std::string master_spread_part_path(std::uint32_t uid) {
+    return "MasterSpreads/MasterSpread_u" + hex(uid) + ".xml";
+}
+
+std::string spread_part_path(std::uint32_t uid) { return "Spreads/Spread_u" + hex(uid) + ".xml"; }
+
+std::string story_part_path(std::uint32_t uid) { return "Stories/Story_u" + hex(uid) + ".xml"; }
+
+namespace {
+
+bool is_hex_digit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// META-INF/container.xml, designmap.xml, XML/Tags.xml, XML/BackingStory.xml
+// and the Fonts, Styles, Preferences and Graphic resources.
+constexpr std::size_t kFixedParts = 8;
+
+// A part per UID: a UID listed twice gives one part.
+template <class Records>
+std::size_t count_distinct_uids(const Records& records) {
+    std::unordered_set<std::uint32_t> uids;
+    for (const auto& record : records) uids.insert(record.uid);
+    return uids.size();
+}
+
+void insert_part(PackageParts& parts, std::string_view path, std::string content) {
+    parts.insert_or_assign(std::string(path), std::move(content));
+}
+
+std::span<const std::uint8_t> as_bytes(std::string_view text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+}  // namespace
+
+std::unordered_set<std::string> collect_used_swatches(const PackageParts& parts) {
+    constexpr std::array<std::string_view, 3> kPrefixes = {"Color/u", "Gradient/u",
+                                                           "PastedSmoothShade/u"};
+    std::unordered_set<std::string> used;
+    for (const auto& [path, text] : parts) {
+        for (std::string_view prefix : kPrefixes) {
+            std::size_t p = text.find(prefix);
+            while (p != std::string::npos) {
+                std::size_t end = p + prefix.size();
+                while (end < text.size() && is_hex_digit(text[end])) ++end;
+                const bool opens = p > 0 && (text[p - 1] == '"' || text[p - 1] == '>');
+                const bool has_digits = end > p + prefix.size();
+                const bool closes = end < text.size() && (text[end] == '<' || text[end] == '"');
+                if (opens && has_digits && closes) used.emplace(text, p, end - p);
+                p = text.find(prefix, p + prefix.size());
+            }
+        }
+    }
+    return used;
+}
+
+std::size_t count_package_entries(const Document& document) {
+    const std::size_t at_most = 1 + kFixedParts + document.master_spreads.size() +
+                                document.spreads.size() + document.stories.size();
+    if (at_most <= kMaxZipEntries) return at_most;
+    return 1 + kFixedParts + count_distinct_uids(document.master_spreads) +
+           count_distinct_uids(document.spreads) + count_distinct_uids(document.stories);
+}
+
+RenderedPackage render_package_parts(const Document& document, std::string_view document_name) {
+    const WriterContext context(document, document_name);
+    PackageParts parts;
+    insert_part(parts, kContainerPath, std::string(kContainerXml));
+    insert_part(parts, kDesignmapPath, write_designmap(context, document_name));
+    insert_part(parts, kFontsPath, write_fonts_xml(context));
+    insert_part(parts, kStylesPath, write_styles_xml(context));
+    insert_part(parts, kPreferencesPath, write_preferences(context));
+    insert_part(parts, kBackingStoryPath, write_backing_story_xml(context));
+    insert_part(parts, kTagsPath, write_tags_xml(context));
+
+    const std::vector<std::string> names = page_names(document);
+    std::uint64_t master_counter = 0;
+    for (const Spread& spread : document.master_spreads) {
+        insert_part(parts, master_spread_part_path(spread.uid),
+                    write_spread_xml(context, spread, true, master_counter, names));
+    }
+    std::uint64_t page_counter = 0;
+    for (const Spread& spread : document.spreads) {
+        insert_part(parts, spread_part_path(spread.uid),
+                    write_spread_xml(context, spread, false, page_counter, names));
+    }
+    for (const Story& story : document.stories) {
+        insert_part(parts, story_part_path(story.uid), write_story_xml(context, story));
+    }
+
+    const std::unordered_set<std::string> used = collect_used_swatches(parts);
+    insert_part(parts, kGraphicPath, write_graphic_xml(context, used));
+    return {std::move(parts), std::move(context.warnings)};
+}
+
+Expected<std::vector<std::string>> write_idml_package(const Document& document,
+                                                      std::string_view document_name,
+                                                      ByteSink& sink) {
+    if (count_package_entries(document) > kMaxZipEntries) {
+        return std::unexpected(too_many_zip_entries());
+    }
+    RenderedPackage package = render_package_parts(document, document_name);
+    std::vector<ArchiveEntry> entries;
+    entries.reserve(package.parts.size() + 1);
+    entries.push_back({"mimetype", as_bytes(kMimetype)});
+    for (const auto& [path, content] : package.parts) entries.push_back({path, as_bytes(content)});
+    if (auto written = write_stored_zip(sink, entries); !written) {
+        return std::unexpected(written.error());
+    }
+    if (auto flushed = sink.flush(); !flushed) return std::unexpected(flushed.error());
+    return std::move(package.warnings);
+}
+
+Expected<std::vector<std::string>> write_idml_package_for_audit(const Document& document,
+                                                                std::string_view document_name) {
+    DiscardSink sink;
+    return write_idml_package(document, document_name, sink);
+}
+
+}  // namespace quib

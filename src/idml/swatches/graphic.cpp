@@ -1,0 +1,136 @@
+// Resources/Graphic.xml: assembly, the colour-group swatch map, the
+// referenced swatch UIDs and the None swatch.
+#include "idml/swatches/graphic_writer.hpp"
+
+#include "idml/format.hpp"
+#include "idml/values/values.hpp"
+#include "model/document.hpp"
+#include "text.hpp"
+
+namespace quib {
+
+namespace {
+
+constexpr std::uint32_t kGroupReferencesFrom = 12;
+constexpr std::uint32_t kColourClass = 0x1F05;
+constexpr std::uint32_t kGradientClass = 0x5503;
+constexpr std::uint32_t kShadeClass = 0x5533;
+
+// Positions count every member, those without a Self id too; a swatch in two
+// groups keeps the first. The position is hexadecimal, as the designmap's
+// ColorGroupSwatch Self ids are.
+std::unordered_map<std::string, std::string> build_group_swatches(const Document& document) {
+    std::unordered_map<std::string, std::string> map;
+    for (const ColourGroup& group : document.colour_groups) {
+        const std::string prefix = format_object_ref(group.uid) + "ColorGroupSwatch";
+        for (std::size_t i = 0; i < group.swatches.size(); ++i) {
+            if (const std::string* self = self_id_of(document, group.swatches[i])) {
+                map.try_emplace(*self, prefix + hex(i));
+            }
+        }
+    }
+    return map;
+}
+
+UidSet referenced_uids(const Preferences& preferences, std::uint32_t class_id) {
+    UidSet uids;
+    for (const PageItemDefaultTriple& triple : preferences.page_item_default_triples) {
+        if (triple.class_id != class_id) continue;
+        uids.insert(triple.first_uid);
+        uids.insert(triple.second_uid);
+    }
+    for (const PageItemDefaultReference& reference : preferences.page_item_default_references) {
+        if (reference.class_id == class_id) uids.insert(reference.uid);
+    }
+    return uids;
+}
+
+template <class Record>
+std::unordered_map<std::uint32_t, const Record*> first_by_uid(const std::vector<Record>& records) {
+    std::unordered_map<std::uint32_t, const Record*> map;
+    for (const Record& record : records) map.try_emplace(record.uid, &record);
+    return map;
+}
+
+void write_none_swatch(XmlWriter& writer, const GraphicScope& scope) {
+    constexpr std::string_view kSelf = "Swatch/None";
+    writer.start_element("Swatch");
+    writer.set_attribute("Self", kSelf);
+    writer.set_attribute("Name", "None");
+    writer.set_attribute("ColorEditable", "false");
+    writer.set_attribute("ColorRemovable", "false");
+    writer.set_attribute("Visible", "true");
+    set_group_reference(writer, scope, kSelf);
+    set_element_defaults(writer, scope, "Swatch");
+    writer.end_element();
+}
+
+}  // namespace
+
+GraphicScope::GraphicScope(const WriterContext& context_, const std::unordered_set<std::string>& used)
+    : context(context_),
+      document(context_.document),
+      used_swatches(used),
+      group_swatches(build_group_swatches(context_.document)),
+      referenced_gradients(referenced_uids(context_.document.preferences, kGradientClass)),
+      referenced_colours(referenced_uids(context_.document.preferences, kColourClass)),
+      referenced_shades(referenced_uids(context_.document.preferences, kShadeClass)),
+      colours_by_uid(first_by_uid(context_.document.colours)),
+      inks_by_uid(first_by_uid(context_.document.inks)),
+      mixed_inks_by_uid(first_by_uid(context_.document.mixed_inks)),
+      group_references(context_.document.version_major >= kGroupReferencesFrom) {
+    // Every gradient's stops count, written or not, and every tint's base.
+    for (const Gradient& gradient : document.gradients) {
+        for (const GradientStop& stop : gradient.stops) referenced_colours.insert(stop.colour_uid);
+    }
+    for (const Tint& tint : document.tints) referenced_colours.insert(tint.base_uid);
+}
+
+std::string_view bool_text(bool value) { return value ? "true" : "false"; }
+
+const std::string* self_id_of(const Document& document, std::uint32_t uid) {
+    const auto it = document.self_ids.find(uid);
+    return it == document.self_ids.end() ? nullptr : &it->second;
+}
+
+void set_group_reference(XmlWriter& writer, const GraphicScope& scope, std::string_view self_id) {
+    if (!scope.group_references) return;
+    const auto it = scope.group_swatches.find(std::string(self_id));
+    writer.set_attribute("SwatchColorGroupReference",
+                         it == scope.group_swatches.end() ? "n" : std::string_view(it->second));
+}
+
+void set_element_defaults(XmlWriter& writer, const GraphicScope& scope, std::string_view tag) {
+    const auto defaults = cached_element_defaults(scope.context.element_defaults, tag);
+    if (!defaults) return;
+    for (const auto& [name, value] : *defaults) {
+        if (!writer.has_pending_attribute(name)) writer.set_attribute(name, value);
+    }
+}
+
+bool set_keyed_defaults(XmlWriter& writer, std::string_view tag, std::string_view key_value) {
+    const auto keyed = lookup_keyed_values(tag, key_value);
+    if (!keyed) return false;
+    for (const auto& [name, value] : keyed->attributes) {
+        if (!writer.has_pending_attribute(name)) writer.set_attribute(name, value);
+    }
+    return true;
+}
+
+std::string write_graphic_part(const WriterContext& context,
+                               const std::unordered_set<std::string>& used_swatches) {
+    const GraphicScope scope(context, used_swatches);
+    XmlWriter writer;
+    start_package_root(writer, "Graphic", context.dom_version);
+    write_colors(writer, scope);
+    write_inks(writer, scope);
+    write_mixed_inks(writer, scope);
+    write_pasted_smooth_shades(writer, scope);
+    write_tints(writer, scope);
+    write_none_swatch(writer, scope);
+    write_gradients(writer, scope);
+    write_stroke_styles(writer, scope);
+    return writer.finish_xml();
+}
+
+}  // namespace quib

@@ -1,0 +1,285 @@
+#include "idml/xml_writer.hpp"
+
+#include <algorithm>
+
+#include "idml/utf8.hpp"
+#include "text.hpp"
+
+namespace quib {
+namespace {
+
+constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
+
+enum class Mode { Text, Attribute, Cdata };
+
+// ASCII that needs attention in each mode: control characters and markup.
+bool is_special(unsigned char byte, Mode mode) {
+    if (byte < 0x20) return true;
+    switch (mode) {
+        case Mode::Text: return byte == '&' || byte == '<' || byte == '>';
+        case Mode::Attribute: return byte == '&' || byte == '<' || byte == '>' || byte == '"';
+        case Mode::Cdata: return false;
+    }
+    return false;
+}
+
+void append_special(std::string& out, unsigned char byte, Mode mode) {
+    switch (byte) {
+        case '&': out.append("&amp;"); return;
+        case '<': out.append("&lt;"); return;
+        case '>': out.append("&gt;"); return;
+        case '"': out.append("&quot;"); return;
+        default: break;
+    }
+    switch (mode) {
+        case Mode::Text:
+            if (byte == '\t' || byte == '\n') {
+                out.push_back(static_cast<char>(byte));
+            } else {
+                out.append("<?ACE ").append(hex(byte)).append("?>");
+            }
+            return;
+        case Mode::Attribute:
+            if (byte == '\t') out.append("&#x9;");
+            if (byte == '\n') out.append("&#xa;");
+            if (byte == '\r') out.append("&#xd;");
+            return;
+        case Mode::Cdata:
+            if (byte == '\t' || byte == '\n' || byte == '\r') out.push_back(static_cast<char>(byte));
+            return;
+    }
+}
+
+// Appends `text` made safe for `mode`. U+FFFE and U+FFFF are dropped in every
+// mode, and bytes that are not UTF-8 become U+FFFD so the part stays
+// well-formed whatever a document's strings hold.
+void append_clean(std::string& out, std::string_view text, Mode mode) {
+    std::size_t run = 0;  // start of bytes to copy unchanged
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80) {
+            if (!is_special(byte, mode)) {
+                ++i;
+                continue;
+            }
+            out.append(text.substr(run, i - run));
+            append_special(out, byte, mode);
+            run = ++i;
+            continue;
+        }
+        const Utf8Char c = decode_utf8_multibyte(text, i);
+        if (c.length != 0 && c.code != 0xFFFE && c.code != 0xFFFF) {
+            i += c.length;
+            continue;
+        }
+        out.append(text.substr(run, i - run));
+        if (c.length == 0) {
+            out.append(kReplacementCharacter);
+            ++i;
+        } else {
+            i += c.length;
+        }
+        run = i;
+    }
+    out.append(text.substr(run));
+}
+
+}  // namespace
+
+XmlWriter::XmlWriter() {
+    output_.append(kXmlDeclaration);
+    output_.push_back('\n');
+}
+
+void XmlWriter::close_start_tag(std::string_view ending) {
+    if (!start_tag_open_) return;
+    for (const Attribute& attribute : pending_) {
+        output_.push_back(' ');
+        output_.append(attribute.first);
+        output_.append("=\"");
+        output_.append(attribute.second);
+        output_.push_back('"');
+    }
+    pending_.clear();
+    output_.append(ending);
+    start_tag_open_ = false;
+}
+
+void XmlWriter::new_line(std::size_t tabs) {
+    output_.push_back('\n');
+    output_.append(tabs, '\t');
+}
+
+void XmlWriter::start_element(std::string_view name) {
+    close_start_tag();
+    if (!open_.empty() && !text_written_) new_line(open_.size());
+    output_.push_back('<');
+    output_.append(name);
+    open_.emplace_back(name);
+    start_tag_open_ = true;
+    text_written_ = false;
+    pending_.clear();
+}
+
+void XmlWriter::set_attribute(std::string_view name, std::string_view value) {
+    std::string escaped = escape_attribute_value(value);
+    for (Attribute& attribute : pending_) {
+        if (attribute.first == name) {
+            attribute.second = std::move(escaped);
+            return;
+        }
+    }
+    pending_.emplace_back(std::string(name), std::move(escaped));
+}
+
+void XmlWriter::remove_attribute(std::string_view name) {
+    std::erase_if(pending_, [&](const Attribute& attribute) { return attribute.first == name; });
+}
+
+bool XmlWriter::has_pending_attribute(std::string_view name) const {
+    return std::any_of(pending_.begin(), pending_.end(),
+                       [&](const Attribute& attribute) { return attribute.first == name; });
+}
+
+void XmlWriter::end_element() {
+    if (open_.empty()) return;
+    std::string name = std::move(open_.back());
+    open_.pop_back();
+    if (start_tag_open_) {
+        close_start_tag(" />");
+    } else {
+        if (!text_written_) new_line(open_.size());
+        output_.append("</");
+        output_.append(name);
+        output_.push_back('>');
+    }
+    text_written_ = false;
+}
+
+void XmlWriter::write_text(std::string_view text) {
+    close_start_tag();
+    text_written_ = true;
+    append_clean(output_, text, Mode::Text);
+}
+
+void XmlWriter::write_cdata(std::string_view text, std::size_t max_bytes) {
+    close_start_tag();
+    text_written_ = true;
+    max_bytes = std::max<std::size_t>(max_bytes, 4);
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t end = pos + std::min(max_bytes, text.size() - pos);
+        if (end < text.size()) {
+            // Back to a character boundary; a valid character has at most
+            // three continuation bytes.
+            std::size_t cut = end;
+            while (cut > end - 3 && is_utf8_continuation(static_cast<unsigned char>(text[cut]))) --cut;
+            if (!is_utf8_continuation(static_cast<unsigned char>(text[cut]))) end = cut;
+        }
+        output_.append("<![CDATA[");
+        output_.append(text.substr(pos, end - pos));
+        output_.append("]]>");
+        pos = end;
+    }
+}
+
+void XmlWriter::write_split_cdata(std::string_view text) {
+    std::string clean;
+    append_clean(clean, text, Mode::Cdata);
+    std::string_view rest = clean;
+    for (std::size_t at = rest.find("]]>"); at != std::string_view::npos; at = rest.find("]]>")) {
+        std::string piece(rest.substr(0, at));
+        piece.append("]]");
+        write_cdata(piece);
+        write_cdata(">");
+        rest.remove_prefix(at + 3);
+    }
+    if (!rest.empty()) write_cdata(rest);
+}
+
+void XmlWriter::write_processing_instruction(std::string_view content) {
+    close_start_tag();
+    output_.append("<?");
+    output_.append(content);
+    output_.append("?>");
+    if (open_.empty()) output_.push_back('\n');
+}
+
+void XmlWriter::write_empty_element(
+    std::string_view name,
+    std::initializer_list<std::pair<std::string_view, std::string_view>> pairs) {
+    start_element(name);
+    for (const auto& [attribute, value] : pairs) set_attribute(attribute, value);
+    end_element();
+}
+
+std::string XmlWriter::finish_xml() {
+    while (!open_.empty()) end_element();
+    return std::move(output_);
+}
+
+void write_element_tree(XmlWriter& writer, const Element& root) {
+    struct Frame {
+        const Element* element;
+        std::size_t next_child;
+    };
+    const auto open = [&](const Element& element) {
+        writer.start_element(element.name);
+        for (const auto& [name, value] : element.attributes) writer.set_attribute(name, value);
+        if (element.text) writer.write_text(*element.text);
+    };
+    std::vector<Frame> stack;
+    open(root);
+    stack.push_back({&root, 0});
+    while (!stack.empty()) {
+        Frame& top = stack.back();
+        if (top.next_child < top.element->children.size()) {
+            const Element& child = top.element->children[top.next_child++];
+            open(child);
+            stack.push_back({&child, 0});
+        } else {
+            writer.end_element();
+            stack.pop_back();
+        }
+    }
+}
+
+void start_package_root(XmlWriter& writer, std::string_view name, std::string_view dom_version) {
+    std::string root = "idPkg:";
+    root.append(name);
+    writer.start_element(root);
+    writer.set_attribute("xmlns:idPkg", kPackagingNamespace);
+    writer.set_attribute("DOMVersion", dom_version);
+}
+
+std::string write_empty_package_part(std::string_view name, std::string_view dom_version) {
+    XmlWriter writer;
+    start_package_root(writer, name, dom_version);
+    return writer.finish_xml();
+}
+
+std::string escape_attribute_value(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    append_clean(out, text, Mode::Attribute);
+    return out;
+}
+
+std::string strip_noncharacters(std::string_view text) {
+    constexpr std::string_view kFFFE = "\xEF\xBF\xBE";
+    constexpr std::string_view kFFFF = "\xEF\xBF\xBF";
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const std::string_view rest = text.substr(i);
+        if (rest.starts_with(kFFFE) || rest.starts_with(kFFFF)) {
+            i += 3;
+        } else {
+            out.push_back(text[i++]);
+        }
+    }
+    return out;
+}
+
+}  // namespace quib

@@ -1,4 +1,0 @@
-#include "model/style.hpp"
-
-// The style readers are in model/styles/, the style mappings in
-// model/records/.

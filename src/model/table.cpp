@@ -1,2 +1,0 @@
-// The table reader and cell grid live in model/tables/.
-#include "model/table.hpp"
