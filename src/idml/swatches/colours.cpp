@@ -48,7 +48,7 @@ void set_alternate(XmlWriter& writer, const Colour& colour) {
     }
 }
 
-void write_color(XmlWriter& writer, const GraphicScope& scope, const Colour& colour) {
+void write_colour(XmlWriter& writer, const GraphicScope& scope, const Colour& colour) {
     const std::string self = color_self_id(colour.name, colour.uid);
     const auto model = model_name(colour.model);
     writer.start_element("Color");
@@ -97,9 +97,9 @@ bool should_write_color(const GraphicScope& scope, const Colour& colour) {
            scope.used_swatches.contains(color_self_id(colour.name, colour.uid));
 }
 
-void write_colors(XmlWriter& writer, const GraphicScope& scope) {
+void write_colours(XmlWriter& writer, const GraphicScope& scope) {
     for (const Colour& colour : scope.document.colours) {
-        if (should_write_color(scope, colour)) write_color(writer, scope, colour);
+        if (should_write_color(scope, colour)) write_colour(writer, scope, colour);
     }
 }
 

@@ -122,7 +122,7 @@ std::string write_graphic_part(const WriterContext& context,
     const GraphicScope scope(context, used_swatches);
     XmlWriter writer;
     start_package_root(writer, "Graphic", context.dom_version);
-    write_colors(writer, scope);
+    write_colours(writer, scope);
     write_inks(writer, scope);
     write_mixed_inks(writer, scope);
     write_pasted_smooth_shades(writer, scope);

@@ -62,7 +62,7 @@ std::optional<std::pair<std::string, std::vector<double>>> alternate_color_value
 bool should_write_color(const GraphicScope& scope, const Colour& colour);
 bool should_write_gradient(const GraphicScope& scope, const Gradient& gradient);
 
-void write_colors(XmlWriter& writer, const GraphicScope& scope);
+void write_colours(XmlWriter& writer, const GraphicScope& scope);
 void write_tints(XmlWriter& writer, const GraphicScope& scope);
 void write_inks(XmlWriter& writer, const GraphicScope& scope);
 void write_mixed_inks(XmlWriter& writer, const GraphicScope& scope);

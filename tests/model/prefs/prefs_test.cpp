@@ -191,7 +191,7 @@ TEST(PreferencesReaderTest, ColourManagementByLengthAndCode) {
     const std::vector<std::string> watch = {"RGBPolicy", "CMYKPolicy", "RGBProfile", "CMYKProfile",
                                             "SolidColorIntent", "AfterBlendingIntent",
                                             "DefaultImageIntent"};
-    const std::vector<std::string> color_settings = {"SolidColorIntent=UseColorSettings",
+    const std::vector<std::string> colour_settings = {"SolidColorIntent=UseColorSettings",
                                                      "AfterBlendingIntent=UseColorSettings",
                                                      "DefaultImageIntent=UseColorSettings"};
     run_cases({
@@ -227,7 +227,7 @@ TEST(PreferencesReaderTest, ColourManagementByLengthAndCode) {
              d.chunk(0x7C04, profile_list({30, 0}, 2)).object(30, 0x7D03, {{0x13C, {0, 9, 9}}});
          },
          {"RGBProfile", "CMYKProfile"}, {"CMYKProfile=$ID/"}},
-        {"no intent chunk", [](PrefsDocument&) {}, watch, color_settings},
+        {"no intent chunk", [](PrefsDocument&) {}, watch, colour_settings},
         {"an intent of 3 bytes", [](PrefsDocument& d) { d.chunk(0x7C08, {0, 0, 2}); }, watch, {}},
         {"intent 1", [](PrefsDocument& d) { d.chunk(0x7C08, with_u16(4, 2, 1)); }, watch, {}},
         {"intent 2", [](PrefsDocument& d) { d.chunk(0x7C08, with_u16(4, 2, 2)); }, watch,
