@@ -169,6 +169,9 @@ const EndnoteRange* endnote_range_at(const Story& story, std::uint64_t position)
     return found != ranges.end() && found->position == position ? &*found : nullptr;
 }
 
+// GCC 12 warns falsely (-Wmaybe-uninitialized) on these optionals, each reset before use.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 // The inline sources that the walk of one piece opens, as the steps of the
 // content writer open and close them without writing anything.
 class InlineSourceWalk {
@@ -241,6 +244,7 @@ void add_written_source_ids(const WriterContext& context, const Story& story, Ui
         inline_sources.walk(piece);
     }
 }
+#pragma GCC diagnostic pop
 
 void add_written_destination_ids(const WriterContext& context, const Story& story, UidSet& ids) {
     const auto& destinations = story.text_destinations;

@@ -207,15 +207,6 @@ std::vector<const TrackedChange*> deletions_at(const Story& story, std::uint64_t
     return deletions;
 }
 
-// Closes the open EndnoteRange after what was opened inside it.
-void end_endnote_range(ContentWalk& walk) {
-    walk.write_pending();
-    close_inline_change(walk);
-    close_inline_hyperlink_source(walk);
-    walk.writer.end_element();
-    walk.endnote_range_end.reset();
-}
-
 }  // namespace
 
 std::pair<std::string, std::string> document_user_self_id(const WriterContext& context,
@@ -362,27 +353,6 @@ std::vector<std::pair<std::uint64_t, std::size_t>> paragraph_level_insertions_at
     return found;
 }
 
-void walk_endnote_range(ContentWalk& walk, std::uint64_t position) {
-    if (walk.endnote_range_end) {
-        if (*walk.endnote_range_end != position) return;
-        end_endnote_range(walk);
-    }
-    const auto& ranges = walk.story.endnote_ranges;
-    const auto found = std::lower_bound(
-        ranges.begin(), ranges.end(), position,
-        [](const EndnoteRange& range, std::uint64_t p) { return range.position < p; });
-    if (found == ranges.end() || found->position != position) return;
-    walk.write_pending();
-    close_inline_change(walk);
-    close_inline_hyperlink_source(walk);
-    walk.open_character_range();
-    walk.writer.start_element("EndnoteRange");
-    walk.writer.set_attribute("Self", format_object_ref(found->uid));
-    walk.writer.set_attribute("SourceEndnote", format_object_ref(found->endnote_uid));
-    walk.endnote_range_end = position + found->length;
-    walk.endnote_range_began = position;
-}
-
 void write_change(ContentWalk& walk, std::uint64_t position) {
     if (walk.deleted_text_written == position) return;
     const auto found = walk.story.deleted_text.find(position);
@@ -457,10 +427,6 @@ void close_inline_change(ContentWalk& walk) {
     walk.write_pending();
     walk.writer.end_element();
     walk.inline_change.reset();
-}
-
-void close_endnote_range(ContentWalk& walk) {
-    if (walk.endnote_range_end) end_endnote_range(walk);
 }
 
 bool write_footnote_or_endnote(ContentWalk& walk, std::uint64_t position) {

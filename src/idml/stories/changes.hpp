@@ -1,5 +1,5 @@
-// Tracked changes, notes, footnotes, endnotes and endnote ranges in story
-// text: the steps of write_story_content's walk that write them.
+// Tracked changes, notes, footnotes and endnotes in story text: the steps
+// of write_story_content's walk that write them.
 #pragma once
 
 #include <cstdint>
@@ -65,8 +65,6 @@ std::vector<std::pair<std::uint64_t, std::size_t>> paragraph_level_insertions_at
     const ContentWalk& walk, std::uint64_t position);
 
 // Walk steps at one position.
-// Step 2: the open EndnoteRange ends here; then, when none is open, one begins.
-void walk_endnote_range(ContentWalk& walk, std::uint64_t position);
 // Step 3: deleted text anchored here, once per position.
 void write_change(ContentWalk& walk, std::uint64_t position);
 // Step 5: the inline insertion Change opens, stays open or closes.
@@ -76,7 +74,5 @@ bool write_note(ContentWalk& walk, std::uint64_t position);
 
 // Closes the open inline insertion Change, after writing the pending text.
 void close_inline_change(ContentWalk& walk);
-// Closes the open EndnoteRange, if any.
-void close_endnote_range(ContentWalk& walk);
 
 }  // namespace quib

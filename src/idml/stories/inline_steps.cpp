@@ -5,6 +5,7 @@
 
 #include "idml/hyperlinks/story_text.hpp"
 #include "idml/stories/changes.hpp"
+#include "idml/stories/endnote_ranges.hpp"
 #include "idml/stories/content.hpp"
 #include "idml/tables/table_writer.hpp"
 #include "idml/xml_writer.hpp"

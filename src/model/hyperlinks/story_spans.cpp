@@ -76,6 +76,9 @@ Expected<void> collect_strand_hyperlink_spans(Reader& reader, std::uint32_t stor
     return {};
 }
 
+// GCC 12 warns falsely (-Wfree-nonheap-object) on destroying the index's Expected below.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wfree-nonheap-object"
 Expected<void> collect_marker_hyperlink_spans(Reader& reader,
                                               const std::vector<MarkerEntry>& markers,
                                               std::vector<TextSpan>& spans) {
@@ -99,6 +102,7 @@ Expected<void> collect_marker_hyperlink_spans(Reader& reader,
     }
     return {};
 }
+#pragma GCC diagnostic pop
 
 Expected<void> finish_hyperlink_ranges(Reader& reader, Story& story, std::vector<TextSpan> spans) {
     std::vector<TextSpan> sources;
