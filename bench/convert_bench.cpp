@@ -51,7 +51,7 @@ void BM_ConvertLargestCorpusDocument(benchmark::State& state) {
     std::uint64_t package_bytes = 0;
     for (auto _ : state) {
         quib::DiscardSink sink;
-        auto warnings = quib::convert_document(*input, name, sink);
+        auto warnings = quib::convert_document(input->bytes(), name, sink);
         if (!warnings) {
             state.SkipWithError("conversion failed");
             return;

@@ -8,6 +8,9 @@ constexpr std::array<std::uint8_t, 8> kOldLayoutMark = {'D', 'O', 'C', 'U', 'M',
 constexpr std::array<std::uint8_t, 16> kXpacketStart = {'<', '?', 'x', 'p', 'a', 'c', 'k', 'e',
                                                         't', ' ', 'b', 'e', 'g', 'i', 'n', '='};
 
+// Every field of the first master page that the first checks read.
+constexpr std::uint64_t kMinimumFileLength = 37;
+
 std::unexpected<Error> truncated(std::uint64_t needed, std::uint64_t got) {
     return std::unexpected(Error{Error::Truncated{needed, got}});
 }
@@ -30,9 +33,16 @@ Expected<ByteOrder> check_byte_order(Bytes data, std::uint64_t base) {
 
 }  // namespace
 
+Expected<void> check_container_start(Bytes first_bytes) {
+    if (first_bytes.size() < kMinimumFileLength) return {};
+    if (auto ok = check_master_guid(first_bytes, 0); !ok) return ok;
+    if (auto order = check_byte_order(first_bytes, 0); !order) return std::unexpected(order.error());
+    return {};
+}
+
 Expected<ContainerHeader> parse_container_header(Bytes data) {
     const std::uint64_t length = data.size();
-    if (length < 37) return truncated(37, length);
+    if (length < kMinimumFileLength) return truncated(kMinimumFileLength, length);
 
     std::array<ByteOrder, 2> orders{};
     if (auto ok = check_master_guid(data, 0); !ok) return std::unexpected(ok.error());

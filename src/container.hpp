@@ -60,6 +60,12 @@ struct ContainerHeader {
 
 Expected<ContainerHeader> parse_container_header(Bytes data);
 
+// The checks of parse_container_header that the first bytes of a file decide
+// (the first master page's GUID and byte order), so that an input can be
+// refused with the same error before the rest of it is read. Shorter
+// starts than those checks need pass.
+Expected<void> check_container_start(Bytes first_bytes);
+
 std::string format_version(const ContainerHeader& header);
 
 // Little-endian 32-bit value at a position the caller has checked.

@@ -74,7 +74,7 @@ Expected<std::vector<std::string>> convert_document(Bytes input, std::string_vie
 // when complete, so a failed run never destroys an earlier output; a device
 // or a pipe is written straight (see open_output_file).
 CommandResult run_convert(const std::string& input_path, const std::string& output_path) {
-    auto input = read_file(input_path);
+    auto input = read_file(input_path, check_container_start);
     if (!input) return std::unexpected(input.error());
     // The package must never replace the document it is made from.
     if (same_file(input_path, output_path)) {
@@ -85,7 +85,7 @@ CommandResult run_convert(const std::string& input_path, const std::string& outp
     if (!output) return std::unexpected(output.error());
 
     FileSink sink{BufferedWriter(output->fd(), true)};
-    auto warnings = convert_document(*input, name, sink);
+    auto warnings = convert_document(input->bytes(), name, sink);
     auto closed = sink.close();
     if (!warnings) return std::unexpected(warnings.error());
     if (!closed) return std::unexpected(closed.error());

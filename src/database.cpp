@@ -130,22 +130,40 @@ private:
     std::vector<TreeEntry> entries_;
 };
 
-// Appends `n` bytes at `offset`, refusing an object that grows past the file.
-Expected<void> append_bytes(std::vector<std::uint8_t>& out, const ObjectDatabase& db,
-                            std::uint64_t offset, std::uint64_t n, std::uint32_t uid) {
+// The pieces of a record as its segments are walked: the first is only
+// borrowed, and copies begin with a second (none when only checked).
+struct RecordPieces {
+    std::uint64_t size = 0;
+    std::size_t count = 0;
+    bool keep = true;
+    Record record;
+};
+
+// Adds `n` bytes at `offset`, refusing an object that grows past the file.
+Expected<void> append_bytes(RecordPieces& out, const ObjectDatabase& db, std::uint64_t offset,
+                            std::uint64_t n, std::uint32_t uid) {
     const Bytes data = db.data;
-    if (out.size() + n > data.size()) {
+    if (out.size + n > data.size()) {
         return corrupt("object " + std::to_string(uid) + " is longer than the file");
     }
     if (!fits(data.size(), offset, n)) return read_past_end(offset);
     db.read_counts.bytes += n;
-    out.insert(out.end(), data.begin() + static_cast<std::ptrdiff_t>(offset),
-               data.begin() + static_cast<std::ptrdiff_t>(offset + n));
+    const Bytes piece = data.subspan(offset, n);
+    const std::size_t earlier = out.count++;
+    out.size += n;
+    if (!out.keep) return {};
+    Record& record = out.record;
+    if (earlier == 0) {
+        record.borrowed = piece;
+        return {};
+    }
+    if (earlier == 1) record.joined.assign(record.borrowed.begin(), record.borrowed.end());
+    record.joined.insert(record.joined.end(), piece.begin(), piece.end());
     return {};
 }
 
 Expected<void> read_slotted_segment(const ObjectDatabase& db, const RecordLocation& loc,
-                                    std::vector<std::uint8_t>& out) {
+                                    RecordPieces& out) {
     std::uint32_t slot = loc.location >> 16;
     std::uint64_t remaining = loc.location & 0xFFFF;
     std::uint32_t logical = loc.page;
@@ -293,15 +311,16 @@ std::optional<std::uint32_t> find_class_of_uid(const ObjectDatabase& db, std::ui
     return it->second;
 }
 
-Expected<std::optional<std::vector<std::uint8_t>>> read_record(const ObjectDatabase& db,
-                                                               std::uint32_t uid) {
+namespace {
+
+// Walks the record's segments into `out`; false when the table has no entry for the UID.
+Expected<bool> walk_record(const ObjectDatabase& db, std::uint32_t uid, RecordPieces& out) {
     const auto& table = db.record_locations;
     auto it = std::lower_bound(table.begin(), table.end(), uid,
                                [](const RecordLocation& loc, std::uint32_t key) { return loc.uid < key; });
-    if (it == table.end() || it->uid != uid) return std::optional<std::vector<std::uint8_t>>{};
+    if (it == table.end() || it->uid != uid) return false;
 
     ++db.read_counts.records;
-    std::vector<std::uint8_t> out;
     std::uint32_t k = 1;
     for (; it != table.end() && it->uid == uid; ++it, ++k) {
         const RecordLocation& loc = *it;
@@ -323,7 +342,23 @@ Expected<std::optional<std::vector<std::uint8_t>>> read_record(const ObjectDatab
             return std::unexpected(ok.error());
         }
     }
-    return std::optional<std::vector<std::uint8_t>>{std::move(out)};
+    return true;
+}
+
+}  // namespace
+
+Expected<std::optional<Record>> read_record(const ObjectDatabase& db, std::uint32_t uid) {
+    RecordPieces out;
+    auto found = walk_record(db, uid, out);
+    if (!found) return std::unexpected(found.error());
+    if (!*found) return std::optional<Record>{};
+    return std::optional<Record>{std::move(out.record)};
+}
+
+Expected<bool> check_record(const ObjectDatabase& db, std::uint32_t uid) {
+    RecordPieces out;
+    out.keep = false;
+    return walk_record(db, uid, out);
 }
 
 }  // namespace quib

@@ -66,8 +66,22 @@ std::vector<std::uint32_t> distinct_uids(const ObjectDatabase& db);
 
 std::optional<std::uint32_t> find_class_of_uid(const ObjectDatabase& db, std::uint32_t uid);
 
-// Nothing when the table has no entry for the UID, else the object's bytes.
-Expected<std::optional<std::vector<std::uint8_t>>> read_record(const ObjectDatabase& db,
-                                                               std::uint32_t uid);
+// An object's bytes: borrowed from the file when the record lies in one run
+// of it, as most do, else its segments joined.
+struct Record {
+    Bytes borrowed;
+    std::vector<std::uint8_t> joined;
+
+    Bytes bytes() const { return joined.empty() ? borrowed : Bytes(joined); }
+};
+
+// Nothing when the table has no entry for the UID, else the object's bytes,
+// valid while the database's bytes are.
+Expected<std::optional<Record>> read_record(const ObjectDatabase& db, std::uint32_t uid);
+
+// The walk and every check of read_record without joining the bytes: false
+// when the table has no entry for the UID, the error of read_record when
+// its record does not read.
+Expected<bool> check_record(const ObjectDatabase& db, std::uint32_t uid);
 
 }  // namespace quib

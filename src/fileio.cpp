@@ -1,12 +1,17 @@
 #include "fileio.hpp"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <limits>
 #include <random>
+#include <utility>
 
 namespace quib {
 
@@ -37,42 +42,141 @@ std::unexpected<Error> os_failure() { return std::unexpected(Error::io(OsError{e
 
 }  // namespace
 
-Expected<std::vector<std::uint8_t>> read_file(const std::string& path, std::uint64_t stream_limit) {
+InputBytes::InputBytes(InputBytes&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)),
+      size_(std::exchange(other.size_, 0)),
+      capacity_(std::exchange(other.capacity_, 0)),
+      mapping_(std::exchange(other.mapping_, nullptr)),
+      mapping_size_(std::exchange(other.mapping_size_, 0)) {}
+
+InputBytes& InputBytes::operator=(InputBytes&& other) noexcept {
+    if (this != &other) {
+        InputBytes gone(std::move(*this));
+        data_ = std::exchange(other.data_, nullptr);
+        size_ = std::exchange(other.size_, 0);
+        capacity_ = std::exchange(other.capacity_, 0);
+        mapping_ = std::exchange(other.mapping_, nullptr);
+        mapping_size_ = std::exchange(other.mapping_size_, 0);
+    }
+    return *this;
+}
+
+InputBytes::~InputBytes() {
+    if (mapping_ != nullptr) ::munmap(mapping_, mapping_size_);
+}
+
+// Grows an InputBytes and reads into it.
+class InputFill {
+public:
+    explicit InputFill(InputBytes& out) : out_(out) {}
+
+    // Room for at least `capacity` bytes; the bytes read so far are kept.
+    std::expected<void, OsError> reserve(std::uint64_t capacity) {
+        if (capacity <= out_.capacity_) return {};
+        if (capacity > std::numeric_limits<std::size_t>::max() - 2 * kHugePage) {
+            return std::unexpected(OsError{ENOMEM});
+        }
+        const bool huge = capacity >= kHugePage;
+        const std::size_t length = round_up(static_cast<std::size_t>(capacity),
+                                            huge ? kHugePage : kSmallPage);
+        const std::size_t slack = huge ? kHugePage : 0;
+        void* mapping = ::mmap(nullptr, length + slack, PROT_READ | PROT_WRITE,
+                               MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapping == MAP_FAILED) return std::unexpected(OsError{errno});
+        auto* start = static_cast<std::uint8_t*>(mapping);
+        if (huge) {
+            // Huge pages need a 2 MiB boundary: the unused head and tail go back.
+            const auto address = reinterpret_cast<std::uintptr_t>(mapping);
+            const std::size_t head = round_up(address, kHugePage) - address;
+            if (head != 0) ::munmap(mapping, head);
+            if (slack - head != 0) ::munmap(start + head + length, slack - head);
+            start += head;
+            mapping = start;
+            // Only a hint: without huge pages the mapping works as it is.
+            (void)::madvise(mapping, length, MADV_HUGEPAGE);
+        }
+        if (out_.size_ != 0) std::memcpy(start, out_.data_, out_.size_);
+        if (out_.mapping_ != nullptr) ::munmap(out_.mapping_, out_.mapping_size_);
+        out_.data_ = start;
+        out_.capacity_ = length;
+        out_.mapping_ = mapping;
+        out_.mapping_size_ = length;
+        return {};
+    }
+
+    // Reads until `target` bytes are held (at most the capacity) or the input
+    // ends; true when it ended.
+    std::expected<bool, OsError> read_up_to(int fd, std::uint64_t target) {
+        const std::size_t goal = static_cast<std::size_t>(std::min<std::uint64_t>(target, out_.capacity_));
+        while (out_.size_ < goal) {
+            const ssize_t n = ::read(fd, out_.data_ + out_.size_, goal - out_.size_);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                return std::unexpected(OsError{errno});
+            }
+            if (n == 0) return true;
+            out_.size_ += static_cast<std::size_t>(n);
+        }
+        return false;
+    }
+
+    std::size_t size() const { return out_.size_; }
+    std::size_t capacity() const { return out_.capacity_; }
+    Bytes bytes() const { return out_.bytes(); }
+
+private:
+    static constexpr std::size_t kHugePage = std::size_t{2} << 20;
+    static constexpr std::size_t kSmallPage = 4096;
+
+    static std::size_t round_up(std::size_t n, std::size_t unit) { return (n + unit - 1) / unit * unit; }
+
+    InputBytes& out_;
+};
+
+Expected<InputBytes> read_file(const std::string& path, InputCheck check,
+                               std::uint64_t stream_limit) {
     const Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) return os_failure();
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) return os_failure();
-    std::vector<std::uint8_t> bytes;
-    if (S_ISREG(st.st_mode) && st.st_size > 0) {
-        // By its size: a file that grows meanwhile is read as it was.
-        bytes.resize(static_cast<std::size_t>(st.st_size));
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::read(fd.get(), bytes.data() + done, bytes.size() - done);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                return os_failure();
-            }
-            if (n == 0) {
-                bytes.resize(done);
-                break;
-            }
-            done += static_cast<std::size_t>(n);
-        }
+    // A regular file that gives no size (as some in /proc) is read as a stream.
+    const bool regular = S_ISREG(st.st_mode) && st.st_size > 0;
+    // By its size: a file that grows meanwhile is read as it was.
+    const std::uint64_t size = regular ? static_cast<std::uint64_t>(st.st_size) : 0;
+    const std::uint64_t past_limit =
+        stream_limit + (stream_limit < std::numeric_limits<std::uint64_t>::max() ? 1 : 0);
+
+    InputBytes bytes;
+    InputFill fill(bytes);
+    const auto failed_os = [](OsError error) { return std::unexpected(Error::io(error)); };
+
+    // The first bytes are checked before anything more is read, so that an
+    // endless stream or a huge file that is not a document ends at once.
+    const std::uint64_t probe = regular ? std::min<std::uint64_t>(size, kInputProbeBytes)
+                                        : std::min<std::uint64_t>(kInputProbeBytes, past_limit);
+    if (auto room = fill.reserve(regular ? size : probe); !room) return failed_os(room.error());
+    auto ended = fill.read_up_to(fd.get(), probe);
+    if (!ended) return failed_os(ended.error());
+    if (check != nullptr) {
+        if (auto ok = check(fill.bytes()); !ok) return std::unexpected(ok.error());
+    }
+    if (regular) {
+        if (!*ended) ended = fill.read_up_to(fd.get(), size);
+        if (!ended) return failed_os(ended.error());
         return bytes;
     }
-    std::uint8_t chunk[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return os_failure();
+    // A stream grows its buffer by doubling, up to one byte past the limit.
+    while (!*ended && fill.size() <= stream_limit) {
+        if (fill.size() == fill.capacity()) {
+            const std::uint64_t grown = std::min<std::uint64_t>(
+                std::max<std::uint64_t>(2 * std::uint64_t{fill.capacity()}, 65536), past_limit);
+            if (auto room = fill.reserve(grown); !room) return failed_os(room.error());
         }
-        if (n == 0) break;
-        if (static_cast<std::uint64_t>(n) > stream_limit - bytes.size()) {
-            return std::unexpected(Error::io_message("input is larger than " + size_text(stream_limit)));
-        }
-        bytes.insert(bytes.end(), chunk, chunk + n);
+        ended = fill.read_up_to(fd.get(), past_limit);
+        if (!ended) return failed_os(ended.error());
+    }
+    if (fill.size() > stream_limit) {
+        return std::unexpected(Error::io_message("input is larger than " + size_text(stream_limit)));
     }
     return bytes;
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bytes.hpp"
 #include "error.hpp"
 
 namespace quib {
@@ -16,11 +17,45 @@ namespace quib {
 // Anything but a regular file (a pipe, a device) is read up to this many bytes.
 inline constexpr std::uint64_t kMaxStreamInput = std::uint64_t{4} << 30;
 
+// How much of an input is read before its check decides whether to read on.
+inline constexpr std::size_t kInputProbeBytes = 4096;
+
+// The whole bytes of an input, in memory that is not zero-filled before it
+// is read into: a private anonymous mapping, aligned for huge pages when
+// large, since first touches of fresh small pages cost more than the read.
+class InputBytes {
+public:
+    InputBytes() = default;
+    InputBytes(InputBytes&& other) noexcept;
+    InputBytes& operator=(InputBytes&& other) noexcept;
+    InputBytes(const InputBytes&) = delete;
+    InputBytes& operator=(const InputBytes&) = delete;
+    ~InputBytes();
+
+    Bytes bytes() const { return {data_, size_}; }
+    std::size_t size() const { return size_; }
+
+private:
+    friend class InputFill;
+
+    std::uint8_t* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+    void* mapping_ = nullptr;
+    std::size_t mapping_size_ = 0;
+};
+
+// Looks at the first kInputProbeBytes of an input (fewer when it is shorter)
+// and fails when they already show that the input cannot be used.
+using InputCheck = Expected<void> (*)(Bytes first_bytes);
+
 // A regular file is read by its size; anything else up to `stream_limit`
 // bytes, beyond which it fails with "input is larger than 4 GiB" (the limit).
-// Other failures are the operating-system error, as Io.
-Expected<std::vector<std::uint8_t>> read_file(const std::string& path,
-                                              std::uint64_t stream_limit = kMaxStreamInput);
+// When `check` is given, it sees the first bytes before the rest is read,
+// and its error ends the read. Other failures are the operating-system
+// error, as Io.
+Expected<InputBytes> read_file(const std::string& path, InputCheck check = nullptr,
+                               std::uint64_t stream_limit = kMaxStreamInput);
 
 // Writes every byte or reports the errno of the write that failed.
 std::expected<void, OsError> write_all(int fd, std::span<const std::uint8_t> bytes);

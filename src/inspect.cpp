@@ -50,10 +50,10 @@ void print_stderr_line(const std::string& text) {
 // comes before the error line.
 template <class Work>
 CommandResult on_stdout(const std::string& path, Work work) {
-    auto bytes = read_file(path);
+    auto bytes = read_file(path, check_container_start);
     if (!bytes) return std::unexpected(bytes.error());
     FileSink out{BufferedWriter(1)};
-    CommandResult result = work(Bytes(*bytes), out);
+    CommandResult result = work(bytes->bytes(), out);
     auto flushed = out.flush();
     if (!result) return result;
     if (!flushed) return std::unexpected(flushed.error());
@@ -111,7 +111,7 @@ CommandResult write_object_list(Bytes input, ByteSink& out) {
     for (std::uint32_t uid : distinct_uids(*db)) {
         auto record = read_record(*db, uid);
         if (!record) return std::unexpected(record.error());
-        Bytes bytes = *record ? Bytes(**record) : Bytes();
+        Bytes bytes = *record ? (*record)->bytes() : Bytes();
         std::string line = std::to_string(uid) + "\t" + class_text(*db, uid) + "\t" +
                            std::to_string(bytes.size()) + "\t" +
                            hex_bytes(bytes.first(std::min(bytes.size(), kObjectsPreview))) + "\n";
@@ -126,7 +126,7 @@ CommandResult write_object_record(Bytes input, std::uint32_t uid, ByteSink& out)
     auto record = read_record(*db, uid);
     if (!record) return std::unexpected(record.error());
     if (!*record) return std::unexpected(CommandError("no object with UID " + std::to_string(uid)));
-    return put(out, Bytes(**record));
+    return put(out, (*record)->bytes());
 }
 
 CommandResult write_object_dump(Bytes input, const std::vector<std::uint32_t>& uids,
@@ -144,7 +144,7 @@ CommandResult write_object_dump(Bytes input, const std::vector<std::uint32_t>& u
         const Object& obj = **object;
         std::string class_name = obj.class_id ? hex0x(*obj.class_id) : "-";
         if (auto w = put(out, head + " class " + class_name + " len " +
-                                  std::to_string(obj.data.size()) + "\n");
+                                  std::to_string(obj.bytes().size()) + "\n");
             !w) {
             return w;
         }
@@ -181,9 +181,9 @@ int print_file_info(const std::vector<std::string>& paths) {
         // One file's summary is printed whole or not at all.
         MemorySink summary;
         CommandResult result = [&]() -> CommandResult {
-            auto bytes = read_file(path);
+            auto bytes = read_file(path, check_container_start);
             if (!bytes) return std::unexpected(bytes.error());
-            return write_file_summary(*bytes, path, summary);
+            return write_file_summary(bytes->bytes(), path, summary);
         }();
         if (!result) {
             print_stderr_line(path + ": " + display_command_error(result.error()));

@@ -21,7 +21,7 @@ std::optional<Bytes> find_chunk(const Object& object, std::uint32_t tag) {
     if (object.tracker) object.tracker->note_chunk_read(object.uid, tag);
     // Walk the run without building a list: the first match wins, but a run
     // broken anywhere holds no chunks at all.
-    const Bytes data = object.data;
+    const Bytes data = object.bytes();
     const std::uint64_t size = data.size();
     std::optional<Bytes> found;
     std::uint64_t at = 0;
@@ -41,7 +41,8 @@ Expected<std::optional<Object>> lookup_object(const ObjectDatabase& db, std::uin
     if (!record) return std::unexpected(record.error());
     if (!*record) return std::optional<Object>{};
     Object object;
-    object.data = std::move(**record);
+    object.data = std::move((*record)->joined);
+    object.borrowed = (*record)->borrowed;
     object.class_id = find_class_of_uid(db, uid);
     object.tracker = db.tracker;
     object.uid = uid;

@@ -55,10 +55,12 @@ Expected<ObjectDatabase> open_bytes(const ByteVec& bytes) {
     return open_database(*header);
 }
 
-std::string result_text(const Expected<std::optional<std::vector<std::uint8_t>>>& r) {
+std::string result_text(const Expected<std::optional<Record>>& r) {
     if (!r) return display_error(r.error());
-    return *r ? "bytes " + std::to_string((*r)->size()) : "none";
+    return *r ? "bytes " + std::to_string((*r)->bytes().size()) : "none";
 }
+
+bool same_bytes(Bytes a, const ByteVec& b) { return std::ranges::equal(a, b); }
 
 TEST(DatabaseTest, ReadsEveryStorageFormInBothByteOrders) {
     for (ByteOrder order : {ByteOrder::Little, ByteOrder::Big}) {
@@ -73,7 +75,17 @@ TEST(DatabaseTest, ReadsEveryStorageFormInBothByteOrders) {
             auto record = read_record(*db, object.uid);
             ASSERT_TRUE(record) << object.uid << ": " << display_error(record.error());
             ASSERT_TRUE(record->has_value());
-            EXPECT_EQ(**record, object.data) << object.uid;
+            EXPECT_TRUE(same_bytes((*record)->bytes(), object.data)) << object.uid;
+            // A record in one run of the file is borrowed from it, not copied.
+            const bool one_run = object.uid <= 3;
+            EXPECT_EQ((*record)->joined.empty(), one_run) << object.uid;
+            if (one_run) {
+                const Bytes file = built.bytes;
+                EXPECT_TRUE((*record)->borrowed.data() >= file.data() &&
+                            (*record)->borrowed.data() + (*record)->borrowed.size() <=
+                                file.data() + file.size())
+                    << object.uid;
+            }
             EXPECT_EQ(find_class_of_uid(*db, object.uid), object.class_id);
         }
         EXPECT_EQ(result_text(read_record(*db, 7)), "none");
@@ -318,7 +330,7 @@ TEST(DatabaseTest, RecordLocationsOutOfOrderAreFoundWholeAndOnce) {
 
     auto record = read_record(*db, 1);
     ASSERT_TRUE(record && *record);
-    EXPECT_TRUE(**record == fixture::interleaved_root_bytes(300));
+    EXPECT_TRUE(same_bytes((*record)->bytes(), fixture::interleaved_root_bytes(300)));
     EXPECT_EQ(db->read_counts.records, 1u);
     EXPECT_EQ(db->read_counts.bytes, 65535u + 300);
     for (std::uint32_t uid = 2; uid <= 301; ++uid) EXPECT_EQ(result_text(read_record(*db, uid)), "bytes 0");

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -47,30 +48,102 @@ private:
     std::thread writer_;
 };
 
-TEST(FileIoTest, RegularFilesByTheirSizeStreamsUpToALimit) {
-    const ByteVec bytes = pattern(100000);
-    const std::string path = fixture::write_temp_file(bytes, "regular");
-    auto read = read_file(path, 1000);  // the limit is for streams only
-    ASSERT_TRUE(read) << fixture::error_text(read);
-    EXPECT_TRUE(*read == bytes);
-    ::unlink(path.c_str());
+bool same_bytes(const Expected<InputBytes>& read, const ByteVec& bytes) {
+    return read && std::ranges::equal(read->bytes(), bytes);
+}
 
-    {
-        Fifo fifo(bytes);
-        read = read_file(fifo.path(), bytes.size());
+TEST(FileIoTest, RegularFilesByTheirSizeStreamsUpToALimit) {
+    // Past the probe, past a huge page, and an odd tail, so growth and copies show.
+    for (std::size_t n : {std::size_t{100000}, std::size_t{3} << 20 | 77}) {
+        const ByteVec bytes = pattern(n);
+        const std::string path = fixture::write_temp_file(bytes, "regular");
+        auto read = read_file(path, nullptr, 1000);  // the limit is for streams only
         ASSERT_TRUE(read) << fixture::error_text(read);
-        EXPECT_TRUE(*read == bytes);
+        EXPECT_TRUE(same_bytes(read, bytes)) << n;
+        ::unlink(path.c_str());
+        {
+            Fifo fifo(bytes);
+            read = read_file(fifo.path(), nullptr, bytes.size());
+            ASSERT_TRUE(read) << fixture::error_text(read);
+            EXPECT_TRUE(same_bytes(read, bytes)) << n;
+        }
+        {
+            Fifo fifo(bytes);
+            EXPECT_EQ(fixture::error_text(read_file(fifo.path(), nullptr, bytes.size() - 1)),
+                      "input is larger than " + std::to_string(n - 1) + " bytes");
+        }
     }
-    {
-        Fifo fifo(bytes);
-        EXPECT_EQ(fixture::error_text(read_file(fifo.path(), bytes.size() - 1)),
-                  "input is larger than 99999 bytes");
-    }
-    EXPECT_EQ(fixture::error_text(read_file("/dev/zero", std::uint64_t{1} << 20)),
+    EXPECT_EQ(fixture::error_text(read_file("/dev/zero", nullptr, std::uint64_t{1} << 20)),
               "input is larger than 1 MiB");
     EXPECT_EQ(kMaxStreamInput, std::uint64_t{4} << 30);
     EXPECT_EQ(fixture::error_text(read_file("/no/such/file")), "No such file or directory (os error 2)");
     EXPECT_EQ(fixture::error_text(read_file("/")), "Is a directory (os error 21)");
+    // An empty file, and a regular file that gives no size.
+    const std::string empty = fixture::write_temp_file({}, "empty");
+    auto read = read_file(empty);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->size(), 0u);
+    ::unlink(empty.c_str());
+    read = read_file("/proc/self/status");
+    ASSERT_TRUE(read) << fixture::error_text(read);
+    EXPECT_GT(read->size(), 0u);
+}
+
+// What the check of the first bytes saw, and whether it refuses them.
+std::size_t g_checked_bytes = 0;
+bool g_check_refuses = false;
+
+Expected<void> probe_check(Bytes first) {
+    g_checked_bytes = first.size();
+    if (g_check_refuses) return std::unexpected(Error{Error::NotIndd{}});
+    return {};
+}
+
+// The check sees the first page (or the whole of a shorter input) before
+// anything more is read; its error ends the read at once, however long the
+// input would go on.
+TEST(FileIoTest, TheCheckSeesTheFirstBytesBeforeTheRest) {
+    struct Case {
+        const char* name;
+        std::size_t size;
+        bool fifo;
+        bool refuses;
+        std::size_t checked;
+    };
+    const Case cases[] = {
+        {"short file", 100, false, false, 100},
+        {"long file", 50000, false, false, kInputProbeBytes},
+        {"long file refused", 50000, false, true, kInputProbeBytes},
+        {"short stream", 100, true, false, 100},
+        {"long stream", 50000, true, false, kInputProbeBytes},
+        {"probe-sized stream", kInputProbeBytes, true, false, kInputProbeBytes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ByteVec bytes = pattern(c.size);
+        g_checked_bytes = 0;
+        g_check_refuses = c.refuses;
+        Expected<InputBytes> read = std::unexpected(Error{Error::NotIndd{}});
+        if (c.fifo) {
+            Fifo fifo(bytes);
+            read = read_file(fifo.path(), probe_check);
+        } else {
+            const std::string path = fixture::write_temp_file(bytes, "checked");
+            read = read_file(path, probe_check);
+            ::unlink(path.c_str());
+        }
+        EXPECT_EQ(g_checked_bytes, c.checked);
+        if (c.refuses) {
+            EXPECT_EQ(fixture::error_text(read), "not an INDD file");
+        } else {
+            EXPECT_TRUE(same_bytes(read, bytes));
+        }
+    }
+    // An endless stream: before the check came first this read 4 GiB.
+    g_check_refuses = true;
+    EXPECT_EQ(fixture::error_text(read_file("/dev/zero", probe_check)), "not an INDD file");
+    EXPECT_EQ(g_checked_bytes, kInputProbeBytes);
+    g_check_refuses = false;
 }
 
 std::string slurp(const std::string& path) {

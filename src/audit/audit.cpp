@@ -2,15 +2,16 @@
 
 #include "audit/report.hpp"
 #include "audit/run.hpp"
+#include "container.hpp"
 #include "convert.hpp"
 #include "fileio.hpp"
 
 namespace quib {
 
 CommandResult print_audit_report(const std::string& path, bool tsv) {
-    auto input = read_file(path);
+    auto input = read_file(path, check_container_start);
     if (!input) return std::unexpected(input.error());
-    auto report = run_audit(*input, document_name_from_path(path));
+    auto report = run_audit(input->bytes(), document_name_from_path(path));
     if (!report) return std::unexpected(report.error());
 
     FileSink out{BufferedWriter(1)};

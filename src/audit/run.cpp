@@ -31,7 +31,7 @@ void count_object(AuditReport& report, const Object& object, const TrackerConten
 
     auto chunks = object_chunks(object);
     if (!chunks || chunks->empty()) {
-        if (!read && !object.data.empty()) ++report.byte_streams[object.class_id];
+        if (!read && !object.bytes().empty()) ++report.byte_streams[object.class_id];
         return;
     }
     // An object counts once per tag, however many of its chunks carry it.

@@ -23,23 +23,21 @@ Expected<SharedObject> Reader::get_object(std::uint32_t uid) {
     return object;
 }
 
-Expected<std::optional<std::vector<std::uint8_t>>> Reader::get_chunk(std::uint32_t uid,
-                                                                     std::uint32_t tag) {
+Expected<std::optional<Bytes>> Reader::get_chunk(std::uint32_t uid, std::uint32_t tag) {
     auto object = get_object(uid);
     if (!object) return std::unexpected(object.error());
     auto chunk = find_chunk(**object, tag);
-    if (!chunk) return std::optional<std::vector<std::uint8_t>>{};
-    chunk_bytes_copied_ += chunk->size();
-    return std::optional<std::vector<std::uint8_t>>{std::in_place, chunk->begin(), chunk->end()};
+    if (chunk) chunk_bytes_copied_ += chunk->size();
+    return chunk;
 }
 
-Expected<std::vector<std::uint8_t>> Reader::require_chunk(std::uint32_t uid, std::uint32_t tag) {
+Expected<Bytes> Reader::require_chunk(std::uint32_t uid, std::uint32_t tag) {
     auto chunk = get_chunk(uid, tag);
     if (!chunk) return std::unexpected(chunk.error());
     if (!*chunk) {
         return corrupt("object " + std::to_string(uid) + " has no chunk " + hex0x(tag));
     }
-    return std::move(**chunk);
+    return **chunk;
 }
 
 Expected<std::vector<std::uint32_t>> Reader::get_uid_list(std::uint32_t uid, std::uint32_t tag) {

@@ -1,5 +1,5 @@
 // The per-document reading context handed to every model reader: objects
-// loaded once and shared, chunks as owned copies, UID lists, the warnings
+// loaded once and shared, chunks as views into them, UID lists, the warnings
 // of the read, and the collections that readers fill across objects.
 #pragma once
 
@@ -38,18 +38,18 @@ public:
     const SharedTracker& tracker() const { return database_->tracker; }
 
     // A cursor over chunk bytes in the document's byte order and string tag.
-    // It borrows the bytes: keep the chunk a get_chunk gave alive meanwhile.
     Cursor cursor(Bytes data) const { return Cursor(data, byte_order(), string_tag()); }
 
     // Loads the object on first use; only a successful load is cached, so
     // a failed one is tried again next time.
     Expected<SharedObject> get_object(std::uint32_t uid);
-    // A copy of the first chunk with the tag; nothing when the object has no
-    // such chunk or its bytes are not a chunk run.
-    Expected<std::optional<std::vector<std::uint8_t>>> get_chunk(std::uint32_t uid,
-                                                                 std::uint32_t tag);
+    // The first chunk with the tag; nothing when the object has no such chunk
+    // or its bytes are not a chunk run. The bytes stay valid while the reader
+    // lives (its cache keeps the object, which keeps or borrows the file's
+    // bytes); a reader that keeps them longer copies them.
+    Expected<std::optional<Bytes>> get_chunk(std::uint32_t uid, std::uint32_t tag);
     // As get_chunk; an absent chunk is an error.
-    Expected<std::vector<std::uint8_t>> require_chunk(std::uint32_t uid, std::uint32_t tag);
+    Expected<Bytes> require_chunk(std::uint32_t uid, std::uint32_t tag);
     // A counted list of 32-bit values at the start of the chunk; an absent
     // chunk is an empty list.
     Expected<std::vector<std::uint32_t>> get_uid_list(std::uint32_t uid, std::uint32_t tag);
@@ -57,7 +57,8 @@ public:
     Expected<std::vector<std::uint32_t>> get_uid_list_after_header(std::uint32_t uid,
                                                                    std::uint32_t tag);
 
-    // The bytes get_chunk has copied so far: repeated names must not multiply them.
+    // The chunk bytes get_chunk has handed out so far: repeated names must
+    // not multiply them.
     std::uint64_t chunk_bytes_copied() const { return chunk_bytes_copied_; }
 
     void push_warning(std::string text) { warnings_.push_back(std::move(text)); }

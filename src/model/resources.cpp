@@ -44,7 +44,7 @@ Expected<DocumentResources> read_resource_objects(Reader& reader) {
     for (const auto& [uid, class_id] : reader.database().uid_classes) {
         if (!seen.first_time(uid)) continue;
         // Only checks that the record can be read: nothing is cached or tracked.
-        auto record = read_record(reader.database(), uid);
+        auto record = check_record(reader.database(), uid);
         if (!record) return std::unexpected(record.error());
         if (!*record) continue;
         if (auto ok = read_resource_object(reader, resources, uid, class_id); !ok) {

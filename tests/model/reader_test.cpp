@@ -184,7 +184,7 @@ TEST(ReaderCorpus, EveryObjectLoads) {
         SCOPED_TRACE(path.string());
         auto bytes = read_file(path.string());
         ASSERT_TRUE(bytes);
-        auto header = parse_container_header(*bytes);
+        auto header = parse_container_header(bytes->bytes());
         ASSERT_TRUE(header) << error_text(header);
         auto db = open_database(*header);
         ASSERT_TRUE(db) << error_text(db);

@@ -46,7 +46,7 @@ constexpr std::uint32_t kIoSettingsChunk = 0x1714;
 constexpr std::uint32_t kAlphaChannelChunk = 0x177C;
 constexpr std::uint32_t kPageNumberChunk = 0x2505;
 
-using Chunk = std::optional<std::vector<std::uint8_t>>;
+using Chunk = std::optional<Bytes>;
 
 std::optional<GraphicKind> graphic_kind_of(std::optional<std::uint32_t> class_id) {
     if (!class_id) return std::nullopt;

@@ -33,7 +33,7 @@ Expected<SourceIndex> build_source_index(Reader& reader) {
     for (const auto& [uid, class_id] : reader.database().uid_classes) {
         if (class_id != kHyperlinkTextSourceClass || previous == uid) continue;
         previous = uid;
-        auto record = read_record(reader.database(), uid);
+        auto record = check_record(reader.database(), uid);
         if (!record) return failed(record.error());
         if (!*record) continue;
         auto chunk = reader.get_chunk(uid, kSourceMarkersChunk);

@@ -35,7 +35,7 @@ constexpr std::uint32_t kAltTextErrorChunk = 0x1E260;
 constexpr std::uint32_t kAltTextGeneratedChunk = 0x1E262;
 constexpr std::uint32_t kExportSettingsChunk = 0x1E22B;
 
-using Chunk = std::optional<std::vector<std::uint8_t>>;
+using Chunk = std::optional<Bytes>;
 
 // A 16-bit value at 0 equal to `value`, on a chunk of at least 2 bytes.
 bool u16_equals(ByteOrder order, const Chunk& chunk, std::uint16_t value) {

@@ -18,7 +18,7 @@ class Reader;
 // The first 32-bit value of a fetched chunk; none when it is absent or
 // shorter than 4 bytes.
 std::optional<std::uint32_t> take_chunk_uid(ByteOrder order,
-                                            const std::optional<std::vector<std::uint8_t>>& chunk);
+                                            const std::optional<Bytes>& chunk);
 
 Expected<ItemCommon> read_item_common(Reader& reader, std::uint32_t uid);
 

@@ -63,8 +63,9 @@ Expected<std::optional<TextFramePreferences>> read_text_frame_preferences(
     if (!*columns) return std::optional<TextFramePreferences>{};
     auto justification = reader.get_chunk(content_uid, kJustificationChunk);
     if (!justification) return failed(justification.error());
-    const std::vector<std::uint8_t> just =
-        *justification ? std::move(**justification) : default_justification_record(order);
+    const std::vector<std::uint8_t> default_record =
+        *justification ? std::vector<std::uint8_t>{} : default_justification_record(order);
+    const Bytes just = *justification ? **justification : Bytes(default_record);
     const Bytes cols = **columns;
     if (cols.size() < 22 || just.size() < 22) return std::optional<TextFramePreferences>{};
 

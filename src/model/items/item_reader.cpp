@@ -98,7 +98,7 @@ Expected<Transform> read_item_transform(Reader& reader, std::uint32_t uid, std::
 }
 
 AttributeList read_item_attributes(Reader& reader, std::uint32_t uid,
-                                   const std::optional<std::vector<std::uint8_t>>& chunk) {
+                                   const std::optional<Bytes>& chunk) {
     if (!chunk) return {};
     const auto parse = [&]() -> Expected<AttributeList> {
         Cursor c = reader.cursor(*chunk);

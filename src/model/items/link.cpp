@@ -63,7 +63,10 @@ Expected<SharedBytes> read_stream_object(Reader& reader, std::uint32_t uid) {
     auto record = read_record(reader.database(), uid);
     if (!record) return pass_error(record);
     SharedBytes bytes;
-    if (*record) bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(**record));
+    if (*record) {
+        const Bytes record_bytes = (*record)->bytes();
+        bytes = std::make_shared<const std::vector<std::uint8_t>>(record_bytes.begin(), record_bytes.end());
+    }
     reader.stream_objects.emplace(uid, bytes);
     return bytes;
 }
@@ -119,13 +122,13 @@ Expected<LinkResourceTail> read_link_resource_tail(Cursor& cursor) {
 
 Expected<std::optional<LinkWithBytes>> read_link(Reader& reader, std::uint32_t uid) {
     if (uid == 0) return std::nullopt;
-    auto record = read_record(reader.database(), uid);
+    auto record = check_record(reader.database(), uid);
     if (!record) return pass_error(record);
     if (!*record) return std::nullopt;
     auto chunk = reader.get_chunk(uid, kLinkChunk);
     if (!chunk) return pass_error(chunk);
     if (!*chunk || (*chunk)->size() < 12) return std::nullopt;
-    const std::vector<std::uint8_t>& link_chunk = **chunk;
+    const Bytes link_chunk = **chunk;
 
     LinkWithBytes out;
     out.link.uid = uid;

@@ -29,14 +29,14 @@ constexpr std::uint32_t kOverrideChunk = 0x1424;
 constexpr std::size_t kShortGuideRecord = 40;
 constexpr std::size_t kLongGuideRecord = 52;
 
-using Chunk = std::optional<std::vector<std::uint8_t>>;
+using Chunk = std::optional<Bytes>;
 
 // The first of two chunks that is present; an error names the second.
-Expected<std::vector<std::uint8_t>> first_present(Reader& reader, std::uint32_t uid,
-                                                  std::uint32_t preferred, std::uint32_t other) {
+Expected<Bytes> first_present(Reader& reader, std::uint32_t uid, std::uint32_t preferred,
+                              std::uint32_t other) {
     auto chunk = reader.get_chunk(uid, preferred);
     if (!chunk) return failed(chunk.error());
-    if (*chunk) return std::move(**chunk);
+    if (*chunk) return **chunk;
     return reader.require_chunk(uid, other);
 }
 

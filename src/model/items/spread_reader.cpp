@@ -32,7 +32,7 @@ constexpr std::uint32_t kPageShuffleChunk = 0x1A8;
 constexpr std::uint32_t kShowMasterItemsChunk = 0x140D;
 constexpr std::uint32_t kPrimaryTextChunk = 0x140A;
 
-using Chunk = std::optional<std::vector<std::uint8_t>>;
+using Chunk = std::optional<Bytes>;
 
 Expected<Chunk> fetch(Reader& reader, std::uint32_t uid, std::uint32_t tag) {
     return reader.get_chunk(uid, tag);

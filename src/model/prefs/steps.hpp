@@ -25,10 +25,10 @@ struct PrefsStep {
     VersionHint hint = VersionHint::NoRecord;
     Preferences& prefs;
     // The anchored-object chunk, fetched in its place and decoded at the end.
-    std::optional<std::vector<std::uint8_t>> anchored_object_chunk;
+    std::optional<Bytes> anchored_object_chunk;
 
     ByteOrder order() const { return reader.byte_order(); }
-    Expected<std::optional<std::vector<std::uint8_t>>> chunk(std::uint32_t tag) {
+    Expected<std::optional<Bytes>> chunk(std::uint32_t tag) {
         return reader.get_chunk(uid, tag);
     }
     void push(std::string_view element, std::string_view attribute, std::string value);

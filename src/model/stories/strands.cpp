@@ -190,7 +190,7 @@ Expected<StrandContents> read_strands(Reader& reader, std::uint32_t story_uid) {
     if (!strands) return pass_error(strands);
     StrandContents contents;
     for (std::uint32_t strand : *strands) {
-        auto record = read_record(reader.database(), strand);
+        auto record = check_record(reader.database(), strand);
         if (!record) return pass_error(record);
         if (!*record || !first_reading(reader, "strand", strand)) continue;
         const auto class_id = find_class_of_uid(reader.database(), strand);

@@ -169,8 +169,7 @@ Expected<void> read_cell_block(Reader& reader, Bytes body, TableCellData& data) 
     return {};
 }
 
-Expected<std::optional<std::vector<std::uint8_t>>> chunk_of(Reader& reader, std::uint32_t uid,
-                                                            std::uint32_t tag) {
+Expected<std::optional<Bytes>> chunk_of(Reader& reader, std::uint32_t uid, std::uint32_t tag) {
     return reader.get_chunk(uid, tag);
 }
 
