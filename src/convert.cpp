@@ -63,11 +63,21 @@ Expected<std::vector<std::string>> join_warnings(Document& document,
     return warnings;
 }
 
-Expected<std::vector<std::string>> convert_document(Bytes input, std::string_view document_name,
-                                                    ByteSink& sink) {
-    auto document = read_input_document(input);
+namespace {
+
+// The writing half: the package of a document read, or the reader's error.
+Expected<std::vector<std::string>> write_read_document(Expected<Document> document,
+                                                       std::string_view document_name,
+                                                       ByteSink& sink) {
     if (!document) return std::unexpected(document.error());
     return join_warnings(*document, write_idml_package(*document, document_name, sink));
+}
+
+}  // namespace
+
+Expected<std::vector<std::string>> convert_document(Bytes input, std::string_view document_name,
+                                                    ByteSink& sink) {
+    return write_read_document(read_input_document(input), document_name, sink);
 }
 
 // The package goes to a temporary file beside the output and replaces it only
@@ -85,7 +95,11 @@ CommandResult run_convert(const std::string& input_path, const std::string& outp
     if (!output) return std::unexpected(output.error());
 
     FileSink sink{BufferedWriter(output->fd(), true)};
-    auto warnings = convert_document(input->bytes(), name, sink);
+    Expected<Document> document = read_input_document(input->bytes());
+    // The document holds copies of all it needs: the input's memory goes
+    // before the package's is taken.
+    *input = InputBytes();
+    auto warnings = write_read_document(std::move(document), name, sink);
     auto closed = sink.close();
     if (!warnings) return std::unexpected(warnings.error());
     if (!closed) return std::unexpected(closed.error());

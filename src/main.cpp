@@ -3,8 +3,10 @@
 #include <vector>
 
 #include "cli.hpp"
+#include "process_memory.hpp"
 
 int main(int argc, char** argv) {
+    quib::prepare_process_heap();
     // A closed pipe on standard output must be a write error, not a killed process.
     std::signal(SIGPIPE, SIG_IGN);
     // So must a write past the file-size limit, so that the run cleans up after itself.

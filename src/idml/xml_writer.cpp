@@ -92,16 +92,25 @@ XmlWriter::XmlWriter() {
     output_.push_back('\n');
 }
 
+std::string_view XmlWriter::pending_name(const Pending& attribute) const {
+    return std::string_view(pending_text_).substr(attribute.name_at, attribute.name_size);
+}
+
+std::string_view XmlWriter::pending_value(const Pending& attribute) const {
+    return std::string_view(pending_text_).substr(attribute.value_at, attribute.value_size);
+}
+
 void XmlWriter::close_start_tag(std::string_view ending) {
     if (!start_tag_open_) return;
-    for (const Attribute& attribute : pending_) {
+    for (const Pending& attribute : pending_) {
         output_.push_back(' ');
-        output_.append(attribute.first);
+        output_.append(pending_name(attribute));
         output_.append("=\"");
-        output_.append(attribute.second);
+        output_.append(pending_value(attribute));
         output_.push_back('"');
     }
     pending_.clear();
+    pending_text_.clear();
     output_.append(ending);
     start_tag_open_ = false;
 }
@@ -113,47 +122,64 @@ void XmlWriter::new_line(std::size_t tabs) {
 
 void XmlWriter::start_element(std::string_view name) {
     close_start_tag();
-    if (!open_.empty() && !text_written_) new_line(open_.size());
+    if (!open_starts_.empty() && !text_written_) new_line(open_starts_.size());
     output_.push_back('<');
     output_.append(name);
-    open_.emplace_back(name);
+    open_starts_.push_back(open_names_.size());
+    open_names_.append(name);
     start_tag_open_ = true;
     text_written_ = false;
     pending_.clear();
+    pending_text_.clear();
 }
 
 void XmlWriter::set_attribute(std::string_view name, std::string_view value) {
-    std::string escaped = escape_attribute_value(value);
-    for (Attribute& attribute : pending_) {
-        if (attribute.first == name) {
-            attribute.second = std::move(escaped);
+    const std::size_t value_at = pending_text_.size();
+    append_clean(pending_text_, value, Mode::Attribute);
+    const std::size_t value_size = pending_text_.size() - value_at;
+    for (Pending& attribute : pending_) {
+        if (pending_name(attribute) == name) {
+            attribute.value_at = value_at;
+            attribute.value_size = value_size;
             return;
         }
     }
-    pending_.emplace_back(std::string(name), std::move(escaped));
+    const std::size_t name_at = pending_text_.size();
+    pending_text_.append(name);
+    pending_.push_back({name_at, name.size(), value_at, value_size});
 }
 
 void XmlWriter::remove_attribute(std::string_view name) {
-    std::erase_if(pending_, [&](const Attribute& attribute) { return attribute.first == name; });
+    std::erase_if(pending_, [&](const Pending& attribute) { return pending_name(attribute) == name; });
 }
 
 bool XmlWriter::has_pending_attribute(std::string_view name) const {
     return std::any_of(pending_.begin(), pending_.end(),
-                       [&](const Attribute& attribute) { return attribute.first == name; });
+                       [&](const Pending& attribute) { return pending_name(attribute) == name; });
+}
+
+std::vector<XmlWriter::Attribute> XmlWriter::pending_attributes() const {
+    std::vector<Attribute> attributes;
+    attributes.reserve(pending_.size());
+    for (const Pending& attribute : pending_) {
+        attributes.emplace_back(pending_name(attribute), pending_value(attribute));
+    }
+    return attributes;
 }
 
 void XmlWriter::end_element() {
-    if (open_.empty()) return;
-    std::string name = std::move(open_.back());
-    open_.pop_back();
+    if (open_starts_.empty()) return;
+    const std::size_t name_at = open_starts_.back();
+    open_starts_.pop_back();
     if (start_tag_open_) {
         close_start_tag(" />");
     } else {
-        if (!text_written_) new_line(open_.size());
+        if (!text_written_) new_line(open_starts_.size());
         output_.append("</");
-        output_.append(name);
+        output_.append(std::string_view(open_names_).substr(name_at));
         output_.push_back('>');
     }
+    open_names_.resize(name_at);
     text_written_ = false;
 }
 
@@ -203,7 +229,7 @@ void XmlWriter::write_processing_instruction(std::string_view content) {
     output_.append("<?");
     output_.append(content);
     output_.append("?>");
-    if (open_.empty()) output_.push_back('\n');
+    if (open_starts_.empty()) output_.push_back('\n');
 }
 
 void XmlWriter::write_empty_element(
@@ -215,7 +241,7 @@ void XmlWriter::write_empty_element(
 }
 
 std::string XmlWriter::finish_xml() {
-    while (!open_.empty()) end_element();
+    while (!open_starts_.empty()) end_element();
     return std::move(output_);
 }
 

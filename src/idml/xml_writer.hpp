@@ -37,9 +37,10 @@ public:
     // Drops every pending attribute of that name.
     void remove_attribute(std::string_view name);
     bool has_pending_attribute(std::string_view name) const;
-    const std::vector<Attribute>& pending_attributes() const { return pending_; }
+    // A copy of the pending attributes, in order.
+    std::vector<Attribute> pending_attributes() const;
     bool start_tag_open() const { return start_tag_open_; }
-    std::size_t depth() const { return open_.size(); }
+    std::size_t depth() const { return open_starts_.size(); }
 
     void end_element();
     // Character data: & < > escaped, TAB and line feed kept, other control
@@ -66,13 +67,29 @@ public:
     std::string finish_xml();
 
 private:
+    // Where a pending attribute's name and escaped value lie in pending_text_.
+    struct Pending {
+        std::size_t name_at;
+        std::size_t name_size;
+        std::size_t value_at;
+        std::size_t value_size;
+    };
+
     // Writes the pending attributes and `ending` when a start tag is open.
     void close_start_tag(std::string_view ending = ">");
     void new_line(std::size_t tabs);
+    std::string_view pending_name(const Pending& attribute) const;
+    std::string_view pending_value(const Pending& attribute) const;
 
     std::string output_;
-    std::vector<std::string> open_;
-    std::vector<Attribute> pending_;
+    // The names of the open elements, one after another, and where each begins:
+    // one buffer for all, so that opening an element allocates nothing.
+    std::string open_names_;
+    std::vector<std::size_t> open_starts_;
+    // The open start tag's attributes; a replaced value leaves its old bytes
+    // in the buffer until the tag is closed.
+    std::string pending_text_;
+    std::vector<Pending> pending_;
     bool start_tag_open_ = false;
     bool text_written_ = false;
 };
