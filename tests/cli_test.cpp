@@ -1,6 +1,7 @@
 // The command line as users meet it: the built binary, its output and exit status.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -260,6 +261,52 @@ TEST(CliTest, AllocationFailureEndsTheRunWithOneLine) {
     EXPECT_EQ(status, 1);
     EXPECT_EQ(stderr_of([&] { status = run_guarded([] { return 2; }); }), "");
     EXPECT_EQ(status, 2);
+}
+
+double children_cpu_seconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// A stream that is not a document fails on its first page, with the error a
+// file of the same bytes gives, in every command that reads a document; an
+// endless one no longer runs to the 4 GiB limit first. A document through a
+// pipe is read whole.
+TEST(CliTest, StreamsThatAreNotDocumentsEndAtTheirFirstPage) {
+    const std::string out = fixture::temp_path("stream.idml");
+    const auto piped = [](const std::string& producer, const std::string& command) {
+        return fixture::run_program({"/bin/sh", "-c", producer + " | exec \"$0\" " + command, QUIB_BINARY});
+    };
+    struct Case {
+        const char* name;
+        RunResult run;
+        std::string err;
+    };
+    const double before = children_cpu_seconds();
+    const Case cases[] = {
+        {"info of /dev/zero", run_quib({"info", "/dev/zero"}), "/dev/zero: not an INDD file\n"},
+        {"convert of /dev/zero", run_quib({"convert", "/dev/zero", out}), "not an INDD file\n"},
+        {"uids of /dev/zero", run_quib({"uids", "/dev/zero"}), "not an INDD file\n"},
+        {"endless text through a pipe", piped("yes", "xmp /dev/stdin"), "not an INDD file\n"},
+        {"endless zeros through a pipe", piped("cat /dev/zero", "objects /dev/stdin"), "not an INDD file\n"},
+        {"a short text through a pipe", piped("printf abc", "info /dev/stdin"),
+         "/dev/stdin: file truncated: need 37 bytes, got 3\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.run.status, 1) << c.name;
+        EXPECT_EQ(c.run.err, c.err) << c.name;
+        EXPECT_EQ(c.run.out, "") << c.name;
+    }
+    // Reading to the limit took tens of seconds for each.
+    EXPECT_LT(children_cpu_seconds() - before, 5.0);
+
+    SampleFile good = sample_file(ByteOrder::Little);
+    const RunResult file = run_quib({"info", good.path});
+    const RunResult pipe = piped("cat '" + good.path + "'", "info /dev/stdin");
+    ASSERT_EQ(pipe.status, 0) << pipe.err;
+    EXPECT_EQ(pipe.out.substr(pipe.out.find('\n')), file.out.substr(file.out.find('\n')));
 }
 
 }  // namespace

@@ -63,6 +63,10 @@ TEST(ContainerHeaderTest, FailuresInBothByteOrders) {
             c.corrupt(bytes);
             std::string got = header_error(bytes);
             EXPECT_TRUE(got.starts_with(c.error)) << c.name << ": " << got;
+            // The check of an input's first page passes or fails as the whole file does.
+            const Bytes first = Bytes(bytes).first(std::min<std::size_t>(bytes.size(), 4096));
+            auto start = check_container_start(first);
+            EXPECT_TRUE(start ? true : display_error(start.error()) == got) << c.name;
         }
     }
 }

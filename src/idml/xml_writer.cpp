@@ -1,6 +1,8 @@
 #include "idml/xml_writer.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 
 #include "idml/utf8.hpp"
 #include "text.hpp"
@@ -13,7 +15,7 @@ constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
 enum class Mode { Text, Attribute, Cdata };
 
 // ASCII that needs attention in each mode: control characters and markup.
-bool is_special(unsigned char byte, Mode mode) {
+constexpr bool is_special(unsigned char byte, Mode mode) {
     if (byte < 0x20) return true;
     switch (mode) {
         case Mode::Text: return byte == '&' || byte == '<' || byte == '>';
@@ -22,6 +24,21 @@ bool is_special(unsigned char byte, Mode mode) {
     }
     return false;
 }
+
+// For each byte, one bit per mode: set when the byte cannot be copied as it
+// stands (special ASCII, or the start of a character to check).
+constexpr std::array<std::uint8_t, 256> kAttentionBits = [] {
+    std::array<std::uint8_t, 256> bits{};
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        for (Mode mode : {Mode::Text, Mode::Attribute, Mode::Cdata}) {
+            const auto b = static_cast<unsigned char>(byte);
+            if (b >= 0x80 || is_special(b, mode)) {
+                bits[byte] |= static_cast<std::uint8_t>(1u << static_cast<unsigned>(mode));
+            }
+        }
+    }
+    return bits;
+}();
 
 void append_special(std::string& out, unsigned char byte, Mode mode) {
     switch (byte) {
@@ -54,15 +71,16 @@ void append_special(std::string& out, unsigned char byte, Mode mode) {
 // mode, and bytes that are not UTF-8 become U+FFFD so the part stays
 // well-formed whatever a document's strings hold.
 void append_clean(std::string& out, std::string_view text, Mode mode) {
+    const auto mask = static_cast<std::uint8_t>(1u << static_cast<unsigned>(mode));
     std::size_t run = 0;  // start of bytes to copy unchanged
     std::size_t i = 0;
     while (i < text.size()) {
         const auto byte = static_cast<unsigned char>(text[i]);
+        if ((kAttentionBits[byte] & mask) == 0) {
+            ++i;
+            continue;
+        }
         if (byte < 0x80) {
-            if (!is_special(byte, mode)) {
-                ++i;
-                continue;
-            }
             out.append(text.substr(run, i - run));
             append_special(out, byte, mode);
             run = ++i;

@@ -35,6 +35,11 @@ std::vector<ObjectSpec> sample_objects(ByteOrder order) {
     };
 }
 
+std::optional<std::vector<std::uint8_t>> copied(std::optional<Bytes> chunk) {
+    if (!chunk) return std::nullopt;
+    return std::vector<std::uint8_t>(chunk->begin(), chunk->end());
+}
+
 TEST(Reader, ObjectsAreLoadedOnceAndShared) {
     for (ByteOrder order : kOrders) {
         auto tracker = new_tracker();
@@ -50,10 +55,12 @@ TEST(Reader, ObjectsAreLoadedOnceAndShared) {
         EXPECT_EQ(first->get(), second->get());
 
         // The chunk requests each reach the tracker; the object counts once.
-        EXPECT_EQ(*reader.get_chunk(5, 0x15B), (std::optional<std::vector<std::uint8_t>>{{1, 2, 3}}));
-        EXPECT_EQ(*reader.get_chunk(5, 0x200), std::optional(std::vector<std::uint8_t>{}));
+        // A chunk is a view into the cached object, still valid once others are loaded.
+        const auto chunk = *reader.get_chunk(5, 0x15B);
+        EXPECT_EQ(copied(*reader.get_chunk(5, 0x200)), std::optional(std::vector<std::uint8_t>{}));
         EXPECT_EQ(*reader.get_chunk(5, 0x300), std::nullopt);
         EXPECT_EQ(*reader.get_chunk(6, 0x15B), std::nullopt);  // not a chunk run
+        EXPECT_EQ(copied(chunk), (std::optional<std::vector<std::uint8_t>>{{1, 2, 3}}));
         TrackerContents contents = tracker->take_contents();
         EXPECT_EQ(contents.objects_read, (std::set<std::uint32_t>{5, 6}));
         EXPECT_EQ(contents.chunks_read,
@@ -74,7 +81,7 @@ TEST(Reader, MissingObjectsAndChunksAreErrors) {
     EXPECT_EQ(error_text(reader.get_chunk(99, 0x15B)), "corrupt database: object 99 has no data");
     EXPECT_EQ(error_text(reader.require_chunk(5, 0x300)), "corrupt database: object 5 has no chunk 0x300");
     EXPECT_EQ(error_text(reader.require_chunk(6, 0x15B)), "corrupt database: object 6 has no chunk 0x15b");
-    EXPECT_EQ(*reader.require_chunk(5, 0x15B), (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_EQ(copied(*reader.require_chunk(5, 0x15B)), (std::vector<std::uint8_t>{1, 2, 3}));
 }
 
 TEST(Reader, DatabaseErrorsPassUnchangedAndAreNotCached) {

@@ -16,6 +16,7 @@
 #include "model/document.hpp"
 #include "opened_indd.hpp"
 #include "record_fixtures.hpp"  // flagged
+#include "story_fixtures.hpp"   // kStoryClass
 
 namespace quib::fixture {
 
@@ -41,7 +42,6 @@ inline constexpr std::uint32_t kGroupClass = 0x401;
 inline constexpr std::uint32_t kFrameClass = 0x6201;
 inline constexpr std::uint32_t kFrameContentClass = 0x263;
 inline constexpr std::uint32_t kTextFrameObjectClass = 0x227;
-inline constexpr std::uint32_t kStoryClass = 0x201;
 
 // A document being put together: objects by UID, each a class and chunks.
 class ItemDocument {

@@ -365,7 +365,9 @@ Element merge_style_blocks(const Element& document, std::string_view name,
 }  // namespace
 
 Element root_style_values(std::string_view style_name, std::uint32_t version) {
-    return merge_style_blocks(parse_values_xml(kRootStyleValuesText), style_name, version);
+    // Parsed once per run: each root style and object style asks.
+    static const Element document = parse_values_xml(kRootStyleValuesText);
+    return merge_style_blocks(document, style_name, version);
 }
 
 Element lookup_object_style_values(std::uint32_t version) {
@@ -373,7 +375,7 @@ Element lookup_object_style_values(std::uint32_t version) {
 }
 
 std::vector<Element> preference_values(std::uint32_t version) {
-    const Element document = parse_values_xml(kPreferenceValuesText);
+    static const Element document = parse_values_xml(kPreferenceValuesText);
     std::vector<Element> out;
     for (const Element& block : document.children) {
         if (!element_applies_to_version(block, version)) continue;
