@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -57,7 +58,8 @@ void add_story(ItemDocument& doc, std::uint32_t uid, std::uint32_t first_style, 
     for (const quib::fixture::ObjectSpec& object :
          story_objects(kOrder, simple_story(kOrder, uid, text, std::move(paragraphs)))) {
         std::vector<Chunk> chunks;
-        for (const quib::ChunkRef& chunk : *quib::parse_chunks(kOrder, object.data)) {
+        const auto parsed = quib::parse_chunks(kOrder, object.data);
+        for (const quib::ChunkRef& chunk : *parsed) {
             chunks.push_back({chunk.tag, ByteVec(chunk.data.begin(), chunk.data.end())});
         }
         doc.object(object.uid, *object.class_id, std::move(chunks));
@@ -124,7 +126,17 @@ ByteVec generated_document(std::uint32_t units, std::uint32_t thread_frames = 0)
     return doc.bytes();
 }
 
+// With QUIB_GENERATED_DIR set, each generated document is also written there,
+// so that the command line can be timed on it (and a build before a change).
+void keep_generated(const ByteVec& input, const std::string& name) {
+    const char* folder = std::getenv("QUIB_GENERATED_DIR");
+    if (folder == nullptr || *folder == '\0') return;
+    std::ofstream out(std::filesystem::path(folder) / name, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(input.data()), static_cast<std::streamsize>(input.size()));
+}
+
 void convert_in_loop(benchmark::State& state, const ByteVec& input, const std::string& name) {
+    keep_generated(input, name);
     std::uint64_t package_bytes = 0;
     for (auto _ : state) {
         quib::DiscardSink sink;
@@ -144,7 +156,7 @@ void convert_in_loop(benchmark::State& state, const ByteVec& input, const std::s
 // Time per run over the four sizes should grow as the argument does.
 void BM_ConvertGeneratedDocument(benchmark::State& state) {
     const auto units = static_cast<std::uint32_t>(state.range(0));
-    convert_in_loop(state, generated_document(units), "generated.indd");
+    convert_in_loop(state, generated_document(units), "generated-" + std::to_string(units) + ".indd");
 }
 BENCHMARK(BM_ConvertGeneratedDocument)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
 
