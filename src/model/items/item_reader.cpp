@@ -186,7 +186,7 @@ Expected<void> read_item_kind(Reader& reader, PageItem& item, std::optional<std:
             if (!orientation) return failed(orientation.error());
             if (*orientation) reader.story_frame_orientations[*link->story].push_back(**orientation);
         }
-        item.kind = TextFrame{frame.preferences, false, *link};
+        item.kind = TextFrame{frame.preferences, *link};
         return {};
     }
     auto record = reader.get_chunk(item.uid, kShapeRecordChunk);
