@@ -71,7 +71,7 @@ struct TextFrameSettings {
     std::optional<double> fixed_column_width;
     std::optional<double> column_gutter;
     std::optional<bool> vertical_balance_columns;
-    std::optional<std::array<double, 4>> inset_spacing;
+    std::optional<std::array<double, 4>> inset_spacing;  // as stored: left, right, top, bottom
     std::optional<std::uint32_t> column_count;
     std::optional<bool> use_fixed_column_width;
     std::optional<std::uint16_t> vertical_justification;
