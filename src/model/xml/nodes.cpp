@@ -175,10 +175,8 @@ Expected<std::map<std::uint32_t, std::uint64_t>> read_xml_marker_tree(ByteOrder 
     while (!stack.empty()) {
         const auto [base, relation] = stack.back();
         stack.pop_back();
-        if (cursor.remaining() < kMarkerRecordBytes) {
-            return corrupt("chunk data ends while reading XML marker record at " +
-                           std::to_string(cursor.position()));
-        }
+        // A record cut short fails whole, where it begins.
+        if (cursor.remaining() < kMarkerRecordBytes) return chunk_data_ends(cursor.position());
         auto skip_head = cursor.skip_bytes(2);
         if (!skip_head) return std::unexpected(skip_head.error());
         auto offset = cursor.read_u32();

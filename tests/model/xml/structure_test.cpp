@@ -35,7 +35,7 @@ TEST(XmlMarkerTreeTest, PositionsAndFaults) {
         {"flags above 3", {{10, 1, 4}}, {}, "corrupt database: XML marker tree is inconsistent"},
         {"a negative position", {{3, 1, 1}, {5, 2, 0}}, {}, "corrupt database: XML marker tree is inconsistent"},
         {"a record cut short", {{10, 1, 2}}, {},
-         "corrupt database: chunk data ends while reading XML marker record at 18"},
+         "corrupt database: chunk data ends while reading bytes at 18"},
     };
     for (ByteOrder order : kOrders) {
         for (const Case& c : cases) {
