@@ -70,6 +70,15 @@ void frame_object(ItemDocument& doc, std::uint32_t uid, std::uint32_t class_id,
                 {0x220, u32s(order, {thread})}});
 }
 
+// Spread 2 holding the items on layer 5, the second of the root's two
+// layers (the first is not written), so that the items' layer is written.
+void spread_on_a_layer(ItemDocument& doc, const std::vector<std::uint32_t>& items) {
+    for (std::uint32_t layer : {4u, 5u}) doc.object(layer, kLayerClass, {{0x304, zeros(18)}});
+    doc.chunk(1, 0x301, counted(doc.order, {4, 5}));
+    doc.spread(2, 3, 5, items);
+    doc.list_spreads({2});
+}
+
 constexpr std::uint32_t kSharedContent = 10;
 
 // `items` items from UID 100 on, each made by `make_item`, and the one
@@ -90,8 +99,7 @@ ByteVec items_sharing_content(std::size_t items, std::size_t list_length,
     frame_content(doc, kSharedContent, kFirstItem, list_ending_in(list_length, kFrameObject));
     frame_object(doc, kFrameObject, frame_class, kSharedContent, kThread);
     doc.thread(kThread, 0, {kFrameObject});
-    doc.spread(2, 3, 0, children);
-    doc.list_spreads({2});
+    spread_on_a_layer(doc, children);
     return doc.bytes();
 }
 
@@ -225,8 +233,7 @@ ByteVec threaded_frames(std::size_t frames, std::size_t rounds) {
         listed.insert(listed.end(), frame_objects.begin(), frame_objects.end());
     }
     doc.thread(kThread, 0, listed);
-    doc.spread(2, 3, 0, children);
-    doc.list_spreads({2});
+    spread_on_a_layer(doc, children);
     return doc.bytes();
 }
 
