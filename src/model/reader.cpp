@@ -27,7 +27,9 @@ Expected<std::optional<Bytes>> Reader::get_chunk(std::uint32_t uid, std::uint32_
     auto object = get_object(uid);
     if (!object) return std::unexpected(object.error());
     auto chunk = find_chunk(**object, tag);
-    if (chunk) chunk_bytes_copied_ += chunk->size();
+    if (!chunk) return chunk;
+    ++chunks_copied_;
+    chunk_bytes_copied_ += chunk->size();
     return chunk;
 }
 
