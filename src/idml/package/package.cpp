@@ -52,6 +52,9 @@ std::size_t count_distinct_uids(const Records& records) {
 }
 
 void insert_part(PackageParts& parts, std::string_view path, std::string content) {
+    // A part grown by doubling holds up to twice its bytes; every part is
+    // kept until the archive is written, so each keeps only its own.
+    content.shrink_to_fit();
     parts.insert_or_assign(std::string(path), std::move(content));
 }
 
