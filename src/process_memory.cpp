@@ -19,10 +19,12 @@ void prepare_process_heap() {
     // Far above what a conversion of the largest documents holds at once;
     // only the pages touched are ever backed.
     constexpr std::size_t kReserve = std::size_t{32} << 20;
-    // Blocks up to the reserve come from the heap and go back to it, and
-    // the heap is never trimmed during the run, so no page is touched twice
-    // for the first time.
-    if (mallopt(M_MMAP_THRESHOLD, static_cast<int>(kReserve)) == 0) return;
+    // Blocks up to 4 MiB come from the heap and go back to it, and the heap
+    // is never trimmed during the run, so no page is touched twice for the
+    // first time. Larger blocks are mapped and go back to the system when
+    // freed, so a large part's buffer, grown by doubling, leaves no holes.
+    constexpr std::size_t kMapAbove = std::size_t{4} << 20;
+    if (mallopt(M_MMAP_THRESHOLD, static_cast<int>(kMapAbove)) == 0) return;
     mallopt(M_TRIM_THRESHOLD, static_cast<int>(2 * kReserve));
     mallopt(M_TOP_PAD, static_cast<int>(kReserve));
     void* const heap_end = sbrk(0);

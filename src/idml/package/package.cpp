@@ -53,8 +53,11 @@ std::size_t count_distinct_uids(const Records& records) {
 
 void insert_part(PackageParts& parts, std::string_view path, std::string content) {
     // A part grown by doubling holds up to twice its bytes; every part is
-    // kept until the archive is written, so each keeps only its own.
-    content.shrink_to_fit();
+    // kept until the archive is written, so each keeps only its own. A large
+    // part keeps its spare room: its copy would cost more at the peak than
+    // the room saves.
+    constexpr std::size_t kShrinkLimit = std::size_t{1} << 20;
+    if (content.size() <= kShrinkLimit) content.shrink_to_fit();
     parts.insert_or_assign(std::string(path), std::move(content));
 }
 
