@@ -7,7 +7,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "expect_error.hpp"
@@ -17,6 +16,7 @@ namespace quib {
 namespace {
 
 using fixture::ByteVec;
+using fixture::slurp;
 
 ByteVec pattern(std::size_t n) {
     ByteVec v(n);
@@ -71,13 +71,6 @@ TEST(FileIoTest, RegularFilesByTheirSizeStreamsUpToALimit) {
     EXPECT_EQ(kMaxStreamInput, std::uint64_t{4} << 30);
     EXPECT_EQ(fixture::error_text(read_file("/no/such/file")), "No such file or directory (os error 2)");
     EXPECT_EQ(fixture::error_text(read_file("/")), "Is a directory (os error 21)");
-}
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 // An output that is not committed, however the run ends, leaves no

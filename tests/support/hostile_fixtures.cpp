@@ -6,7 +6,7 @@
 
 #include "item_fixtures.hpp"
 
-namespace quib::fixture {
+namespace quib::fixture::hostile {
 
 namespace {
 
@@ -22,7 +22,7 @@ ByteVec uid_list(const std::vector<std::uint32_t>& uids) {
 InddSpec document(std::vector<Chunk> root_chunks) {
     InddSpec spec;
     spec.set_document(ByteOrder::Little);
-    spec.objects.push_back({1, kRootClass, chunk_run(ByteOrder::Little, root_chunks), {}});
+    spec.objects.push_back({1, items::kRootClass, chunk_run(ByteOrder::Little, root_chunks), {}});
     return spec;
 }
 
@@ -59,7 +59,7 @@ ByteVec interleaved_record_locations(std::size_t runs) {
     spec.set_document(ByteOrder::Little);
     std::vector<SegmentSpec> segments{slotted_segment(65535)};
     for (std::size_t i = 0; i < runs; ++i) segments.push_back(slotted_segment(1));
-    spec.objects.push_back({1, kRootClass, interleaved_root_bytes(runs), segments});
+    spec.objects.push_back({1, items::kRootClass, interleaved_root_bytes(runs), segments});
     for (std::size_t i = 0; i < runs; ++i) {
         spec.objects.push_back({static_cast<std::uint32_t>(2 + i), kNoneSwatchClass, {}, {}});
     }
@@ -83,7 +83,7 @@ ByteVec interleaved_record_locations(std::size_t runs) {
 
 ByteVec repeated_layer(std::size_t repeats, std::size_t chunk_bytes) {
     InddSpec spec = document({{0x301, uid_list(std::vector<std::uint32_t>(repeats, 2))}});
-    spec.objects.push_back({2, kLayerClass, chunk_run(ByteOrder::Little, {{0x304, ByteVec(chunk_bytes, 0)}}), {}});
+    spec.objects.push_back({2, items::kLayerClass, chunk_run(ByteOrder::Little, {{0x304, ByteVec(chunk_bytes, 0)}}), {}});
     return build_indd(spec).bytes;
 }
 
@@ -93,8 +93,8 @@ ByteVec many_spreads(std::size_t count) {
     InddSpec spec = document({{0x501, uid_list(uids)}});
     // Each a spread with an empty spread layer list, the one chunk a spread needs.
     const ByteVec spread = chunk_run(ByteOrder::Little, {{0x503, ByteVec(12, 0)}});
-    for (std::uint32_t uid : uids) spec.objects.push_back({uid, kSpreadClass, spread, {}});
+    for (std::uint32_t uid : uids) spec.objects.push_back({uid, items::kSpreadClass, spread, {}});
     return build_indd(spec).bytes;
 }
 
-}  // namespace quib::fixture
+}  // namespace quib::fixture::hostile

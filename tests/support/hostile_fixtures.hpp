@@ -9,7 +9,7 @@
 
 #include "indd_builder.hpp"
 
-namespace quib::fixture {
+namespace quib::fixture::hostile {
 
 // Object 2, of class 0x6e0b and `record_bytes` long, listed `repeats` times
 // by the UID-to-class table (tree 1).
@@ -30,4 +30,4 @@ ByteVec repeated_layer(std::size_t repeats, std::size_t chunk_bytes);
 // with nothing on it.
 ByteVec many_spreads(std::size_t count);
 
-}  // namespace quib::fixture
+}  // namespace quib::fixture::hostile

@@ -15,19 +15,11 @@
 #include "indd_builder.hpp"
 #include "model/document.hpp"
 #include "opened_indd.hpp"
-#include "record_fixtures.hpp"  // flagged
 
-namespace quib::fixture {
+namespace quib::fixture::items {
 
-// Chunk data in one byte order.
-ByteVec u16s(ByteOrder order, std::initializer_list<std::uint16_t> values);
-ByteVec u32s(ByteOrder order, std::initializer_list<std::uint32_t> values);
-ByteVec f64s(ByteOrder order, std::initializer_list<double> values);
-// A 32-bit count and the values; after an 8-byte header when asked.
-ByteVec counted(ByteOrder order, const std::vector<std::uint32_t>& values, bool header = false);
+// A transform's six values.
 ByteVec matrix(ByteOrder order, const std::array<double, 6>& m);
-ByteVec join(std::initializer_list<ByteVec> parts);
-ByteVec zeros(std::size_t n);
 
 // Class ids of the objects these tests build.
 inline constexpr std::uint32_t kRootClass = 0xE01;
@@ -41,7 +33,6 @@ inline constexpr std::uint32_t kGroupClass = 0x401;
 inline constexpr std::uint32_t kFrameClass = 0x6201;
 inline constexpr std::uint32_t kFrameContentClass = 0x263;
 inline constexpr std::uint32_t kTextFrameObjectClass = 0x227;
-inline constexpr std::uint32_t kStoryClass = 0x201;
 
 // A document being put together: objects by UID, each a class and chunks.
 class ItemDocument {
@@ -106,4 +97,4 @@ struct ItemResult {
 ItemResult read_one_item(const ItemDocument& doc, std::uint32_t uid, bool has_layer = false,
                          std::uint32_t layer = 0);
 
-}  // namespace quib::fixture
+}  // namespace quib::fixture::items

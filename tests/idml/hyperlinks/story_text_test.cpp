@@ -20,9 +20,8 @@
 namespace quib {
 namespace {
 
-using fixture::character;
-using fixture::content;
-using fixture::paragraph;
+using namespace fixture::stories;
+
 
 constexpr std::string_view kLink =
     "<HyperlinkTextSource Self=\"u80\" Name=\"Link\" Hidden=\"false\" AppliedCharacterStyle=\"n\">";
@@ -33,7 +32,7 @@ constexpr std::string_view kOther =
 std::string link(const std::string& inside) { return std::string(kLink) + inside + std::string(kEndLink); }
 
 std::vector<TextRange> ranges_of(std::initializer_list<std::string> texts) {
-    return fixture::consecutive_ranges(texts);
+    return consecutive_ranges(texts);
 }
 
 HyperlinkTextSource source(std::uint32_t uid, std::string name) {
@@ -68,7 +67,7 @@ Document hyperlink_document() {
 
 // The written markup inside the story element, without line breaks and indentation.
 std::string written(const Document& document, const std::vector<TextRange>& ranges, const Story& story) {
-    return fixture::written_content(WriterContext(document, "doc.indd"), ranges, story);
+    return written_content(WriterContext(document, "doc.indd"), ranges, story);
 }
 
 HyperlinkDestination destination(DestinationKind kind, std::string name, bool hidden = false,
@@ -247,7 +246,7 @@ TEST(StoryHypertext, SourcesAmongInsertions) {
         }
         story.endnote_ranges = c.endnote_ranges;
         const WriterContext context(document, "doc.indd");
-        const fixture::Outline outline = fixture::outline(fixture::written_content(context, c.ranges, story));
+        const Outline outline = fixture::stories::outline(written_content(context, c.ranges, story));
         EXPECT_EQ(outline.fault, "");
         EXPECT_EQ(outline.shape, c.expected);
     }
@@ -377,7 +376,7 @@ TEST(StoryHypertext, RandomSpansDestinationsAndReferencesKeepTheMarkupWhole) {
         document.stories.push_back(story);
         const std::string markup = written(document, story.text_ranges, story);
         const Parsed parsed = parse(markup);
-        const fixture::Outline outline = fixture::outline(markup);
+        const Outline outline = fixture::stories::outline(markup);
         EXPECT_EQ(parsed.fault, "");
         EXPECT_EQ(outline.fault, "") << markup;
         // The text apart from the characters that destinations, page
@@ -454,7 +453,7 @@ TEST(StoryHypertext, DestinationsDesignmapMayName) {
     // Walked (1, 2), the last paragraph mark that is not written (3), past
     // the own text: a nested text's (9), and the last paragraph mark of a
     // footnote's text (21), which its call does not write either.
-    story.footnotes[2] = Footnote{fixture::consecutive_ranges({"n\r", "m\r"}, 18), 0x70};
+    story.footnotes[2] = Footnote{consecutive_ranges({"n\r", "m\r"}, 18), 0x70};
     story.text_destinations = {
         {1, at(0x51)}, {2, at(0x52)}, {3, at(0x53)}, {9, at(0x54)}, {19, at(0x55)}, {21, at(0x56)}};
     document.stories = {story};

@@ -8,26 +8,23 @@
 namespace quib {
 namespace {
 
+using namespace fixture::styles;
 using fixture::ByteVec;
 using fixture::ByteWriter;
-using fixture::StyleObjects;
+using fixture::kByteOrders;
+using fixture::u32s;
 
 constexpr std::uint32_t kStyle = 10;
-constexpr ByteOrder kOrders[] = {ByteOrder::Little, ByteOrder::Big};
-
-ByteVec u32_bytes(ByteOrder order, std::uint32_t v) {
-    return ByteWriter(order).u32(v).take();
-}
 
 TEST(NamedStyleReaderTest, TableAndCellStylesInBothByteOrders) {
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(std::string(display_byte_order(order)));
         StyleObjects objects(order);
         objects.table_style(kStyle, 0x40, "Grid", false,
-                            {fixture::attribute(0xB662, 0x10, u32_bytes(order, 4)),
-                             fixture::attribute(0xB663, 0x10, u32_bytes(order, 5))});
+                            {fixture::attribute(0xB662, 0x10, u32s(order, {4})),
+                             fixture::attribute(0xB663, 0x10, u32s(order, {5}))});
         objects.object(11, 0x2021A,
-                       {{0x230, fixture::named_style_record(order, 0, "[None]", true)}});
+                       {{0x230, named_style_record(order, 0, "[None]", true)}});
         auto opened = fixture::open_objects(order, objects.take(), new_tracker());
         Reader reader = opened->reader();
         auto table = read_named_style_record(reader, kStyle, 0xB667);
@@ -55,12 +52,12 @@ TEST(NamedStyleReaderTest, NoStyleAndErrors) {
         std::vector<fixture::Chunk> chunks;
         std::string result;  // "none", or the error
     };
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(std::string(display_byte_order(order)));
         ByteVec empty_name = ByteWriter(order).u32(0).u32(7).u32(0).take();
         const ByteVec empty = fixture::encode_string(order, "", false);
         empty_name.insert(empty_name.end(), empty.begin(), empty.end());
-        const ByteVec record = fixture::named_style_record(order, 0, "T");
+        const ByteVec record = named_style_record(order, 0, "T");
         const Case cases[] = {
             {"no name record", {}, "none"},
             {"8 bytes", {{0x230, ByteWriter(order).u32(1).u32(2).take()}}, "none"},
