@@ -149,7 +149,7 @@ TEST(TableStyleWriterTest, CellStyleEdgeSides) {
     document.self_ids = {{0x30, "Color/A"}, {0x31, "Color/B"}, {0x32, "Color/C"}, {0x33, "Color/D"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        NamedStyle style = named(kCell, "Rule", false, std::nullopt, attribute_list(c.entries));
+        NamedStyle style = named(kCellStyleUid, "Rule", false, std::nullopt, attribute_list(c.entries));
         style.edge_ids_top_first = c.top_first;
         const Element e = write_one(document, "CellStyle", style);
         std::vector<std::pair<std::string, std::string>> edges;
@@ -161,7 +161,7 @@ TEST(TableStyleWriterTest, CellStyleEdgeSides) {
 
     // A code without a name is counted under the id it is stored with.
     SharedTracker tracker = new_tracker();
-    NamedStyle style = named(kCell, "Rule", false, std::nullopt,
+    NamedStyle style = named(kCellStyleUid, "Rule", false, std::nullopt,
                              attribute_list({{0xB64E, ref_value(0x9999)}}, tracker,
                                             AttributeListKind::Table));
     style.edge_ids_top_first = true;
