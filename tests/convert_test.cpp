@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "indd_builder.hpp"
@@ -18,6 +17,7 @@ namespace {
 using fixture::ByteVec;
 using fixture::ByteWriter;
 using fixture::run_quib;
+using fixture::slurp;
 
 TEST(ConvertTest, DocumentNameIsTheLastComponent) {
     const std::pair<std::string, std::string> cases[] = {
@@ -28,13 +28,6 @@ TEST(ConvertTest, DocumentNameIsTheLastComponent) {
         {"..", ".."},                 {"a/b\\c", "c"},
     };
     for (const auto& [path, name] : cases) EXPECT_EQ(document_name_from_path(path), name) << path;
-}
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 // Files in the folder other than the ones named: left-over temporary files.

@@ -17,6 +17,7 @@
 namespace quib {
 namespace {
 
+using namespace fixture::hostile;
 using fixture::BuiltIndd;
 using fixture::ByteVec;
 using fixture::InddSpec;
@@ -320,7 +321,7 @@ TEST(DatabaseTest, HostileStructuresEndInAnError) {
 // Tree 0 lists object 1's segments between the entries of 300 other objects:
 // each UID is listed once, object 1 is read whole, and its record once.
 TEST(DatabaseTest, RecordLocationsOutOfOrderAreFoundWholeAndOnce) {
-    const ByteVec bytes = fixture::interleaved_record_locations(300);
+    const ByteVec bytes = interleaved_record_locations(300);
     auto db = open_bytes(bytes);
     ASSERT_TRUE(db) << debug_error(db.error());
     std::vector<std::uint32_t> uids(301);
@@ -330,7 +331,7 @@ TEST(DatabaseTest, RecordLocationsOutOfOrderAreFoundWholeAndOnce) {
 
     auto record = read_record(*db, 1);
     ASSERT_TRUE(record && *record);
-    EXPECT_TRUE(same_bytes((*record)->bytes(), fixture::interleaved_root_bytes(300)));
+    EXPECT_TRUE(same_bytes((*record)->bytes(), interleaved_root_bytes(300)));
     EXPECT_EQ(db->read_counts.records, 1u);
     EXPECT_EQ(db->read_counts.bytes, 65535u + 300);
     for (std::uint32_t uid = 2; uid <= 301; ++uid) EXPECT_EQ(result_text(read_record(*db, uid)), "bytes 0");

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "expect_error.hpp"
@@ -18,6 +17,7 @@ namespace quib {
 namespace {
 
 using fixture::ByteVec;
+using fixture::slurp;
 
 ByteVec pattern(std::size_t n) {
     ByteVec v(n);
@@ -144,13 +144,6 @@ TEST(FileIoTest, TheCheckSeesTheFirstBytesBeforeTheRest) {
     EXPECT_EQ(fixture::error_text(read_file("/dev/zero", probe_check)), "not an INDD file");
     EXPECT_EQ(g_checked_bytes, kInputProbeBytes);
     g_check_refuses = false;
-}
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 // An output that is not committed, however the run ends, leaves no

@@ -58,7 +58,7 @@ const Converted& converted() {
 
 Element part(const std::string& name) {
     const auto it = converted().parts.find(name);
-    return it == converted().parts.end() ? Element{} : fixture::parse_part(it->second);
+    return it == converted().parts.end() ? Element{} : fixture::colour::parse_part(it->second);
 }
 
 // The first element of the tree with that name and Self.

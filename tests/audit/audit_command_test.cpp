@@ -9,6 +9,7 @@
 namespace quib {
 namespace {
 
+using namespace fixture::styles;
 using fixture::ByteVec;
 using fixture::ByteWriter;
 using fixture::run_quib;
@@ -24,8 +25,8 @@ constexpr ByteOrder kOrder = ByteOrder::Little;
 //   60 (0x8888) never read, bytes that are not a chunk run;
 //   70 (no class) empty.
 fixture::ByteVec audit_document() {
-    fixture::StyleObjects styles(kOrder);
-    styles.text_style(10, fixture::TextStyleRecordSpec{},
+    StyleObjects styles(kOrder);
+    styles.text_style(10, TextStyleRecordSpec{},
                       {fixture::attribute(0x1B07, 0x10, ByteWriter(kOrder).u32(7).take()),
                        fixture::attribute(0xFFF0, 0x10, ByteWriter(kOrder).u32(1).take())});
 

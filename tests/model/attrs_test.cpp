@@ -19,17 +19,16 @@ using fixture::attribute;
 using fixture::AttributeSpec;
 using fixture::ByteVec;
 using fixture::ByteWriter;
+using fixture::data_ends;
 using fixture::encode_attribute_list;
 using fixture::encode_counted_text;
 using fixture::encode_string;
-using fixture::data_ends;
 using fixture::error_text;
+using fixture::kByteOrders;
 using fixture::SubItemSpec;
+using fixture::u32s;
 using V = AttributeValue;
 
-constexpr ByteOrder kOrders[] = {ByteOrder::Little, ByteOrder::Big};
-
-ByteVec u32_bytes(ByteOrder order, std::uint32_t v) { return ByteWriter(order).u32(v).take(); }
 
 // Parses `count` entries from the bytes, with the general decoder.
 Expected<AttributeList> parse(ByteOrder order, const ByteVec& bytes, std::uint64_t count,
@@ -46,14 +45,14 @@ std::vector<std::uint32_t> ids_of(const AttributeList& list) {
 }
 
 TEST(AttributeList, EntriesInStoredOrderAndCursorAfterTheLast) {
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(std::string(display_byte_order(order)));
         std::vector<AttributeSpec> entries = {
-            attribute(0x1B07, 0x10, u32_bytes(order, 7)),
+            attribute(0x1B07, 0x10, u32s(order, {7})),
             AttributeSpec{0x2000, {}, ByteVec{}},      // L = 0: skipped
             AttributeSpec{0x2001, {}, ByteVec{0x01}},  // L = 1: skipped
             AttributeSpec{0x2002, {}, std::nullopt},   // no sub-items: read, not kept
-            attribute(0x1B07, 0x10, u32_bytes(order, 8)),
+            attribute(0x1B07, 0x10, u32s(order, {8})),
             // Sub-items end before the payload does; the rest is not read.
             AttributeSpec{0x2003, {},
                           [&] {
@@ -94,40 +93,40 @@ TEST(AttributeList, SecondSubItemMakesAnUnsignedPair) {
     const Case cases[] = {
         {"unsigned and 0x6E64",
          [](ByteOrder o) {
-             return std::vector<SubItemSpec>{{0x10, u32_bytes(o, 7)}, {0x6E64, u32_bytes(o, 9)}};
+             return std::vector<SubItemSpec>{{0x10, u32s(o, {7})}, {0x6E64, u32s(o, {9})}};
          },
          [] { return V{V::UnsignedPair{7, 9}}; }},
         {"short and 0x6E64",
          [](ByteOrder o) {
              return std::vector<SubItemSpec>{{0x10, ByteWriter(o).u16(7).take()},
-                                             {0x6E64, u32_bytes(o, 9)}};
+                                             {0x6E64, u32s(o, {9})}};
          },
          [] { return V{V::Short{7}}; }},
         {"double and 0x6E64",
          [](ByteOrder o) {
              return std::vector<SubItemSpec>{{0x10, ByteWriter(o).f64(1.5).take()},
-                                             {0x6E64, u32_bytes(o, 9)}};
+                                             {0x6E64, u32s(o, {9})}};
          },
          [] { return V{V::Double{1.5}}; }},
         {"0x6E64 of 2 bytes",
          [](ByteOrder o) {
-             return std::vector<SubItemSpec>{{0x10, u32_bytes(o, 7)},
+             return std::vector<SubItemSpec>{{0x10, u32s(o, {7})},
                                              {0x6E64, ByteWriter(o).u16(9).take()}};
          },
          [] { return V{V::Unsigned{7}}; }},
         {"other sub-id",
          [](ByteOrder o) {
-             return std::vector<SubItemSpec>{{0x10, u32_bytes(o, 7)}, {0x6E65, u32_bytes(o, 9)}};
+             return std::vector<SubItemSpec>{{0x10, u32s(o, {7})}, {0x6E65, u32s(o, {9})}};
          },
          [] { return V{V::Unsigned{7}}; }},
         {"0x6E64 as third item",
          [](ByteOrder o) {
              return std::vector<SubItemSpec>{
-                 {0x10, u32_bytes(o, 7)}, {0x11, ByteVec{}}, {0x6E64, u32_bytes(o, 9)}};
+                 {0x10, u32s(o, {7})}, {0x11, ByteVec{}}, {0x6E64, u32s(o, {9})}};
          },
          [] { return V{V::Unsigned{7}}; }},
     };
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + " " + std::string(display_byte_order(order)));
             auto list = parse(order, encode_attribute_list(order, {{0x1B07, c.items(order), {}}}), 1);
@@ -146,8 +145,8 @@ TEST(AttributeList, ShortfallsFailTheWholeList) {
         std::string error;
     };
     const auto two_entries = [](ByteOrder o) {
-        return encode_attribute_list(o, {attribute(1, 0x10, u32_bytes(o, 1)),
-                                         attribute(2, 0x10, u32_bytes(o, 2))});
+        return encode_attribute_list(o, {attribute(1, 0x10, u32s(o, {1})),
+                                         attribute(2, 0x10, u32s(o, {2}))});
     };
     // Each entry above is 4 + 2 + 2 + 6 + 4 = 18 bytes.
     const Case cases[] = {
@@ -178,7 +177,7 @@ TEST(AttributeList, ShortfallsFailTheWholeList) {
          },
          1, data_ends(16)},
     };
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + " " + std::string(display_byte_order(order)));
             auto tracker = new_tracker();
@@ -190,10 +189,10 @@ TEST(AttributeList, ShortfallsFailTheWholeList) {
 
 TEST(AttributeList, TrackerCountsEntriesAndLookups) {
     const ByteOrder order = ByteOrder::Big;
-    const ByteVec bytes = encode_attribute_list(order, {attribute(0x1B07, 0x10, u32_bytes(order, 1)),
+    const ByteVec bytes = encode_attribute_list(order, {attribute(0x1B07, 0x10, u32s(order, {1})),
                                                         AttributeSpec{0x1B08, {}, ByteVec{}},
-                                                        attribute(0x1B07, 0x10, u32_bytes(order, 2)),
-                                                        attribute(0x1B09, 0x10, u32_bytes(order, 3))});
+                                                        attribute(0x1B07, 0x10, u32s(order, {2})),
+                                                        attribute(0x1B09, 0x10, u32s(order, {3}))});
     auto tracker = new_tracker();
     auto list = parse(order, bytes, 4, tracker, AttributeListKind::Cell);
     ASSERT_TRUE(list);
@@ -225,7 +224,7 @@ struct DecodeCase {
 };
 
 void check_decoder(AttributeValueDecoder decoder, const std::vector<DecodeCase>& cases) {
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         for (const DecodeCase& c : cases) {
             SCOPED_TRACE(std::string(c.name) + " " + std::string(display_byte_order(order)));
             ByteWriter w(order);
@@ -527,7 +526,7 @@ TEST(AttributeValue, ArbitraryBytesDecodeWithinBounds) {
         // Small values make counts, tags and segment headers that almost fit.
         for (auto& b : bytes) b = static_cast<std::uint8_t>(next() % 3 == 0 ? next() : next() % 4);
         if (bytes.size() > 6 && next() % 2 == 0) bytes[5] = 0x40;
-        const ByteOrder order = kOrders[round % 2];
+        const ByteOrder order = kByteOrders[round % 2];
         const std::uint32_t id = ids[next() % std::size(ids)];
         const std::uint32_t sub_id = sub_ids[next() % std::size(sub_ids)];
         for (AttributeValueDecoder decoder : {decode_attribute_value, decode_prefs_attribute_value}) {

@@ -15,10 +15,9 @@ using fixture::ByteVec;
 using fixture::ByteWriter;
 using fixture::data_ends;
 using fixture::error_text;
+using fixture::kByteOrders;
+using fixture::order_name;
 
-constexpr ByteOrder kOrders[] = {ByteOrder::Little, ByteOrder::Big};
-
-std::string order_name(ByteOrder order) { return std::string(display_byte_order(order)); }
 
 TEST(Cursor, FixedWidthReadsFollowTheByteOrder) {
     const ByteVec data = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B,
@@ -47,7 +46,7 @@ TEST(Cursor, FixedWidthReadsFollowTheByteOrder) {
 
 TEST(Cursor, ShortReadFailsAtItsStartAndKeepsThePosition) {
     const ByteVec data(11, 0);
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         Cursor cursor(data, order, 2);
         ASSERT_TRUE(cursor.skip_bytes(8));
         EXPECT_EQ(error_text(cursor.read_u32()), data_ends(8));
@@ -75,7 +74,7 @@ TEST(Cursor, ReadBytesBorrowsWithoutSwapping) {
 }
 
 TEST(Cursor, U32ListChecksItsCountBeforeReading) {
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(order_name(order));
         struct Case {
             std::uint32_t count;
@@ -112,7 +111,7 @@ TEST(Cursor, U32ListChecksItsCountBeforeReading) {
 }
 
 TEST(Cursor, MatrixAndDoubles) {
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         ByteWriter w(order);
         for (double v : {1.5, -0.25, 0.0, 2.0, 100.0, -7.125}) w.f64(v);
         w.zeros(7);
@@ -196,7 +195,7 @@ TEST(Cursor, LittleEndianTagMustMatch) {
 }
 
 TEST(Cursor, EmptyStringEndsAfterItsHeader) {
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         ByteVec data = fixture::encode_string(order, "", false);
         data.insert(data.end(), {0x00, 0x00});  // would be a broken segment header
         Cursor cursor(data, order, 2);
@@ -209,7 +208,7 @@ TEST(Cursor, EncodedStringsRoundTrip) {
     const std::string long_text(0x4005, 'x');  // needs two Latin-1 segments
     const std::string texts[] = {"Hi", "caf\xC3\xA9", "\xE6\x97\xA5\xE6\x9C\xAC", "a\xF0\x9F\x98\x80z",
                                  long_text};
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         for (std::uint8_t tag : {std::uint8_t{1}, std::uint8_t{2}}) {
             for (const std::string& text : texts) {
                 const ByteVec data = fixture::encode_string(order, text, false, tag);
@@ -247,7 +246,7 @@ TEST(Cursor, TextSegmentFaults) {
         {"fault in the second segment", 3, {0x4001}, {'a', 0x00, 0x00},
          "corrupt database: unknown text segment header 0x0000 at 3"},
     };
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + " " + order_name(order));
             ByteWriter w(order);
@@ -260,7 +259,7 @@ TEST(Cursor, TextSegmentFaults) {
 }
 
 TEST(Cursor, TextSegmentsMixKindsAndNeverOverAllocate) {
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         ByteWriter w(order);
         w.u16(0x4002).u8('A').u8(0xE9).u16(0x8002).u16(0x65E5).u16(0x672C);
         Cursor cursor(w.data(), order, 2);
@@ -290,7 +289,7 @@ TEST(Cursor, Utf16DecodingReplacesUnpairedSurrogates) {
         {{0x0041, 0xD83D}, "A\xEF\xBF\xBD"},
         {{0x00E9, 0x20AC}, "\xC3\xA9\xE2\x82\xAC"},
     };
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         for (const Case& c : cases) {
             ByteWriter w(order);
             w.u16(static_cast<std::uint16_t>(0x8000 | c.units.size()));
@@ -313,7 +312,7 @@ TEST(Cursor, Utf16CharTakesTheSecondWordUnchecked) {
         {{0xDC00, 0x0041}, 0xDC00, 2},  // a lone low surrogate as it is
         {{0x0041, 0x0042}, 0x41, 2},
     };
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         for (const Case& c : cases) {
             ByteWriter w(order);
             for (std::uint16_t word : c.words) w.u16(word);
@@ -329,7 +328,7 @@ TEST(Cursor, Utf16CharTakesTheSecondWordUnchecked) {
 }
 
 TEST(Cursor, FixedOffsetDoubleArrays) {
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         // 4 bytes, then doubles 1..6 at 4, 12, ..., 44.
         ByteWriter w(order);
         w.u32(0);

@@ -14,9 +14,12 @@
 namespace quib {
 namespace {
 
+using namespace fixture::stories;
 using fixture::ByteVec;
 using fixture::ByteWriter;
 using fixture::Chunk;
+using fixture::join;
+using fixture::u32s;
 
 ByteVec stored_string(ByteOrder order, std::string_view text, bool builtin = false) {
     return fixture::encode_string(order, text, builtin);
@@ -27,14 +30,6 @@ ByteVec uid_list(ByteOrder order, std::vector<std::uint32_t> uids) {
     w.u32(static_cast<std::uint32_t>(uids.size()));
     for (std::uint32_t uid : uids) w.u32(uid);
     return w.take();
-}
-
-ByteVec u32_bytes(ByteOrder order, std::uint32_t v) { return ByteWriter(order).u32(v).take(); }
-
-ByteVec cat(std::initializer_list<ByteVec> parts) {
-    ByteVec out;
-    for (const ByteVec& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
 }
 
 // Builds a document from a root object's chunks and further objects, and reads it.
@@ -122,7 +117,7 @@ TEST(DocumentReaderTest, EmptyRootGivesAnEmptyDocumentWithoutWarnings) {
 
 TEST(DocumentReaderTest, LayersInBothLayouts) {
     DocFixture f{ByteOrder::Little};
-    f.root = {{0x301, uid_list(f.order, {10, 11, 12})}, {0x313, u32_bytes(f.order, 11)}};
+    f.root = {{0x301, uid_list(f.order, {10, 11, 12})}, {0x313, u32s(f.order, {11})}};
     f.object(10, 0x302, {{0x304, long_layer_chunk("Front", 20, true)}});
     // A colour UID that names no UI colour gives a tail without colour.
     f.object(11, 0x302, {{0x304, long_layer_chunk("B", 12, false)}});
@@ -211,13 +206,13 @@ TEST(DocumentReaderTest, FatalFaultsEndTheReadWithTheirText) {
          "corrupt database: chunk data ends while reading bytes at 2"},
         {"active layer of 3 bytes", [](DocFixture& f) { f.root = {{0x313, {1, 2, 3}}}; },
          "corrupt database: chunk data ends while reading bytes at 0"},
-        {"spread list too long", [](DocFixture& f) { f.root = {{0x501, u32_bytes(f.order, 5)}}; },
+        {"spread list too long", [](DocFixture& f) { f.root = {{0x501, u32s(f.order, {5})}}; },
          "corrupt database: list of 5 at 4 is too long"},
-        {"master spread list too long", [](DocFixture& f) { f.root = {{0x1401, u32_bytes(f.order, 2)}}; },
+        {"master spread list too long", [](DocFixture& f) { f.root = {{0x1401, u32s(f.order, {2})}}; },
          "corrupt database: list of 2 at 4 is too long"},
-        {"story list too long", [](DocFixture& f) { f.root = {{0x222, u32_bytes(f.order, 1)}}; },
+        {"story list too long", [](DocFixture& f) { f.root = {{0x222, u32s(f.order, {1})}}; },
          "corrupt database: list of 1 at 4 is too long"},
-        {"section list too long", [](DocFixture& f) { f.root = {{0x4C01, u32_bytes(f.order, 9)}}; },
+        {"section list too long", [](DocFixture& f) { f.root = {{0x4C01, u32s(f.order, {9})}}; },
          "corrupt database: list of 9 at 4 is too long"},
         {"section without record", [](DocFixture& f) { f.root = {{0x4C01, uid_list(f.order, {40})}}; },
          "corrupt database: object 40 has no data"},
@@ -234,7 +229,7 @@ TEST(DocumentReaderTest, FatalFaultsEndTheReadWithTheirText) {
          [](DocFixture& f) { f.classes_without_records = {30}; },
          "corrupt database: object 30 has no data"},
         {"colour group order too long",
-         [](DocFixture& f) { f.object(30, 0x2202, {{0x1F61, u32_bytes(f.order, 4)}}); },
+         [](DocFixture& f) { f.object(30, 0x2202, {{0x1F61, u32s(f.order, {4})}}); },
          "corrupt database: list of 4 at 4 is too long"},
         {"bullet follow byte 2",
          [](DocFixture& f) {
@@ -256,8 +251,8 @@ TEST(DocumentReaderTest, FatalFaultsEndTheReadWithTheirText) {
 
 TEST(DocumentReaderTest, StoriesByClassAndTheXmlStory) {
     DocFixture f{ByteOrder::Little};
-    f.root = {{0x222, uid_list(f.order, {50, 51, 52, 53, 55})}, {0xBF14, u32_bytes(f.order, 54)}};
-    const std::vector<Chunk> no_strands{{0x223, fixture::strand_list_chunk(f.order, {})}};
+    f.root = {{0x222, uid_list(f.order, {50, 51, 52, 53, 55})}, {0xBF14, u32s(f.order, {54})}};
+    const std::vector<Chunk> no_strands{{0x223, strand_list_chunk(f.order, {})}};
     f.object(50, 0x201, no_strands);
     f.object(51, 0x2801, no_strands);
     f.object(52, 0x202, {});  // another class: skipped
@@ -277,7 +272,7 @@ TEST(DocumentReaderTest, StoriesByClassAndTheXmlStory) {
     EXPECT_EQ(doc->xml_story->uid, 54u);
 
     // The XML story must be of class 0x201; a short chunk names none.
-    for (ByteVec chunk : {u32_bytes(f.order, 51), ByteVec{54, 0, 0}}) {
+    for (ByteVec chunk : {u32s(f.order, {51}), ByteVec{54, 0, 0}}) {
         DocFixture g{ByteOrder::Little};
         g.root = {{0xBF14, chunk}};
         g.object(51, 0x2801, no_strands);
@@ -336,9 +331,9 @@ TEST(DocumentReaderTest, SectionPartsFailSilently) {
     const Case cases[] = {
         {"fixed part only", fixed(9), "P", false, std::nullopt},
         {"ends after the marker", after_marker, "", false, std::nullopt},
-        {"full", cat({fixed(9), {0, 0}, ByteWriter(order).u16(1).take(), stored_string(order, "iPad V", true)}),
+        {"full", join({fixed(9), {0, 0}, ByteWriter(order).u16(1).take(), stored_string(order, "iPad V", true)}),
          "P", true, FlaggedString{"iPad V", true}},
-        {"truncated layout", cat({fixed(9), {0, 0}, ByteWriter(order).u16(5).take(), {0, 2, 0, 9}}),
+        {"truncated layout", join({fixed(9), {0, 0}, ByteWriter(order).u16(5).take(), {0, 2, 0, 9}}),
          "P", true, std::nullopt},
     };
     for (const Case& c : cases) {

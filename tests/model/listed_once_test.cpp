@@ -83,11 +83,11 @@ TEST(ListedOnce, RootListsTakeEachUidOnce) {
         std::string_view written;  // what the package writes once per entry kept
     };
     const std::vector<Case> cases{
-        {"story", [](std::size_t n) { return fixture::repeated_story(n, 300); },
+        {"story", [](std::size_t n) { return fixture::hostile::repeated_story(n, 300); },
          [](const Document& d) { return with_uid_2(d.stories); }, "src=\"Stories/Story_u2.xml\""},
-        {"layer", [](std::size_t n) { return fixture::layer_repeated_after_first(n, 2000); },
+        {"layer", [](std::size_t n) { return fixture::hostile::layer_repeated_after_first(n, 2000); },
          [](const Document& d) { return with_uid_2(d.layers); }, "<Layer Self=\"u2\""},
-        {"section", [](std::size_t n) { return fixture::repeated_section(n, 500); },
+        {"section", [](std::size_t n) { return fixture::hostile::repeated_section(n, 500); },
          [](const Document& d) { return with_uid_2(d.sections); }, "<Section Self=\"u2\""},
     };
     for (const Case& c : cases) {
@@ -113,7 +113,7 @@ TEST(ListedOnce, RootListsTakeEachUidOnce) {
 // further frame only its own chunks, not another copy of that list.
 TEST(ListedOnce, FrameContentObjectIsReadOncePerDocument) {
     constexpr std::size_t kListLength = 2000;
-    const CountedRead base = read_counting(fixture::repeated_frame_content(1, 1, kListLength));
+    const CountedRead base = read_counting(fixture::hostile::repeated_frame_content(1, 1, kListLength));
     ASSERT_TRUE(base.document) << fixture::error_text(base.document);
     {
         const PageItem& item = spread_item(*base.document, 0);
@@ -123,7 +123,7 @@ TEST(ListedOnce, FrameContentObjectIsReadOncePerDocument) {
         EXPECT_EQ(frame->preferences->column_count, 2u);
     }
 
-    const CountedRead repeated = read_counting(fixture::repeated_frame_content(1, 400, kListLength));
+    const CountedRead repeated = read_counting(fixture::hostile::repeated_frame_content(1, 400, kListLength));
     ASSERT_TRUE(repeated.document) << fixture::error_text(repeated.document);
     EXPECT_EQ(repeated.chunks, base.chunks);
     // Only the frame's own longer list, copied by the content walk and by
@@ -134,7 +134,7 @@ TEST(ListedOnce, FrameContentObjectIsReadOncePerDocument) {
     ASSERT_TRUE(frame->preferences);
     EXPECT_EQ(frame->preferences->column_count, 2u);
 
-    const CountedRead shared = read_counting(fixture::repeated_frame_content(100, 1, kListLength));
+    const CountedRead shared = read_counting(fixture::hostile::repeated_frame_content(100, 1, kListLength));
     ASSERT_TRUE(shared.document) << fixture::error_text(shared.document);
     ASSERT_EQ(shared.document->spreads.at(0).items.size(), 100u);
     for (std::size_t i = 0; i < 100; ++i) {
@@ -148,9 +148,9 @@ TEST(ListedOnce, FrameContentObjectIsReadOncePerDocument) {
 // is read once, and so is the text path object that 100 items share.
 TEST(ListedOnce, TextPathContentIsReadOncePerDocument) {
     constexpr std::size_t kListLength = 2000;
-    const CountedRead base = read_counting(fixture::repeated_path_content(1, 1, kListLength));
-    const CountedRead repeated = read_counting(fixture::repeated_path_content(1, 400, kListLength));
-    const CountedRead shared = read_counting(fixture::repeated_path_content(100, 1, kListLength));
+    const CountedRead base = read_counting(fixture::hostile::repeated_path_content(1, 1, kListLength));
+    const CountedRead repeated = read_counting(fixture::hostile::repeated_path_content(1, 400, kListLength));
+    const CountedRead shared = read_counting(fixture::hostile::repeated_path_content(100, 1, kListLength));
     for (const CountedRead* read : {&base, &repeated, &shared}) {
         ASSERT_TRUE(read->document) << fixture::error_text(read->document);
         for (const PageItem& item : read->document->spreads.at(0).items) {
@@ -177,7 +177,7 @@ TEST(ListedOnce, ThreadOwnersAreBuiltOncePerThread) {
     std::vector<std::uint64_t> copies;
     for (const Case& c : std::vector<Case>{{100, 1}, {400, 1}, {100, 50}}) {
         SCOPED_TRACE(std::to_string(c.frames) + " frames, " + std::to_string(c.rounds) + " rounds");
-        const CountedRead read = read_counting(fixture::threaded_frames(c.frames, c.rounds));
+        const CountedRead read = read_counting(fixture::hostile::threaded_frames(c.frames, c.rounds));
         ASSERT_TRUE(read.document) << fixture::error_text(read.document);
         const std::vector<PageItem>& items = read.document->spreads.at(0).items;
         ASSERT_EQ(items.size(), c.frames);
@@ -202,7 +202,7 @@ TEST(ListedOnce, ThreadOwnersAreBuiltOncePerThread) {
 // A named grid and the index, each listed twice by the class table, are one
 // grid and one index: one NamedGrid element and no "more than one index".
 TEST(ListedOnce, ClassTableRepeatsNameOneGridAndOneIndex) {
-    const ByteVec bytes = fixture::repeated_grid_and_index();
+    const ByteVec bytes = fixture::hostile::repeated_grid_and_index();
     const CountedRead read = read_counting(bytes);
     ASSERT_TRUE(read.document) << fixture::error_text(read.document);
     ASSERT_EQ(read.document->named_grids.size(), 1u);
@@ -226,12 +226,12 @@ TEST(ListedOnce, ClassTableRepeatsNameOneGridAndOneIndex) {
 TEST(ListedOnce, RecordListsKeepEachRecordOnce) {
     constexpr ByteOrder kOrder = ByteOrder::Little;
     using fixture::object_of;
-    const ByteVec numbering_list = fixture::concat({fixture::flagged(kOrder, "Steps"), ByteVec{1, 0, 1}});
+    const ByteVec numbering_list = fixture::join({fixture::flagged(kOrder, "Steps"), ByteVec{1, 0, 1}});
     const auto numbering_uids = fixture::ByteWriter(kOrder).u32(30).u16(2).u32(30).u32(30).take();
-    const ByteVec topics = fixture::index_topics(kOrder, 1, {{1, "Apple", "", {}, 0, {}}});
-    fixture::CompositeFontSpec font;
+    const ByteVec topics = fixture::hyperlinks::index_topics(kOrder, 1, {{1, "Apple", "", {}, 0, {}}});
+    fixture::fonts::CompositeFontSpec font;
     font.entry_uids = {60, 61, 60};
-    fixture::CompositeFontSpec second_font = font;
+    fixture::fonts::CompositeFontSpec second_font = font;
     second_font.name = "Second";
     second_font.entry_uids = {61};
 
@@ -239,12 +239,12 @@ TEST(ListedOnce, RecordListsKeepEachRecordOnce) {
         kOrder, {},
         {object_of(kOrder, 20, 0x2202, {{0x1A49B, numbering_uids}}),
          object_of(kOrder, 30, 0x1A483, {{0x1A49A, numbering_list}}),
-         object_of(kOrder, 40, 0x13004, {{0x13005, fixture::index_sections(kOrder, {41, 41, 41})}}),
+         object_of(kOrder, 40, 0x13004, {{0x13005, fixture::hyperlinks::index_sections(kOrder, {41, 41, 41})}}),
          object_of(kOrder, 41, 0x13005, {{0x13007, topics}}),
-         object_of(kOrder, 50, 0xCB02, {{0xCB02, fixture::composite_font_record(kOrder, font)}}),
-         object_of(kOrder, 51, 0xCB02, {{0xCB02, fixture::composite_font_record(kOrder, second_font)}}),
-         object_of(kOrder, 60, 0xCB03, {{0xCB03, fixture::composite_font_entry_record(kOrder, {})}}),
-         object_of(kOrder, 61, 0xCB03, {{0xCB03, fixture::composite_font_entry_record(kOrder, {})}})});
+         object_of(kOrder, 50, 0xCB02, {{0xCB02, fixture::fonts::composite_font_record(kOrder, font)}}),
+         object_of(kOrder, 51, 0xCB02, {{0xCB02, fixture::fonts::composite_font_record(kOrder, second_font)}}),
+         object_of(kOrder, 60, 0xCB03, {{0xCB03, fixture::fonts::composite_font_entry_record(kOrder, {})}}),
+         object_of(kOrder, 61, 0xCB03, {{0xCB03, fixture::fonts::composite_font_entry_record(kOrder, {})}})});
     Reader reader = file->reader();
     auto document = read_document(reader, 16, 0);
     ASSERT_TRUE(document) << fixture::error_text(document);

@@ -20,10 +20,10 @@ using fixture::ByteWriter;
 using fixture::chunk_run;
 using fixture::data_ends;
 using fixture::error_text;
+using fixture::kByteOrders;
 using fixture::ObjectSpec;
 using fixture::open_objects;
 
-constexpr ByteOrder kOrders[] = {ByteOrder::Little, ByteOrder::Big};
 
 // UID 5 holds a chunk run, UID 6 bytes that are not one.
 std::vector<ObjectSpec> sample_objects(ByteOrder order) {
@@ -41,7 +41,7 @@ std::optional<std::vector<std::uint8_t>> copied(std::optional<Bytes> chunk) {
 }
 
 TEST(Reader, ObjectsAreLoadedOnceAndShared) {
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         auto tracker = new_tracker();
         auto doc = open_objects(order, sample_objects(order), tracker);
         Reader reader = doc->reader();
@@ -102,7 +102,7 @@ TEST(Reader, DatabaseErrorsPassUnchangedAndAreNotCached) {
 }
 
 TEST(Reader, UidLists) {
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(std::string(display_byte_order(order)));
         ByteWriter list(order);
         list.u32(2).u32(0x10).u32(0x11).u32(0xFFFF);  // a value after the list

@@ -14,6 +14,8 @@
 namespace quib {
 namespace {
 
+using namespace fixture::hostile;
+
 TEST(RepeatedNames, SeenUidsAndTheirWarning) {
     SeenUids seen;
     EXPECT_TRUE(seen.first_time(7));
@@ -28,7 +30,7 @@ TEST(RepeatedNames, SeenUidsAndTheirWarning) {
 // The UID-to-class table lists object 2 (a 20,000-byte record) 300 times:
 // the walk checks its record once, stores it once, and says nothing.
 TEST(RepeatedNames, ResourceWalkReadsARepeatedObjectOnce) {
-    fixture::OpenedIndd file(fixture::repeated_class_entries(300, 20000));
+    fixture::OpenedIndd file(repeated_class_entries(300, 20000));
     ASSERT_EQ(file.db().uid_classes.size(), 301u);  // the root, then object 2 300 times
     Reader reader = file.reader();
     const RecordReadCounts before = file.db().read_counts;
@@ -44,7 +46,7 @@ TEST(RepeatedNames, ResourceWalkReadsARepeatedObjectOnce) {
 // 64 KB chunk copied and searched once, and the repeats are left out, since
 // two Layer elements with one Self would make the package invalid.
 TEST(RepeatedNames, LayerListedAgainIsLeftOut) {
-    fixture::OpenedIndd file(fixture::repeated_layer(5000, 64 * 1024));
+    fixture::OpenedIndd file(fixture::hostile::repeated_layer(5000, 64 * 1024));
     Reader reader = file.reader();
     auto uids = reader.get_uid_list(1, 0x301);
     ASSERT_TRUE(uids);
@@ -67,7 +69,7 @@ TEST(RepeatedNames, LayerListedAgainIsLeftOut) {
 // the reader stops one past the limit rather than hold them all, and the
 // conversion fails with the package's error before writing a byte.
 TEST(RepeatedNames, SpreadListPastWhatAPackageHoldsIsNotReadToTheEnd) {
-    const fixture::ByteVec bytes = fixture::many_spreads(70000);
+    const fixture::ByteVec bytes = many_spreads(70000);
     fixture::OpenedIndd file{fixture::ByteVec(bytes)};
     Reader reader = file.reader();
     auto document = read_document(reader, file.header().version_major, file.header().version_minor);

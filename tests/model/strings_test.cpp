@@ -13,14 +13,9 @@ namespace {
 using fixture::ByteVec;
 using fixture::encode_string;
 using fixture::encode_unflagged_string;
+using fixture::join;
+using fixture::kByteOrders;
 
-constexpr ByteOrder kOrders[] = {ByteOrder::Little, ByteOrder::Big};
-
-ByteVec concat(std::initializer_list<ByteVec> parts) {
-    ByteVec out;
-    for (const ByteVec& part : parts) out.insert(out.end(), part.begin(), part.end());
-    return out;
-}
 
 ByteVec filler(std::size_t n) { return ByteVec(n, 0xEE); }
 
@@ -56,12 +51,12 @@ TEST(Strings, Latin1AndUtf8) {
 }
 
 TEST(Strings, FlaggedScannersFindTheFirstDecodableString) {
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(std::string(display_byte_order(order)));
         // A candidate that fails to decode, then a string.
         ByteVec broken = order == ByteOrder::Big ? ByteVec{0x02, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00}
                                                  : ByteVec{0x00, 0x02, 0x00, 0x01, 0x00, 0x00, 0x00};
-        const ByteVec data = concat({filler(3), broken, encode_string(order, "Name", true), filler(2)});
+        const ByteVec data = join({filler(3), broken, encode_string(order, "Name", true), filler(2)});
         auto found = find_embedded_string(order, 2, data, 0);
         ASSERT_TRUE(found);
         EXPECT_EQ(*found, (EmbeddedString{10, true, "Name"}));
@@ -71,15 +66,15 @@ TEST(Strings, FlaggedScannersFindTheFirstDecodableString) {
 }
 
 TEST(Strings, FlaggedScannerBounds) {
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         // An empty string is 5 bytes; the last candidate is L - 7.
-        const ByteVec data = concat({encode_string(order, "", false), filler(2)});
+        const ByteVec data = join({encode_string(order, "", false), filler(2)});
         ASSERT_EQ(data.size(), 7u);
         EXPECT_EQ(find_embedded_string(order, 2, data, 0), (EmbeddedString{0, false, ""}));
         EXPECT_FALSE(find_embedded_string(order, 2, Bytes(data).first(6), 0));
         EXPECT_FALSE(find_embedded_string(order, 2, Bytes{}, 0));
 
-        const ByteVec later = concat({filler(3), data});
+        const ByteVec later = join({filler(3), data});
         EXPECT_TRUE(find_embedded_string(order, 2, later, 3));
         EXPECT_FALSE(find_embedded_string(order, 2, later, 4));
         EXPECT_FALSE(find_embedded_string(order, 2, later, ~std::uint64_t{0}));
@@ -87,13 +82,13 @@ TEST(Strings, FlaggedScannerBounds) {
 }
 
 TEST(Strings, NonemptyScannerPassesOverEmptyTexts) {
-    const ByteVec data = concat({filler(10), ByteVec{0x00, 0x02, 0x00, 0x00, 0x00}, filler(5)});
+    const ByteVec data = join({filler(10), ByteVec{0x00, 0x02, 0x00, 0x00, 0x00}, filler(5)});
     ASSERT_EQ(data.size(), 20u);
     EXPECT_EQ(find_embedded_string(ByteOrder::Little, 2, data, 0), (EmbeddedString{10, false, ""}));
     EXPECT_FALSE(find_embedded_nonempty_string(ByteOrder::Little, 2, data, 0));
 
-    for (ByteOrder order : kOrders) {
-        const ByteVec two = concat({encode_string(order, "", false), filler(1),
+    for (ByteOrder order : kByteOrders) {
+        const ByteVec two = join({encode_string(order, "", false), filler(1),
                                     encode_string(order, "x", false), filler(2)});
         EXPECT_EQ(find_embedded_nonempty_string(order, 2, two, 0), (EmbeddedString{6, false, "x"}));
     }
@@ -111,9 +106,9 @@ TEST(Strings, UuidScannerWantsTheExactPrefix) {
         {"URN:uuid:0f3c", false},
         {"xurn:uuid:", false},
     };
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         for (const Case& c : cases) {
-            const ByteVec data = concat({encode_string(order, "other", false),
+            const ByteVec data = join({encode_string(order, "other", false),
                                          encode_string(order, c.text, false), filler(2)});
             auto found = find_embedded_uuid_string(order, 2, data, 0);
             EXPECT_EQ(found.has_value(), c.found) << c.text;
@@ -127,7 +122,7 @@ TEST(Strings, UuidScannerWantsTheExactPrefix) {
 TEST(Strings, FlaggedScannersLookForByteTwoWhateverTheTag) {
     // Tag 1: a little-endian candidate holds a 2 where the tag must be 1,
     // so nothing decodes.
-    const ByteVec little = concat({encode_string(ByteOrder::Little, "ab", false, 1), filler(2)});
+    const ByteVec little = join({encode_string(ByteOrder::Little, "ab", false, 1), filler(2)});
     EXPECT_FALSE(find_embedded_string(ByteOrder::Little, 1, little, 0));
     // Big-endian: the 2 is taken as the flag and the tag 1 follows it.
     const ByteVec big = {0x02, 0x01, 0x05, 0x00, 0x00, 0x02, 0x40, 0x02, 'H', 'i'};
@@ -137,17 +132,17 @@ TEST(Strings, FlaggedScannersLookForByteTwoWhateverTheTag) {
 }
 
 TEST(Strings, UnflaggedScanner) {
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(std::string(display_byte_order(order)));
         const ByteVec data =
-            concat({filler(4), ByteVec{0x02, 0x00, 0x00, 0x00}, encode_unflagged_string(order, "Layer 1")});
+            join({filler(4), ByteVec{0x02, 0x00, 0x00, 0x00}, encode_unflagged_string(order, "Layer 1")});
         EXPECT_EQ(find_unflagged_string(order, 2, data, 0), "Layer 1");
         EXPECT_EQ(find_unflagged_string(order, 2, filler(40), 0), "");
         EXPECT_EQ(find_unflagged_string(order, 2, Bytes{}, 0), "");
         EXPECT_EQ(find_unflagged_string(order, 2, data, data.size()), "");
         // A count of zero is never a candidate.
         const ByteVec empty_first =
-            concat({encode_unflagged_string(order, ""), encode_unflagged_string(order, "z")});
+            join({encode_unflagged_string(order, ""), encode_unflagged_string(order, "z")});
         EXPECT_EQ(find_unflagged_string(order, 2, empty_first, 0), "z");
     }
     // The shortest candidates: little-endian one Latin-1 unit takes 7 bytes.

@@ -1,6 +1,6 @@
 #include "attr_fixtures.hpp"
 
-namespace quib::fixture {
+namespace quib::fixture::attrs {
 
 AttributeList attribute_list(std::vector<AttributeEntry> entries, SharedTracker tracker,
                              AttributeListKind kind) {
@@ -87,4 +87,4 @@ Document attribute_document() {
     return document;
 }
 
-}  // namespace quib::fixture
+}  // namespace quib::fixture::attrs

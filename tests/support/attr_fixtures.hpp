@@ -10,7 +10,7 @@
 #include "model/attrs.hpp"
 #include "model/document.hpp"
 
-namespace quib::fixture {
+namespace quib::fixture::attrs {
 
 inline AttributeValue float_value(double x) { return {AttributeValue::Double{x}}; }
 inline AttributeValue int_value(std::int32_t x) { return {AttributeValue::Integer{x}}; }
@@ -51,4 +51,4 @@ inline constexpr std::uint32_t kKinsokuTable = 0x84;          // "Kin"
 // A document holding one record of each kind the conversions look up.
 Document attribute_document();
 
-}  // namespace quib::fixture
+}  // namespace quib::fixture::attrs

@@ -5,7 +5,7 @@
 #include "idml/values/values.hpp"
 #include "opened_indd.hpp"
 
-namespace quib::fixture {
+namespace quib::fixture::colour {
 
 namespace {
 
@@ -33,15 +33,6 @@ void collect(const Element& element, std::string_view tag, std::vector<const Ele
 
 }  // namespace
 
-ByteVec u32_bytes(ByteOrder order, std::uint32_t v) { return ByteWriter(order).u32(v).take(); }
-
-ByteVec u32_list(ByteOrder order, const std::vector<std::uint32_t>& values) {
-    ByteWriter w(order);
-    w.u32(static_cast<std::uint32_t>(values.size()));
-    for (std::uint32_t v : values) w.u32(v);
-    return w.take();
-}
-
 ByteVec swatch_name_chunk(ByteOrder order, std::string_view name, bool builtin,
                           std::uint32_t flags, std::optional<std::uint32_t> creator) {
     ByteWriter w(order);
@@ -63,7 +54,7 @@ ByteVec override_chunk(ByteOrder order, double value, std::uint32_t kind) {
 
 ByteVec mixed_model_chunk(ByteOrder order, const std::vector<std::uint32_t>& inks) {
     ByteWriter w(order);
-    w.u32(3).bytes(u32_list(order, inks));
+    w.u32(3).bytes(counted(order, inks));
     return w.take();
 }
 
@@ -73,7 +64,7 @@ ObjectSpec colour_object(ByteOrder order, std::uint32_t uid, const ColourSpec& s
                       swatch_name_chunk(order, spec.name, spec.builtin, spec.flags, spec.creator)});
     if (spec.alternate) chunks.push_back({kAlternateTag, *spec.alternate});
     chunks.push_back({kColourValuesTag, coded_values_chunk(order, spec.space_code, spec.values)});
-    if (spec.model) chunks.push_back({kModelTag, u32_bytes(order, *spec.model)});
+    if (spec.model) chunks.push_back({kModelTag, u32s(order, {*spec.model})});
     if (spec.kind) chunks.push_back({kOverrideTag, override_chunk(order, 0, *spec.kind)});
     for (const Chunk& chunk : spec.extra) chunks.push_back(chunk);
     return {uid, kColourClassId, chunk_run(order, chunks), {}};
@@ -83,7 +74,7 @@ ObjectSpec tint_object(ByteOrder order, std::uint32_t uid, std::uint32_t base, d
                        std::uint32_t kind) {
     return {uid,
             kColourClassId,
-            chunk_run(order, {{kParentTag, u32_bytes(order, base)},
+            chunk_run(order, {{kParentTag, u32s(order, {base})},
                               {kOverrideTag, override_chunk(order, value, kind)}}),
             {}};
 }
@@ -201,7 +192,7 @@ ObjectSpec colour_group_object(ByteOrder order, std::uint32_t uid, std::string_v
     return {uid,
             kColourGroupClassId,
             chunk_run(order, {{0x13C, encode_string(order, name, false)},
-                              {0x1F60, u32_list(order, swatches)}}),
+                              {0x1F60, counted(order, swatches)}}),
             {}};
 }
 
@@ -247,4 +238,4 @@ const Element* find_by_self(const Element& element, std::string_view tag, std::s
     return nullptr;
 }
 
-}  // namespace quib::fixture
+}  // namespace quib::fixture::colour

@@ -12,7 +12,7 @@
 #include "indd_builder.hpp"
 #include "model/resources.hpp"
 
-namespace quib::fixture {
+namespace quib::fixture::colour {
 
 // Chunk tags of the colour objects.
 inline constexpr std::uint32_t kSwatchNameTag = 0x1F10;
@@ -36,10 +36,6 @@ inline constexpr std::uint32_t kGradientClassId = 0x5503;
 inline constexpr std::uint32_t kShadeClassId = 0x5533;
 inline constexpr std::uint32_t kDashedStyleClassId = 0x5A43;
 inline constexpr std::uint32_t kStripedStyleClassId = 0xB016;
-
-ByteVec u32_bytes(ByteOrder order, std::uint32_t v);
-// A 32-bit count and the values.
-ByteVec u32_list(ByteOrder order, const std::vector<std::uint32_t>& values);
 
 // Chunk 0x1F10: name, flag word and, when given, 8 bytes and the creator id.
 ByteVec swatch_name_chunk(ByteOrder order, std::string_view name, bool builtin,
@@ -114,7 +110,6 @@ ObjectSpec stroke_style_object(ByteOrder order, std::uint32_t uid, bool dashed,
 ObjectSpec colour_group_object(ByteOrder order, std::uint32_t uid, std::string_view name,
                                const std::vector<std::uint32_t>& swatches);
 
-inline constexpr ByteOrder kBothOrders[] = {ByteOrder::Little, ByteOrder::Big};
 
 // What the resource walk gives for a document of these objects, its warnings
 // and, with `tints`, the tints read after the walk.
@@ -133,4 +128,4 @@ std::vector<const Element*> children_named(const Element& element, std::string_v
 // The first child with the tag whose Self is `self`, or null.
 const Element* find_by_self(const Element& element, std::string_view tag, std::string_view self);
 
-}  // namespace quib::fixture
+}  // namespace quib::fixture::colour

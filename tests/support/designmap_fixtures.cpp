@@ -2,24 +2,14 @@
 
 #include <algorithm>
 
-namespace quib::fixture {
+namespace quib::fixture::designmap {
 
-Document document_of_version(std::uint32_t major, std::uint32_t minor) {
-    Document document;
-    document.version_major = major;
-    document.version_minor = minor;
-    return document;
-}
-
-Written write_into_document(const Document& document, const FamilyWriter& write) {
-    const WriterContext context(document, "doc.indd");
-    XmlWriter writer;
-    writer.start_element("Document");
-    write(context, writer);
-    const std::string xml = writer.finish_xml();
+Written write_into_document(const Document& document, const ElementWriter& write) {
+    Written written = write_in_element(document, "Document", write);
+    const std::string& xml = written.xml;
     const std::string open = "<Document>\n";
     const std::size_t begin = xml.find(open);
-    if (begin == std::string::npos) return {"", context.warnings};
+    if (begin == std::string::npos) return {"", std::move(written.warnings)};
     const std::size_t end = xml.rfind("\n</Document>");
     const std::string inner = xml.substr(begin + open.size(), end - begin - open.size());
     std::string out;
@@ -29,7 +19,7 @@ Written write_into_document(const Document& document, const FamilyWriter& write)
         if (line_end < inner.size()) out += '\n';
         at = line_end + 1;
     }
-    return {out, context.warnings};
+    return {out, std::move(written.warnings)};
 }
 
-}  // namespace quib::fixture
+}  // namespace quib::fixture::designmap

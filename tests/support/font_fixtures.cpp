@@ -1,6 +1,6 @@
 #include "font_fixtures.hpp"
 
-namespace quib::fixture {
+namespace quib::fixture::fonts {
 namespace {
 
 void write_utf16_char(ByteWriter& w, std::uint32_t c) {
@@ -127,4 +127,4 @@ ByteVec quote_record(ByteOrder order, std::array<std::uint16_t, 4> units) {
     return w.take();
 }
 
-}  // namespace quib::fixture
+}  // namespace quib::fixture::fonts

@@ -9,7 +9,7 @@
 
 #include "indd_builder.hpp"
 
-namespace quib::fixture {
+namespace quib::fixture::fonts {
 
 struct FontSpec {
     std::string style = "Bold";
@@ -102,4 +102,4 @@ ByteVec language_record(ByteOrder order, const LanguageSpec& spec);
 // Chunk 0x2D26 with four 16-bit quote units.
 ByteVec quote_record(ByteOrder order, std::array<std::uint16_t, 4> units);
 
-}  // namespace quib::fixture
+}  // namespace quib::fixture::fonts

@@ -4,7 +4,7 @@
 
 #include "item_fixtures.hpp"
 
-namespace quib::fixture {
+namespace quib::fixture::graphics {
 
 ByteVec layer_chunk(ByteOrder order, std::uint16_t leading, const std::vector<LayerSpec>& layers,
                     std::optional<std::uint32_t> count) {
@@ -99,4 +99,4 @@ std::unique_ptr<OpenedIndd> GraphicDocument::open() const {
     return open_objects(order, std::move(objects));
 }
 
-}  // namespace quib::fixture
+}  // namespace quib::fixture::graphics

@@ -11,7 +11,7 @@
 #include "indd_builder.hpp"
 #include "opened_indd.hpp"
 
-namespace quib::fixture {
+namespace quib::fixture::graphics {
 
 inline constexpr std::uint32_t kImageClass = 0x1702;
 inline constexpr std::uint32_t kPdfGraphicClass = 0x2501;
@@ -78,4 +78,4 @@ private:
     std::vector<ObjectSpec> objects_;
 };
 
-}  // namespace quib::fixture
+}  // namespace quib::fixture::graphics

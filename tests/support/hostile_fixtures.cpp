@@ -7,7 +7,7 @@
 #include "item_fixtures.hpp"
 #include "record_fixtures.hpp"
 
-namespace quib::fixture {
+namespace quib::fixture::hostile {
 
 namespace {
 
@@ -23,7 +23,7 @@ ByteVec uid_list(const std::vector<std::uint32_t>& uids) {
 InddSpec document(std::vector<Chunk> root_chunks) {
     InddSpec spec;
     spec.set_document(ByteOrder::Little);
-    spec.objects.push_back({1, kRootClass, chunk_run(ByteOrder::Little, root_chunks), {}});
+    spec.objects.push_back({1, items::kRootClass, chunk_run(ByteOrder::Little, root_chunks), {}});
     return spec;
 }
 
@@ -53,16 +53,16 @@ std::vector<std::uint32_t> list_ending_in(std::size_t length, std::uint32_t last
 
 // A text-frame content object owned by `owner`, listing `contents`, with
 // the column chunk that frame settings need.
-void frame_content(ItemDocument& doc, std::uint32_t uid, std::uint32_t owner,
+void frame_content(items::ItemDocument& doc, std::uint32_t uid, std::uint32_t owner,
                    const std::vector<std::uint32_t>& contents) {
     const ByteOrder order = doc.order;
-    doc.object(uid, kFrameContentClass,
+    doc.object(uid, items::kFrameContentClass,
                {{0x15B, join({u32s(order, {0, owner}), counted(order, contents)})},
                 {0x2D1, join({u32s(order, {2}), zeros(18)})}});
 }
 
 // A frame object owned by `owner`, in `thread`.
-void frame_object(ItemDocument& doc, std::uint32_t uid, std::uint32_t class_id,
+void frame_object(items::ItemDocument& doc, std::uint32_t uid, std::uint32_t class_id,
                   std::uint32_t owner, std::uint32_t thread) {
     const ByteOrder order = doc.order;
     doc.object(uid, class_id,
@@ -72,8 +72,8 @@ void frame_object(ItemDocument& doc, std::uint32_t uid, std::uint32_t class_id,
 
 // Spread 2 holding the items on layer 5, the second of the root's two
 // layers (the first is not written), so that the items' layer is written.
-void spread_on_a_layer(ItemDocument& doc, const std::vector<std::uint32_t>& items) {
-    for (std::uint32_t layer : {4u, 5u}) doc.object(layer, kLayerClass, {{0x304, zeros(18)}});
+void spread_on_a_layer(items::ItemDocument& doc, const std::vector<std::uint32_t>& items) {
+    for (std::uint32_t layer : {4u, 5u}) doc.object(layer, items::kLayerClass, {{0x304, zeros(18)}});
     doc.chunk(1, 0x301, counted(doc.order, {4, 5}));
     doc.spread(2, 3, 5, items);
     doc.list_spreads({2});
@@ -89,7 +89,7 @@ template <class MakeItem>
 ByteVec items_sharing_content(std::size_t items, std::size_t list_length,
                               std::uint32_t frame_class, MakeItem make_item) {
     constexpr std::uint32_t kFrameObject = 11, kThread = 12, kFirstItem = 100;
-    ItemDocument doc(ByteOrder::Little);
+    items::ItemDocument doc(ByteOrder::Little);
     std::vector<std::uint32_t> children;
     for (std::size_t i = 0; i < items; ++i) {
         const auto uid = static_cast<std::uint32_t>(kFirstItem + i);
@@ -129,7 +129,7 @@ ByteVec interleaved_record_locations(std::size_t runs) {
     spec.set_document(ByteOrder::Little);
     std::vector<SegmentSpec> segments{slotted_segment(65535)};
     for (std::size_t i = 0; i < runs; ++i) segments.push_back(slotted_segment(1));
-    spec.objects.push_back({1, kRootClass, interleaved_root_bytes(runs), segments});
+    spec.objects.push_back({1, items::kRootClass, interleaved_root_bytes(runs), segments});
     for (std::size_t i = 0; i < runs; ++i) {
         spec.objects.push_back({static_cast<std::uint32_t>(2 + i), kNoneSwatchClass, {}, {}});
     }
@@ -153,7 +153,7 @@ ByteVec interleaved_record_locations(std::size_t runs) {
 
 ByteVec repeated_layer(std::size_t repeats, std::size_t chunk_bytes) {
     InddSpec spec = document({{0x301, uid_list(std::vector<std::uint32_t>(repeats, 2))}});
-    spec.objects.push_back({2, kLayerClass, chunk_run(ByteOrder::Little, {{0x304, ByteVec(chunk_bytes, 0)}}), {}});
+    spec.objects.push_back({2, items::kLayerClass, chunk_run(ByteOrder::Little, {{0x304, ByteVec(chunk_bytes, 0)}}), {}});
     return build_indd(spec).bytes;
 }
 
@@ -162,7 +162,7 @@ ByteVec layer_repeated_after_first(std::size_t repeats, std::size_t chunk_bytes)
     uids.insert(uids.end(), repeats, 2);
     InddSpec spec = document({{0x301, uid_list(uids)}});
     for (std::uint32_t uid : {2u, 3u}) {
-        spec.objects.push_back({uid, kLayerClass, chunk_run(ByteOrder::Little, {{0x304, ByteVec(chunk_bytes, 0)}}), {}});
+        spec.objects.push_back({uid, items::kLayerClass, chunk_run(ByteOrder::Little, {{0x304, ByteVec(chunk_bytes, 0)}}), {}});
     }
     return build_indd(spec).bytes;
 }
@@ -173,12 +173,12 @@ ByteVec many_spreads(std::size_t count) {
     InddSpec spec = document({{0x501, uid_list(uids)}});
     // Each a spread with an empty spread layer list, the one chunk a spread needs.
     const ByteVec spread = chunk_run(ByteOrder::Little, {{0x503, ByteVec(12, 0)}});
-    for (std::uint32_t uid : uids) spec.objects.push_back({uid, kSpreadClass, spread, {}});
+    for (std::uint32_t uid : uids) spec.objects.push_back({uid, items::kSpreadClass, spread, {}});
     return build_indd(spec).bytes;
 }
 
 ByteVec repeated_section(std::size_t repeats, std::size_t prefix_characters) {
-    ItemDocument doc(ByteOrder::Little);
+    items::ItemDocument doc(ByteOrder::Little);
     const ByteOrder order = doc.order;
     doc.chunk(1, 0x4C01, counted(order, std::vector<std::uint32_t>(repeats, 2)));
     doc.object(2, 0x4C00,
@@ -192,9 +192,9 @@ ByteVec repeated_section(std::size_t repeats, std::size_t prefix_characters) {
 }
 
 ByteVec repeated_frame_content(std::size_t items, std::size_t repeats, std::size_t list_length) {
-    return items_sharing_content(items, list_length, kTextFrameObjectClass,
-                                 [&](ItemDocument& doc, std::uint32_t uid) {
-                                     doc.item(uid, kFrameClass,
+    return items_sharing_content(items, list_length, items::kTextFrameObjectClass,
+                                 [&](items::ItemDocument& doc, std::uint32_t uid) {
+                                     doc.item(uid, items::kFrameClass,
                                               std::vector<std::uint32_t>(repeats, kSharedContent));
                                  });
 }
@@ -202,10 +202,10 @@ ByteVec repeated_frame_content(std::size_t items, std::size_t repeats, std::size
 ByteVec repeated_path_content(std::size_t items, std::size_t repeats, std::size_t list_length) {
     constexpr std::uint32_t kTextPath = 9;
     return items_sharing_content(
-        items, list_length, kPathFrameClass, [&](ItemDocument& doc, std::uint32_t uid) {
+        items, list_length, kPathFrameClass, [&](items::ItemDocument& doc, std::uint32_t uid) {
             const ByteOrder order = doc.order;
             // The path object, the standard effects, no flip, brackets at 0 and 10.
-            doc.item(uid, kFrameClass, {});
+            doc.item(uid, items::kFrameClass, {});
             doc.chunk(uid, 0xB30A, join({u32s(order, {kTextPath}), u16s(order, {1, 4}), u32s(order, {3}),
                                          zeros(2), f64s(order, {0, 10})}));
             doc.object(kTextPath, kTextPathClass);
@@ -215,16 +215,16 @@ ByteVec repeated_path_content(std::size_t items, std::size_t repeats, std::size_
 }
 
 ByteVec threaded_frames(std::size_t frames, std::size_t rounds) {
-    ItemDocument doc(ByteOrder::Little);
+    items::ItemDocument doc(ByteOrder::Little);
     constexpr std::uint32_t kThread = 9, kFirst = 100;
     std::vector<std::uint32_t> children;
     std::vector<std::uint32_t> frame_objects;
     for (std::size_t i = 0; i < frames; ++i) {
         // Item, content object and frame object, three UIDs apart.
         const auto item = static_cast<std::uint32_t>(kFirst + 3 * i);
-        doc.item(item, kFrameClass, {item + 1});
+        doc.item(item, items::kFrameClass, {item + 1});
         frame_content(doc, item + 1, item, {item + 2});
-        frame_object(doc, item + 2, kTextFrameObjectClass, item + 1, kThread);
+        frame_object(doc, item + 2, items::kTextFrameObjectClass, item + 1, kThread);
         children.push_back(item);
         frame_objects.push_back(item + 2);
     }
@@ -254,4 +254,4 @@ ByteVec repeated_grid_and_index() {
     return built.bytes;
 }
 
-}  // namespace quib::fixture
+}  // namespace quib::fixture::hostile

@@ -9,7 +9,7 @@
 
 #include "indd_builder.hpp"
 
-namespace quib::fixture {
+namespace quib::fixture::hostile {
 
 // Object 2, of class 0x6e0b and `record_bytes` long, listed `repeats` times
 // by the UID-to-class table (tree 1).
@@ -60,4 +60,4 @@ ByteVec threaded_frames(std::size_t frames, std::size_t rounds);
 // Named grid 2 and index 3, each listed twice by the UID-to-class table.
 ByteVec repeated_grid_and_index();
 
-}  // namespace quib::fixture
+}  // namespace quib::fixture::hostile

@@ -1,11 +1,11 @@
-// The hostile story fixture, apart from the others: the story builders and
-// the item builders both name the story class.
+// The hostile story fixture, apart from the others as it builds on the
+// story builders rather than the item builders.
 #include <string>
 
 #include "hostile_fixtures.hpp"
 #include "story_fixtures.hpp"
 
-namespace quib::fixture {
+namespace quib::fixture::hostile {
 
 ByteVec repeated_story(std::size_t repeats, std::size_t characters) {
     constexpr ByteOrder order = ByteOrder::Little;
@@ -15,10 +15,10 @@ ByteVec repeated_story(std::size_t repeats, std::size_t characters) {
     InddSpec spec;
     spec.set_document(order);
     spec.objects.push_back({1, 0xE01, chunk_run(order, {{0x222, list.take()}}), {}});
-    for (ObjectSpec& object : story_objects(order, simple_story(order, 2, std::string(characters, 'a')))) {
+    for (ObjectSpec& object : stories::story_objects(order, stories::simple_story(order, 2, std::string(characters, 'a')))) {
         spec.objects.push_back(std::move(object));
     }
     return build_indd(spec).bytes;
 }
 
-}  // namespace quib::fixture
+}  // namespace quib::fixture::hostile

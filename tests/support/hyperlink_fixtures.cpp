@@ -2,7 +2,7 @@
 
 #include "record_fixtures.hpp"
 
-namespace quib::fixture {
+namespace quib::fixture::hyperlinks {
 
 Object hyperlink_object(ByteOrder order, std::uint32_t uid, std::uint32_t class_id,
                         const std::vector<Chunk>& chunks) {
@@ -160,4 +160,4 @@ ByteVec range_tree_chunk(ByteOrder order, std::uint32_t next, const std::vector<
     return w.take();
 }
 
-}  // namespace quib::fixture
+}  // namespace quib::fixture::hyperlinks

@@ -11,7 +11,7 @@
 #include "indd_builder.hpp"
 #include "object.hpp"
 
-namespace quib::fixture {
+namespace quib::fixture::hyperlinks {
 
 // An object as the converter loads it, its chunks in one run.
 Object hyperlink_object(ByteOrder order, std::uint32_t uid, std::uint32_t class_id,
@@ -107,4 +107,4 @@ struct RangeNodeSpec {
 ByteVec range_tree_chunk(ByteOrder order, std::uint32_t next, const std::vector<RangeNodeSpec>& nodes,
                          std::uint32_t skipped = 2);
 
-}  // namespace quib::fixture
+}  // namespace quib::fixture::hyperlinks

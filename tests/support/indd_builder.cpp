@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 namespace quib::fixture {
@@ -186,6 +187,40 @@ ByteWriter& ByteWriter::zeros(std::size_t n) {
     return *this;
 }
 
+ByteVec u16s(ByteOrder order, std::initializer_list<std::uint16_t> values) {
+    ByteWriter w(order);
+    for (std::uint16_t v : values) w.u16(v);
+    return w.take();
+}
+
+ByteVec u32s(ByteOrder order, std::initializer_list<std::uint32_t> values) {
+    ByteWriter w(order);
+    for (std::uint32_t v : values) w.u32(v);
+    return w.take();
+}
+
+ByteVec f64s(ByteOrder order, std::initializer_list<double> values) {
+    ByteWriter w(order);
+    for (double v : values) w.f64(v);
+    return w.take();
+}
+
+ByteVec counted(ByteOrder order, const std::vector<std::uint32_t>& values, bool header) {
+    ByteWriter w(order);
+    if (header) w.zeros(8);
+    w.u32(static_cast<std::uint32_t>(values.size()));
+    for (std::uint32_t v : values) w.u32(v);
+    return w.take();
+}
+
+ByteVec join(std::initializer_list<ByteVec> parts) {
+    ByteVec out;
+    for (const ByteVec& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+ByteVec zeros(std::size_t n) { return ByteVec(n, 0); }
+
 ByteVec chunk_run(ByteOrder order, const std::vector<Chunk>& chunks) {
     ByteWriter w(order);
     for (const Chunk& chunk : chunks) {
@@ -252,6 +287,10 @@ ByteVec encode_unflagged_string(ByteOrder order, std::string_view text, std::uin
     w.u16(static_cast<std::uint16_t>(units.size()));
     w.bytes(encode_text_segments(order, units));
     return w.take();
+}
+
+ByteVec flagged(ByteOrder order, std::string_view text, bool builtin) {
+    return encode_string(order, text, builtin);
 }
 
 ByteVec encode_counted_text(ByteOrder order, std::string_view text) {
@@ -329,6 +368,11 @@ void BuiltIndd::put_u32(std::uint64_t offset, std::uint32_t v, ByteOrder order) 
 void BuiltIndd::put_bytes(std::uint64_t offset, std::span<const std::uint8_t> b) {
     if (offset + b.size() > bytes.size()) throw std::out_of_range("fixture write past the end");
     std::copy(b.begin(), b.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
+}
+
+ObjectSpec object_of(ByteOrder order, std::uint32_t uid, std::uint32_t class_id,
+                     const std::vector<Chunk>& chunks) {
+    return ObjectSpec{uid, class_id, chunk_run(order, chunks), {}};
 }
 
 BuiltIndd build_indd(const InddSpec& spec) {
@@ -623,6 +667,13 @@ std::string write_temp_file(std::span<const std::uint8_t> bytes, std::string_vie
     file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!file) throw std::runtime_error("cannot write " + path);
     return path;
+}
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
 }
 
 }  // namespace quib::fixture

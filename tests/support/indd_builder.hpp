@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <span>
@@ -48,6 +49,20 @@ private:
     ByteVec data_;
 };
 
+// Both byte orders, for tests that run each case in both.
+inline constexpr ByteOrder kByteOrders[] = {ByteOrder::Little, ByteOrder::Big};
+
+inline std::string order_name(ByteOrder order) { return std::string(display_byte_order(order)); }
+
+// Chunk data in one byte order.
+ByteVec u16s(ByteOrder order, std::initializer_list<std::uint16_t> values);
+ByteVec u32s(ByteOrder order, std::initializer_list<std::uint32_t> values);
+ByteVec f64s(ByteOrder order, std::initializer_list<double> values);
+// A 32-bit count and the values; after an 8-byte header when asked.
+ByteVec counted(ByteOrder order, const std::vector<std::uint32_t>& values, bool header = false);
+ByteVec join(std::initializer_list<ByteVec> parts);
+ByteVec zeros(std::size_t n);
+
 struct Chunk {
     std::uint32_t tag = 0;
     ByteVec data;
@@ -75,6 +90,9 @@ ByteVec encode_string(ByteOrder order, std::string_view text, bool builtin,
 // byte and the count; big-endian the tag, two skipped bytes and the count.
 ByteVec encode_unflagged_string(ByteOrder order, std::string_view text,
                                 std::uint8_t string_tag = 2);
+
+// A flag byte and a tagged string, the flag 1 for a built-in name.
+ByteVec flagged(ByteOrder order, std::string_view text, bool builtin = false);
 
 // A 32-bit unit count, then the text segments (the counted text of values).
 ByteVec encode_counted_text(ByteOrder order, std::string_view text);
@@ -195,6 +213,10 @@ struct BuiltIndd {
     }
 };
 
+// An object of the class holding the chunks.
+ObjectSpec object_of(ByteOrder order, std::uint32_t uid, std::uint32_t class_id,
+                     const std::vector<Chunk>& chunks);
+
 BuiltIndd build_indd(const InddSpec& spec);
 
 // A file name under the test temporary folder, unique per call.
@@ -202,5 +224,8 @@ std::string temp_path(std::string_view stem);
 
 // Writes bytes to a fresh temporary file and returns its path.
 std::string write_temp_file(std::span<const std::uint8_t> bytes, std::string_view stem);
+
+// The bytes of a file (or a pipe, read to its end); empty when it cannot be read.
+std::string slurp(const std::string& path);
 
 }  // namespace quib::fixture

@@ -8,7 +8,7 @@
 #include "model/stories/story.hpp"
 #include "story_markup.hpp"
 
-namespace quib::fixture {
+namespace quib::fixture::stories {
 
 namespace {
 
@@ -69,22 +69,17 @@ ByteVec page_reference_chunk(ByteOrder order, std::size_t size, bool current_pag
     return data;
 }
 
-ObjectSpec object_with(ByteOrder order, std::uint32_t uid, std::uint32_t class_id,
-                       const std::vector<Chunk>& chunks) {
-    return {uid, class_id, chunk_run(order, chunks), {}};
-}
-
 ObjectSpec text_destination_object(ByteOrder order, std::uint32_t uid, std::string_view name) {
     ByteWriter code(order);
     code.u32(0).u16(0);
-    return object_with(order, uid, kTextDestinationClass,
-                       {{0x13508, destination_header(order, name)}, {0x13526, code.take()}});
+    return object_of(order, uid, kTextDestinationClass,
+                       {{0x13508, hyperlinks::destination_header(order, name)}, {0x13526, code.take()}});
 }
 
 ObjectSpec rectangle_object(ByteOrder order, std::uint32_t uid) {
     ByteWriter contents(order);
     contents.zeros(8).u32(0);  // an empty content list after its header
-    return object_with(order, uid, kFrameClass, {{0x15B, contents.take()}});
+    return object_of(order, uid, kFrameClass, {{0x15B, contents.take()}});
 }
 
 StorySpec inline_story(ByteOrder order, std::uint32_t uid, std::string_view text,
@@ -270,4 +265,4 @@ Outline outline(std::string_view xml) {
     return out;
 }
 
-}  // namespace quib::fixture
+}  // namespace quib::fixture::stories

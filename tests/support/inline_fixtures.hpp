@@ -19,7 +19,7 @@ struct Story;
 struct WriterContext;
 }  // namespace quib
 
-namespace quib::fixture {
+namespace quib::fixture::stories {
 
 // Chunk 0xA412 of a note: the name's unit count (`count` overrides it),
 // the name as text segments, then the two dates as high and low halves.
@@ -35,9 +35,6 @@ ByteVec page_reference_chunk(ByteOrder order, std::size_t size, bool current_pag
 ObjectSpec text_destination_object(ByteOrder order, std::uint32_t uid, std::string_view name);
 // A rectangle frame with nothing in it.
 ObjectSpec rectangle_object(ByteOrder order, std::uint32_t uid);
-// An object of the class with the chunks.
-ObjectSpec object_with(ByteOrder order, std::uint32_t uid, std::uint32_t class_id,
-                       const std::vector<Chunk>& chunks);
 
 struct MarkerAt {
     std::uint32_t position = 0;  // characters
@@ -91,4 +88,4 @@ struct Outline {
 };
 Outline outline(std::string_view xml);
 
-}  // namespace quib::fixture
+}  // namespace quib::fixture::stories

@@ -5,47 +5,13 @@
 #include "model/items/item_reader.hpp"
 #include "model/reader.hpp"
 
-namespace quib::fixture {
-
-ByteVec u16s(ByteOrder order, std::initializer_list<std::uint16_t> values) {
-    ByteWriter w(order);
-    for (std::uint16_t v : values) w.u16(v);
-    return w.take();
-}
-
-ByteVec u32s(ByteOrder order, std::initializer_list<std::uint32_t> values) {
-    ByteWriter w(order);
-    for (std::uint32_t v : values) w.u32(v);
-    return w.take();
-}
-
-ByteVec f64s(ByteOrder order, std::initializer_list<double> values) {
-    ByteWriter w(order);
-    for (double v : values) w.f64(v);
-    return w.take();
-}
-
-ByteVec counted(ByteOrder order, const std::vector<std::uint32_t>& values, bool header) {
-    ByteWriter w(order);
-    if (header) w.zeros(8);
-    w.u32(static_cast<std::uint32_t>(values.size()));
-    for (std::uint32_t v : values) w.u32(v);
-    return w.take();
-}
+namespace quib::fixture::items {
 
 ByteVec matrix(ByteOrder order, const std::array<double, 6>& m) {
     ByteWriter w(order);
     for (double v : m) w.f64(v);
     return w.take();
 }
-
-ByteVec join(std::initializer_list<ByteVec> parts) {
-    ByteVec out;
-    for (const ByteVec& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-
-ByteVec zeros(std::size_t n) { return ByteVec(n, 0); }
 
 void ItemDocument::object(std::uint32_t uid, std::uint32_t class_id, std::vector<Chunk> chunks) {
     Spec& spec = objects_[uid];
@@ -167,4 +133,4 @@ ItemResult read_one_item(const ItemDocument& doc, std::uint32_t uid, bool has_la
     return result;
 }
 
-}  // namespace quib::fixture
+}  // namespace quib::fixture::items

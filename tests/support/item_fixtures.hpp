@@ -15,20 +15,11 @@
 #include "indd_builder.hpp"
 #include "model/document.hpp"
 #include "opened_indd.hpp"
-#include "record_fixtures.hpp"  // flagged
-#include "story_fixtures.hpp"   // kStoryClass
 
-namespace quib::fixture {
+namespace quib::fixture::items {
 
-// Chunk data in one byte order.
-ByteVec u16s(ByteOrder order, std::initializer_list<std::uint16_t> values);
-ByteVec u32s(ByteOrder order, std::initializer_list<std::uint32_t> values);
-ByteVec f64s(ByteOrder order, std::initializer_list<double> values);
-// A 32-bit count and the values; after an 8-byte header when asked.
-ByteVec counted(ByteOrder order, const std::vector<std::uint32_t>& values, bool header = false);
+// A transform's six values.
 ByteVec matrix(ByteOrder order, const std::array<double, 6>& m);
-ByteVec join(std::initializer_list<ByteVec> parts);
-ByteVec zeros(std::size_t n);
 
 // Class ids of the objects these tests build.
 inline constexpr std::uint32_t kRootClass = 0xE01;
@@ -110,4 +101,4 @@ struct ItemResult {
 ItemResult read_one_item(const ItemDocument& doc, std::uint32_t uid, bool has_layer = false,
                          std::uint32_t layer = 0);
 
-}  // namespace quib::fixture
+}  // namespace quib::fixture::items

@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string folder = argv[1];
-    using namespace quib::fixture;
+    using namespace quib::fixture::hostile;
     write(folder + "/repeated_class_entries_small.indd", repeated_class_entries(2000, 128 * 1024));
     write(folder + "/repeated_class_entries_large.indd", repeated_class_entries(4000, 256 * 1024));
     write(folder + "/interleaved_record_locations_small.indd", interleaved_record_locations(2000));

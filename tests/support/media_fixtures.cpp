@@ -1,6 +1,6 @@
 #include "media_fixtures.hpp"
 
-namespace quib::fixture {
+namespace quib::fixture::media {
 
 ByteVec label_block(ByteOrder order, const std::vector<std::pair<std::string, std::string>>& pairs) {
     ByteWriter w(order);
@@ -94,4 +94,4 @@ ByteVec behaviour_chunk(ByteOrder order, std::string_view name, bool builtin, st
     return w.take();
 }
 
-}  // namespace quib::fixture
+}  // namespace quib::fixture::media

@@ -12,7 +12,7 @@
 
 #include "indd_builder.hpp"
 
-namespace quib::fixture {
+namespace quib::fixture::media {
 
 inline constexpr std::uint32_t kMovieClass = 0x14801;
 inline constexpr std::uint32_t kSoundClass = 0x14F01;
@@ -94,4 +94,4 @@ ByteVec behaviour_groups(ByteOrder order,
 ByteVec behaviour_chunk(ByteOrder order, std::string_view name, bool builtin, std::uint16_t enabled,
                         const ByteVec& settings);
 
-}  // namespace quib::fixture
+}  // namespace quib::fixture::media

@@ -1,9 +1,6 @@
 #include "object_style_documents.hpp"
 
-namespace quib::fixture {
-
-AttributeValue int_value(std::int32_t v) { return AttributeValue{AttributeValue::Integer{v}}; }
-AttributeValue real_value(double v) { return AttributeValue{AttributeValue::Double{v}}; }
+namespace quib::fixture::attrs {
 
 AttributeList attr_list(std::initializer_list<AttributeEntry> entries, AttributeListKind kind) {
     AttributeList list;
@@ -59,4 +56,4 @@ ObjectStyle object_style(std::uint32_t uid, std::string name, bool builtin,
 
 ObjectStyle root_object_style(std::uint32_t uid) { return object_style(uid, "[None]", true); }
 
-}  // namespace quib::fixture
+}  // namespace quib::fixture::attrs

@@ -7,15 +7,22 @@
 #include <string>
 #include <vector>
 
+#include "attr_fixtures.hpp"
 #include "model/document.hpp"
 
-namespace quib::fixture {
-
-AttributeValue int_value(std::int32_t v);
-AttributeValue real_value(double v);
+namespace quib::fixture::attrs {
 
 AttributeList attr_list(std::initializer_list<AttributeEntry> entries,
                         AttributeListKind kind = AttributeListKind::None);
+
+// Attribute ids of page items and object styles.
+inline constexpr std::uint32_t kFillColor = 0x6E68;
+inline constexpr std::uint32_t kFillTint = 0x6E69;
+inline constexpr std::uint32_t kStrokeWeight = 0x6E65;
+inline constexpr std::uint32_t kShadowOpacity = 0x1081E;
+
+// The object style a test's item applies.
+inline constexpr std::uint32_t kStyleUid = 0x70;
 
 // Swatches every test document holds, by UID.
 inline constexpr std::uint32_t kNoneSwatch = 0x10;
@@ -37,4 +44,4 @@ ObjectStyle object_style(std::uint32_t uid, std::string name, bool builtin = fal
 // The built-in "[None]" without BasedOn.
 ObjectStyle root_object_style(std::uint32_t uid);
 
-}  // namespace quib::fixture
+}  // namespace quib::fixture::attrs

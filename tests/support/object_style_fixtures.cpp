@@ -2,7 +2,7 @@
 
 #include <vector>
 
-namespace quib::fixture {
+namespace quib::fixture::styles {
 
 namespace {
 
@@ -73,4 +73,4 @@ ByteVec four_values_chunk(ByteOrder order, std::size_t size, std::array<std::uin
     return out;
 }
 
-}  // namespace quib::fixture
+}  // namespace quib::fixture::styles

@@ -8,7 +8,7 @@
 
 #include "indd_builder.hpp"
 
-namespace quib::fixture {
+namespace quib::fixture::styles {
 
 // Chunk 0x1B907: the based-on UID, the flag and name, then the shortcut
 // when one is given.
@@ -30,4 +30,4 @@ ByteVec text_frame_settings_chunk(ByteOrder order, std::size_t size);
 ByteVec four_values_chunk(ByteOrder order, std::size_t size, std::array<std::uint16_t, 4> flags,
                           std::array<double, 4> values);
 
-}  // namespace quib::fixture
+}  // namespace quib::fixture::styles

@@ -47,4 +47,11 @@ inline std::unique_ptr<OpenedIndd> open_objects(ByteOrder order, std::vector<Obj
     return std::make_unique<OpenedIndd>(build_indd(spec).bytes, std::move(tracker));
 }
 
+// A document whose root object (UID 1) holds the chunks, with further objects.
+inline std::unique_ptr<OpenedIndd> open_root(ByteOrder order, const std::vector<Chunk>& root,
+                                             std::vector<ObjectSpec> objects = {}) {
+    objects.insert(objects.begin(), object_of(order, 1, 0xE01, root));
+    return open_objects(order, std::move(objects));
+}
+
 }  // namespace quib::fixture

@@ -6,7 +6,7 @@
 #include "container.hpp"
 #include "model/reader.hpp"
 
-namespace quib::fixture {
+namespace quib::fixture::prefs {
 
 namespace {
 
@@ -92,4 +92,4 @@ Expected<Preferences> read_preferences(const PrefsDocument& spec,
     return OpenedPrefsDocument(spec).build(warnings);
 }
 
-}  // namespace quib::fixture
+}  // namespace quib::fixture::prefs

@@ -13,7 +13,7 @@
 #include "indd_builder.hpp"
 #include "model/prefs/prefs.hpp"
 
-namespace quib::fixture {
+namespace quib::fixture::prefs {
 
 struct PrefsDocument {
     ByteOrder order = ByteOrder::Little;
@@ -64,4 +64,4 @@ private:
 Expected<Preferences> read_preferences(const PrefsDocument& spec,
                                        std::vector<std::string>* warnings = nullptr);
 
-}  // namespace quib::fixture
+}  // namespace quib::fixture::prefs

@@ -1,16 +1,6 @@
 #include "prefs_option_fixtures.hpp"
 
-namespace quib::fixture {
-
-namespace {
-
-ByteVec counted(ByteOrder order, std::string_view text) { return encode_counted_text(order, text); }
-
-ByteVec flagged(ByteOrder order, std::string_view text, bool builtin = false) {
-    return encode_string(order, text, builtin);
-}
-
-}  // namespace
+namespace quib::fixture::prefs {
 
 ByteVec footnote_rule_bytes(ByteOrder order, const FootnoteRule& rule) {
     ByteWriter w(order);
@@ -26,8 +16,8 @@ ByteVec footnote_chunk(ByteOrder order, const FootnoteOptions& options, std::siz
     w.u32(options.start_at).u16(options.restart_numbering).u16(options.superscript_marker);
     w.zeros(2).u16(options.ruby_marker).f64(options.space_between).f64(options.spacer);
     w.u16(options.eos_placement).u16(options.show_prefix_suffix);
-    w.bytes(counted(order, options.prefix)).bytes(counted(order, options.suffix));
-    w.bytes(counted(order, options.separator_text));
+    w.bytes(encode_counted_text(order, options.prefix)).bytes(encode_counted_text(order, options.suffix));
+    w.bytes(encode_counted_text(order, options.separator_text));
     if (block_size != 172 && block_size != 174) return w.zeros(block_size).take();
     const FootnoteRuleSettings settings = options.rule_settings.value_or(FootnoteRuleSettings{});
     w.u16(settings.no_splitting ? 1 : 0).zeros(2).f64(settings.minimum_first_baseline_offset);
@@ -43,24 +33,24 @@ ByteVec footnote_chunk(ByteOrder order, const FootnoteOptions& options, std::siz
 
 ByteVec endnote_chunk(ByteOrder order, const EndnoteOptions& options) {
     ByteWriter w(order);
-    w.bytes(counted(order, options.title)).u32(options.title_style).u32(options.numbering_style);
+    w.bytes(encode_counted_text(order, options.title)).u32(options.title_style).u32(options.numbering_style);
     w.u32(options.start_at).u32(options.restart_numbering).u32(options.marker_positioning);
-    w.u32(options.marker_style).u32(options.text_style).bytes(counted(order, options.separator_text));
+    w.u32(options.marker_style).u32(options.text_style).bytes(encode_counted_text(order, options.separator_text));
     w.u32(options.extra_code_1).u32(options.extra_code_2);
-    w.bytes(counted(order, options.extra_text_1)).bytes(counted(order, options.extra_text_2));
+    w.bytes(encode_counted_text(order, options.extra_text_1)).bytes(encode_counted_text(order, options.extra_text_2));
     w.u32(options.extra_code_3);
     return w.take();
 }
 
 ByteVec index_options_chunk(ByteOrder order, const IndexOptions& options) {
     ByteWriter w(order);
-    w.bytes(counted(order, options.title)).bytes(flagged(order, options.title_style));
+    w.bytes(encode_counted_text(order, options.title)).bytes(flagged(order, options.title_style));
     w.u8(options.replace_existing_index ? 1 : 0).u8(options.include_book_documents ? 1 : 0);
     w.bytes(flagged(order, "dropped"));
     ByteVec switches(14, 9);
     switches[10] = options.include_section_headings ? 1 : 0;
     w.bytes(switches);
-    for (const std::string& separator : options.separators) w.bytes(counted(order, separator));
+    for (const std::string& separator : options.separators) w.bytes(encode_counted_text(order, separator));
     for (const std::string& style : options.styles) w.bytes(flagged(order, style));
     return w.take();
 }
@@ -73,10 +63,10 @@ ByteVec index_header_chunk(ByteOrder order, std::string_view name, bool builtin,
     for (const IndexHeaderGroup& group : groups) {
         w.bytes(flagged(order, group.internal_name, group.internal_builtin));
         w.bytes(flagged(order, group.ui_string, group.ui_builtin));
-        w.bytes(counted(order, group.document_string)).u16(group.visibility);
+        w.bytes(encode_counted_text(order, group.document_string)).u16(group.visibility);
         w.u32(static_cast<std::uint32_t>(group.sections.size()));
         for (const IndexHeaderSection& section : group.sections) {
-            w.bytes(counted(order, section.sorting)).bytes(counted(order, section.document));
+            w.bytes(encode_counted_text(order, section.sorting)).bytes(encode_counted_text(order, section.document));
             w.bytes(flagged(order, section.ui, section.ui_builtin)).u16(section.language);
         }
     }
@@ -110,4 +100,4 @@ ByteVec grid_data_chunk(ByteOrder order, std::uint32_t font_uid, std::string_vie
     return w.take();
 }
 
-}  // namespace quib::fixture
+}  // namespace quib::fixture::prefs

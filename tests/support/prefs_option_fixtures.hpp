@@ -11,7 +11,7 @@
 #include "indd_builder.hpp"
 #include "model/prefs/prefs.hpp"
 
-namespace quib::fixture {
+namespace quib::fixture::prefs {
 
 // The 78 bytes of one footnote rule.
 ByteVec footnote_rule_bytes(ByteOrder order, const FootnoteRule& rule);
@@ -65,4 +65,4 @@ ByteVec grid_data_chunk(ByteOrder order, std::uint32_t font_uid, std::string_vie
                         double point_size, double horizontal_scale,
                         std::optional<double> count_size);
 
-}  // namespace quib::fixture
+}  // namespace quib::fixture::prefs

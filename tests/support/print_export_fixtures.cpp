@@ -2,7 +2,7 @@
 
 #include <bit>
 
-namespace quib::fixture {
+namespace quib::fixture::prefs {
 
 namespace {
 
@@ -164,4 +164,4 @@ ByteVec html_chunk(ByteOrder order, std::size_t size, std::uint32_t export_order
     return chunk;
 }
 
-}  // namespace quib::fixture
+}  // namespace quib::fixture::prefs

@@ -11,7 +11,7 @@
 
 #include "indd_builder.hpp"
 
-namespace quib::fixture {
+namespace quib::fixture::prefs {
 
 // A flag byte (any value) and a tagged string.
 struct FlagText {
@@ -123,4 +123,4 @@ ByteVec html_chunk(ByteOrder order, std::size_t size, std::uint32_t export_order
                    std::uint16_t preserve_layout, std::optional<std::size_t> gap = std::nullopt,
                    std::uint16_t local_override = 0);
 
-}  // namespace quib::fixture
+}  // namespace quib::fixture::prefs

@@ -1,16 +1,6 @@
 #include "record_fixtures.hpp"
 
-namespace quib::fixture {
-
-ByteVec flagged(ByteOrder order, std::string_view text, bool builtin) {
-    return encode_string(order, text, builtin);
-}
-
-ByteVec concat(std::initializer_list<ByteVec> parts) {
-    ByteVec out;
-    for (const ByteVec& part : parts) out.insert(out.end(), part.begin(), part.end());
-    return out;
-}
+namespace quib::fixture::records {
 
 ByteVec style_mapping_block(ByteOrder order, const std::array<std::vector<MappingSpec>, 5>& groups) {
     ByteWriter w(order);
@@ -105,15 +95,4 @@ ByteVec grid_data(ByteOrder order, std::uint32_t font_uid, std::string_view styl
     return w.take();
 }
 
-std::unique_ptr<OpenedIndd> open_root(ByteOrder order, const std::vector<Chunk>& root,
-                                      std::vector<ObjectSpec> objects) {
-    objects.insert(objects.begin(), object_of(order, 1, 0xE01, root));
-    return open_objects(order, std::move(objects));
-}
-
-ObjectSpec object_of(ByteOrder order, std::uint32_t uid, std::uint32_t class_id,
-                     const std::vector<Chunk>& chunks) {
-    return ObjectSpec{uid, class_id, chunk_run(order, chunks), {}};
-}
-
-}  // namespace quib::fixture
+}  // namespace quib::fixture::records

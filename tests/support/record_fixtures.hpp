@@ -14,16 +14,7 @@
 #include "indd_builder.hpp"
 #include "opened_indd.hpp"
 
-namespace quib::fixture {
-
-inline constexpr ByteOrder kByteOrders[] = {ByteOrder::Little, ByteOrder::Big};
-
-inline std::string order_name(ByteOrder order) { return std::string(display_byte_order(order)); }
-
-// A flag byte and a tagged string, the flag 1 for a built-in name.
-ByteVec flagged(ByteOrder order, std::string_view text, bool builtin = false);
-
-ByteVec concat(std::initializer_list<ByteVec> parts);
+namespace quib::fixture::records {
 
 struct MappingSpec {
     std::string source;
@@ -86,12 +77,4 @@ ByteVec text_variable_settings(ByteOrder order, std::uint32_t first, std::uint32
 // The grid-data record of pages, stories and named grids.
 ByteVec grid_data(ByteOrder order, std::uint32_t font_uid, std::string_view style, double size);
 
-// A document whose root object (UID 1) holds the chunks, with further objects.
-std::unique_ptr<OpenedIndd> open_root(ByteOrder order, const std::vector<Chunk>& root,
-                                      std::vector<ObjectSpec> objects = {});
-
-// An object of the class holding the chunks.
-ObjectSpec object_of(ByteOrder order, std::uint32_t uid, std::uint32_t class_id,
-                     const std::vector<Chunk>& chunks);
-
-}  // namespace quib::fixture
+}  // namespace quib::fixture::records

@@ -5,8 +5,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "indd_builder.hpp"
@@ -14,13 +12,6 @@
 namespace quib::fixture {
 
 namespace {
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 RunResult spawn(const std::vector<std::string>& args, bool search_path,
                 const std::string& stdout_path) {

@@ -11,13 +11,9 @@
 #include "sample_parts.hpp"
 #include "style_fixtures.hpp"
 
-namespace quib::fixture {
+namespace quib::fixture::sample {
 
 namespace {
-
-using namespace sample;
-
-constexpr ByteOrder o = kOrder;
 
 // A letter-sized page, centred on its spread as the application places one.
 constexpr std::array<double, 6> kPageTransform{1, 0, 0, 1, 0, -396};
@@ -54,19 +50,19 @@ ByteVec layer_record(std::string_view name, bool locked, std::uint32_t colour) {
 
 // The application lists an internal layer of its own first, which the
 // package leaves out; the page items stand on "Layer 1".
-void layers(ItemDocument& doc) {
+void layers(items::ItemDocument& doc) {
     doc.chunk(1, 0x301, counted(o, {kInternalLayer, kLayer}));
     doc.chunk(1, 0x313, u32s(o, {kLayer}));
-    doc.object(kInternalLayer, kLayerClass,
+    doc.object(kInternalLayer, items::kLayerClass,
                {{0x304, layer_record("Internal_pages_layer_name", true, 0)}});
-    doc.object(kLayer, kLayerClass, {{0x304, layer_record("Layer 1", false, kLayerColour)}});
-    doc.object(kLayerColour, 0x1F11, {{0x1F01, rgb_ui_colour_chunk(o, 0.31, 0.6, 1)}});
+    doc.object(kLayer, items::kLayerClass, {{0x304, layer_record("Layer 1", false, kLayerColour)}});
+    doc.object(kLayerColour, 0x1F11, {{0x1F01, styles::rgb_ui_colour_chunk(o, 0.31, 0.6, 1)}});
 }
 
 // A page of the sample's size with its margins and one column; on the
 // document page `master` is the applied master spread and the margins and
 // columns are taken from it.
-void sample_page(ItemDocument& doc, std::uint32_t uid, std::uint32_t master) {
+void sample_page(items::ItemDocument& doc, std::uint32_t uid, std::uint32_t master) {
     doc.page(uid, kPageTransform);
     doc.chunk(uid, 0x154, f64s(o, {0, 0, 612, 792}));
     const bool own = master == 0;
@@ -75,13 +71,13 @@ void sample_page(ItemDocument& doc, std::uint32_t uid, std::uint32_t master) {
                                 u16s(o, {own, 0, 0})}));
     if (master != 0) {
         doc.chunk(uid, 0x140F, join({u32s(o, {master}), u16s(o, {0}),
-                                     matrix(o, {1, 0, 0, 1, 0, 0})}));
+                                     items::matrix(o, {1, 0, 0, 1, 0, 0})}));
     }
 }
 
 // A text frame of one column over the box (left, top, right, bottom) in
 // spread coordinates; its content and frame objects take the next two UIDs.
-void sample_text_frame(ItemDocument& doc, std::uint32_t uid, std::array<double, 4> box) {
+void sample_text_frame(items::ItemDocument& doc, std::uint32_t uid, std::array<double, 4> box) {
     doc.text_frame(uid, uid + 1, uid + 2, kThread);
     doc.chunk(uid, 0x162B, rectangle_path(box[0], box[1], box[2], box[3]));
     // One column, a gutter of 12 points, no fixed width.
@@ -90,10 +86,10 @@ void sample_text_frame(ItemDocument& doc, std::uint32_t uid, std::array<double, 
 
 // The link and its resource: the file's URI, kept in the document as the
 // byte stream, its size and format.
-void picture_link(ItemDocument& doc) {
-    doc.object(kLink, 0x8C44, {{0x8C9B, link_object_chunk(o, kLinkResource)}});
+void picture_link(items::ItemDocument& doc) {
+    doc.object(kLink, 0x8C44, {{0x8C9B, media::link_object_chunk(o, kLinkResource)}});
     ByteWriter resource(o);
-    resource.bytes(link_resource_chunk(o, "file:examples/checker.png"));
+    resource.bytes(media::link_resource_chunk(o, "file:examples/checker.png"));
     resource.zeros(8).u32(0).u32(kImageStream).u32(0).zeros(8);
     resource.u32(0).u32(sizeof kPicture).bytes(encode_string(o, "PNG", false));
     doc.object(kLinkResource, 0x8C46, {{0x8C92, resource.take()}});
@@ -102,9 +98,9 @@ void picture_link(ItemDocument& doc) {
 
 // A rectangle of 234 points square, stroked in the blue swatch, holding the
 // picture scaled to fill it.
-void picture_frame(ItemDocument& doc) {
+void picture_frame(items::ItemDocument& doc) {
     constexpr double left = kMargin, top = -40, side = 234;
-    doc.item(kPictureFrame, kFrameClass, {kImage});
+    doc.item(kPictureFrame, items::kFrameClass, {kImage});
     doc.chunk(kPictureFrame, 0x162B, rectangle_path(left, top, left + side, top + side));
     ByteWriter attributes(o);
     attributes.u32(2).bytes(encode_attribute_list(
@@ -112,15 +108,15 @@ void picture_frame(ItemDocument& doc) {
     doc.chunk(kPictureFrame, 0x6E03, attributes.take());
     const double scale = side / 8;
     doc.object(kImage, 0x1702,
-               {{0x151, matrix(o, {scale, 0, 0, scale, left, top})},
+               {{0x151, items::matrix(o, {scale, 0, 0, scale, left, top})},
                 {0x1633, f64s(o, {0, 0, 8, 8})},
                 {0x8CBC, join({zeros(8), u32s(o, {kLink})})}});
     picture_link(doc);
 }
 
-ColourSpec builtin_colour(std::string name, std::uint32_t flags, std::vector<double> values,
+colour::ColourSpec builtin_colour(std::string name, std::uint32_t flags, std::vector<double> values,
                           std::uint32_t model, std::uint32_t kind) {
-    ColourSpec spec;
+    colour::ColourSpec spec;
     spec.name = std::move(name);
     spec.builtin = true;
     spec.flags = flags;
@@ -130,14 +126,14 @@ ColourSpec builtin_colour(std::string name, std::uint32_t flags, std::vector<dou
     return spec;
 }
 
-void swatches(ItemDocument& doc) {
-    doc.add(colour_object(o, kBlack, builtin_colour("Black", 2, {0, 0, 0, 1}, 0, 2)));
-    doc.add(colour_object(o, kPaper, builtin_colour("Paper", 6, {0, 0, 0, 0}, 0, 1)));
-    doc.add(colour_object(o, kRegistration, builtin_colour("Registration", 2, {1, 1, 1, 1}, 2, 3)));
-    ColourSpec blue;
+void swatches(items::ItemDocument& doc) {
+    doc.add(colour::colour_object(o, kBlack, builtin_colour("Black", 2, {0, 0, 0, 1}, 0, 2)));
+    doc.add(colour::colour_object(o, kPaper, builtin_colour("Paper", 6, {0, 0, 0, 0}, 0, 1)));
+    doc.add(colour::colour_object(o, kRegistration, builtin_colour("Registration", 2, {1, 1, 1, 1}, 2, 3)));
+    colour::ColourSpec blue;
     blue.name = "Quib Blue";
     blue.values = {0.9, 0.5, 0, 0};
-    doc.add(colour_object(o, kBlue, blue));
+    doc.add(colour::colour_object(o, kBlue, blue));
 }
 
 // Section 1 starts on the page, numbered from 1 in Arabic numerals.
@@ -149,8 +145,13 @@ ByteVec section_record() {
 
 }  // namespace
 
+}  // namespace quib::fixture::sample
+
+namespace quib::fixture {
+
 InddSpec sample_document() {
-    ItemDocument doc(o);
+    using namespace sample;
+    items::ItemDocument doc(o);
     doc.version_major = 16;
     doc.version_minor = 4;
 
@@ -165,8 +166,8 @@ InddSpec sample_document() {
     sample_page(doc, kMasterPage, 0);
 
     doc.list_spreads({kSpread});
-    doc.spread(kSpread, kSpreadLayer, kLayer, {kPage, kFirstFrame, kSecondFrame, kPictureFrame});
-    sample_page(doc, kPage, kMaster);
+    doc.spread(kSpread, kSpreadLayer, kLayer, {sample::kPage, kFirstFrame, kSecondFrame, kPictureFrame});
+    sample_page(doc, sample::kPage, kMaster);
     sample_text_frame(doc, kFirstFrame, {kMargin, -360, 612 - kMargin, -60});
     sample_text_frame(doc, kSecondFrame, {290, -40, 612 - kMargin, 360});
     doc.thread(kThread, kStory, {kFirstFrameObject, kSecondFrameObject});

@@ -1,7 +1,6 @@
 // The UIDs of the bundled sample and the builders of its text side, shared by
 // sample_document.cpp (root, layout, swatches) and sample_story.cpp (story,
-// table, styles). Two files because the item and story builders each define
-// the story class.
+// table, styles).
 #pragma once
 
 #include <cstdint>
@@ -12,6 +11,8 @@
 namespace quib::fixture::sample {
 
 inline constexpr ByteOrder kOrder = ByteOrder::Little;
+// Short for the builders' many calls.
+inline constexpr ByteOrder o = kOrder;
 
 enum Uid : std::uint32_t {
     kInternalLayer = 0x04, kLayer, kSection, kLayerColour,

@@ -12,7 +12,6 @@ namespace quib::fixture::sample {
 
 namespace {
 
-constexpr ByteOrder o = kOrder;
 constexpr std::uint32_t kRows = 3;
 constexpr std::uint32_t kColumns = 2;
 
@@ -64,40 +63,40 @@ std::uint32_t length_of(std::string_view text) { return static_cast<std::uint32_
 
 std::vector<ObjectSpec> text_objects() {
     std::string text;
-    std::vector<RunSpec> paragraph_runs;
-    std::vector<RunSpec> character_runs;
-    std::vector<MarkerAt> markers;
-    std::vector<OwnerAt> owners;
+    std::vector<stories::RunSpec> paragraph_runs;
+    std::vector<stories::RunSpec> character_runs;
+    std::vector<stories::MarkerAt> markers;
+    std::vector<stories::OwnerAt> owners;
     for (const Paragraph& paragraph : own_text()) {
         std::uint32_t length = 0;
         for (const Words& words : paragraph.words) {
             if (words.text.starts_with('\x16')) {
-                markers.push_back({length_of(text), kTableAnchorClass, kTableAnchor});
+                markers.push_back({length_of(text), tables::kTableAnchorClass, kTableAnchor});
             }
             character_runs.push_back(
-                attribute_run(o, length_of(words.text), words.character_style));
+                stories::attribute_run(o, length_of(words.text), words.character_style));
             text += words.text;
             length += length_of(words.text);
         }
-        paragraph_runs.push_back(attribute_run(o, length, paragraph.style));
+        paragraph_runs.push_back(stories::attribute_run(o, length, paragraph.style));
     }
     std::uint32_t cell_key = 1;
     for (const auto& row : kCells) {
         for (std::string_view cell : row) {
             owners.push_back({length_of(text), length_of(cell), kTable, cell_key++});
-            paragraph_runs.push_back(attribute_run(o, length_of(cell), kBody));
-            character_runs.push_back(attribute_run(o, length_of(cell), kNoCharacterStyle));
+            paragraph_runs.push_back(stories::attribute_run(o, length_of(cell), kBody));
+            character_runs.push_back(stories::attribute_run(o, length_of(cell), kNoCharacterStyle));
             text += cell;
         }
     }
-    StorySpec story = inline_story(o, kStory, text, markers, owners);
-    StrandSpec formatting{kStory + 9, kTextStrandClass, {}, true};
+    stories::StorySpec story = inline_story(o, kStory, text, markers, owners);
+    stories::StrandSpec formatting{kStory + 9, stories::kTextStrandClass, {}, true};
     formatting.blocks.push_back({kStory + 10, 0x204, std::move(paragraph_runs), std::nullopt});
     formatting.blocks.push_back({kStory + 11, 0x203, std::move(character_runs), std::nullopt});
     story.strands.push_back(std::move(formatting));
-    std::vector<ObjectSpec> objects = story_objects(o, story);
+    std::vector<ObjectSpec> objects = stories::story_objects(o, story);
 
-    TableSpec table;
+    tables::TableSpec table;
     table.anchor_uid = kTableAnchor;
     table.table_uid = kTable;
     table.cell_data_uid = kCellData;
@@ -105,27 +104,27 @@ std::vector<ObjectSpec> text_objects() {
     table.rows = kRows;
     table.columns = kColumns;
     table.header_rows = 1;
-    table.column_records = {{{1, {f64_entry(o, 0xB60D, 80)}}, {1, {f64_entry(o, 0xB60D, 190)}}}};
-    table.blocks = {full_grid(kRows, kColumns)};
+    table.column_records = {{{1, {tables::f64_entry(o, 0xB60D, 80)}}, {1, {tables::f64_entry(o, 0xB60D, 190)}}}};
+    table.blocks = {tables::full_grid(kRows, kColumns)};
     table.table_style = kBasicTable;
-    for (ObjectSpec& object : table_objects(o, table)) objects.push_back(std::move(object));
+    for (ObjectSpec& object : tables::table_objects(o, table)) objects.push_back(std::move(object));
 
     // The application's own styles, then the document's: point sizes for the
     // paragraph styles, the blue swatch for the character style.
-    StyleObjects styles(o);
+    styles::StyleObjects styles(o);
     styles.text_style(kNoParagraphStyle, {.name = "[No paragraph style]", .builtin = true});
     styles.text_style(kBasicParagraph, {.based_on = kNoParagraphStyle,
                                         .name = "NormalParagraphStyle", .builtin = true});
     styles.text_style(kHeading,
                       {.next_style = kBody, .based_on = kBasicParagraph, .name = "Heading"},
-                      {f64_entry(o, 0x1B03, 24)});
+                      {tables::f64_entry(o, 0x1B03, 24)});
     styles.text_style(kBody, {.based_on = kBasicParagraph, .name = "Body"},
-                      {f64_entry(o, 0x1B03, 11)});
+                      {tables::f64_entry(o, 0x1B03, 11)});
     styles.text_style(kNoCharacterStyle,
                       {.paragraph = false, .name = "[No character style]", .builtin = true});
     styles.text_style(kEmphasis,
                       {.based_on = kNoCharacterStyle, .paragraph = false, .name = "Emphasis"},
-                      {u32_entry(o, 0x1B01, kBlue)});
+                      {tables::u32_entry(o, 0x1B01, kBlue)});
     styles.table_style(kBasicTable, 0, "[Basic Table]", true);
     for (ObjectSpec& object : styles.take()) objects.push_back(std::move(object));
     return objects;

@@ -1,6 +1,6 @@
 #include "story_fixtures.hpp"
 
-namespace quib::fixture {
+namespace quib::fixture::stories {
 
 std::uint32_t characters_of(std::string_view utf8) {
     std::uint32_t n = 0;
@@ -126,4 +126,4 @@ StorySpec simple_story(ByteOrder order, std::uint32_t uid, std::string_view text
     return StorySpec{uid, kStoryClass, {std::move(strand)}, {}};
 }
 
-}  // namespace quib::fixture
+}  // namespace quib::fixture::stories

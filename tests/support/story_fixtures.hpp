@@ -10,7 +10,7 @@
 
 #include "indd_builder.hpp"
 
-namespace quib::fixture {
+namespace quib::fixture::stories {
 
 inline constexpr std::uint32_t kStoryClass = 0x201;
 inline constexpr std::uint32_t kTextStrandClass = 0x236;
@@ -86,4 +86,4 @@ StorySpec simple_story(ByteOrder order, std::uint32_t uid, std::string_view text
                        std::vector<RunSpec> paragraph_runs = {},
                        std::vector<RunSpec> character_runs = {});
 
-}  // namespace quib::fixture
+}  // namespace quib::fixture::stories

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace quib::fixture {
+namespace quib::fixture::stories {
 
 // The five entities the XML writer produces; "?" for any other.
 inline std::string unescape_xml_text(std::string_view text) {
@@ -59,4 +59,4 @@ inline std::string character(const std::string& inside) {
     return std::string(kCharacter) + inside + std::string(kEndCharacter);
 }
 
-}  // namespace quib::fixture
+}  // namespace quib::fixture::stories

@@ -4,7 +4,7 @@
 #include "database.hpp"
 #include "model/reader.hpp"
 
-namespace quib::fixture {
+namespace quib::fixture::styles {
 
 ByteVec text_style_record(ByteOrder order, const TextStyleRecordSpec& spec) {
     ByteWriter w(order);
@@ -153,4 +153,4 @@ Expected<Document> read_style_document(ByteOrder order, std::vector<ObjectSpec> 
     return document;
 }
 
-}  // namespace quib::fixture
+}  // namespace quib::fixture::styles

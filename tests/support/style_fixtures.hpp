@@ -13,7 +13,7 @@
 #include "indd_builder.hpp"
 #include "model/document.hpp"
 
-namespace quib::fixture {
+namespace quib::fixture::styles {
 
 // The name record (chunk 0x230) of a paragraph or character style. The name
 // starts after the fixed fields, so P = 22 + padding.
@@ -123,4 +123,4 @@ Expected<Document> read_style_document(ByteOrder order, std::vector<ObjectSpec> 
                                        std::vector<std::string>* warnings = nullptr,
                                        std::uint32_t major = 16, std::uint32_t minor = 4);
 
-}  // namespace quib::fixture
+}  // namespace quib::fixture::styles

@@ -1,6 +1,6 @@
 #include "table_fixtures.hpp"
 
-namespace quib::fixture {
+namespace quib::fixture::tables {
 
 namespace {
 
@@ -160,4 +160,4 @@ BlockBodySpec full_grid(std::uint32_t rows, std::uint32_t columns, std::uint32_t
     return body;
 }
 
-}  // namespace quib::fixture
+}  // namespace quib::fixture::tables

@@ -9,7 +9,7 @@
 
 #include "indd_builder.hpp"
 
-namespace quib::fixture {
+namespace quib::fixture::tables {
 
 inline constexpr std::uint32_t kTableAnchorClass = 0xB651;
 inline constexpr std::uint32_t kTableClass = 0xB608;
@@ -99,4 +99,4 @@ AttributeSpec f64_entry(ByteOrder order, std::uint32_t id, double value);
 // from `first_key` row by row, with no widths and no attribute runs.
 BlockBodySpec full_grid(std::uint32_t rows, std::uint32_t columns, std::uint32_t first_key = 1);
 
-}  // namespace quib::fixture
+}  // namespace quib::fixture::tables

@@ -1,11 +1,13 @@
-// The attributes of a start tag in written XML, for tests that check what a
-// writer set and in which order.
+// The attributes of a start tag in written XML, or of a parsed element, for
+// tests that check what a writer set and in which order.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "idml/element.hpp"
 
 namespace quib::fixture {
 
@@ -50,5 +52,14 @@ inline std::vector<std::string> attribute_names(const XmlAttributes& attributes)
     for (const auto& [name, value] : attributes) names.push_back(name);
     return names;
 }
+
+// The value of an element's attribute, "(absent)" without one and "(no
+// element)" without the element.
+inline std::string attr(const Element* element, std::string_view name) {
+    if (!element) return "(no element)";
+    const std::string* value = element->attribute(name);
+    return value ? *value : "(absent)";
+}
+inline std::string attr(const Element& element, std::string_view name) { return attr(&element, name); }
 
 }  // namespace quib::fixture

@@ -1,6 +1,6 @@
 #include "xml_fixtures.hpp"
 
-namespace quib::fixture {
+namespace quib::fixture::xml {
 
 namespace {
 
@@ -93,4 +93,4 @@ std::vector<ObjectSpec> xml_story_objects(ByteOrder order, const XmlStorySpec& s
     return objects;
 }
 
-}  // namespace quib::fixture
+}  // namespace quib::fixture::xml

@@ -11,7 +11,7 @@
 #include "indd_builder.hpp"
 #include "model/xml/structure.hpp"
 
-namespace quib::fixture {
+namespace quib::fixture::xml {
 
 inline constexpr std::uint32_t kXmlNodeObjectTag = 0x16127;
 inline constexpr std::uint32_t kXmlElementEntry = 0xBF34;
@@ -72,4 +72,4 @@ struct XmlStorySpec {
 };
 std::vector<ObjectSpec> xml_story_objects(ByteOrder order, const XmlStorySpec& spec);
 
-}  // namespace quib::fixture
+}  // namespace quib::fixture::xml

@@ -16,6 +16,7 @@ namespace quib {
 namespace {
 
 using namespace fixture;
+using namespace fixture::attrs;
 using V = AttributeValue;
 
 constexpr std::array<EnumerationEntry, 2> kTwoCodes = {{{0, "Zero"}, {7, "Seven"}}};

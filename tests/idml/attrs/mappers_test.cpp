@@ -14,6 +14,7 @@ namespace quib {
 namespace {
 
 using namespace fixture;
+using namespace fixture::attrs;
 using Pairs = std::vector<AttributePair>;
 
 TEST(AnchoredObjectSettingAttributes, NamedCodesInOrder) {

@@ -12,6 +12,7 @@ namespace quib {
 namespace {
 
 using namespace fixture;
+using namespace fixture::attrs;
 using Pairs = std::vector<AttributePair>;
 
 Pairs table_pairs(std::vector<AttributeEntry> entries, bool for_style) {

@@ -14,6 +14,7 @@ namespace quib {
 namespace {
 
 using namespace fixture;
+using namespace fixture::attrs;
 using V = AttributeValue;
 using Pairs = std::vector<AttributePair>;
 

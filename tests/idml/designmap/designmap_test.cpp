@@ -9,18 +9,15 @@
 
 #include "idml/context.hpp"
 #include "model/document.hpp"
+#include "written_xml.hpp"
+#include "xml_attributes.hpp"
 
 namespace quib {
 namespace {
 
 using Attributes = std::vector<std::pair<std::string, std::string>>;
-
-Document document_of_version(std::uint32_t major, std::uint32_t minor) {
-    Document document;
-    document.version_major = major;
-    document.version_minor = minor;
-    return document;
-}
+using fixture::attribute_names;
+using fixture::document_of_version;
 
 std::string designmap_of(const Document& document, std::string_view name = "doc.indd") {
     const WriterContext context(document, name);
@@ -41,12 +38,6 @@ Attributes document_attributes(const std::string& xml) {
         at = close + 2;
     }
     return attributes;
-}
-
-std::vector<std::string> names_of(const Attributes& attributes) {
-    std::vector<std::string> names;
-    for (const auto& [name, value] : attributes) names.push_back(name);
-    return names;
 }
 
 // What stands between the Document start tag and its end tag.
@@ -114,7 +105,7 @@ TEST(DesignmapTest, StoryListNamesStoriesThenTheXmlStory) {
 
 TEST(DesignmapTest, NameFromMajorVersion13) {
     const std::vector<std::string> v12 =
-        names_of(document_attributes(designmap_of(document_of_version(12, 0))));
+        attribute_names(document_attributes(designmap_of(document_of_version(12, 0))));
     EXPECT_EQ(std::find(v12.begin(), v12.end(), "Name"), v12.end());
     const Attributes attributes =
         document_attributes(designmap_of(document_of_version(13, 0), "a & \"b\".indd"));
@@ -132,7 +123,7 @@ TEST(DesignmapTest, MathMlAttributesAndPropertiesByDomVersion) {
         "\n\t</Properties>\n\t<idPkg:Graphic";
 
     const std::string v203 = designmap_of(document_of_version(20, 3));
-    EXPECT_EQ(names_of(document_attributes(v203)), common);
+    EXPECT_EQ(attribute_names(document_attributes(v203)), common);
     EXPECT_NE(v203.find("AppliedMathMLFontSize=\"10\" AppliedMathMLRgbColor=\"0 0 0\" TintValue=\"100\">"),
               std::string::npos);
     EXPECT_EQ(document_children(v203).find(swatch), 0u);
@@ -140,10 +131,10 @@ TEST(DesignmapTest, MathMlAttributesAndPropertiesByDomVersion) {
     std::vector<std::string> with_epub = common;
     with_epub.push_back("PreferMathMLInEpubExport");
     const std::string v204 = designmap_of(document_of_version(20, 4));
-    EXPECT_EQ(names_of(document_attributes(v204)), with_epub);
+    EXPECT_EQ(attribute_names(document_attributes(v204)), with_epub);
     EXPECT_NE(v204.find("TintValue=\"100\" PreferMathMLInEpubExport=\"false\">"), std::string::npos);
     // The minor of the DOM version counts: 20.5 is written as 20.4.
-    EXPECT_EQ(names_of(document_attributes(designmap_of(document_of_version(20, 5)))), with_epub);
+    EXPECT_EQ(attribute_names(document_attributes(designmap_of(document_of_version(20, 5)))), with_epub);
 
     const std::string v190 = designmap_of(document_of_version(19, 0));
     EXPECT_EQ(v190.find("MathML"), std::string::npos);

@@ -11,8 +11,8 @@
 namespace quib {
 namespace {
 
+using namespace fixture::designmap;
 using fixture::document_of_version;
-using fixture::write_into_document;
 
 std::string preference(const Document& document, std::string_view element) {
     return write_into_document(document, [&](const WriterContext& c, XmlWriter& x) {

@@ -16,8 +16,8 @@
 namespace quib {
 namespace {
 
+using namespace fixture::designmap;
 using fixture::document_of_version;
-using fixture::write_into_document;
 using fixture::Written;
 
 TEST(LayerWriterTest, FirstStoredLayerLeftOutAndDefaultsAdded) {

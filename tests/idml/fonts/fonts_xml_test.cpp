@@ -4,21 +4,13 @@
 #include "idml/fonts/fonts.hpp"
 #include "idml/resources.hpp"
 #include "model/document.hpp"
+#include "written_xml.hpp"
 
 namespace quib {
 namespace {
 
-Document document_of_version(std::uint32_t major, std::uint32_t minor) {
-    Document document;
-    document.version_major = major;
-    document.version_minor = minor;
-    return document;
-}
-
-struct Written {
-    std::string xml;
-    std::vector<std::string> warnings;
-};
+using fixture::document_of_version;
+using fixture::Written;
 
 Written fonts_xml_of(const Document& document) {
     const WriterContext context(document, "doc.indd");

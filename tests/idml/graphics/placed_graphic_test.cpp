@@ -9,26 +9,20 @@
 #include "idml/context.hpp"
 #include "idml/xml_writer.hpp"
 #include "model/document.hpp"
-#include "xml_attributes.hpp"
 #include "cpu_timer.hpp"
+#include "written_xml.hpp"
+#include "xml_attributes.hpp"
 
 namespace quib {
 namespace {
 
 using namespace fixture;
 
-struct Written {
-    std::string xml;
-    std::vector<std::string> warnings;
-};
-
-Written write(const Document& document, const PlacedGraphic& graphic,
-              const Transform& frame = kIdentityTransform) {
-    const WriterContext context(document, "doc.indd");
-    XmlWriter writer;
-    writer.start_element("Root");
-    write_graphic_content(context, writer, graphic, frame);
-    return {writer.finish_xml(), context.warnings};
+Written write_graphic(const Document& document, const PlacedGraphic& graphic,
+                      const Transform& frame = kIdentityTransform) {
+    return write_in_element(document, "Root", [&](const WriterContext& context, XmlWriter& writer) {
+        write_graphic_content(context, writer, graphic, frame);
+    });
 }
 
 PlacedGraphic graphic_of(GraphicKind kind) {
@@ -57,7 +51,7 @@ TEST(PlacedGraphicWriterTest, ImageAttributesNeedALink) {
     PlacedGraphic image = graphic_of(GraphicKind::Image);
     image.image_properties = ImageProperties{std::pair{299.6, 300.2}, 2, true, std::nullopt};
 
-    const Written unlinked = write(document, image);
+    const Written unlinked = write_graphic(document, image);
     const XmlAttributes bare = start_tag_attributes(unlinked.xml, "Image");
     EXPECT_EQ(attribute_names(bare),
               (std::vector<std::string>{"Self", "ImageRenderingIntent", "LocalDisplaySetting",
@@ -68,7 +62,7 @@ TEST(PlacedGraphicWriterTest, ImageAttributesNeedALink) {
     EXPECT_EQ(count_of(unlinked.xml, "<Link "), 0u);
 
     image.link = plain_link();
-    const Written linked = write(document, image, {0.5, 0, 0, 0.25, 10, 10});
+    const Written linked = write_graphic(document, image, {0.5, 0, 0, 0.25, 10, 10});
     const XmlAttributes tag = start_tag_attributes(linked.xml, "Image");
     EXPECT_EQ(attribute_value(tag, "Space"), "$ID/#Links_Indexed RGB");
     EXPECT_EQ(attribute_value(tag, "ActualPpi"), "300 300");
@@ -78,11 +72,11 @@ TEST(PlacedGraphicWriterTest, ImageAttributesNeedALink) {
 
     // Graphics on master spreads take no AllowOverrides.
     image.common.allow_overrides = true;
-    EXPECT_EQ(attribute_value(start_tag_attributes(write(document, image).xml, "Image"), "AllowOverrides"),
+    EXPECT_EQ(attribute_value(start_tag_attributes(write_graphic(document, image).xml, "Image"), "AllowOverrides"),
               "(absent)");
 
     // A frame scaled to no height has no effective resolution.
-    const Written flat = write(document, image, {1, 0, 0, 0, 0, 0});
+    const Written flat = write_graphic(document, image, {1, 0, 0, 0, 0, 0});
     const XmlAttributes flat_tag = start_tag_attributes(flat.xml, "Image");
     EXPECT_EQ(attribute_value(flat_tag, "ActualPpi"), "300 300");
     EXPECT_EQ(attribute_value(flat_tag, "EffectivePpi"), "(absent)");
@@ -97,7 +91,7 @@ TEST(PlacedGraphicWriterTest, ImagesKeepOnlyTheGradientFillPairs) {
         {0x5522, AttributeValue{AttributeValue::Integer{7}}},
         {0x5526, AttributeValue{AttributeValue::DoublePair{1, 1}}},  // a stroke row
     };
-    const XmlAttributes tag = start_tag_attributes(write(document, image).xml, "Image");
+    const XmlAttributes tag = start_tag_attributes(write_graphic(document, image).xml, "Image");
     const std::pair<const char*, const char*> expected[] = {
         {"GradientFillStart", "3 4"},      {"GradientFillLength", "0"},
         {"GradientFillAngle", "45"},       {"GradientFillHiliteLength", "7"},
@@ -108,7 +102,7 @@ TEST(PlacedGraphicWriterTest, ImagesKeepOnlyTheGradientFillPairs) {
 
     PlacedGraphic pdf = graphic_of(GraphicKind::Pdf);
     pdf.attributes = image.attributes;
-    EXPECT_EQ(attribute_value(start_tag_attributes(write(document, pdf).xml, "PDF"), "GradientFillStart"),
+    EXPECT_EQ(attribute_value(start_tag_attributes(write_graphic(document, pdf).xml, "PDF"), "GradientFillStart"),
               "(absent)");
 }
 
@@ -143,7 +137,7 @@ TEST(PlacedGraphicWriterTest, PageNumberAndGates) {
         document.version_minor = c.minor;
         PlacedGraphic graphic = graphic_of(c.kind);
         graphic.page_number = c.page;
-        const Written written = write(document, graphic);
+        const Written written = write_graphic(document, graphic);
         const std::string name = c.kind == GraphicKind::Svg   ? "SVG"
                                  : c.kind == GraphicKind::Eps ? "EPS"
                                  : c.kind == GraphicKind::Image ? "Image"
@@ -174,7 +168,7 @@ TEST(PlacedGraphicWriterTest, ChildrenByKind) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Written written = write(document, graphic_of(c.kind));
+        const Written written = write_graphic(document, graphic_of(c.kind));
         std::vector<std::string> children;
         for (std::string_view name : {"Properties", "ClippingPathSettings", "ImageIOPreference",
                                       "GraphicLayerOption", "TextWrapPreference", "PDFAttribute"}) {
@@ -186,7 +180,7 @@ TEST(PlacedGraphicWriterTest, ChildrenByKind) {
         }
         EXPECT_EQ(children, c.children) << written.xml;
     }
-    const Written pdf = write(document, graphic_of(GraphicKind::Pdf));
+    const Written pdf = write_graphic(document, graphic_of(GraphicKind::Pdf));
     EXPECT_EQ(attribute_names(start_tag_attributes(pdf.xml, "GraphicLayerOption")),
               (std::vector<std::string>{"UpdateLinkOption"}));
     EXPECT_EQ(start_tag_attributes(pdf.xml, "PDFAttribute"),
@@ -231,7 +225,7 @@ TEST(PlacedGraphicWriterTest, ClippingFlagsAndPathNames) {
         image.image_properties = ImageProperties{};
         image.image_properties->clipping_path_name = "Path 1";
         const XmlAttributes tag =
-            start_tag_attributes(write(document, image).xml, "ClippingPathSettings");
+            start_tag_attributes(write_graphic(document, image).xml, "ClippingPathSettings");
         EXPECT_EQ(attribute_value(tag, "InvertPath"), c.invert);
         EXPECT_EQ(attribute_value(tag, "RestrictToFrame"), c.restrict);
         EXPECT_EQ(attribute_value(tag, "IncludeInsideEdges"), "false");
@@ -240,7 +234,7 @@ TEST(PlacedGraphicWriterTest, ClippingFlagsAndPathNames) {
     }
     PlacedGraphic beyond = graphic_of(GraphicKind::Image);
     beyond.clipping = ClippingSettings{4, 0, 0, 0, 0, 0};
-    EXPECT_EQ(count_of(write(document, beyond).xml, "ClippingPathSettings"), 0u);
+    EXPECT_EQ(count_of(write_graphic(document, beyond).xml, "ClippingPathSettings"), 0u);
 }
 
 TEST(PlacedGraphicWriterTest, VectorPoliciesFromPreferencesAndGraphic) {
@@ -268,7 +262,7 @@ TEST(PlacedGraphicWriterTest, VectorPoliciesFromPreferencesAndGraphic) {
         document.preferences.entries = c.entries;
         PlacedGraphic pdf = graphic_of(GraphicKind::Pdf);
         pdf.vector_policies = c.policies;
-        const XmlAttributes tag = start_tag_attributes(write(document, pdf).xml, "PDF");
+        const XmlAttributes tag = start_tag_attributes(write_graphic(document, pdf).xml, "PDF");
         EXPECT_EQ(attribute_value(tag, "GrayVectorPolicy"), "IgnoreAll");
         EXPECT_EQ(attribute_value(tag, "RGBVectorPolicy"), c.rgb);
         EXPECT_EQ(attribute_value(tag, "CMYKVectorPolicy"), c.cmyk);
@@ -282,7 +276,7 @@ TEST(PlacedGraphicWriterTest, ContentsProfileAndBounds) {
         std::vector<std::uint8_t>{0xFF, 0xD8, 0xFF});
     image.profile = 3;
     image.bounds = {0, 0, 10.5, 20};
-    const Written written = write(document, image);
+    const Written written = write_graphic(document, image);
     EXPECT_NE(written.xml.find("<Profile type=\"string\">$ID/Embedded</Profile>"), std::string::npos)
         << written.xml;
     EXPECT_NE(written.xml.find("<Contents><![CDATA[/9j/]]></Contents>"), std::string::npos);
@@ -290,7 +284,7 @@ TEST(PlacedGraphicWriterTest, ContentsProfileAndBounds) {
               (XmlAttributes{{"Left", "0"}, {"Top", "0"}, {"Right", "10.5"}, {"Bottom", "20"}}));
 
     image.profile = 2;
-    EXPECT_EQ(count_of(write(document, image).xml, "<Profile"), 0u);
+    EXPECT_EQ(count_of(write_graphic(document, image).xml, "<Profile"), 0u);
 }
 
 std::vector<GraphicLayer> layers_of(std::initializer_list<std::pair<std::uint32_t, std::uint32_t>> ids) {
@@ -378,7 +372,7 @@ TEST(GraphicLayerWalkTest, DeepLayersWarnOncePerGraphic) {
         layer.parent_id = id == 1 ? 0xFFFFFFFF : id - 1;
         pdf.layers->entries.push_back(layer);
     }
-    const Written written = write(document, pdf);
+    const Written written = write_graphic(document, pdf);
     EXPECT_EQ(written.warnings,
               (std::vector<std::string>{"graphic 418: layers nested more than 100 deep; left out"}));
     EXPECT_EQ(count_of(written.xml, "<GraphicLayer "), 100u);

@@ -9,8 +9,8 @@
 namespace quib {
 namespace {
 
+using namespace fixture::designmap;
 using fixture::document_of_version;
-using fixture::write_into_document;
 
 HyperlinkDestination destination(DestinationKind kind, std::uint32_t uid, std::string name,
                                  std::optional<std::uint32_t> key = std::nullopt) {

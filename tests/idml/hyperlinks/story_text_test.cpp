@@ -21,9 +21,8 @@
 namespace quib {
 namespace {
 
-using fixture::character;
-using fixture::content;
-using fixture::paragraph;
+using namespace fixture::stories;
+
 
 constexpr std::string_view kLink =
     "<HyperlinkTextSource Self=\"u80\" Name=\"Link\" Hidden=\"false\" AppliedCharacterStyle=\"n\">";
@@ -34,7 +33,7 @@ constexpr std::string_view kOther =
 std::string link(const std::string& inside) { return std::string(kLink) + inside + std::string(kEndLink); }
 
 std::vector<TextRange> ranges_of(std::initializer_list<std::string> texts) {
-    return fixture::consecutive_ranges(texts);
+    return consecutive_ranges(texts);
 }
 
 HyperlinkTextSource source(std::uint32_t uid, std::string name) {
@@ -69,7 +68,7 @@ Document hyperlink_document() {
 
 // The written markup inside the story element, without line breaks and indentation.
 std::string written(const Document& document, const std::vector<TextRange>& ranges, const Story& story) {
-    return fixture::written_content(WriterContext(document, "doc.indd"), ranges, story);
+    return written_content(WriterContext(document, "doc.indd"), ranges, story);
 }
 
 HyperlinkDestination destination(DestinationKind kind, std::string name, bool hidden = false,
@@ -248,7 +247,7 @@ TEST(StoryHypertext, SourcesAmongInsertions) {
         }
         story.endnote_ranges = c.endnote_ranges;
         const WriterContext context(document, "doc.indd");
-        const fixture::Outline outline = fixture::outline(fixture::written_content(context, c.ranges, story));
+        const Outline outline = fixture::stories::outline(written_content(context, c.ranges, story));
         EXPECT_EQ(outline.fault, "");
         EXPECT_EQ(outline.shape, c.expected);
     }
@@ -378,7 +377,7 @@ TEST(StoryHypertext, RandomSpansDestinationsAndReferencesKeepTheMarkupWhole) {
         document.stories.push_back(story);
         const std::string markup = written(document, story.text_ranges, story);
         const Parsed parsed = parse(markup);
-        const fixture::Outline outline = fixture::outline(markup);
+        const Outline outline = fixture::stories::outline(markup);
         EXPECT_EQ(parsed.fault, "");
         EXPECT_EQ(outline.fault, "") << markup;
         // The text apart from the characters that destinations, page
@@ -475,7 +474,7 @@ TEST(StoryHypertext, DestinationsDesignmapMayName) {
         return table;
     };
     const auto deleted = [](std::initializer_list<std::string> texts, std::uint64_t start) {
-        return DeletedText{fixture::consecutive_ranges(texts, start), 0};
+        return DeletedText{fixture::stories::consecutive_ranges(texts, start), 0};
     };
     struct Case {
         const char* name;
@@ -488,14 +487,14 @@ TEST(StoryHypertext, DestinationsDesignmapMayName) {
         {"walked positions, not the last paragraph mark", ranges_of({"ab", "c\r"}), [](Story&) {},
          {1, 2, 3}, {0x50, 0x51}},
         {"a footnote's text, not its last paragraph mark", ranges_of({"a\x04", "c\r"}),
-         [](Story& s) { s.footnotes[1] = Footnote{fixture::consecutive_ranges({"n\r", "m\r"}, 18), 0x70}; },
+         [](Story& s) { s.footnotes[1] = Footnote{fixture::stories::consecutive_ranges({"n\r", "m\r"}, 18), 0x70}; },
          {19, 21}, {0x50}},
         {"a footnote anchored on another character is not written", ranges_of({"abc\r"}),
-         [](Story& s) { s.footnotes[1] = Footnote{fixture::consecutive_ranges({"n"}, 18), 0x70}; },
+         [](Story& s) { s.footnotes[1] = Footnote{fixture::stories::consecutive_ranges({"n"}, 18), 0x70}; },
          {18}, {}},
         {"a footnote whose character a page reference takes", ranges_of({"a\x04" "c\r"}),
          [](Story& s) {
-             s.footnotes[1] = Footnote{fixture::consecutive_ranges({"n"}, 18), 0x70};
+             s.footnotes[1] = Footnote{fixture::stories::consecutive_ranges({"n"}, 18), 0x70};
              s.page_references[1] = {std::nullopt, 0x90, false};
          },
          {18}, {}},
@@ -509,7 +508,7 @@ TEST(StoryHypertext, DestinationsDesignmapMayName) {
         {"a cell's text, and deleted text in it and at its last paragraph mark",
          ranges_of({"a\x16" "b\r"}),
          [&](Story& s) {
-             s.tables[1] = cell_table(2, fixture::consecutive_ranges({"ab\r"}, 5).front());
+             s.tables[1] = cell_table(2, fixture::stories::consecutive_ranges({"ab\r"}, 5).front());
              s.deleted_text[6] = {deleted({"x"}, 100)};
              s.deleted_text[7] = {deleted({"y\r"}, 101), deleted({"z"}, 110)};
              s.deleted_text[102] = {deleted({"w"}, 120)};

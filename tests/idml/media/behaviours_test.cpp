@@ -13,6 +13,8 @@
 namespace quib {
 namespace {
 
+using namespace fixture::designmap;
+using namespace fixture::media;
 using fixture::ByteVec;
 using fixture::ByteWriter;
 using fixture::Written;
@@ -35,7 +37,7 @@ Document document_with_movie(std::optional<std::string> black_swatch = std::null
 
 Written behaviours_of(const Document& document, std::uint32_t form_code,
                       const std::vector<Behaviour>& behaviours) {
-    return fixture::write_into_document(document, [&](const WriterContext& c, XmlWriter& w) {
+    return write_into_document(document, [&](const WriterContext& c, XmlWriter& w) {
         write_behaviour_elements(c, w, 0x30, form_code, behaviours);
     });
 }
@@ -60,16 +62,16 @@ TEST(BehaviourWriterTest, EveryKindFromDataChunkToElement) {
             {0x156DD, w().u32(0).u32(0).take(), "GotoNextViewBehavior Self=\"u50\" ZoomSetting=\"InheritZoom\"", ""},
             {0x15625, w().u32(0).u32(0).u32(2).take(),
              "GotoPageBehavior Self=\"u50\" ZoomSetting=\"FitWindow\" PageNumber=\"1\"", ""},
-            {0x156D3, fixture::concat({path, w().u32(0x77).u32(0).take()}),
+            {0x156D3, fixture::join({path, w().u32(0x77).u32(0).take()}),
              "GotoAnchorBehavior Self=\"u50\" AnchorName=\"$ID/\" ZoomSetting=\"InheritZoom\" FilePath=\"a/b.pdf\"",
              "<AnchorItem type=\"long\">119</AnchorItem>"},
-            {0x156D3, fixture::concat({fixture::encode_string(order, "", false), w().u32(0x77).u32(0).take()}),
+            {0x156D3, fixture::join({fixture::encode_string(order, "", false), w().u32(0x77).u32(0).take()}),
              "GotoAnchorBehavior Self=\"u50\" AnchorName=\"$ID/\" ZoomSetting=\"InheritZoom\" FilePath=\"\"",
              "<AnchorItem type=\"long\">0</AnchorItem>"},
             {0x1561B, fixture::encode_string(order, "https://x.org/?a&b", false),
              "GotoURLBehavior Self=\"u50\" URL=\"https://x.org/?a&amp;b\"", ""},
             {0x15678, path, "OpenFileBehavior Self=\"u50\" FilePath=\"a/b.pdf\"", ""},
-            {0x1566E, fixture::concat({w().u32(5).take(), fixture::encode_string(order, "x", true)}),
+            {0x1566E, fixture::join({w().u32(5).take(), fixture::encode_string(order, "x", true)}),
              "SubmitFormBehavior Self=\"u50\"", ""},
             {0x15664, {}, "ClearFormBehavior Self=\"u50\"", ""},
             {0x156F9, {}, "PrintFormBehavior Self=\"u50\"", ""},
@@ -93,7 +95,7 @@ TEST(BehaviourWriterTest, EveryKindFromDataChunkToElement) {
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.element);
-            const ByteVec chunk = fixture::behaviour_chunk(order, "Go", false, 1, c.settings);
+            const ByteVec chunk = behaviour_chunk(order, "Go", false, 1, c.settings);
             Cursor cursor(chunk, order, 2);
             auto data = read_behaviour(cursor, c.class_id);
             ASSERT_TRUE(data) << fixture::error_text(data);

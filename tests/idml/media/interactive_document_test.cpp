@@ -15,6 +15,8 @@
 namespace quib {
 namespace {
 
+using namespace fixture::items;
+using namespace fixture::media;
 using fixture::ByteVec;
 using fixture::ByteWriter;
 
@@ -46,10 +48,10 @@ TEST(InteractiveDocumentTest, MotionPresetsReachTheDesignmap) {
             {1, 0xE01, fixture::chunk_run(order, {}), {}},
             {30, 0x2202, fixture::chunk_run(order, {{0x2053E, uid_list(order, {0x40, 0x41})}}), {}},
             {0x40, 0x20517,
-             fixture::chunk_run(order, {{0x20532, fixture::motion_preset_chunk(order, "<m/>", "Fly-in", true)}}),
+             fixture::chunk_run(order, {{0x20532, motion_preset_chunk(order, "<m/>", "Fly-in", true)}}),
              {}},
             {0x41, 0x20517,
-             fixture::chunk_run(order, {{0x20532, fixture::motion_preset_chunk(order, "", "Mine", false)}}),
+             fixture::chunk_run(order, {{0x20532, motion_preset_chunk(order, "", "Mine", false)}}),
              {}},
         };
         const std::string designmap = converted_designmap(spec, "motion");
@@ -91,8 +93,10 @@ ByteVec state_lists(ByteOrder order, std::initializer_list<std::uint32_t> items)
 // movie, a multi-state object, a movie with poster and link, a sound, an
 // animated rectangle, and a timing list naming the animated item, the movie
 // and the sound.
-fixture::ItemDocument interactive_document(ByteOrder o) {
+ItemDocument interactive_document(ByteOrder o) {
     using namespace fixture;
+    using namespace fixture::items;
+    using namespace fixture::media;
     ItemDocument doc(o);
     doc.list_spreads({kSpread});
     doc.spread(kSpread, kSpreadLayer, 0,
@@ -146,7 +150,7 @@ struct Converted {
 
 // `validate`: run the schema tool (a second JVM start per order buys nothing:
 // both orders write the same part).
-Converted convert(const fixture::ItemDocument& doc, bool validate) {
+Converted convert(const ItemDocument& doc, bool validate) {
     const std::string input = fixture::write_temp_file(doc.bytes(), "interactive");
     const std::string output = input + ".idml";
     const auto run = fixture::run_quib({"convert", input, output});

@@ -11,6 +11,7 @@
 #include "idml/xml_writer.hpp"
 #include "model/document.hpp"
 #include "object_style_documents.hpp"
+#include "written_xml.hpp"
 #include "rnc_schema.hpp"
 #include "xml_attributes.hpp"
 
@@ -18,21 +19,14 @@ namespace quib {
 namespace {
 
 using namespace fixture;
+using namespace fixture::attrs;
 
-struct Written {
-    std::string xml;
-    std::vector<std::string> warnings;
-};
-
-Written write(const MediaItem& media, std::uint32_t major = 16,
-              const Transform& parent = kIdentityTransform) {
-    Document document;
-    document.version_major = major;
-    const WriterContext context(document, "doc.indd");
-    XmlWriter writer;
-    writer.start_element("Root");
-    write_media_item(context, writer, media, parent);
-    return {writer.finish_xml(), context.warnings};
+Written write_media(const MediaItem& media, std::uint32_t major = 16,
+                    const Transform& parent = kIdentityTransform) {
+    return write_in_element(document_of_version(major), "Root",
+                            [&](const WriterContext& context, XmlWriter& writer) {
+                                write_media_item(context, writer, media, parent);
+                            });
 }
 
 MediaItem media_of(MediaKind kind) {
@@ -52,7 +46,7 @@ Link movie_link() {
 TEST(MediaItemWriterTest, AttributesByKindAndDomVersion) {
     MediaItem sound = media_of(MediaKind::Sound);
     sound.playback.stop_on_page_turn = true;
-    const XmlAttributes s = start_tag_attributes(write(sound).xml, "Sound");
+    const XmlAttributes s = start_tag_attributes(write_media(sound).xml, "Sound");
     EXPECT_EQ(attribute_names(s),
               (std::vector<std::string>{"Self", "Description", "PlayOnPageTurn", "DoNotPrintPoster",
                                         "EmbedInPDF", "StopOnPageTurn", "SoundLoop", "ItemTransform",
@@ -83,7 +77,7 @@ TEST(MediaItemWriterTest, AttributesByKindAndDomVersion) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.major);
-        const XmlAttributes m = start_tag_attributes(write(movie, c.major).xml, "Movie");
+        const XmlAttributes m = start_tag_attributes(write_media(movie, c.major).xml, "Movie");
         std::vector<std::string> expected = head;
         expected.insert(expected.end(), c.rest.begin(), c.rest.end());
         const std::vector<std::string> names = attribute_names(m);
@@ -98,7 +92,7 @@ TEST(MediaItemWriterTest, AttributesByKindAndDomVersion) {
     // Without a media name the item's own name is not written either.
     movie.playback.name.reset();
     movie.playback.loop = false;
-    const XmlAttributes unnamed = start_tag_attributes(write(movie).xml, "Movie");
+    const XmlAttributes unnamed = start_tag_attributes(write_media(movie).xml, "Movie");
     EXPECT_EQ(attribute_value(unnamed, "Name"), "(absent)");
     EXPECT_EQ(attribute_value(unnamed, "PlayMode"), "Once");
 }
@@ -111,7 +105,7 @@ TEST(MediaItemWriterTest, ChildrenInOrderWithThePosterInTheFrame) {
     movie.labels = {LabelPair{"k", "v"}};
     movie.text_wrap = TextWrap{};
     movie.text_wrap->mode = 3;
-    movie.attributes = attr_list({{0x1081E, real_value(150)}});
+    movie.attributes = attr_list({{0x1081E, float_value(150)}});
     movie.link = movie_link();
     PlacedGraphic poster;
     poster.uid = 0x2b;
@@ -120,7 +114,7 @@ TEST(MediaItemWriterTest, ChildrenInOrderWithThePosterInTheFrame) {
     poster.image_properties = ImageProperties{std::pair{300.0, 300.0}, 2, true, std::nullopt};
     movie.graphic = poster;
 
-    const Written written = write(movie, 16, {0.5, 0, 0, 0.5, 0, 0});
+    const Written written = write_media(movie, 16, {0.5, 0, 0, 0.5, 0, 0});
     const std::string& xml = written.xml;
     std::size_t at = 0;
     for (std::string_view child : {"<Properties>", "<PathGeometry>", "<GraphicBounds Left=\"0\" Top=\"0\" Right=\"40\" Bottom=\"30\"",

@@ -11,6 +11,7 @@
 namespace quib {
 namespace {
 
+using namespace fixture::designmap;
 using fixture::Written;
 
 Document document_with_items(std::initializer_list<std::uint32_t> uids) {
@@ -26,14 +27,14 @@ Document document_with_items(std::initializer_list<std::uint32_t> uids) {
 }
 
 Written timing_of(const Document& document, const TimingSettings& timing) {
-    return fixture::write_into_document(document, [&](const WriterContext& c, XmlWriter& w) {
+    return write_into_document(document, [&](const WriterContext& c, XmlWriter& w) {
         write_timing_settings(c, w, "u7", timing);
     });
 }
 
 Written animation_of(const AnimationSettings& animation) {
     const Document document = fixture::document_of_version(16);
-    return fixture::write_into_document(document, [&](const WriterContext& c, XmlWriter& w) {
+    return write_into_document(document, [&](const WriterContext& c, XmlWriter& w) {
         write_animation_settings(c, w, 9, animation);
     });
 }

@@ -11,10 +11,13 @@
 #include "expect_error.hpp"
 #include "indd_builder.hpp"
 #include "model/document.hpp"
+#include "written_xml.hpp"
 #include "run_quib.hpp"
 
 namespace quib {
 namespace {
+
+using fixture::document_of_version;
 
 struct StoredEntry {
     std::string name;
@@ -50,13 +53,6 @@ const StoredEntry* find_entry(const std::vector<StoredEntry>& entries, std::stri
         if (e.name == name) return &e;
     }
     return nullptr;
-}
-
-Document document_of_version(std::uint32_t major, std::uint32_t minor) {
-    Document document;
-    document.version_major = major;
-    document.version_minor = minor;
-    return document;
 }
 
 std::vector<std::uint8_t> package_bytes(const Document& document) {

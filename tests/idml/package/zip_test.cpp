@@ -305,9 +305,9 @@ TEST(ZipWriterTest, NameTooLongForItsField) {
 }
 
 // Fails every write once `limit` bytes have been accepted.
-class FailingSink final : public ByteSink {
+class CappedSink final : public ByteSink {
 public:
-    explicit FailingSink(std::size_t limit) : limit_(limit) {}
+    explicit CappedSink(std::size_t limit) : limit_(limit) {}
     Expected<void> write(std::span<const std::uint8_t> bytes) override {
         if (written_ + bytes.size() > limit_) return std::unexpected(Error::io(OsError{EIO}));
         written_ += bytes.size();
@@ -322,7 +322,7 @@ private:
 
 TEST(ZipWriterTest, SinkErrorsComeBackUnchanged) {
     for (std::size_t limit : {0u, 30u, 40u, 70u, 100u, 140u}) {
-        FailingSink sink(limit);
+        CappedSink sink(limit);
         ZipWriter zip(sink);
         Expected<void> result = zip_add_stored_entry(zip, "mimetype", kMimetype);
         if (result) result = zip_finish(zip);

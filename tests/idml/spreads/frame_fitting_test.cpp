@@ -15,6 +15,7 @@ namespace quib {
 namespace {
 
 using namespace fixture;
+using namespace fixture::attrs;
 
 AttributeEntry integer(std::uint32_t id, std::int32_t value) {
     return {id, AttributeValue{AttributeValue::Integer{value}}};
@@ -116,7 +117,6 @@ constexpr std::uint32_t kAutoFit = 0x6E83;
 constexpr std::uint32_t kLeftCrop = 0x6E7E;
 constexpr std::uint32_t kTopCrop = 0x6E7F;
 constexpr std::uint32_t kFittingOnEmptyFrame = 0x6E7C;
-constexpr std::uint32_t kStyleUid = 0x70;
 constexpr std::uint32_t kFrameFittingCategory = 0x1B960;
 constexpr std::uint32_t kAnchoredCategory = 0xCA2F;
 

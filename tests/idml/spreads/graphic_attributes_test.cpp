@@ -11,14 +11,11 @@ namespace quib {
 namespace {
 
 using namespace fixture;
+using namespace fixture::attrs;
 
-constexpr std::uint32_t kFillColor = 0x6E68;
-constexpr std::uint32_t kFillTint = 0x6E69;
-constexpr std::uint32_t kStrokeWeight = 0x6E65;
 constexpr std::uint32_t kStrokeType = 0x6E6E;
 constexpr std::uint32_t kCornerRadius = 0x6E70;
 constexpr std::uint32_t kDash = 0x5A35;
-constexpr std::uint32_t kStyleUid = 0x70;
 constexpr std::uint32_t kRootUid = 0x71;
 
 AttributeValue stroke_type(std::uint32_t code) {
@@ -65,8 +62,8 @@ Document styled_document() {
     ObjectStyle root = root_object_style(kRootUid);
     ObjectStyle style = object_style(kStyleUid, "Boxes", false, kRootUid);
     style.attributes = attr_list({{kFillColor, int_value(kRedInkSwatch)},
-                                  {kFillTint, real_value(100)},
-                                  {kStrokeWeight, real_value(2)}},
+                                  {kFillTint, float_value(100)},
+                                  {kStrokeWeight, float_value(2)}},
                                  AttributeListKind::ObjectStyle);
     style.enabled_categories = std::vector<std::uint32_t>{0x1B933, 0x1B934, 0x1B935, 0x1B936};
     document.object_styles.emplace(kRootUid, root);
@@ -102,10 +99,10 @@ TEST(GraphicAttributesTest, OwnValuesAgainstTheAppliedStyle) {
     };
     const Case cases[] = {
         {"equal to the style: left out",
-         attr_list({{kFillColor, int_value(kRedInkSwatch)}, {kStrokeWeight, real_value(2.0000001)}}),
+         attr_list({{kFillColor, int_value(kRedInkSwatch)}, {kStrokeWeight, float_value(2.0000001)}}),
          kStyleUid, {}},
         {"a tint of 100 is always written",
-         attr_list({{kFillTint, real_value(100)}}), kStyleUid, {{"FillTint", "-1"}}},
+         attr_list({{kFillTint, float_value(100)}}), kStyleUid, {{"FillTint", "-1"}}},
         {"differs from the style",
          attr_list({{kFillColor, int_value(kBlackSwatch)}}), kStyleUid, {{"FillColor", "Color/Black"}}},
         {"no style: everything",
@@ -130,8 +127,8 @@ TEST(GraphicAttributesTest, OwnValuesAgainstTheAppliedStyle) {
 TEST(GraphicAttributesTest, DocumentDefaults) {
     Document document = styled_document();
     document.preferences.page_item_base =
-        attr_list({{kFillColor, int_value(kBlackSwatch)}, {kStrokeWeight, real_value(2)},
-                   {kCornerRadius, real_value(6)}, {kStrokeType, stroke_type(0x5A2A)}});
+        attr_list({{kFillColor, int_value(kBlackSwatch)}, {kStrokeWeight, float_value(2)},
+                   {kCornerRadius, float_value(6)}, {kStrokeType, stroke_type(0x5A2A)}});
     struct Case {
         const char* name;
         PageItemKind kind;
@@ -153,7 +150,7 @@ TEST(GraphicAttributesTest, DocumentDefaults) {
          {{"FillColor", "Color/Black"}, {"CornerRadius", "6"}, {"TopLeftCornerRadius", "6"},
           {"StrokeType", "StrokeStyle/$ID/Dashed"}}},
         {"a style the document lacks: own values only", Shape{}, "Rectangle",
-         attr_list({{kFillTint, real_value(40)}}), 0x99u, {{"FillTint", "40"}}},
+         attr_list({{kFillTint, float_value(40)}}), 0x99u, {{"FillTint", "40"}}},
         {"EPS text takes no default corners", EpsText{}, "EPSText", attr_list({}), std::nullopt,
          {{"FillColor", "Color/Black"}, {"StrokeWeight", "2"}, {"StrokeType", "StrokeStyle/$ID/Dashed"}}},
     };
@@ -175,7 +172,7 @@ TEST(GraphicAttributesTest, GroupsWriteWhatTheirMembersShare) {
     };
     PageItem form;
     form.kind = FormField{};
-    const AttributeList red = attr_list({{kFillColor, int_value(kRedInkSwatch)}, {kCornerRadius, real_value(3)}});
+    const AttributeList red = attr_list({{kFillColor, int_value(kRedInkSwatch)}, {kCornerRadius, float_value(3)}});
     const AttributeList black = attr_list({{kFillColor, int_value(kBlackSwatch)}});
     struct Case {
         const char* name;
@@ -189,7 +186,7 @@ TEST(GraphicAttributesTest, GroupsWriteWhatTheirMembersShare) {
         {"a form field drops everything", group({member(Shape{}, red), form}, std::nullopt), {}},
         {"EPS text does not count for corners",
          group({member(EpsText{}, black), member(Shape{}, attr_list({{kFillColor, int_value(kBlackSwatch)},
-                                                                      {kCornerRadius, real_value(3)}}))},
+                                                                      {kCornerRadius, float_value(3)}}))},
                std::nullopt),
          {{"FillColor", "Color/Black"}, {"CornerRadius", "3"}, {"TopLeftCornerRadius", "3"}}},
         {"all EPS text: no corners", group({member(EpsText{}, red)}, std::nullopt),
@@ -204,7 +201,7 @@ TEST(GraphicAttributesTest, GroupsWriteWhatTheirMembersShare) {
 }
 
 TEST(GraphicAttributesTest, GradientAttributes) {
-    const PageItem plain = item(Shape{}, attr_list({{0x551E, real_value(45)},
+    const PageItem plain = item(Shape{}, attr_list({{0x551E, float_value(45)},
                                                     {0x5520, AttributeValue{AttributeValue::DoublePair{1, 2}}},
                                                     {0x5525, AttributeValue{AttributeValue::Text{"x"}}}}),
                                 std::nullopt);
@@ -217,7 +214,7 @@ TEST(GraphicAttributesTest, GradientAttributes) {
     EXPECT_EQ(item_gradient_attributes(plain), expected);
 
     PageItem group = item(Group{}, attr_list({}), std::nullopt);
-    group.children = {plain, item(Shape{}, attr_list({{0x551E, real_value(45)}}), std::nullopt)};
+    group.children = {plain, item(Shape{}, attr_list({{0x551E, float_value(45)}}), std::nullopt)};
     const auto shared = item_gradient_attributes(group);
     ASSERT_EQ(shared.size(), 9u);  // all but GradientFillStart
     EXPECT_EQ(shared[1], (AttributePair{"GradientFillAngle", "45"}));

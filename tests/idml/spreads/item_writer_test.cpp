@@ -9,11 +9,18 @@
 #include "idml/values/values.hpp"
 #include "idml/xml_writer.hpp"
 #include "model/document.hpp"
+#include "written_xml.hpp"
+#include "xml_attributes.hpp"
 
 namespace quib {
 namespace {
 
 using Attributes = std::vector<std::pair<std::string, std::string>>;
+using fixture::attribute_names;
+using fixture::attribute_value;
+using fixture::document_of_version;
+using fixture::write_in_element;
+using fixture::Written;
 
 // The name and attributes of the first start tag at or after `from`.
 std::pair<std::string, Attributes> start_tag(const std::string& xml, std::size_t from = 0) {
@@ -31,37 +38,10 @@ std::pair<std::string, Attributes> start_tag(const std::string& xml, std::size_t
     return tag;
 }
 
-std::vector<std::string> names_of(const Attributes& attributes) {
-    std::vector<std::string> names;
-    for (const auto& [name, value] : attributes) names.push_back(name);
-    return names;
-}
-
-std::string value_of(const Attributes& attributes, std::string_view name) {
-    for (const auto& [n, v] : attributes) {
-        if (n == name) return v;
-    }
-    return "(absent)";
-}
-
-struct Written {
-    std::string xml;
-    std::vector<std::string> warnings;
-};
-
 Written write_item(const Document& document, const PageItem& item, bool member = false) {
-    const WriterContext context(document, "doc.indd");
-    XmlWriter writer;
-    writer.start_element("Root");
-    write_page_item(context, writer, item, member, kIdentityTransform);
-    return {writer.finish_xml(), context.warnings};
-}
-
-Document document_of_version(std::uint32_t major, std::uint32_t minor = 0) {
-    Document document;
-    document.version_major = major;
-    document.version_minor = minor;
-    return document;
+    return write_in_element(document, "Root", [&](const WriterContext& context, XmlWriter& writer) {
+        write_page_item(context, writer, item, member, kIdentityTransform);
+    });
 }
 
 PageItem item_of(PageItemKind kind, std::uint32_t uid = 0x1f) {
@@ -109,14 +89,14 @@ TEST(PageItemWriterTest, ElementKindAgainstAttributeOrder) {
         const Written written = write_item(document_of_version(16), item_of(c.kind));
         const auto [element, attributes] = start_tag(written.xml, written.xml.find("<Root"));
         EXPECT_EQ(element, c.name);
-        std::vector<std::string> names = names_of(attributes);
+        std::vector<std::string> names = attribute_names(attributes);
         ASSERT_GE(names.size(), c.leading.size());
         names.resize(c.leading.size());
         EXPECT_EQ(names, c.leading);
     }
     // The field name takes the place of the common Name.
     const Written form = write_item(document_of_version(16), item_of(check_box));
-    EXPECT_EQ(value_of(start_tag(form.xml, form.xml.find("<Root")).second, "Name"), "Agree");
+    EXPECT_EQ(attribute_value(start_tag(form.xml, form.xml.find("<Root")).second, "Name"), "Agree");
 }
 
 TEST(PageItemWriterTest, EndnoteFramesTakeTheTextFrameDefaults) {
@@ -130,10 +110,10 @@ TEST(PageItemWriterTest, EndnoteFramesTakeTheTextFrameDefaults) {
     const Written endnote = write_item(document, item_of(frame));
     const auto [element, attributes] = start_tag(endnote.xml, endnote.xml.find("<Root"));
     EXPECT_EQ(element, "EndnoteTextFrame");
-    EXPECT_EQ(value_of(attributes, "ParentStory"), "u40");
-    EXPECT_EQ(value_of(attributes, "GradientFillAngle"), "0");  // a TextFrame default
+    EXPECT_EQ(attribute_value(attributes, "ParentStory"), "u40");
+    EXPECT_EQ(attribute_value(attributes, "GradientFillAngle"), "0");  // a TextFrame default
     const Written plain = write_item(document, item_of(TextFrame{}));
-    EXPECT_EQ(value_of(start_tag(plain.xml, plain.xml.find("<Root")).second, "ParentStory"), "n");
+    EXPECT_EQ(attribute_value(start_tag(plain.xml, plain.xml.find("<Root")).second, "ParentStory"), "n");
 }
 
 // A frame grid's GridDataInformation comes only with a sized story grid,
@@ -205,7 +185,7 @@ TEST(PageItemWriterTest, ContentTypeOfShapes) {
     for (const auto& [item, expected] : {std::pair{empty, "Unassigned"}, {marked, "GraphicType"},
                                          {placed, "GraphicType"}}) {
         const Written written = write_item(document, item);
-        EXPECT_EQ(value_of(start_tag(written.xml, written.xml.find("<Root")).second, "ContentType"),
+        EXPECT_EQ(attribute_value(start_tag(written.xml, written.xml.find("<Root")).second, "ContentType"),
                   expected);
     }
 }
@@ -223,8 +203,8 @@ TEST(PageItemWriterTest, BeforeGroupingNeedsVersion21Point4) {
         document.record_version = c.record;
         const Written written = write_item(document, item_of(Group{}));
         const Attributes attributes = start_tag(written.xml, written.xml.find("<Root")).second;
-        EXPECT_EQ(value_of(attributes, "BeforeGroupingLayerPosition"), c.written ? "-1" : "(absent)");
-        EXPECT_EQ(value_of(attributes, "BeforeGroupingLayerReference"), "(absent)");
+        EXPECT_EQ(attribute_value(attributes, "BeforeGroupingLayerPosition"), c.written ? "-1" : "(absent)");
+        EXPECT_EQ(attribute_value(attributes, "BeforeGroupingLayerReference"), "(absent)");
     }
 }
 
@@ -236,14 +216,14 @@ TEST(PageItemWriterTest, MembersHaveNoLayerOrLockAndArticleChildrenAreChecked) {
     group.children.push_back(member);
     const Written written = write_item(document_of_version(16), group);
     const Attributes outer = start_tag(written.xml, written.xml.find("<Root")).second;
-    EXPECT_EQ(value_of(outer, "ArticleChildrenList"), "u11");
-    EXPECT_EQ(value_of(outer, "ItemLayer"), "u30");
+    EXPECT_EQ(attribute_value(outer, "ArticleChildrenList"), "u11");
+    EXPECT_EQ(attribute_value(outer, "ItemLayer"), "u30");
     const Attributes inner =
         start_tag(written.xml, written.xml.rfind('\n', written.xml.find("<Polygon"))).second;
-    EXPECT_EQ(value_of(inner, "Self"), "u11");
-    EXPECT_EQ(value_of(inner, "ItemLayer"), "(absent)");
-    EXPECT_EQ(value_of(inner, "ItemTransform"), "1 0 0 1 5 5");
-    EXPECT_EQ(value_of(inner, "Locked"), "(absent)");  // no default Locked on a Polygon
+    EXPECT_EQ(attribute_value(inner, "Self"), "u11");
+    EXPECT_EQ(attribute_value(inner, "ItemLayer"), "(absent)");
+    EXPECT_EQ(attribute_value(inner, "ItemTransform"), "1 0 0 1 5 5");
+    EXPECT_EQ(attribute_value(inner, "Locked"), "(absent)");  // no default Locked on a Polygon
     EXPECT_EQ(written.warnings,
               std::vector<std::string>{"group 16: article children [18, 19] left out: not written in the group"});
 }

@@ -17,6 +17,7 @@ namespace quib {
 namespace {
 
 using Attributes = fixture::XmlAttributes;
+using fixture::attribute_names;
 
 Attributes attributes_of(const std::string& xml, std::string_view name) {
     return fixture::start_tag_attributes(xml, name);
@@ -30,10 +31,6 @@ std::string link_xml(std::uint32_t major, std::uint32_t minor, const Link& link)
     XmlWriter writer;
     write_link(context, writer, link);
     return writer.finish_xml();
-}
-
-std::vector<std::string> names_of(const Attributes& attributes) {
-    return fixture::attribute_names(attributes);
 }
 
 TEST(WriteLink, AllFieldsInOrder) {
@@ -51,7 +48,7 @@ TEST(WriteLink, AllFieldsInOrder) {
     link.resource_size = {{0, 0x1F40}};
     link.pdf_identifier = 5;
     const Attributes attributes = attributes_of(link_xml(21, 5, link), "Link");
-    EXPECT_EQ(names_of(attributes),
+    EXPECT_EQ(attribute_names(attributes),
               (std::vector<std::string>{
                   "Self", "AiGeneratedAsset", "AiFullyGeneratedAsset", "AiC2paArchiveData",
                   "AssetURL", "AssetID", "LinkResourceURI", "LinkResourceFormat", "StoredState",
@@ -93,7 +90,7 @@ TEST(WriteLink, Gates) {
     link.import_times = {{1, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.major) + "." + std::to_string(c.minor));
-        const std::vector<std::string> names = names_of(attributes_of(link_xml(c.major, c.minor, link), "Link"));
+        const std::vector<std::string> names = attribute_names(attributes_of(link_xml(c.major, c.minor, link), "Link"));
         for (const std::string& name : c.present) {
             EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
         }

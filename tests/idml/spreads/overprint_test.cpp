@@ -14,9 +14,8 @@ namespace quib {
 namespace {
 
 using namespace fixture;
+using namespace fixture::attrs;
 
-constexpr std::uint32_t kFillColor = 0x6E68;
-constexpr std::uint32_t kFillTint = 0x6E69;
 constexpr std::uint32_t kOverprintFill = 0x6E6A;
 constexpr std::uint32_t kStrokeColor = 0x6E64;
 constexpr std::uint32_t kStrokeTint = 0x6E66;
@@ -85,7 +84,7 @@ TEST(OverprintTest, CollectForObjectStylesAndDefaults) {
         {"below 21.4: the root's are left out", 21, 3, true,
          attr_list({{kFillColor, int_value(kRedInkSwatch)}, {kOverprintFill, int_value(1)}}), {}},
         {"below 21.4: tint 0", 16, 0, false,
-         attr_list({{kFillColor, int_value(kRedInkSwatch)}, {kFillTint, real_value(0)},
+         attr_list({{kFillColor, int_value(kRedInkSwatch)}, {kFillTint, float_value(0)},
                     {kOverprintFill, int_value(1)}}),
          {}},
         {"below 21.4: no swatch", 16, 0, false, attr_list({{kOverprintGap, int_value(1)}}), {}},
@@ -144,7 +143,7 @@ TEST(OverprintTest, PageItemsAgainstTheirStyle) {
         {"white RGB fill", attr_list({{kFillColor, int_value(kWhiteRgbSwatch)}, {kOverprintFill, int_value(1)}}),
          nullptr, nullptr, {}},
         {"stroke tint 0",
-         attr_list({{kStrokeColor, int_value(kRedInkSwatch)}, {kStrokeTint, real_value(0)},
+         attr_list({{kStrokeColor, int_value(kRedInkSwatch)}, {kStrokeTint, float_value(0)},
                     {kOverprintStroke, int_value(1)}}),
          nullptr, nullptr, {}},
         {"no tint counts as showing",
@@ -159,7 +158,7 @@ TEST(OverprintTest, PageItemsAgainstTheirStyle) {
          &nothing_enabled, {{"OverprintFill", "true"}}},
         {"category off, nothing stored", attr_list({}), &style, &nothing_enabled,
          {{"OverprintFill", "false"}}},
-        {"style's swatch by Self id", attr_list({{kFillTint, real_value(0)}, {kOverprintFill, int_value(0)}}),
+        {"style's swatch by Self id", attr_list({{kFillTint, float_value(0)}, {kOverprintFill, int_value(0)}}),
          &style, nullptr, {}},
     };
     for (const Case& c : cases) {

@@ -4,9 +4,12 @@
 #include "idml/spreads/spread_part.hpp"
 #include "idml/xml_writer.hpp"
 #include "model/document.hpp"
+#include "written_xml.hpp"
 
 namespace quib {
 namespace {
+
+using fixture::document_of_version;
 
 Page page(std::uint32_t uid, double tx) {
     Page p;
@@ -25,7 +28,7 @@ Guide guide(std::uint32_t uid, std::uint32_t page, double location, bool horizon
     return g;
 }
 
-PageItem rectangle(std::uint32_t uid) {
+PageItem spread_rectangle(std::uint32_t uid) {
     PageItem item;
     item.uid = uid;
     item.class_id = 0x6201;
@@ -56,7 +59,7 @@ Spread two_page_spread() {
     spread.guides = {guide(0xf0, 0xe0, 50), guide(0xf1, 0xe1, 60, true), guide(0xf2, 7, 100)};
     spread.guides[0].view_threshold = 0.05;
     spread.guides[0].colour = 6;
-    spread.items = {rectangle(0xf5)};
+    spread.items = {spread_rectangle(0xf5)};
     return spread;
 }
 
@@ -67,13 +70,6 @@ std::string write(const Document& document, const Spread& spread, bool master,
     std::string xml = write_spread_xml(context, spread, master, counter, names);
     if (counter_out) *counter_out = counter;
     return xml;
-}
-
-Document document_of_version(std::uint32_t major) {
-    Document document;
-    document.version_major = major;
-    document.version_minor = 0;
-    return document;
 }
 
 TEST(SpreadWriterTest, SpreadGolden) {

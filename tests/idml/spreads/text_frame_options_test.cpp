@@ -11,17 +11,17 @@
 #include "idml/styles/resolved_object_style.hpp"
 #include "idml/xml_writer.hpp"
 #include "model/document.hpp"
+#include "written_xml.hpp"
 #include "object_style_documents.hpp"
+#include "xml_attributes.hpp"
 
 namespace quib {
 namespace {
 
-Document document_of_version(std::uint32_t major, std::uint32_t minor = 0) {
-    Document document;
-    document.version_major = major;
-    document.version_minor = minor;
-    return document;
-}
+using namespace fixture::attrs;
+using fixture::attribute_names;
+using fixture::attribute_value;
+using fixture::document_of_version;
 
 PathPoint corner(double x, double y) {
     PathPoint point;
@@ -50,19 +50,6 @@ std::string write_options(const Document& document, const TextFramePreferences& 
     return writer.finish_xml();
 }
 
-std::vector<std::string> names_of(const ElementAttributes& pairs) {
-    std::vector<std::string> names;
-    for (const auto& [name, value] : pairs) names.push_back(name);
-    return names;
-}
-
-std::string value_of(const ElementAttributes& pairs, std::string_view name) {
-    for (const auto& [n, v] : pairs) {
-        if (n == name) return v;
-    }
-    return "(absent)";
-}
-
 ElementAttributes pairs_of(const Document& document, const TextFramePreferences& preferences) {
     const WriterContext context(document, "doc.indd");
     return text_frame_preference_pairs(context, preferences);
@@ -81,7 +68,7 @@ TEST(TextFramePreferenceTest, PairsInOrderWithCodesOutsideTheirTables) {
     p.auto_sizing_limits = AutoSizingLimits{true, 20, false, 0, true};
     p.ignore_wrap = true;
     const ElementAttributes pairs = pairs_of(document_of_version(7), p);
-    EXPECT_EQ(names_of(pairs),
+    EXPECT_EQ(attribute_names(pairs),
               (std::vector<std::string>{
                   "TextColumnCount", "TextColumnGutter", "TextColumnFixedWidth",
                   "VerticalJustification", "VerticalBalanceColumns", "AutoSizingType",
@@ -89,13 +76,13 @@ TEST(TextFramePreferenceTest, PairsInOrderWithCodesOutsideTheirTables) {
                   "MinimumHeightForAutoSizing", "UseMinimumWidthForAutoSizing",
                   "MinimumWidthForAutoSizing", "UseNoLineBreaksForAutoSizing", "IgnoreWrap",
                   "MinimumFirstBaselineOffset", "VerticalThreshold"}));
-    EXPECT_EQ(value_of(pairs, "TextColumnCount"), "3");
-    EXPECT_EQ(value_of(pairs, "TextColumnFixedWidth"), "100.5");
-    EXPECT_EQ(value_of(pairs, "VerticalJustification"), "JustifyAlign");
-    EXPECT_EQ(value_of(pairs, "AutoSizingType"), "HeightAndWidthProportionally");
-    EXPECT_EQ(value_of(pairs, "MinimumHeightForAutoSizing"), "20");
-    EXPECT_EQ(value_of(pairs, "UseNoLineBreaksForAutoSizing"), "true");
-    EXPECT_EQ(value_of(pairs, "IgnoreWrap"), "true");
+    EXPECT_EQ(attribute_value(pairs, "TextColumnCount"), "3");
+    EXPECT_EQ(attribute_value(pairs, "TextColumnFixedWidth"), "100.5");
+    EXPECT_EQ(attribute_value(pairs, "VerticalJustification"), "JustifyAlign");
+    EXPECT_EQ(attribute_value(pairs, "AutoSizingType"), "HeightAndWidthProportionally");
+    EXPECT_EQ(attribute_value(pairs, "MinimumHeightForAutoSizing"), "20");
+    EXPECT_EQ(attribute_value(pairs, "UseNoLineBreaksForAutoSizing"), "true");
+    EXPECT_EQ(attribute_value(pairs, "IgnoreWrap"), "true");
 }
 
 TEST(TextFramePreferenceTest, ColumnRuleAndFootnotePairsByVersion) {
@@ -121,25 +108,25 @@ TEST(TextFramePreferenceTest, ColumnRuleAndFootnotePairsByVersion) {
         document.record_version = c.record;
         const ElementAttributes pairs = pairs_of(document, TextFramePreferences{});
         if (c.column_rule) {
-            EXPECT_EQ(value_of(pairs, "ColumnRuleStrokeWidth"), "1");
-            EXPECT_EQ(value_of(pairs, "ColumnRuleStrokeColor"), "Color/Black");
-            EXPECT_EQ(value_of(pairs, "ColumnRuleOverride"), "false");
-            EXPECT_EQ(value_of(pairs, "ColumnRuleStrokeType"), "StrokeStyle/$ID/Solid");
+            EXPECT_EQ(attribute_value(pairs, "ColumnRuleStrokeWidth"), "1");
+            EXPECT_EQ(attribute_value(pairs, "ColumnRuleStrokeColor"), "Color/Black");
+            EXPECT_EQ(attribute_value(pairs, "ColumnRuleOverride"), "false");
+            EXPECT_EQ(attribute_value(pairs, "ColumnRuleStrokeType"), "StrokeStyle/$ID/Solid");
         } else {
-            EXPECT_EQ(value_of(pairs, "ColumnRuleStrokeWidth"), "(absent)");
-            EXPECT_EQ(value_of(pairs, "ColumnRuleOffset"), "(absent)");
+            EXPECT_EQ(attribute_value(pairs, "ColumnRuleStrokeWidth"), "(absent)");
+            EXPECT_EQ(attribute_value(pairs, "ColumnRuleOffset"), "(absent)");
         }
         if (c.footnotes) {
-            const std::vector<std::string> names = names_of(pairs);
+            const std::vector<std::string> names = attribute_names(pairs);
             const auto span = std::find(names.begin(), names.end(), "FootnotesSpanAcrossColumns");
             ASSERT_NE(span, names.end());
             EXPECT_EQ(*(span + 1), "FootnotesMinimumSpacing");
             EXPECT_EQ(*(span + 2), "FootnotesSpaceBetween");
-            EXPECT_EQ(value_of(pairs, "FootnotesMinimumSpacing"), "12");
-            EXPECT_EQ(value_of(pairs, "FootnotesSpaceBetween"), "6");
-            EXPECT_EQ(value_of(pairs, "FootnotesEnableOverrides"), "false");
+            EXPECT_EQ(attribute_value(pairs, "FootnotesMinimumSpacing"), "12");
+            EXPECT_EQ(attribute_value(pairs, "FootnotesSpaceBetween"), "6");
+            EXPECT_EQ(attribute_value(pairs, "FootnotesEnableOverrides"), "false");
         } else {
-            for (const std::string& name : names_of(pairs)) EXPECT_FALSE(name.starts_with("Footnotes")) << name;
+            for (const std::string& name : attribute_names(pairs)) EXPECT_FALSE(name.starts_with("Footnotes")) << name;
         }
     }
 }
@@ -150,13 +137,13 @@ TEST(TextFramePreferenceTest, ColumnRuleColours) {
     p.column_rule = ColumnRuleSettings{2, 0};
     p.column_rule_override = true;
     ElementAttributes pairs = pairs_of(document, p);
-    EXPECT_EQ(value_of(pairs, "ColumnRuleStrokeWidth"), "2");
-    EXPECT_EQ(value_of(pairs, "ColumnRuleStrokeColor"), "n");
-    EXPECT_EQ(value_of(pairs, "ColumnRuleOverride"), "true");
+    EXPECT_EQ(attribute_value(pairs, "ColumnRuleStrokeWidth"), "2");
+    EXPECT_EQ(attribute_value(pairs, "ColumnRuleStrokeColor"), "n");
+    EXPECT_EQ(attribute_value(pairs, "ColumnRuleOverride"), "true");
     p.column_rule->stroke_colour = 0x999;  // no such swatch
     pairs = pairs_of(document, p);
-    EXPECT_EQ(value_of(pairs, "ColumnRuleStrokeColor"), "(absent)");
-    EXPECT_EQ(value_of(pairs, "ColumnRuleStrokeWidth"), "2");
+    EXPECT_EQ(attribute_value(pairs, "ColumnRuleStrokeColor"), "(absent)");
+    EXPECT_EQ(attribute_value(pairs, "ColumnRuleStrokeWidth"), "2");
 }
 
 TEST(TextFramePreferenceTest, InsetsOfRectanglesAndOtherPaths) {
@@ -311,7 +298,7 @@ TEST(TextFramePreferenceTest, StyleDropsEnabledEqualValues) {
                    "TextColumnMaxWidth", "MinimumFirstBaselineOffset"}},
         {7, true, {"TextColumnFixedWidth", "VerticalJustification", "AutoSizingType",
                    "MinimumFirstBaselineOffset"}},
-        {7, false, names_of(pairs)},
+        {7, false, attribute_names(pairs)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.major);
@@ -319,17 +306,15 @@ TEST(TextFramePreferenceTest, StyleDropsEnabledEqualValues) {
         if (!c.codes) used.category_codes.reset();
         ElementAttributes kept = pairs;
         drop_style_text_frame_values(kept, c.major, used);
-        EXPECT_EQ(names_of(kept), c.kept);
+        EXPECT_EQ(attribute_names(kept), c.kept);
     }
 }
-
-constexpr std::uint32_t kStyleUid = 0x70;
 
 // A frame under an object style of those categories and text-frame settings.
 std::string write_styled(std::uint32_t major, std::vector<std::uint32_t> codes,
                          const TextFrameSettings& settings, const TextFramePreferences& preferences) {
-    Document document = fixture::swatch_document(major);
-    ObjectStyle style = fixture::object_style(kStyleUid, "Text");
+    Document document = swatch_document(major);
+    ObjectStyle style = object_style(kStyleUid, "Text");
     style.enabled_categories = std::move(codes);
     style.text_frame_settings = settings;
     document.object_styles.emplace(kStyleUid, std::move(style));
@@ -414,7 +399,7 @@ TEST(TextFramePreferenceTest, FootnoteObjectAndGridAgainstTheStyle) {
 }
 
 TEST(TextFramePreferenceTest, RectangleFlagAndCornerOptions) {
-    const Document document = fixture::swatch_document(16);
+    const Document document = swatch_document(16);
     const WriterContext context(document, "doc.indd");
     struct Case {
         const char* name;
@@ -423,7 +408,7 @@ TEST(TextFramePreferenceTest, RectangleFlagAndCornerOptions) {
         bool flag;
     };
     const auto corner = [](std::uint32_t id, std::int32_t code) {
-        return AttributeEntry{id, fixture::int_value(code)};
+        return AttributeEntry{id, int_value(code)};
     };
     const Case cases[] = {
         {"plain rectangle", {}, false, true},

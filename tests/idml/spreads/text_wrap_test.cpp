@@ -14,8 +14,8 @@ namespace quib {
 namespace {
 
 using namespace fixture;
+using namespace fixture::attrs;
 
-constexpr std::uint32_t kStyleUid = 0x70;
 
 TEST(ItemContourOptionTest, StyleWithEveryWrapCategoryKeepsOnlyThePathName) {
     struct Case {

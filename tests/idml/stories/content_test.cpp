@@ -17,13 +17,8 @@
 namespace quib {
 namespace {
 
-using fixture::character;
-using fixture::content;
-using fixture::kCharacter;
-using fixture::kEndCharacter;
-using fixture::kEndParagraph;
-using fixture::kParagraph;
-using fixture::paragraph;
+using namespace fixture::stories;
+
 
 constexpr std::string_view kEmptyCharacter =
     "<CharacterStyleRange AppliedCharacterStyle=\"CharacterStyle/$ID/[No character style]\" />";
@@ -54,7 +49,7 @@ std::string content_of(const std::vector<TextRange>& ranges, const Story& story 
     Document document;
     document.version_major = 16;
     const WriterContext own(document, "doc.indd");
-    return fixture::written_content(context ? *context : own, ranges, story);
+    return written_content(context ? *context : own, ranges, story);
 }
 
 TEST(StoryContent, Characters) {
@@ -207,7 +202,7 @@ Flattened flatten(const std::string& xml) {
         if (xml[i] != '<') {
             const std::size_t next = xml.find('<', i);
             if (!open.empty() && open.back() == "Content") {
-                content += fixture::unescape_xml_text(xml.substr(i, next - i));
+                content += unescape_xml_text(xml.substr(i, next - i));
             }
             i = next;
             continue;

@@ -16,8 +16,8 @@
 namespace quib {
 namespace {
 
-using fixture::consecutive_ranges;
-using fixture::outline;
+using namespace fixture::stories;
+
 
 // 1970-01-01T00:00:00 as a FILETIME.
 constexpr std::uint64_t kEpoch = 116444736000000000;
@@ -53,8 +53,8 @@ Document document_with_users() {
 std::string shape_of(const std::vector<TextRange>& ranges, const Story& story,
                      const Document& document = Document{}) {
     const WriterContext context(document, "doc.indd");
-    const std::string xml = fixture::written_content(context, ranges, story);
-    const fixture::Outline result = outline(xml);
+    const std::string xml = written_content(context, ranges, story);
+    const Outline result = outline(xml);
     EXPECT_EQ(result.fault, "") << xml;
     return result.shape;
 }
@@ -239,7 +239,7 @@ TEST(InlineContent, ChangeAttributes) {
         Story story;
         story.tracked_changes = {change_range(1, 1, {deletion("Ann", 0), c.change})};
         const std::string xml =
-            fixture::written_content(context, consecutive_ranges({"abc"}), story);
+            written_content(context, consecutive_ranges({"abc"}), story);
         EXPECT_NE(xml.find("<Change " + c.expected + "><Content>b</Content></Change>"),
                   std::string::npos)
             << xml;
@@ -275,7 +275,7 @@ TEST(InlineContent, DeletedText) {
     Story story;
     story.deleted_text[1] = {deleted("x", 10), deleted("y", 11)};
     story.tracked_changes = {change_range(1, 1, {deletion("Ann", kEpoch + kSecond)})};
-    const std::string xml = fixture::written_content(context, consecutive_ranges({"ab"}), story);
+    const std::string xml = written_content(context, consecutive_ranges({"ab"}), story);
     EXPECT_NE(xml.find("<Change Date=\"1970-01-01T00:00:01\" ChangeType=\"DeletedText\" "
                        "UserName=\"Ann\" AppliedDocumentUser=\"dDocumentUser0\"><Paragraph"),
               std::string::npos)
@@ -333,7 +333,7 @@ TEST(InlineContent, NotesFootnotesAndEndnotes) {
     story.endnote_ranges = {{0, 1, 0x70, 0x5a}};
     story.endnotes[2] = EndnoteMarker{0x5a, 0x70};
     const std::string xml =
-        fixture::written_content(context, consecutive_ranges({"a\uFEFF\x04"}), story);
+        written_content(context, consecutive_ranges({"a\uFEFF\x04"}), story);
     for (const std::string expected : {
              "<EndnoteRange Self=\"u70\" SourceEndnote=\"u5a\"><Content>a</Content></EndnoteRange>",
              "<Note Collapsed=\"false\" CreationDate=\"1970-01-01T00:00:01\" "
@@ -420,7 +420,7 @@ TEST(InlineContent, TextVariableInstances) {
         story.uid = 0x10;
         story.text_variables[1] = TextVariableMarker{c.marker, 0x30};
         const std::string xml =
-            fixture::written_content(context, consecutive_ranges({"a\x18" "b\x18"}), story);
+            written_content(context, consecutive_ranges({"a\x18" "b\x18"}), story);
         EXPECT_EQ(xml, "<ParagraphStyleRange AppliedParagraphStyle=\"ParagraphStyle/$ID/"
                        "NormalParagraphStyle\"><CharacterStyleRange AppliedCharacterStyle=\""
                        "CharacterStyle/$ID/[No character style]\"><Content>a</Content>"
@@ -444,7 +444,7 @@ TEST(InlineContent, AnchoredItems) {
     second.uid = 0x51;
     story.anchored_items[1] = {first, second};
     const std::string xml =
-        fixture::written_content(context, consecutive_ranges({"a\uFFFC" "b\uFFFC"}), story);
+        written_content(context, consecutive_ranges({"a\uFFFC" "b\uFFFC"}), story);
     const std::size_t a = xml.find("<Content>a</Content>");
     const std::size_t item = xml.find("Self=\"u50\"");
     const std::size_t next = xml.find("Self=\"u51\"");
@@ -477,7 +477,7 @@ TEST(InlineContent, NestingLimit) {
     }
     const Document document;
     const WriterContext context(document, "doc.indd");
-    const std::string xml = fixture::written_content(context, top, story);
+    const std::string xml = written_content(context, top, story);
     EXPECT_EQ(outline(xml).fault, "");
     EXPECT_EQ(context.warnings,
               std::vector<std::string>{"story 66: text nested more than 100 deep; left out"});
@@ -579,8 +579,8 @@ TEST(InlineContent, RandomStoriesKeepTheirText) {
             document.xml_elements[{1, key}] = XmlElement{"di" + std::to_string(key), "t", {}, {}};
         }
         const WriterContext context(document, "doc.indd");
-        const std::string xml = fixture::written_content(context, ranges, story);
-        const fixture::Outline result = outline("<Story>" + xml + "</Story>");
+        const std::string xml = written_content(context, ranges, story);
+        const Outline result = outline("<Story>" + xml + "</Story>");
         EXPECT_EQ(result.fault, "") << xml;
         EXPECT_EQ(result.text, expected) << xml;
         EXPECT_TRUE(context.warnings.empty());

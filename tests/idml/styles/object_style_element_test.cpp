@@ -12,17 +12,13 @@
 #include "idml/context.hpp"
 #include "idml/spreads/text_wrap.hpp"
 #include "object_style_documents.hpp"
+#include "xml_attributes.hpp"
 
 namespace quib {
 namespace {
 
 using namespace fixture;
-
-std::string attr(const Element* e, std::string_view name) {
-    if (!e) return "(no element)";
-    const std::string* value = e->attribute(name);
-    return value ? *value : "(absent)";
-}
+using namespace fixture::attrs;
 
 Element build(const Document& document, const ObjectStyle& style, bool root = false,
               std::string_view dom = "") {

@@ -8,13 +8,15 @@
 #include "model/styles/style_readers.hpp"
 #include "object_style_fixtures.hpp"
 #include "style_fixtures.hpp"
+#include "xml_attributes.hpp"
 
 namespace quib {
 namespace {
 
+using namespace fixture::styles;
+using fixture::attr;
 using fixture::ByteVec;
 using fixture::ByteWriter;
-using fixture::StyleObjects;
 
 const Element* find_child(const Element& e, std::string_view name) {
     for (const Element& child : e.children) {
@@ -30,12 +32,6 @@ std::vector<const Element*> object_styles(const Element& root) {
         for (const Element& child : group->children) styles.push_back(&child);
     }
     return styles;
-}
-
-std::string attr(const Element* e, std::string_view name) {
-    if (!e) return "(no element)";
-    const std::string* value = e->attribute(name);
-    return value ? *value : "(absent)";
 }
 
 std::vector<std::string> child_names(const Element& e) {
@@ -54,23 +50,23 @@ std::vector<fixture::ObjectSpec> styled_objects(ByteOrder order) {
     };
     StyleObjects o(order);
     o.object(20, kObjectStyleClass,
-             {{0x1B907, fixture::object_style_name_record(order, 0, "[None]", true)},
-              {0x1B92C, fixture::counted_attribute_chunk(
+             {{0x1B907, object_style_name_record(order, 0, "[None]", true)},
+              {0x1B92C, counted_attribute_chunk(
                             order, {real(0x10816, 100), real(0x1081E, 75)})}});
     ByteVec contour(18, 0);
     const ByteVec type = w().u32(1).take();
     std::copy(type.begin(), type.end(), contour.begin());
     contour[17] = 1;
     o.object(21, kObjectStyleClass,
-             {{0x1B907, fixture::object_style_name_record(order, 20, "Framed", false, 0)},
-              {0x1B92C, fixture::counted_attribute_chunk(
+             {{0x1B907, object_style_name_record(order, 20, "Framed", false, 0)},
+              {0x1B92C, counted_attribute_chunk(
                             order, {real(0x10816, 50), real(0x1081E, 150)})},
-              {0x1B924, fixture::text_frame_settings_chunk(order, 222)},
+              {0x1B924, text_frame_settings_chunk(order, 222)},
               {0x3776, w().u32(3).u32(0).f64(1).f64(2).f64(3).f64(4).u16(0).u16(0).take()},
               {0x3777, contour},
               {0x1B92E, w().u32(4).u32(0x1B933).u32(0x1B934).u32(0x1B935).u32(0x1B937).take()}});
     o.object(22, kObjectStyleClass,
-             {{0x1B907, fixture::object_style_name_record(order, 21, "[None]", true)}});
+             {{0x1B907, object_style_name_record(order, 21, "[None]", true)}});
     o.root_group(100, kObjectStyleRoot, {20, 21, 22});
     return o.take();
 }
@@ -79,7 +75,7 @@ TEST(ObjectStylesXmlTest, OneDocumentAgainstItsElements) {
     for (ByteOrder order : {ByteOrder::Little, ByteOrder::Big}) {
         SCOPED_TRACE(std::string(display_byte_order(order)));
         std::vector<std::string> read_warnings;
-        auto document = fixture::read_style_document(order, styled_objects(order), &read_warnings);
+        auto document = read_style_document(order, styled_objects(order), &read_warnings);
         ASSERT_TRUE(document) << display_error(document.error());
         EXPECT_TRUE(read_warnings.empty());
         const WriterContext context(*document, "doc");
@@ -162,7 +158,7 @@ TEST(ObjectStylesXmlTest, OneDocumentAgainstItsElements) {
 }
 
 TEST(ObjectStylesXmlTest, EpubAriaLabelFromDom21_2) {
-    auto document = fixture::read_style_document(ByteOrder::Little, styled_objects(ByteOrder::Little));
+    auto document = read_style_document(ByteOrder::Little, styled_objects(ByteOrder::Little));
     ASSERT_TRUE(document) << display_error(document.error());
     for (const auto& [dom, expected] : {std::pair{"21.1", "(absent)"}, std::pair{"21.2", ""}}) {
         WriterContext context(*document, "doc");

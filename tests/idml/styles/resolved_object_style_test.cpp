@@ -9,11 +9,9 @@ namespace quib {
 namespace {
 
 using namespace fixture;
+using namespace fixture::attrs;
 
-constexpr std::uint32_t kFillColor = 0x6E68;
-constexpr std::uint32_t kStrokeWeight = 0x6E65;
 constexpr std::uint32_t kOpacity = 0x10816;
-constexpr std::uint32_t kShadowOpacity = 0x1081E;
 
 ObjectStyle with_fill(ObjectStyle style, std::uint32_t swatch) {
     style.attributes = attr_list({{kFillColor, int_value(swatch)}}, AttributeListKind::ObjectStyle);
@@ -72,7 +70,7 @@ TEST(ResolvedObjectStyleTest, TransparencyCategoriesAndTextFrameRecords) {
     Document document = swatch_document(16);
     ObjectStyle root = root_object_style(1);
     root.transparency_attributes =
-        attr_list({{kOpacity, real_value(100)}, {kShadowOpacity, real_value(75)}});
+        attr_list({{kOpacity, float_value(100)}, {kShadowOpacity, float_value(75)}});
     ObjectStyle parent = object_style(2, "Parent", false, 1);
     parent.enabled_categories = std::vector<std::uint32_t>{0x1B933};
     TextFrameSettings parent_frame;
@@ -82,7 +80,7 @@ TEST(ResolvedObjectStyleTest, TransparencyCategoriesAndTextFrameRecords) {
     parent_frame.footnotes_space_between = 2;
     parent.text_frame_settings = parent_frame;
     ObjectStyle child = object_style(3, "Child", false, 2);
-    child.transparency_attributes = attr_list({{kOpacity, real_value(40)}});
+    child.transparency_attributes = attr_list({{kOpacity, float_value(40)}});
     TextFrameSettings child_frame;
     child_frame.column_count = 2;
     child.text_frame_settings = child_frame;
@@ -91,8 +89,8 @@ TEST(ResolvedObjectStyleTest, TransparencyCategoriesAndTextFrameRecords) {
     const auto resolved = resolve_applied_object_style(context, 3);
     ASSERT_TRUE(resolved);
     ASSERT_EQ(resolved->transparency_entries.size(), 2u);
-    EXPECT_EQ(resolved->transparency_entries[0], (AttributeEntry{kOpacity, real_value(40)}));
-    EXPECT_EQ(resolved->transparency_entries[1], (AttributeEntry{kShadowOpacity, real_value(75)}));
+    EXPECT_EQ(resolved->transparency_entries[0], (AttributeEntry{kOpacity, float_value(40)}));
+    EXPECT_EQ(resolved->transparency_entries[1], (AttributeEntry{kShadowOpacity, float_value(75)}));
     EXPECT_FALSE(resolved->category_codes);  // the child's own, not merged
     EXPECT_EQ(resolved->inset_spacing, (std::array<double, 4>{1, 1, 1, 1}));
     ASSERT_TRUE(resolved->footnote_options);

@@ -7,13 +7,14 @@
 #include "idml/context.hpp"
 #include "idml/values/values.hpp"
 #include "style_fixtures.hpp"
+#include "xml_attributes.hpp"
 
 namespace quib {
 namespace {
 
+using namespace fixture::styles;
+using fixture::attr;
 using fixture::ByteWriter;
-using fixture::StyleObjects;
-using fixture::TextStyleRecordSpec;
 
 // The elements that carry a Self, one line each: depth, name and Self.
 void outline(const Element& e, std::size_t depth, std::vector<std::string>& lines) {
@@ -29,12 +30,6 @@ const Element* find_self(const Element& e, std::string_view self) {
         if (const Element* found = find_self(child, self)) return found;
     }
     return nullptr;
-}
-
-std::string attr(const Element* e, std::string_view name) {
-    if (!e) return "(no element)";
-    const std::string* value = e->attribute(name);
-    return value ? *value : "(absent)";
 }
 
 TextStyleRecordSpec text(std::string name, bool paragraph, bool builtin = false,
@@ -75,9 +70,9 @@ std::vector<fixture::ObjectSpec> small_document() {
     o.table_style(40, 0, "[No table style]", true);
     o.table_style(41, 40, "Grid");
     o.root_group(104, kObjectStyleRoot, {});
-    fixture::TocStyleSpec toc;
+    TocStyleSpec toc;
     toc.options = {0, 0, 0, 0};
-    toc.entries = std::vector<fixture::TocEntrySpec>{{"Book\xEE\x80\x8BHead", false, 11, 1, 0, 21},
+    toc.entries = std::vector<TocEntrySpec>{{"Book\xEE\x80\x8BHead", false, 11, 1, 0, 21},
                                                      {"Sub", false, 0, 2, 2, 0, "\t", 99}};
     o.toc_style(50, toc);
     return o.take();
@@ -86,7 +81,7 @@ std::vector<fixture::ObjectSpec> small_document() {
 TEST(StylesXmlTest, SmallDocumentOutlineAndWarnings) {
     std::vector<std::string> read_warnings;
     auto document =
-        fixture::read_style_document(ByteOrder::Little, small_document(), &read_warnings);
+        read_style_document(ByteOrder::Little, small_document(), &read_warnings);
     ASSERT_TRUE(document) << display_error(document.error());
     EXPECT_TRUE(read_warnings.empty());
     const WriterContext context(*document, "small");
@@ -171,7 +166,7 @@ TEST(StylesXmlTest, WithoutGroupsEveryStyleIsFlatAndRootsNameThemselves) {
     o.text_style(11, text("A", true));
     o.text_style(13, text("C", false));
     o.table_style(40, 0, "[No table style]", true);
-    auto document = fixture::read_style_document(ByteOrder::Big, o.take(), nullptr, 6, 0);
+    auto document = read_style_document(ByteOrder::Big, o.take(), nullptr, 6, 0);
     ASSERT_TRUE(document) << display_error(document.error());
     const WriterContext context(*document, "flat");
     std::vector<std::string> lines;

@@ -6,19 +6,18 @@
 #include "idml/values/values.hpp"
 #include "idml/xml_writer.hpp"
 #include "model/document.hpp"
+#include "xml_attributes.hpp"
 
 namespace quib {
 namespace {
 
-using fixture::attribute_list;
-using fixture::float_value;
-using fixture::ref_value;
-using fixture::short_value;
+using namespace fixture::attrs;
+using fixture::attr;
 
 constexpr std::uint32_t kNoTable = 1;    // built-in "[No table style]"
 constexpr std::uint32_t kGrid = 2;       // based on kNoTable
 constexpr std::uint32_t kGridChild = 3;  // based on kGrid
-constexpr std::uint32_t kCell = 10;
+constexpr std::uint32_t kCellStyleUid = 10;
 constexpr std::uint32_t kParagraph = 20;
 
 NamedStyle named(std::uint32_t uid, std::string name, bool builtin,
@@ -60,11 +59,6 @@ Element write_default(const Document& document, std::string_view element) {
     return parse_values_xml(writer.finish_xml());
 }
 
-std::string attr(const Element& e, std::string_view name) {
-    const std::string* value = e.attribute(name);
-    return value ? *value : "(absent)";
-}
-
 std::string based_on(const Element& e) {
     const Element* properties = e.child("Properties");
     const Element* found = properties ? properties->child("BasedOn") : nullptr;
@@ -79,13 +73,13 @@ TEST(TableStyleWriterTest, CellStyleAttributesEdgesAndParagraphStyle) {
             {0xB6E1, short_value(1)},          // WritingDirection: never on a cell style
             {0xB645, float_value(2)},          // left edge weight
             {0xB647, float_value(0.5)},        // top edge weight
-            {0xB6A8, fixture::int_value(-1)},  // left edge tint, a plain number here
+            {0xB6A8, int_value(-1)},  // left edge tint, a plain number here
             {0xB64D, ref_value(0x9999)},       // left edge type without a name
             {0x10463, ref_value(kParagraph)},
         },
         tracker, AttributeListKind::Table);
     const Element cell =
-        write_one(document, "CellStyle", named(kCell, "Edges", false, std::nullopt, edges));
+        write_one(document, "CellStyle", named(kCellStyleUid, "Edges", false, std::nullopt, edges));
     EXPECT_EQ(attr(cell, "Self"), "CellStyle/Edges");
     EXPECT_EQ(attr(cell, "WritingDirection"), "(absent)");
     EXPECT_EQ(attr(cell, "LeftEdgeStrokeWeight"), "2");
@@ -111,7 +105,7 @@ TEST(TableStyleWriterTest, CellStyleAttributesEdgesAndParagraphStyle) {
     };
     for (const Case& c : cases) {
         const Element e =
-            write_one(document, "CellStyle", named(kCell, "C", false, std::nullopt, c.list));
+            write_one(document, "CellStyle", named(kCellStyleUid, "C", false, std::nullopt, c.list));
         EXPECT_EQ(attr(e, "AppliedParagraphStyle"), c.applied) << c.name;
     }
 }
@@ -155,7 +149,7 @@ TEST(TableStyleWriterTest, CellStyleEdgeSides) {
     document.self_ids = {{0x30, "Color/A"}, {0x31, "Color/B"}, {0x32, "Color/C"}, {0x33, "Color/D"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        NamedStyle style = named(kCell, "Rule", false, std::nullopt, attribute_list(c.entries));
+        NamedStyle style = named(kCellStyleUid, "Rule", false, std::nullopt, attribute_list(c.entries));
         style.edge_ids_top_first = c.top_first;
         const Element e = write_one(document, "CellStyle", style);
         std::vector<std::pair<std::string, std::string>> edges;
@@ -167,7 +161,7 @@ TEST(TableStyleWriterTest, CellStyleEdgeSides) {
 
     // A code without a name is counted under the id it is stored with.
     SharedTracker tracker = new_tracker();
-    NamedStyle style = named(kCell, "Rule", false, std::nullopt,
+    NamedStyle style = named(kCellStyleUid, "Rule", false, std::nullopt,
                              attribute_list({{0xB64E, ref_value(0x9999)}}, tracker,
                                             AttributeListKind::Table));
     style.edge_ids_top_first = true;

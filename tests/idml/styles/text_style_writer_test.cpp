@@ -6,17 +6,19 @@
 #include "idml/values/values.hpp"
 #include "idml/xml_writer.hpp"
 #include "model/document.hpp"
+#include "xml_attributes.hpp"
 
 namespace quib {
 namespace {
 
-using fixture::attribute_list;
+using namespace fixture::attrs;
+using fixture::attr;
 
-constexpr std::uint32_t kRoot = 1;       // built-in "[No paragraph style]"
-constexpr std::uint32_t kCharRoot = 2;   // built-in "[No character style]"
-constexpr std::uint32_t kBody = 10;      // paragraph, based on the root
-constexpr std::uint32_t kHead = 11;      // paragraph, based on Body, next Body
-constexpr std::uint32_t kEmphasis = 20;  // character
+constexpr std::uint32_t kRoot = 1;            // built-in "[No paragraph style]"
+constexpr std::uint32_t kCharRoot = 2;        // built-in "[No character style]"
+constexpr std::uint32_t kBody = 10;           // paragraph, based on the root
+constexpr std::uint32_t kHeadStyle = 11;      // paragraph, based on Body, next Body
+constexpr std::uint32_t kEmphasisStyle = 20;  // character
 
 TextStyle& add_style(Document& d, std::uint32_t uid, std::string name, bool paragraph,
                      bool builtin = false) {
@@ -35,10 +37,10 @@ Document style_document(std::uint32_t major = 16, std::uint32_t minor = 4) {
     add_style(d, kRoot, "[No paragraph style]", true, true);
     add_style(d, kCharRoot, "[No character style]", false, true);
     add_style(d, kBody, "Body", true).based_on = kRoot;
-    TextStyle& head = add_style(d, kHead, "Head", true);
+    TextStyle& head = add_style(d, kHeadStyle, "Head", true);
     head.based_on = kBody;
     head.next_style = kBody;
-    add_style(d, kEmphasis, "Emphasis", false).based_on = kCharRoot;
+    add_style(d, kEmphasisStyle, "Emphasis", false).based_on = kCharRoot;
     return d;
 }
 
@@ -49,11 +51,6 @@ Element write_style(const Document& document, std::uint32_t uid) {
     write_text_style(context, writer, style,
                      style.is_paragraph ? "ParagraphStyle" : "CharacterStyle");
     return parse_values_xml(writer.finish_xml());
-}
-
-std::string attr(const Element& e, std::string_view name) {
-    const std::string* value = e.attribute(name);
-    return value ? *value : "(absent)";
 }
 
 // The text and type of a Properties child, "(absent)" without one.
@@ -73,7 +70,7 @@ AttributeValue nested_list(std::uint32_t count) {
 
 TEST(TextStyleWriterTest, OrdinaryParagraphAndCharacterStyles) {
     Document document = style_document();
-    document.text_styles.at(kBody).attributes = attribute_list({{0x1B03, fixture::float_value(9)}});
+    document.text_styles.at(kBody).attributes = attribute_list({{0x1B03, float_value(9)}});
     const Element body = write_style(document, kBody);
     EXPECT_EQ(body.name, "ParagraphStyle");
     EXPECT_EQ(attr(body, "Self"), "ParagraphStyle/Body");
@@ -89,7 +86,7 @@ TEST(TextStyleWriterTest, OrdinaryParagraphAndCharacterStyles) {
     EXPECT_EQ(property(body, "BasedOn"), "string $ID/[No paragraph style]");
     EXPECT_EQ(property(body, "PreviewColor"), "enumeration Nothing");  // the default
 
-    const Element head = write_style(document, kHead);
+    const Element head = write_style(document, kHeadStyle);
     EXPECT_EQ(attr(head, "NextStyle"), "ParagraphStyle/Body");
     EXPECT_EQ(property(head, "BasedOn"), "object ParagraphStyle/Body");
     // The default BasedOn of the element defaults gives way to the style's own.
@@ -98,7 +95,7 @@ TEST(TextStyleWriterTest, OrdinaryParagraphAndCharacterStyles) {
                             [](const Element& e) { return e.name == "BasedOn"; }),
               1);
 
-    const Element emphasis = write_style(document, kEmphasis);
+    const Element emphasis = write_style(document, kEmphasisStyle);
     EXPECT_EQ(emphasis.name, "CharacterStyle");
     EXPECT_EQ(attr(emphasis, "Self"), "CharacterStyle/Emphasis");
     EXPECT_EQ(attr(emphasis, "NextStyle"), "(absent)");
@@ -109,7 +106,7 @@ TEST(TextStyleWriterTest, OrdinaryParagraphAndCharacterStyles) {
 TEST(TextStyleWriterTest, TheRootStyleTakesTheRootDefaults) {
     Document document = style_document();
     TextStyle& root = document.text_styles.at(kRoot);
-    root.attributes = attribute_list({{0x1B03, fixture::float_value(10)}});
+    root.attributes = attribute_list({{0x1B03, float_value(10)}});
     root.keyboard_shortcut = StyleKeyboardShortcut{0x80000041, 4};
     root.preview_colour = PreviewColour{};
     const Element element = write_style(document, kRoot);
@@ -171,7 +168,7 @@ TEST(TextStyleWriterTest, EmptyListsFollowTheBasedOnChain) {
     Document document = style_document();
     document.text_styles.at(kRoot).attributes = attribute_list({{0x1B75, nested_list(2)}});
     document.text_styles.at(kBody).attributes = attribute_list({{0x1BBA, nested_list(0)}});
-    const Element head = write_style(document, kHead);
+    const Element head = write_style(document, kHeadStyle);
     EXPECT_EQ(attr(head, "EmptyNestedStyles"), "false");  // from the root, two levels up
     EXPECT_EQ(attr(head, "EmptyGrepStyles"), "true");     // Body's list is empty
     EXPECT_EQ(attr(head, "EmptyLineStyles"), "true");

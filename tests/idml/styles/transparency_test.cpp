@@ -13,10 +13,10 @@ namespace quib {
 namespace {
 
 using namespace fixture;
+using namespace fixture::attrs;
 
 constexpr std::uint32_t kBlendOpacity = 0x10816;
 constexpr std::uint32_t kBlendMode = 0x10817;
-constexpr std::uint32_t kShadowOpacity = 0x1081E;
 constexpr std::uint32_t kShadowColour = 0x10837;
 constexpr std::uint32_t kKnockedOut = 0x1EB6F;
 constexpr std::uint32_t kFeatherMode = 0x10821;
@@ -52,9 +52,9 @@ std::vector<std::string> flatten(const std::vector<Element>& categories) {
 TEST(TransparencyTest, ObjectStylesAgainstTheRoot) {
     const Document document = swatch_document(16);
     const WriterContext context(document, "doc");
-    const AttributeList root = attr_list({{kBlendOpacity, real_value(100)},
+    const AttributeList root = attr_list({{kBlendOpacity, float_value(100)},
                                           {kBlendMode, int_value(0)},
-                                          {kShadowOpacity, real_value(75)},
+                                          {kShadowOpacity, float_value(75)},
                                           {kShadowColour, int_value(0x99)},  // does not convert
                                           {kFeatherMode, int_value(0)},
                                           {kStops, stops({{0, 0.5, 100}, {1, 1, 0}})}});
@@ -65,13 +65,13 @@ TEST(TransparencyTest, ObjectStylesAgainstTheRoot) {
         std::size_t notes;
     };
     const Case cases[] = {
-        {"equal to the root: nothing", attr_list({{kBlendOpacity, real_value(100)}}), {}, 0},
-        {"a value the root lacks: nothing", attr_list({{kFillOpacity, real_value(50)}}), {}, 0},
-        {"differs", attr_list({{kBlendOpacity, real_value(40)}, {kFeatherMode, int_value(3)}}),
+        {"equal to the root: nothing", attr_list({{kBlendOpacity, float_value(100)}}), {}, 0},
+        {"a value the root lacks: nothing", attr_list({{kFillOpacity, float_value(50)}}), {}, 0},
+        {"differs", attr_list({{kBlendOpacity, float_value(40)}, {kFeatherMode, int_value(3)}}),
          {"TransparencySetting/BlendingSetting Opacity=40",
           "TransparencySetting/FeatherSetting Mode=Standard"},
          0},
-        {"out of range", attr_list({{kShadowOpacity, real_value(150)}}), {}, 1},
+        {"out of range", attr_list({{kShadowOpacity, float_value(150)}}), {}, 1},
         {"black shadow against a root colour that does not convert",
          attr_list({{kShadowColour, int_value(kBlackSwatch)}}), {}, 0},
         {"red shadow", attr_list({{kShadowColour, int_value(kRedInkSwatch)}}),
@@ -102,7 +102,7 @@ TEST(TransparencyTest, PageItemsAgainstTheirStyle) {
     const Case cases[] = {
         {"no style: every row but the styles' own, black included",
          attr_list({{kShadowColour, int_value(kBlackSwatch)}, {kFeatherMode, int_value(3)},
-                    {kFillOpacity, real_value(30)}}),
+                    {kFillOpacity, float_value(30)}}),
          nullptr,
          {"TransparencySetting/DropShadowSetting EffectColor=Color/Black",
           "FillTransparencySetting/BlendingSetting Opacity=30"}},
@@ -166,9 +166,9 @@ TEST(TransparencyTest, GradientFeatherStops) {
 
 TEST(TransparencyTest, ObjectStyleEntryPointAndWarningValues) {
     ObjectStyle root = root_object_style(1);
-    root.transparency_attributes = attr_list({{kShadowOpacity, real_value(75)}});
+    root.transparency_attributes = attr_list({{kShadowOpacity, float_value(75)}});
     ObjectStyle style = object_style(7, "Shadow");
-    style.transparency_attributes = attr_list({{kShadowOpacity, real_value(150)}});
+    style.transparency_attributes = attr_list({{kShadowOpacity, float_value(150)}});
     const Document old = swatch_document(4);
     const WriterContext old_context(old, "doc");
     const TransparencySettings none = write_object_style_transparency(old_context, style, root);
@@ -195,9 +195,9 @@ TEST(TransparencyTest, ObjectStyleEntryPointAndWarningValues) {
 TEST(TransparencyTest, NaNIsOutOfRange) {
     const Document document = swatch_document(16);
     const WriterContext context(document, "doc");
-    const AttributeList root = attr_list({{kBlendOpacity, real_value(100)}});
+    const AttributeList root = attr_list({{kBlendOpacity, float_value(100)}});
     const TransparencySettings result = write_transparency_settings(
-        context, attr_list({{kBlendOpacity, real_value(std::nan(""))}}), true, {&root, nullptr}, "u7");
+        context, attr_list({{kBlendOpacity, float_value(std::nan(""))}}), true, {&root, nullptr}, "u7");
     ASSERT_EQ(result.notes.size(), 1u);
     EXPECT_TRUE(std::isnan(result.notes[0].value));
     EXPECT_TRUE(result.categories.empty());

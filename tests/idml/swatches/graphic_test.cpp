@@ -15,74 +15,74 @@
 namespace quib {
 namespace {
 
+using namespace fixture::colour;
+using Attributes = std::vector<std::pair<std::string, std::string>>;
 using fixture::ByteVec;
 using fixture::ByteWriter;
 using fixture::Chunk;
-using fixture::ColourSpec;
 using fixture::ObjectSpec;
-using Attributes = std::vector<std::pair<std::string, std::string>>;
 
 constexpr std::uint32_t kPreferenceObject = 0x100;
 
 std::vector<ObjectSpec> document_objects(ByteOrder o) {
     const auto alternate = [&](std::uint32_t code, std::vector<double> values) {
-        return fixture::coded_values_chunk(o, code, values);
+        return coded_values_chunk(o, code, values);
     };
     std::vector<std::uint32_t> many(10, 0x200);
     many.push_back(0x30);
     return {
         {1, 0xE01, fixture::chunk_run(o, {}), {}},
-        fixture::colour_object(o, 0x10, {.name = "Black", .flags = 2, .kind = 2}),
-        fixture::colour_object(o, 0x11, {.name = "Spot Red", .values = {0, 1, 1, 0},
+        colour_object(o, 0x10, {.name = "Black", .flags = 2, .kind = 2}),
+        colour_object(o, 0x11, {.name = "Spot Red", .values = {0, 1, 1, 0},
                                          .alternate = alternate(7, {50, 60, 40}), .model = 1}),
-        fixture::colour_object(o, 0x12, {.name = "Sky", .builtin = true, .creator = std::nullopt,
+        colour_object(o, 0x12, {.name = "Sky", .builtin = true, .creator = std::nullopt,
                                          .space_code = 14, .values = {0.5, 1, 1},
                                          .alternate = alternate(6, {0.5, 0, 0, 0})}),
-        fixture::colour_object(o, 0x13, {.space_code = 5, .values = {1, 0, 0.5}}),
-        fixture::colour_object(o, 0x14, {}),
-        fixture::colour_object(o, 0x15, {.values = {0.1, 0.2, 0.3, 0.4},
+        colour_object(o, 0x13, {.space_code = 5, .values = {1, 0, 0.5}}),
+        colour_object(o, 0x14, {}),
+        colour_object(o, 0x15, {.values = {0.1, 0.2, 0.3, 0.4},
                                          .alternate = alternate(3, {}), .model = 2}),
-        fixture::ink_object(o, 0x20, {.name = "Process Cyan"}),
-        fixture::ink_object(o, 0x21, {.name = "Spot Red", .builtin = false, .neutral_density = 20,
+        ink_object(o, 0x20, {.name = "Process Cyan"}),
+        ink_object(o, 0x21, {.name = "Spot Red", .builtin = false, .neutral_density = 20,
                                       .stored_trap_order = 1, .convert_to_process = std::nullopt}),
-        fixture::colour_object(o, 0x30, {.name = "Group:1", .model = std::nullopt, .kind = 0,
-                                         .extra = {{0x1F09, fixture::mixed_model_chunk(o, {0x20, 0x21})},
-                                                   {0x102D, fixture::u32_list(o, {0x11})}}}),
-        fixture::colour_object(o, 0x31, {.name = "Member 1", .space_code = 9, .values = {0.25, 0.125},
+        colour_object(o, 0x30, {.name = "Group:1", .model = std::nullopt, .kind = 0,
+                                         .extra = {{0x1F09, mixed_model_chunk(o, {0x20, 0x21})},
+                                                   {0x102D, fixture::counted(o, {0x11})}}}),
+        colour_object(o, 0x31, {.name = "Member 1", .space_code = 9, .values = {0.25, 0.125},
                                          .model = std::nullopt,
-                                         .extra = {{0x117, fixture::u32_bytes(o, 0x30)}}}),
-        fixture::colour_object(o, 0x32, {.name = "Alpha", .creator = std::nullopt, .values = {0.5},
+                                         .extra = {{0x117, fixture::u32s(o, {0x30})}}}),
+        colour_object(o, 0x32, {.name = "Alpha", .creator = std::nullopt, .values = {0.5},
                                          .model = std::nullopt,
-                                         .extra = {{0x1F09, fixture::mixed_model_chunk(o, {0x20})}}}),
-        fixture::colour_object(o, 0x33, {.name = "Broken", .model = std::nullopt,
-                                         .extra = {{0x1F09, fixture::mixed_model_chunk(o, {0x99})}}}),
-        fixture::tint_object(o, 0x40, 0x11, 50),
-        fixture::gradient_object(o, 0x50, "Rainbow", {{0x12, 0, 0.5}, {0x15, 1, 1}}, 2),
-        fixture::gradient_object(o, 0x51, "Low", {{0x10, 0, 0.03}, {0x98, 0.3333333333333, 1}}),
-        fixture::gradient_object(o, 0x52, "", {{0x10, 0, 0.5}, {0x10, 1, 1}}),
-        fixture::gradient_object(o, 0x53, "", {{0x10, 0, 0.5}, {0x10, 1, 1}}, 0, 4),
-        fixture::shade_object(o, 0x60, fixture::constant_shade_chunk(o, 1, {0, 0.5, 1})),
-        fixture::shade_object(o, 0x61, fixture::shade_chunk(o, {1, 0, 0, 1, 10, 20}, 5,
-                                                            fixture::shading_data(o, {{{1, 2}}})),
+                                         .extra = {{0x1F09, mixed_model_chunk(o, {0x20})}}}),
+        colour_object(o, 0x33, {.name = "Broken", .model = std::nullopt,
+                                         .extra = {{0x1F09, mixed_model_chunk(o, {0x99})}}}),
+        tint_object(o, 0x40, 0x11, 50),
+        gradient_object(o, 0x50, "Rainbow", {{0x12, 0, 0.5}, {0x15, 1, 1}}, 2),
+        gradient_object(o, 0x51, "Low", {{0x10, 0, 0.03}, {0x98, 0.3333333333333, 1}}),
+        gradient_object(o, 0x52, "", {{0x10, 0, 0.5}, {0x10, 1, 1}}),
+        gradient_object(o, 0x53, "", {{0x10, 0, 0.5}, {0x10, 1, 1}}, 0, 4),
+        shade_object(o, 0x60, constant_shade_chunk(o, 1, {0, 0.5, 1})),
+        shade_object(o, 0x61, shade_chunk(o, {1, 0, 0, 1, 10, 20}, 5,
+                                                            shading_data(o, {{{1, 2}}})),
                               "Axe"),
-        fixture::shade_object(o, 0x62, fixture::shade_chunk(o, {1, 0, 0, 1, 0, 0}, 5,
-                                                            fixture::shading_data(o, {}))),
-        fixture::colour_group_object(o, 0x70, "Brand", {0x11, 0x12}),
-        fixture::colour_group_object(o, 0x71, "Other", {0x200, 0x12, 0x13, 0x40}),
-        fixture::colour_group_object(o, 0x72, "Many", many),
+        shade_object(o, 0x62, shade_chunk(o, {1, 0, 0, 1, 0, 0}, 5,
+                                                            shading_data(o, {}))),
+        colour_group_object(o, 0x70, "Brand", {0x11, 0x12}),
+        colour_group_object(o, 0x71, "Other", {0x200, 0x12, 0x13, 0x40}),
+        colour_group_object(o, 0x72, "Many", many),
         {0x80, 0x6E0B, {}, {}},
-        fixture::stroke_style_object(o, 0x90, true, "Dots:1", fixture::dashed_data(o, {4, 2}, 3, 1)),
-        fixture::stroke_style_object(o, 0x91, false, "Stripes", fixture::striped_data(o, {0, 0.25, 0.75, 1})),
-        {kPreferenceObject, 0x2202, fixture::chunk_run(o, {{0x1F61, fixture::u32_list(o, {0x70, 0x71, 0x72})}}), {}},
+        stroke_style_object(o, 0x90, true, "Dots:1", dashed_data(o, {4, 2}, 3, 1)),
+        stroke_style_object(o, 0x91, false, "Stripes", striped_data(o, {0, 0.25, 0.75, 1})),
+        {kPreferenceObject, 0x2202, fixture::chunk_run(o, {{0x1F61, fixture::counted(o, {0x70, 0x71, 0x72})}}), {}},
     };
 }
 
-struct Written {
+struct WrittenGraphic {
     Element root;
     std::vector<std::string> warnings;
 };
 
-Written write_document(ByteOrder order, std::uint32_t major) {
+WrittenGraphic write_document(ByteOrder order, std::uint32_t major) {
     fixture::InddSpec spec;
     spec.set_document(order, major, 0);
     spec.objects = document_objects(order);
@@ -97,7 +97,7 @@ Written write_document(ByteOrder order, std::uint32_t major) {
     const WriterContext context(*document, "doc.indd");
     const std::unordered_set<std::string> used = {"Color/u13", "Gradient/u53", "PastedSmoothShade/u61",
                                                   "Color/u99"};
-    return {fixture::parse_part(write_graphic_xml(context, used)), document->warnings};
+    return {parse_part(write_graphic_xml(context, used)), document->warnings};
 }
 
 // The attributes the version writes: no group references below 12, no
@@ -113,7 +113,7 @@ Attributes for_version(Attributes attributes, std::uint32_t major) {
 void expect_element(const Element& root, std::string_view tag, std::string_view self,
                     const Attributes& expected, std::uint32_t major) {
     SCOPED_TRACE(std::string(tag) + " " + std::string(self));
-    const Element* element = fixture::find_by_self(root, tag, self);
+    const Element* element = find_by_self(root, tag, self);
     ASSERT_NE(element, nullptr);
     EXPECT_EQ(element->attributes, for_version(expected, major));
 }
@@ -122,7 +122,7 @@ class GraphicDocumentTest : public ::testing::TestWithParam<std::tuple<ByteOrder
 
 TEST_P(GraphicDocumentTest, EveryElement) {
     const auto [order, major] = GetParam();
-    const Written written = write_document(order, major);
+    const WrittenGraphic written = write_document(order, major);
     const Element& root = written.root;
     EXPECT_EQ(root.name, "idPkg:Graphic");
     EXPECT_EQ(*root.attribute("DOMVersion"), std::to_string(major) + ".0");
@@ -144,7 +144,7 @@ TEST_P(GraphicDocumentTest, EveryElement) {
     EXPECT_EQ(order_seen, part_order);
 
     std::vector<std::string> colours;
-    for (const Element* c : fixture::children_named(root, "Color")) colours.push_back(*c->attribute("Self"));
+    for (const Element* c : children_named(root, "Color")) colours.push_back(*c->attribute("Self"));
     const std::vector<std::string> written_colours = {"Color/Black", "Color/Spot Red", "Color/Sky",
                                                       "Color/u13", "Color/u15"};
     EXPECT_EQ(colours, written_colours);
@@ -209,7 +209,7 @@ TEST_P(GraphicDocumentTest, EveryElement) {
                     {"ColorEditable", "true"}, {"ColorRemovable", "true"}, {"Visible", "true"},
                     {"SwatchCreatorID", "7937"}, {"SwatchColorGroupReference", "u72ColorGroupSwatcha"}},
                    major);
-    const auto mixed = fixture::children_named(root, "MixedInk");
+    const auto mixed = children_named(root, "MixedInk");
     ASSERT_EQ(mixed.size(), 2u);  // Broken names an ink the document lacks
     expect_element(root, "MixedInk", "MixedInk/Alpha",
                    {{"Self", "MixedInk/Alpha"}, {"Model", "Mixedinkmodel"}, {"Space", "MixedInk"},
@@ -229,7 +229,7 @@ TEST_P(GraphicDocumentTest, EveryElement) {
                     {"SwatchCreatorID", "7937"}, {"SwatchColorGroupReference", "n"}},
                    major);
 
-    const auto shades = fixture::children_named(root, "PastedSmoothShade");
+    const auto shades = children_named(root, "PastedSmoothShade");
     ASSERT_EQ(shades.size(), 2u);
     expect_element(root, "PastedSmoothShade", "PastedSmoothShade/u60",
                    {{"Self", "PastedSmoothShade/u60"}, {"ContentsType", "ConstantShade"},
@@ -263,7 +263,7 @@ TEST_P(GraphicDocumentTest, EveryElement) {
                    major);
 
     std::vector<std::string> gradients;
-    for (const Element* g : fixture::children_named(root, "Gradient")) gradients.push_back(*g->attribute("Self"));
+    for (const Element* g : children_named(root, "Gradient")) gradients.push_back(*g->attribute("Self"));
     EXPECT_EQ(gradients, (std::vector<std::string>{"Gradient/Rainbow", "Gradient/Low", "Gradient/u53"}));
     expect_element(root, "Gradient", "Gradient/Rainbow",
                    {{"Self", "Gradient/Rainbow"}, {"Type", "Radial"}, {"Name", "Rainbow"},
@@ -286,7 +286,7 @@ TEST_P(GraphicDocumentTest, EveryElement) {
                     {"SwatchCreatorID", "7937"}},
                    major);
 
-    const auto builtin = fixture::children_named(root, "StrokeStyle");
+    const auto builtin = children_named(root, "StrokeStyle");
     ASSERT_EQ(builtin.size(), 18u);
     EXPECT_EQ(*builtin[7]->attribute("Self"), "StrokeStyle/$ID/Japanese Dots");
     EXPECT_EQ(*builtin[17]->attribute("Name"), "$ID/Solid");
@@ -328,10 +328,10 @@ TEST(GraphicDefaultsTest, PageItemDefaultsSelectUnnamedSwatches) {
         document.preferences.page_item_default_triples = c.triples;
         document.preferences.page_item_default_references = c.references;
         const WriterContext context(document, "doc.indd");
-        const Element root = fixture::parse_part(write_graphic_xml(context, {}));
+        const Element root = parse_part(write_graphic_xml(context, {}));
         std::vector<std::string> written;
         for (const auto& [tag, self] : candidates) {
-            if (fixture::find_by_self(root, tag, self)) written.push_back(self);
+            if (find_by_self(root, tag, self)) written.push_back(self);
         }
         EXPECT_EQ(written, c.written);
     }

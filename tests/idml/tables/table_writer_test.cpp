@@ -311,7 +311,7 @@ TEST(TableWriter, DeletedTextAtTheLastParagraphMark) {
         ASSERT_NE(cell, std::string::npos) << xml;
         const std::string_view cell_xml =
             std::string_view(xml).substr(cell, xml.rfind("</Cell>") + 7 - cell);
-        const fixture::Outline outline = fixture::outline(cell_xml);
+        const fixture::stories::Outline outline = fixture::stories::outline(cell_xml);
         EXPECT_EQ(outline.fault, "") << xml;
         EXPECT_EQ(outline.shape, c.shape) << xml;
         EXPECT_EQ(context.text_nesting_depth, 0u);

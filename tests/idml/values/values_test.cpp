@@ -6,18 +6,15 @@
 #include <vector>
 
 #include "idml/values/values_documents.hpp"
+#include "xml_attributes.hpp"
 
 namespace quib {
 namespace {
 
+using fixture::attribute_names;
+
 ElementAttributes attrs(std::initializer_list<ElementAttribute> pairs) {
     return ElementAttributes(pairs);
-}
-
-std::vector<std::string> names_of(const ElementAttributes& attributes) {
-    std::vector<std::string> out;
-    for (const auto& a : attributes) out.push_back(a.first);
-    return out;
 }
 
 std::vector<std::string> child_names(const Element& element) {
@@ -216,26 +213,26 @@ TEST(EmbeddedValues, RowsTheWritersRelyOn) {
               attrs({{"VerticalThreshold", "0"}}));
     EXPECT_EQ(when_written_values("TextFrame/TextFramePreference", 12),
               attrs({{"VerticalThreshold", "0"}, {"UseFlexibleColumnWidth", "false"}}));
-    EXPECT_EQ(names_of(when_written_values("TextFrame/TextFramePreference", 15)),
+    EXPECT_EQ(attribute_names(when_written_values("TextFrame/TextFramePreference", 15)),
               (std::vector<std::string>{
                   "VerticalThreshold", "UseFlexibleColumnWidth", "FootnotesEnableOverrides",
                   "FootnotesSpanAcrossColumns", "ColumnRuleOffset", "ColumnRuleTopInset",
                   "ColumnRuleInsetChainOverride", "ColumnRuleBottomInset", "ColumnRuleStrokeType",
                   "ColumnRuleStrokeTint", "ColumnRuleOverprintOverride"}));
 
-    EXPECT_EQ(names_of(element_default_attributes("Spread", 18)),
+    EXPECT_EQ(attribute_names(element_default_attributes("Spread", 18)),
               (std::vector<std::string>{"FlattenerOverride", "ShowMasterItems",
                                         "PageTransitionDuration"}));
-    EXPECT_EQ(names_of(lookup_values("Values", "Spread/FlattenerPreference", 7)->attributes),
+    EXPECT_EQ(attribute_names(lookup_values("Values", "Spread/FlattenerPreference", 7)->attributes),
               (std::vector<std::string>{"ClipComplexRegions", "ConvertAllStrokesToOutlines",
                                         "ConvertAllTextToOutlines"}));
     EXPECT_EQ(element_default_attributes("Ink", 21),
               attrs({{"PrintInk", "true"}, {"InkType", "Normal"}}));
-    EXPECT_EQ(names_of(element_default_attributes("Tint", 17)),
+    EXPECT_EQ(attribute_names(element_default_attributes("Tint", 17)),
               (std::vector<std::string>{"ColorEditable", "ColorRemovable", "Visible",
                                         "SwatchCreatorID", "ConvertToHsb"}));
-    EXPECT_EQ(names_of(element_default_attributes("Tint", 16)).size(), 4u);
-    for (const auto& name : names_of(element_default_attributes("TOCStyle", 21))) {
+    EXPECT_EQ(attribute_names(element_default_attributes("Tint", 16)).size(), 4u);
+    for (const auto& name : attribute_names(element_default_attributes("TOCStyle", 21))) {
         EXPECT_NE(name, "SetStoryDirection");
         EXPECT_NE(name, "NumberedParagraphs");
     }
@@ -378,7 +375,7 @@ TEST(LookupValues, AttributeListsAndDesignmapElements) {
     const ElementAttributes conditional =
         element_default_attributes("Document/ConditionalTextPreference", 7);
     EXPECT_FALSE(conditional.empty());
-    for (const auto& name : names_of(conditional)) EXPECT_NE(name, "Present");
+    for (const auto& name : attribute_names(conditional)) EXPECT_NE(name, "Present");
     EXPECT_TRUE(element_default_attributes("NoSuchElement", 7).empty());
     EXPECT_TRUE(when_written_values("Story", 10).empty());
 

@@ -7,6 +7,7 @@
 namespace quib {
 namespace {
 
+using namespace fixture::colour;
 using Attributes = ElementAttributes;
 
 TEST(WriteXmlElementTest, SelfTagContentAndAttributes) {
@@ -34,13 +35,13 @@ TEST(WriteXmlElementTest, SelfTagContentAndAttributes) {
         writer.start_element("Story");
         write_xml_element(writer, c.element);
         writer.start_element("Content");  // the caller's content goes inside
-        const Element story = fixture::parse_part(writer.finish_xml());
+        const Element story = parse_part(writer.finish_xml());
         ASSERT_EQ(story.children.size(), 1u);
         const Element& element = story.children[0];
         EXPECT_EQ(element.name, "XMLElement");
         EXPECT_EQ(element.attributes, c.attributes);
         std::vector<Attributes> children;
-        for (const Element* child : fixture::children_named(element, "XMLAttribute")) {
+        for (const Element* child : children_named(element, "XMLAttribute")) {
             children.push_back(child->attributes);
         }
         EXPECT_EQ(children, c.children);

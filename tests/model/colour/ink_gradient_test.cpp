@@ -10,10 +10,9 @@
 namespace quib {
 namespace {
 
+using namespace fixture::colour;
 using fixture::ByteVec;
-using fixture::InkSpec;
-using fixture::kBothOrders;
-using fixture::StopSpec;
+using fixture::kByteOrders;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -36,16 +35,16 @@ TEST(InkReaderTest, FieldsDensityAndConvertCode) {
         {{.name = "C", .neutral_density = 0}, std::nullopt, 1, 0},
         {{.name = "D", .neutral_density = kNaN}, std::nullopt, 1, 0},
     };
-    for (ByteOrder order : kBothOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(order == ByteOrder::Little ? "LE" : "BE");
         std::vector<fixture::ObjectSpec> objects;
         std::vector<std::string> warnings;
         for (std::size_t i = 0; i < std::size(cases); ++i) {
             const std::uint32_t uid = 0x10 + static_cast<std::uint32_t>(i);
-            objects.push_back(fixture::ink_object(order, uid, cases[i].spec));
+            objects.push_back(ink_object(order, uid, cases[i].spec));
             if (!cases[i].density) warnings.push_back(ink_warning(uid));
         }
-        auto walked = fixture::walk_resources(order, std::move(objects));
+        auto walked = walk_resources(order, std::move(objects));
         ASSERT_EQ(walked.resources.inks.size(), std::size(cases));
         for (std::size_t i = 0; i < std::size(cases); ++i) {
             const Ink& ink = walked.resources.inks[i];
@@ -65,15 +64,15 @@ TEST(InkReaderTest, FieldsDensityAndConvertCode) {
 }
 
 TEST(InkReaderTest, ShortChunksAndBrokenNames) {
-    for (ByteOrder order : kBothOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(order == ByteOrder::Little ? "LE" : "BE");
-        ByteVec short_chunk = fixture::ink_chunk(order, {.name = "Short", .convert_to_process = std::nullopt});
+        ByteVec short_chunk = ink_chunk(order, {.name = "Short", .convert_to_process = std::nullopt});
         short_chunk.resize(short_chunk.size() - 8);  // P + 48 bytes: an ink
         ByteVec too_short = short_chunk;
         too_short.pop_back();
-        ByteVec broken_name = fixture::ink_chunk(order, {.name = "Long name"});
+        ByteVec broken_name = ink_chunk(order, {.name = "Long name"});
         broken_name.resize(8);
-        auto walked = fixture::walk_resources(
+        auto walked = walk_resources(
             order, {{0x10, 0x1F07, fixture::chunk_run(order, {{0x1F0D, too_short}}), {}},
                     {0x11, 0x1F07, fixture::chunk_run(order, {{0x1F0D, broken_name}}), {}},
                     {0x12, 0x1F07, fixture::chunk_run(order, {{0x1F0E, ByteVec{}}}), {}},
@@ -108,17 +107,17 @@ TEST(GradientReaderTest, StopsSelfIdsAndMidpointWarnings) {
         {"", {{5, 0.5, 0.5}, {6, 0.5, 0.5}, {7, 1, 0.99}}, 0, {1, 2}},  // NaN, then 100 %
         {"Edge", {{5, 0, 0.039}, {6, 0.3, 0.3}}, 0, {}},  // 13 after the rounding
     };
-    for (ByteOrder order : kBothOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(order == ByteOrder::Little ? "LE" : "BE");
         std::vector<fixture::ObjectSpec> objects;
         std::vector<std::string> warnings;
         for (std::size_t i = 0; i < std::size(cases); ++i) {
             const std::uint32_t uid = 0x10 + static_cast<std::uint32_t>(i);
-            objects.push_back(fixture::gradient_object(order, uid, cases[i].name, cases[i].stops,
+            objects.push_back(gradient_object(order, uid, cases[i].name, cases[i].stops,
                                                        cases[i].type, 6));
             for (std::size_t k : cases[i].warned_stops) warnings.push_back(midpoint_warning(uid, k));
         }
-        auto walked = fixture::walk_resources(order, std::move(objects));
+        auto walked = walk_resources(order, std::move(objects));
         ASSERT_EQ(walked.resources.gradients.size(), std::size(cases));
         for (std::size_t i = 0; i < std::size(cases); ++i) {
             const Gradient& gradient = walked.resources.gradients[i];
@@ -142,13 +141,13 @@ TEST(GradientReaderTest, StopsSelfIdsAndMidpointWarnings) {
 }
 
 TEST(GradientReaderTest, TruncatedStopsLeaveTheGradientOut) {
-    for (ByteOrder order : kBothOrders) {
-        ByteVec stops = fixture::stops_chunk(order, {{5, 0, 0.5}, {6, 1, 1}}, 0);
+    for (ByteOrder order : kByteOrders) {
+        ByteVec stops = stops_chunk(order, {{5, 0, 0.5}, {6, 1, 1}}, 0);
         stops.resize(2 + 8 + 16 + 8);  // the second midpoint is cut
-        auto walked = fixture::walk_resources(
+        auto walked = walk_resources(
             order, {{0x10, 0x5503, fixture::chunk_run(order, {{0x5503, stops}, {0x5505, fixture::encode_string(order, "G", false)}}), {}},
                     // No name chunk: silently not a gradient.
-                    {0x11, 0x5503, fixture::chunk_run(order, {{0x5503, fixture::stops_chunk(order, {}, 0)}}), {}}});
+                    {0x11, 0x5503, fixture::chunk_run(order, {{0x5503, stops_chunk(order, {}, 0)}}), {}}});
         EXPECT_TRUE(walked.resources.gradients.empty());
         const std::vector<std::string> expected = {
             "object 16 (class 0x5503) left out: " + fixture::data_ends(34)};

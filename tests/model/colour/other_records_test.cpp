@@ -9,10 +9,11 @@
 namespace quib {
 namespace {
 
+using namespace fixture::colour;
 using fixture::ByteVec;
 using fixture::ByteWriter;
 using fixture::Chunk;
-using fixture::kBothOrders;
+using fixture::kByteOrders;
 using fixture::ObjectSpec;
 
 ObjectSpec object(ByteOrder order, std::uint32_t uid, std::uint32_t class_id, std::vector<Chunk> chunks) {
@@ -21,20 +22,20 @@ ObjectSpec object(ByteOrder order, std::uint32_t uid, std::uint32_t class_id, st
 
 ByteVec after_header(ByteOrder order, const std::vector<std::uint32_t>& uids) {
     ByteWriter w(order);
-    w.zeros(8).bytes(fixture::u32_list(order, uids));
+    w.zeros(8).bytes(fixture::counted(order, uids));
     return w.take();
 }
 
 TEST(OtherRecordsTest, NoneSwatchAndColourGroups) {
-    for (ByteOrder order : kBothOrders) {
-        auto walked = fixture::walk_resources(
+    for (ByteOrder order : kByteOrders) {
+        auto walked = walk_resources(
             order, {object(order, 0x10, 0x6E0B, {}),
-                    fixture::colour_group_object(order, 0x11, "Brand: A", {0x20, 0x21}),
+                    colour_group_object(order, 0x11, "Brand: A", {0x20, 0x21}),
                     object(order, 0x12, 0x1F39, {{0x13C, fixture::encode_string(order, "Empty", false)}}),
                     object(order, 0x13, 0x1F39, {}),                   // no name chunk: nothing
                     object(order, 0x14, 0x1F39, {{0x13C, ByteVec{}}}),  // fails at 0
                     object(order, 0x15, 0x1F39, {{0x13C, fixture::encode_string(order, "Long", false)},
-                                                 {0x1F60, fixture::u32_bytes(order, 9)}})});
+                                                 {0x1F60, fixture::u32s(order, {9})}})});
         EXPECT_EQ(walked.resources.self_ids[0x10], "Swatch/None");
         ASSERT_EQ(walked.resources.colour_groups.size(), 2u);
         const ColourGroup& brand = walked.resources.colour_groups.at(0x11);
@@ -53,15 +54,15 @@ TEST(OtherRecordsTest, NoneSwatchAndColourGroups) {
 }
 
 TEST(OtherRecordsTest, XmlTags) {
-    for (ByteOrder order : kBothOrders) {
+    for (ByteOrder order : kByteOrders) {
         ByteWriter ui(order);
         ui.u32(5).u16(3).f64(1).f64(0.5).f64(0);
         // A count larger than the text that follows: the flag-and-string form is read.
         ByteWriter lying(order);
         lying.bytes(fixture::encode_string(order, "flagged", false));
-        auto walked = fixture::walk_resources(
+        auto walked = walk_resources(
             order, {object(order, 0x10, 0xBF19, {{0xBF2F, fixture::encode_counted_text(order, "Root")},
-                                                 {0x117, fixture::u32_bytes(order, 0x14)}}),
+                                                 {0x117, fixture::u32s(order, {0x14})}}),
                     object(order, 0x11, 0xBF19, {{0xBF2F, lying.take()}, {0x117, ByteVec{1, 2}}}),
                     object(order, 0x12, 0xBF19, {{0xBF2F, ByteVec{1, 2, 3}}}),
                     object(order, 0x13, 0xBF19, {}),
@@ -80,11 +81,11 @@ TEST(OtherRecordsTest, XmlTags) {
 }
 
 TEST(OtherRecordsTest, StyleGroups) {
-    for (ByteOrder order : kBothOrders) {
-        auto walked = fixture::walk_resources(
+    for (ByteOrder order : kByteOrders) {
+        auto walked = walk_resources(
             order, {object(order, 0x10, 0xCA8B, {{0x28D2, fixture::encode_string(order, "Root", false)},
                                                  {0x28D3, after_header(order, {0x11, 0x12})}}),
-                    object(order, 0x11, 0xCA8C, {{0x28C2, fixture::u32_bytes(order, 7)},
+                    object(order, 0x11, 0xCA8C, {{0x28C2, fixture::u32s(order, {7})},
                                                  {0x28DC, after_header(order, {})},
                                                  {0x1B95A, after_header(order, {0x30, 0x31})},
                                                  // Never read: an earlier list had members.

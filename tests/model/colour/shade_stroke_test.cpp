@@ -13,10 +13,10 @@
 namespace quib {
 namespace {
 
+using namespace fixture::colour;
 using fixture::ByteVec;
 using fixture::ByteWriter;
-using fixture::kBothOrders;
-using fixture::ShadingFunction;
+using fixture::kByteOrders;
 
 std::string shade_error(Expected<std::vector<std::uint8_t>> result) {
     return result ? "ok" : display_error(result.error());
@@ -24,16 +24,16 @@ std::string shade_error(Expected<std::vector<std::uint8_t>> result) {
 
 TEST(ShadingTest, RewrittenBigEndianWithTheSameLength) {
     const std::vector<ShadingFunction> functions = {{{1, 2, 3}}, {{}}};
-    const ByteVec big = fixture::shading_data(ByteOrder::Big, functions);
-    for (ByteOrder order : kBothOrders) {
-        const ByteVec data = fixture::shading_data(order, functions);
+    const ByteVec big = shading_data(ByteOrder::Big, functions);
+    for (ByteOrder order : kByteOrders) {
+        const ByteVec data = shading_data(order, functions);
         auto result = read_shading(order, 2, data);
         ASSERT_TRUE(result) << shade_error(result);
         EXPECT_EQ(*result, big);
     }
-    auto none = read_shading(ByteOrder::Little, 2, fixture::shading_data(ByteOrder::Little, {}));
+    auto none = read_shading(ByteOrder::Little, 2, shading_data(ByteOrder::Little, {}));
     ASSERT_TRUE(none);
-    EXPECT_EQ(none->size(), fixture::shading_data(ByteOrder::Little, {}).size());
+    EXPECT_EQ(none->size(), shading_data(ByteOrder::Little, {}).size());
 }
 
 // Patches the 32-bit field at `at` of little-endian shading data.
@@ -43,8 +43,8 @@ ByteVec patched(ByteVec data, std::size_t at, std::uint32_t value) {
 }
 
 TEST(ShadingTest, FixedFieldsCountsAndEndsFail) {
-    const ByteVec one = fixture::shading_data(ByteOrder::Little, {{{7}}});
-    const ByteVec none = fixture::shading_data(ByteOrder::Little, {});
+    const ByteVec one = shading_data(ByteOrder::Little, {{{7}}});
+    const ByteVec none = shading_data(ByteOrder::Little, {});
     // Offsets: six numbers (0), four values (48), colour space (56), function
     // count (60), the first function's type at 64 and its first list count at 78.
     ByteVec trailing = none;
@@ -77,7 +77,7 @@ TEST(ShadingTest, FixedFieldsCountsAndEndsFail) {
 
 // A count of functions is checked against 50 bytes each.
 TEST(ShadingTest, FunctionCountAgainstBytesLeft) {
-    ByteVec data = fixture::shading_data(ByteOrder::Little, {});
+    ByteVec data = shading_data(ByteOrder::Little, {});
     data = patched(data, 60, 3);
     // Pad the bytes after the count to 149, then to 150.
     data.resize(64 + 149);
@@ -88,16 +88,16 @@ TEST(ShadingTest, FunctionCountAgainstBytesLeft) {
 }
 
 TEST(ShadeReaderTest, ConstantAndPastedShades) {
-    for (ByteOrder order : kBothOrders) {
-        const ByteVec data = fixture::shading_data(order, {{{9, 9}}});
-        ByteVec longer = fixture::shade_chunk(order, {1, 0, 0, 1, 0, 0}, 5, ByteVec(250 - 64), 200);
+    for (ByteOrder order : kByteOrders) {
+        const ByteVec data = shading_data(order, {{{9, 9}}});
+        ByteVec longer = shade_chunk(order, {1, 0, 0, 1, 0, 0}, 5, ByteVec(250 - 64), 200);
         auto indd = fixture::open_objects(
             order,
-            {fixture::shade_object(order, 0x10, fixture::shade_chunk(order, {2, 0, 0, 2, 5, 6}, 5, data), "Sh"),
-             fixture::shade_object(order, 0x11, fixture::constant_shade_chunk(order, 0xAABBCCDD, {1, 2, 3})),
-             fixture::shade_object(order, 0x12, longer),
-             fixture::shade_object(order, 0x13, fixture::shade_chunk(order, {1, 0, 0, 1, 0, 0}, 4, data)),
-             fixture::shade_object(order, 0x14, ByteVec(63))});
+            {shade_object(order, 0x10, shade_chunk(order, {2, 0, 0, 2, 5, 6}, 5, data), "Sh"),
+             shade_object(order, 0x11, constant_shade_chunk(order, 0xAABBCCDD, {1, 2, 3})),
+             shade_object(order, 0x12, longer),
+             shade_object(order, 0x13, shade_chunk(order, {1, 0, 0, 1, 0, 0}, 4, data)),
+             shade_object(order, 0x14, ByteVec(63))});
         Reader reader = indd->reader();
         const auto constant = read_constant_shade(reader);
         const auto shades = read_pasted_smooth_shades(reader);
@@ -108,7 +108,7 @@ TEST(ShadeReaderTest, ConstantAndPastedShades) {
         EXPECT_FALSE(constant->name);
         ASSERT_EQ(shades.size(), 1u);
         EXPECT_EQ(shades[0].uid, 0x10u);
-        EXPECT_EQ(shades[0].contents, fixture::shading_data(ByteOrder::Big, {{{9, 9}}}));
+        EXPECT_EQ(shades[0].contents, shading_data(ByteOrder::Big, {{{9, 9}}}));
         EXPECT_EQ(shades[0].matrix, (std::array<double, 6>{2, 0, 0, 2, 5, 6}));
         ASSERT_TRUE(shades[0].name);
         EXPECT_EQ(shades[0].name->text, "Sh");
@@ -120,9 +120,9 @@ TEST(ShadeReaderTest, ConstantAndPastedShades) {
 }
 
 TEST(ShadeReaderTest, ConstantShadeWithTheAxialCodeFailsAsAPastedShade) {
-    ByteVec chunk = fixture::constant_shade_chunk(ByteOrder::Little, 1, {0, 0, 0});
+    ByteVec chunk = constant_shade_chunk(ByteOrder::Little, 1, {0, 0, 0});
     chunk[56] = 5;
-    auto indd = fixture::open_objects(ByteOrder::Little, {fixture::shade_object(ByteOrder::Little, 0x10, chunk)});
+    auto indd = fixture::open_objects(ByteOrder::Little, {shade_object(ByteOrder::Little, 0x10, chunk)});
     Reader reader = indd->reader();
     EXPECT_TRUE(read_constant_shade(reader));
     EXPECT_TRUE(read_pasted_smooth_shades(reader).empty());
@@ -132,18 +132,18 @@ TEST(ShadeReaderTest, ConstantShadeWithTheAxialCodeFailsAsAPastedShade) {
 }
 
 TEST(StrokeStyleReaderTest, DashedAndStripedStyles) {
-    for (ByteOrder order : kBothOrders) {
-        ByteVec long_dash = fixture::dashed_data(order, {4, 2}, 3, 1);
+    for (ByteOrder order : kByteOrders) {
+        ByteVec long_dash = dashed_data(order, {4, 2}, 3, 1);
         long_dash.push_back(0);
-        ByteVec short_stripe = fixture::striped_data(order, {0, 1});
+        ByteVec short_stripe = striped_data(order, {0, 1});
         short_stripe.resize(12);
         auto indd = fixture::open_objects(
             order,
-            {fixture::stroke_style_object(order, 0x10, true, "Dash", fixture::dashed_data(order, {4, 2}, 3, 1)),
-             fixture::stroke_style_object(order, 0x11, false, "Stripes", fixture::striped_data(order, {0, 0.25, 0.75, 1})),
-             fixture::stroke_style_object(order, 0x12, true, "TooLong", long_dash),
-             fixture::stroke_style_object(order, 0x13, false, "TooShort", short_stripe),
-             fixture::stroke_style_object(order, 0x14, false, "None", fixture::striped_data(order, {})),
+            {stroke_style_object(order, 0x10, true, "Dash", dashed_data(order, {4, 2}, 3, 1)),
+             stroke_style_object(order, 0x11, false, "Stripes", striped_data(order, {0, 0.25, 0.75, 1})),
+             stroke_style_object(order, 0x12, true, "TooLong", long_dash),
+             stroke_style_object(order, 0x13, false, "TooShort", short_stripe),
+             stroke_style_object(order, 0x14, false, "None", striped_data(order, {})),
              {0x15, 0x5A43, fixture::chunk_run(order, {{0x5A48, fixture::encode_string(order, "NoData", false)}}), {}}});
         Reader reader = indd->reader();
         const auto styles = read_stroke_styles(reader);
@@ -170,10 +170,10 @@ TEST(NamedTwiceTest, ObjectsListedTwiceAreReadOnce) {
     fixture::InddSpec spec;
     spec.set_document(order);
     spec.objects = {
-        fixture::colour_object(order, 0x10, {.name = "Gold"}),
-        fixture::shade_object(order, 0x11, fixture::shade_chunk(order, {1, 0, 0, 1, 0, 0}, 5,
-                                                               fixture::shading_data(order, {}))),
-        fixture::stroke_style_object(order, 0x12, true, "Dash", fixture::dashed_data(order, {1}, 0, 0))};
+        colour_object(order, 0x10, {.name = "Gold"}),
+        shade_object(order, 0x11, shade_chunk(order, {1, 0, 0, 1, 0, 0}, 5,
+                                                               shading_data(order, {}))),
+        stroke_style_object(order, 0x12, true, "Dash", dashed_data(order, {1}, 0, 0))};
     const fixture::BuiltIndd built = fixture::build_indd(spec);
     auto header = parse_container_header(built.bytes);
     ASSERT_TRUE(header);

@@ -11,13 +11,12 @@
 namespace quib {
 namespace {
 
+using namespace fixture::colour;
 using fixture::ByteVec;
 using fixture::ByteWriter;
 using fixture::Chunk;
-using fixture::ColourSpec;
-using fixture::kBothOrders;
-
-std::string order_name(ByteOrder order) { return order == ByteOrder::Little ? "LE" : "BE"; }
+using fixture::kByteOrders;
+using fixture::order_name;
 
 std::string left_out(std::uint32_t uid, std::string_view class_hex, std::string_view error) {
     return "object " + std::to_string(uid) + " (class " + std::string(class_hex) + ") left out: " +
@@ -52,10 +51,10 @@ TEST(ColourReaderTest, ColoursAsRead) {
         {"code 9 without a parent chunk", member_code, "Color/Nine", kSpaceOther, 7937, 0, true,
          true, true},
     };
-    for (ByteOrder order : kBothOrders) {
+    for (ByteOrder order : kByteOrders) {
         for (const Case& c : cases) {
             SCOPED_TRACE(order_name(order) + ": " + c.what);
-            auto walked = fixture::walk_resources(order, {fixture::colour_object(order, 0x10, c.spec)});
+            auto walked = walk_resources(order, {colour_object(order, 0x10, c.spec)});
             ASSERT_EQ(walked.resources.colours.size(), 1u);
             EXPECT_TRUE(walked.warnings.empty());
             const Colour& colour = walked.resources.colours[0];
@@ -78,9 +77,9 @@ TEST(ColourReaderTest, ColoursAsRead) {
 // The creator id needs 12 bytes after the flag word; the override kind a
 // chunk of 12 bytes.
 TEST(ColourReaderTest, CreatorAndOverrideLengths) {
-    for (ByteOrder order : kBothOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(order_name(order));
-        const ByteVec name = fixture::swatch_name_chunk(order, "C", true, 7, std::nullopt);
+        const ByteVec name = swatch_name_chunk(order, "C", true, 7, std::nullopt);
         auto with_tail = [&](std::size_t n) {
             ByteVec chunk = name;
             ByteWriter tail(order);
@@ -88,13 +87,13 @@ TEST(ColourReaderTest, CreatorAndOverrideLengths) {
             chunk.insert(chunk.end(), tail.data().begin(), tail.data().begin() + n);
             return chunk;
         };
-        ByteVec kind11 = fixture::override_chunk(order, 0, 3);
+        ByteVec kind11 = override_chunk(order, 0, 3);
         kind11.pop_back();
-        const ByteVec values = fixture::coded_values_chunk(order, 6, {0, 0, 0, 0});
+        const ByteVec values = coded_values_chunk(order, 6, {0, 0, 0, 0});
         std::vector<fixture::ObjectSpec> objects;
         objects.push_back({0x10, 0x1F05, fixture::chunk_run(order, {{0x1F10, with_tail(11)}, {0x1F01, values}, {0x1F24, kind11}}), {}});
-        objects.push_back({0x11, 0x1F05, fixture::chunk_run(order, {{0x1F10, with_tail(12)}, {0x1F01, values}, {0x1F24, fixture::override_chunk(order, 0, 3)}}), {}});
-        auto walked = fixture::walk_resources(order, std::move(objects));
+        objects.push_back({0x11, 0x1F05, fixture::chunk_run(order, {{0x1F10, with_tail(12)}, {0x1F01, values}, {0x1F24, override_chunk(order, 0, 3)}}), {}});
+        auto walked = walk_resources(order, std::move(objects));
         ASSERT_EQ(walked.resources.colours.size(), 2u);
         EXPECT_EQ(walked.resources.colours[0].swatch_creator_id, std::nullopt);
         EXPECT_EQ(walked.resources.colours[0].kind, 0u);
@@ -105,22 +104,22 @@ TEST(ColourReaderTest, CreatorAndOverrideLengths) {
 }
 
 TEST(ColourReaderTest, AlternateModelAndFailures) {
-    for (ByteOrder order : kBothOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(order_name(order));
-        ColourSpec alternate{.name = "Alt", .alternate = fixture::coded_values_chunk(order, 7, {50, 1, 2})};
+        ColourSpec alternate{.name = "Alt", .alternate = coded_values_chunk(order, 7, {50, 1, 2})};
         ColourSpec model4{.name = "Four", .model = 4};
         ColourSpec no_model{.name = "None", .model = std::nullopt};
         ColourSpec short_alternate{.name = "ShortAlt", .alternate = ByteVec{1, 2, 3}};
         // The count claims four values; the chunk ends after three.
-        ByteVec values = fixture::coded_values_chunk(order, 6, {1, 2, 3, 4});
+        ByteVec values = coded_values_chunk(order, 6, {1, 2, 3, 4});
         values.resize(values.size() - 8);
-        const fixture::ObjectSpec bad = {0x13, 0x1F05, fixture::chunk_run(order, {{0x1F10, fixture::swatch_name_chunk(order, "Short", false, 7)}, {0x1F01, values}}), {}};
-        auto walked = fixture::walk_resources(
-            order, {fixture::colour_object(order, 0x10, alternate), fixture::colour_object(order, 0x11, model4),
-                    fixture::colour_object(order, 0x12, no_model), bad,
-                    fixture::colour_object(order, 0x14, short_alternate),
+        const fixture::ObjectSpec bad = {0x13, 0x1F05, fixture::chunk_run(order, {{0x1F10, swatch_name_chunk(order, "Short", false, 7)}, {0x1F01, values}}), {}};
+        auto walked = walk_resources(
+            order, {colour_object(order, 0x10, alternate), colour_object(order, 0x11, model4),
+                    colour_object(order, 0x12, no_model), bad,
+                    colour_object(order, 0x14, short_alternate),
                     // No chunk 0x1F01 and no tint chunks: silently nothing.
-                    {0x15, 0x1F05, fixture::chunk_run(order, {{0x1F10, fixture::swatch_name_chunk(order, "X", false, 7)}}), {}}});
+                    {0x15, 0x1F05, fixture::chunk_run(order, {{0x1F10, swatch_name_chunk(order, "X", false, 7)}}), {}}});
         ASSERT_EQ(walked.resources.colours.size(), 3u);
         const Colour& alt = walked.resources.colours[0];
         ASSERT_TRUE(alt.alternate);
@@ -175,25 +174,25 @@ TEST(ColourReaderTest, ConvertColourValues) {
 }
 
 TEST(MixedInkReaderTest, GroupsMembersAndPlainMixedInks) {
-    for (ByteOrder order : kBothOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(order_name(order));
-        const Chunk group_model{0x1F09, fixture::mixed_model_chunk(order, {10, 11})};
-        const Chunk spots{0x102D, fixture::u32_list(order, {0x12})};
+        const Chunk group_model{0x1F09, mixed_model_chunk(order, {10, 11})};
+        const Chunk spots{0x102D, fixture::counted(order, {0x12})};
         ColourSpec group{.name = "Group", .model = std::nullopt, .kind = 0, .extra = {group_model, spots}};
         ColourSpec plain{.name = "Plain", .values = {0.25, 0.5}, .model = std::nullopt, .extra = {group_model}};
         ColourSpec member{.name = "Member", .space_code = 9, .values = {0.125, 1}, .model = std::nullopt,
-                          .kind = 0, .extra = {{0x117, fixture::u32_bytes(order, 0x10)}}};
+                          .kind = 0, .extra = {{0x117, fixture::u32s(order, {0x10})}}};
         // A member naming itself has no parent object: an ordinary colour, warned of
         // for its model 3.
         ColourSpec self_parent{.name = "Self", .space_code = 9, .model = 3,
-                               .extra = {{0x117, fixture::u32_bytes(order, 0x13)}}};
+                               .extra = {{0x117, fixture::u32s(order, {0x13})}}};
         // A member whose group's model chunk does not start with 3.
-        ColourSpec two{.name = "Two", .space_code = 9, .extra = {{0x117, fixture::u32_bytes(order, 0x15)}}};
+        ColourSpec two{.name = "Two", .space_code = 9, .extra = {{0x117, fixture::u32s(order, {0x15})}}};
         ColourSpec parent2{.name = "Parent2", .model = 2};
-        auto walked = fixture::walk_resources(
-            order, {fixture::colour_object(order, 0x10, group), fixture::colour_object(order, 0x11, plain),
-                    fixture::colour_object(order, 0x12, member), fixture::colour_object(order, 0x13, self_parent),
-                    fixture::colour_object(order, 0x14, two), fixture::colour_object(order, 0x15, parent2)});
+        auto walked = walk_resources(
+            order, {colour_object(order, 0x10, group), colour_object(order, 0x11, plain),
+                    colour_object(order, 0x12, member), colour_object(order, 0x13, self_parent),
+                    colour_object(order, 0x14, two), colour_object(order, 0x15, parent2)});
         const auto& inks = walked.resources.mixed_inks;
         ASSERT_EQ(inks.size(), 3u);
         EXPECT_TRUE(inks[0].group);
@@ -222,12 +221,12 @@ TEST(MixedInkReaderTest, GroupsMembersAndPlainMixedInks) {
 }
 
 TEST(MixedInkReaderTest, ListTooLongLeavesTheSwatchOut) {
-    for (ByteOrder order : kBothOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(order_name(order));
         ByteWriter model(order);
         model.u32(3).u32(5).u32(1);  // model 3, a count of 5, one UID
-        auto walked = fixture::walk_resources(
-            order, {fixture::colour_object(
+        auto walked = walk_resources(
+            order, {colour_object(
                        order, 0x10, {.name = "M", .model = std::nullopt, .extra = {{0x1F09, model.take()}}})});
         EXPECT_TRUE(walked.resources.mixed_inks.empty());
         EXPECT_TRUE(walked.resources.colours.empty());
@@ -238,26 +237,26 @@ TEST(MixedInkReaderTest, ListTooLongLeavesTheSwatchOut) {
 }
 
 TEST(TintReaderTest, NamesSelfIdsAndWarningsInOrder) {
-    for (ByteOrder order : kBothOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(order_name(order));
-        ByteVec short_tint = fixture::override_chunk(order, 50, 0);
+        ByteVec short_tint = override_chunk(order, 50, 0);
         short_tint.resize(10);
-        auto walked = fixture::walk_resources(
+        auto walked = walk_resources(
             order,
-            {fixture::colour_object(order, 0x10, {.name = "Gold"}),
-             fixture::colour_object(order, 0x11, {.name = "Black", .kind = 2}),
-             fixture::colour_object(order, 0x12, {.name = "a:b"}),
-             fixture::colour_object(order, 0x13, {.name = ""}),
-             fixture::tint_object(order, 0x20, 0x10, 50),
-             fixture::tint_object(order, 0x21, 0x11, 25, 2),
-             fixture::tint_object(order, 0x22, 0x10, 12.5),
-             fixture::tint_object(order, 0x23, 0x12, 0.0001),
-             fixture::tint_object(order, 0x24, 0x13, 50),   // unnamed base
-             fixture::tint_object(order, 0x25, 0x99, 50),   // no such colour
-             fixture::tint_object(order, 0x26, 0x10, -1),   // negative: no tint
-             fixture::tint_object(order, 0x27, 0, 50),      // base 0: no tint
-             fixture::tint_object(order, 0x28, 0x10, 50),   // same name as 0x20
-             {0x29, 0x1F05, fixture::chunk_run(order, {{0x117, fixture::u32_bytes(order, 0x10)}, {0x1F24, short_tint}}), {}}},
+            {colour_object(order, 0x10, {.name = "Gold"}),
+             colour_object(order, 0x11, {.name = "Black", .kind = 2}),
+             colour_object(order, 0x12, {.name = "a:b"}),
+             colour_object(order, 0x13, {.name = ""}),
+             tint_object(order, 0x20, 0x10, 50),
+             tint_object(order, 0x21, 0x11, 25, 2),
+             tint_object(order, 0x22, 0x10, 12.5),
+             tint_object(order, 0x23, 0x12, 0.0001),
+             tint_object(order, 0x24, 0x13, 50),   // unnamed base
+             tint_object(order, 0x25, 0x99, 50),   // no such colour
+             tint_object(order, 0x26, 0x10, -1),   // negative: no tint
+             tint_object(order, 0x27, 0, 50),      // base 0: no tint
+             tint_object(order, 0x28, 0x10, 50),   // same name as 0x20
+             {0x29, 0x1F05, fixture::chunk_run(order, {{0x117, fixture::u32s(order, {0x10})}, {0x1F24, short_tint}}), {}}},
             true);
         struct Expected {
             std::uint32_t uid;

@@ -13,12 +13,11 @@
 namespace quib {
 namespace {
 
+using namespace fixture::fonts;
 using fixture::ByteVec;
 using fixture::ByteWriter;
-using fixture::CompositeEntrySpec;
-using fixture::CompositeFontSpec;
+using fixture::kByteOrders;
 
-constexpr ByteOrder kOrders[] = {ByteOrder::Little, ByteOrder::Big};
 
 Object object_of(ByteOrder order, std::uint32_t tag, ByteVec chunk) {
     Object object;
@@ -43,17 +42,17 @@ TEST(CompositeFontReader, NamesAndEntryLists) {
     const Case cases[] = {
         {"stored list",
          [](ByteOrder o) {
-             return fixture::composite_font_record(o, {"Kozuka", true, {0xA9, 0xAB}, false, false});
+             return composite_font_record(o, {"Kozuka", true, {0xA9, 0xAB}, false, false});
          },
          "Kozuka", {0xA9, 0xAB}},
         {"name after four zero bytes",
          [](ByteOrder o) {
-             return fixture::composite_font_record(o, {"Zeroed", false, {7}, true, false});
+             return composite_font_record(o, {"Zeroed", false, {7}, true, false});
          },
          "Zeroed", {7}},
         {"list found by the search",
          [](ByteOrder o) {
-             return fixture::composite_font_record(o, {"Odd", false, {5, 6, 7}, false, true});
+             return composite_font_record(o, {"Odd", false, {5, 6, 7}, false, true});
          },
          "Odd", {5, 6, 7}},
         {"no list anywhere",
@@ -64,7 +63,7 @@ TEST(CompositeFontReader, NamesAndEntryLists) {
          },
          "Bare", {}},
     };
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + " " + std::string(display_byte_order(order)));
             auto font = read_composite_font(object_of(order, 0xCB02, c.chunk(order)));
@@ -92,10 +91,10 @@ TEST(CompositeFontReader, EntriesWithTheirCharacterRanges) {
     spec.locked = 2;
     spec.scale_option = {1, 1, 0, 1};
     spec.ranges = {{0x41, 0x43}, {0x1F600, 0x1F601}, {0x61, 0x61}};
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(std::string(display_byte_order(order)));
         auto entry = read_composite_font_entry(0xAB, object_of(order, 0xCB03,
-                                                               fixture::composite_font_entry_record(order, spec)));
+                                                               composite_font_entry_record(order, spec)));
         ASSERT_TRUE(entry) << fixture::error_text(entry);
         ASSERT_TRUE(*entry);
         CompositeFontEntry expected;
@@ -118,35 +117,35 @@ TEST(CompositeFontReader, EntriesWithTheirCharacterRanges) {
         CompositeEntrySpec lone;
         lone.ranges = {{0xDC00, 0xDC01}};
         auto kept = read_composite_font_entry(1, object_of(order, 0xCB03,
-                                                           fixture::composite_font_entry_record(order, lone)));
+                                                           composite_font_entry_record(order, lone)));
         ASSERT_TRUE(kept && *kept);
         EXPECT_EQ((*kept)->custom_characters, (std::vector<CharacterRange>{{0xDC00, 0xDC01}}));
 
         // A count the data cannot hold fails at the first short read.
         CompositeEntrySpec short_spec;
         short_spec.range_count = 0xFFFF;
-        const ByteVec chunk = fixture::composite_font_entry_record(order, short_spec);
+        const ByteVec chunk = composite_font_entry_record(order, short_spec);
         auto failed = read_composite_font_entry(1, object_of(order, 0xCB03, chunk));
         EXPECT_FALSE(failed);
     }
 }
 
 TEST(CompositeFontReader, DocumentJoinsEntriesInListOrder) {
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(std::string(display_byte_order(order)));
         const auto entry = [&](std::uint32_t uid, std::string name) {
             CompositeEntrySpec spec;
             spec.name = std::move(name);
             return fixture::ObjectSpec{
                 uid, 0xCB03,
-                fixture::chunk_run(order, {{0xCB03, fixture::composite_font_entry_record(order, spec)}}),
+                fixture::chunk_run(order, {{0xCB03, composite_font_entry_record(order, spec)}}),
                 {}};
         };
         auto doc = fixture::open_objects(
             order,
             {{1, 0xE01, fixture::chunk_run(order, {}), {}},
              {0x20, 0xCB02,
-              fixture::chunk_run(order, {{0xCB02, fixture::composite_font_record(
+              fixture::chunk_run(order, {{0xCB02, composite_font_record(
                                                       order, {"Comp", false, {0x31, 0x30, 0x31, 0x99},
                                                               false, false})}}),
               {}},

@@ -12,13 +12,12 @@
 namespace quib {
 namespace {
 
+using namespace fixture::fonts;
 using fixture::ByteVec;
 using fixture::Chunk;
-using fixture::FamilySpec;
-using fixture::FontSpec;
+using fixture::kByteOrders;
 using fixture::ObjectSpec;
 
-constexpr ByteOrder kOrders[] = {ByteOrder::Little, ByteOrder::Big};
 constexpr std::uint32_t kRecord = 0x3E05;
 constexpr std::uint32_t kServiceIds = 0x3EEB;
 
@@ -114,11 +113,11 @@ TEST(FontFamilyReader, EachLayoutReadsItsOwnRecords) {
         {"layout 3", two_font_family(), 3},
         {"no fonts", empty, 2},
     };
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         std::vector<ObjectSpec> objects;
         for (std::uint32_t i = 0; i < std::size(cases); ++i) {
             objects.push_back(object(order, 20 + i, 0x3E03,
-                                     {{kRecord, fixture::font_family_record(order, cases[i].spec,
+                                     {{kRecord, font_family_record(order, cases[i].spec,
                                                                             cases[i].layout)}}));
         }
         const Walk result = walk(order, objects);
@@ -132,12 +131,12 @@ TEST(FontFamilyReader, EachLayoutReadsItsOwnRecords) {
 }
 
 TEST(FontFamilyReader, Layout1PostScriptNamesAreLatin1Bytes) {
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(std::string(display_byte_order(order)));
         FamilySpec spec;
         spec.fonts[0].postscript = "Caf\xE9-Bold";
         const Walk result = walk(order, {object(order, 20, 0x3E03,
-                                                {{kRecord, fixture::font_family_record(order, spec, 1)}})});
+                                                {{kRecord, font_family_record(order, spec, 1)}})});
         ASSERT_NE(result.family(20), nullptr);
         ASSERT_EQ(result.family(20)->fonts.size(), 1u);
         EXPECT_EQ(result.family(20)->fonts[0].postscript_name, "Caf\xC3\xA9-Bold");
@@ -145,7 +144,6 @@ TEST(FontFamilyReader, Layout1PostScriptNamesAreLatin1Bytes) {
 }
 
 TEST(FontFamilyReader, MissingFontLists) {
-    using fixture::MissingFontSpec;
     const auto missing = [](std::string style, bool style_builtin, std::string platform,
                             bool platform_builtin) {
         Font font;
@@ -155,18 +153,18 @@ TEST(FontFamilyReader, MissingFontLists) {
         font.platform_name = font.native_style_name;
         return font;
     };
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(std::string(display_byte_order(order)));
         const Walk result = walk(
             order,
             {object(order, 20, 0x3E03,
-                    {{kRecord, fixture::missing_font_record(
+                    {{kRecord, missing_font_record(
                                    order, "Gone Sans",
                                    {MissingFontSpec{"Bold", false, "Win", false},
                                     MissingFontSpec{"Regular", true, "Mac", true}})}}),
-             object(order, 21, 0x3E03, {{kRecord, fixture::missing_font_record(order, "Empty", {})}}),
+             object(order, 21, 0x3E03, {{kRecord, missing_font_record(order, "Empty", {})}}),
              object(order, 22, 0x3E03,
-                    {{kRecord, fixture::missing_font_record(
+                    {{kRecord, missing_font_record(
                                    order, "Long", {MissingFontSpec{"Bold", false, "Win", false}},
                                    ByteVec{9})}})});
 
@@ -198,12 +196,12 @@ TEST(FontFamilyReader, UnreadableRecordsLeaveAFallbackFamily) {
     bytes_left.trailing = {1, 2};
     FamilySpec too_many = two_font_family();
     too_many.font_count = 0xFFFF;  // far more than the bytes hold
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(std::string(display_byte_order(order)));
         const Walk result = walk(
             order,
-            {object(order, 20, 0x3E03, {{kRecord, fixture::font_family_record(order, bytes_left, 2)}}),
-             object(order, 21, 0x3E03, {{kRecord, fixture::font_family_record(order, too_many, 2)}}),
+            {object(order, 20, 0x3E03, {{kRecord, font_family_record(order, bytes_left, 2)}}),
+             object(order, 21, 0x3E03, {{kRecord, font_family_record(order, too_many, 2)}}),
              object(order, 22, 0x3E03, {{kRecord, ByteVec{1, 0, 7}}})});
         for (std::uint32_t uid : {20u, 21u}) {
             const auto warnings = result.about(uid);
@@ -229,21 +227,21 @@ TEST(FontFamilyReader, UnreadableRecordsLeaveAFallbackFamily) {
 TEST(FontFamilyReader, FontServiceIdsPairWithFontsByIndex) {
     FamilySpec three = two_font_family();
     three.fonts.push_back(FontSpec{});
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(std::string(display_byte_order(order)));
-        const ByteVec record = fixture::font_family_record(order, three, 2);
+        const ByteVec record = font_family_record(order, three, 2);
         const Walk result = walk(
             order,
             {object(order, 20, 0x3E03,
                     {{kRecord, record},
-                     {kServiceIds, fixture::font_service_ids(order, {{"tk-1", false}, {"", true}})}}),
+                     {kServiceIds, font_service_ids(order, {{"tk-1", false}, {"", true}})}}),
              object(order, 21, 0x3E03,
                     {{kRecord, record},
-                     {kServiceIds, fixture::font_service_ids(order, {{"a", false}}, 3)}}),
+                     {kServiceIds, font_service_ids(order, {{"a", false}}, 3)}}),
              object(order, 22, 0x3E03, {{kRecord, record}, {kServiceIds, ByteVec{1, 0}}}),
              object(order, 23, 0x3E03,
-                    {{kRecord, fixture::font_family_record(order, two_font_family(), 2)},
-                     {kServiceIds, fixture::font_service_ids(
+                    {{kRecord, font_family_record(order, two_font_family(), 2)},
+                     {kServiceIds, font_service_ids(
                                        order, {{"x", false}, {"y", false}, {"z", false}})}})});
 
         ASSERT_NE(result.family(20), nullptr);
@@ -268,10 +266,10 @@ TEST(FontFamilyReader, FontServiceIdsPairWithFontsByIndex) {
 TEST(FontFamilyReader, NegativeWritingScriptsStayAndAreReported) {
     FamilySpec spec;
     spec.script = 0x80000000;
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(std::string(display_byte_order(order)));
         const Walk result = walk(order, {object(order, 20, 0x3E03,
-                                                {{kRecord, fixture::font_family_record(order, spec, 1)}})});
+                                                {{kRecord, font_family_record(order, spec, 1)}})});
         EXPECT_EQ(result.about(20),
                   std::vector<std::string>{
                       "font family 20: writing script 0x80000000 is not an IDML integer; left out"});
@@ -300,18 +298,18 @@ TEST(FontFamilyReader, ReferenceRecords) {
         {"a family", 80, 0, std::nullopt, true},
     };
     const FamilySpec referenced = two_font_family();
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         std::vector<ObjectSpec> objects = {
             object(order, 80, 0x3E03,
-                   {{kRecord, fixture::font_family_record(order, referenced, 1)},
-                    {kServiceIds, fixture::font_service_ids(order, {{"tk", false}})}}),
-            object(order, 90, 0x9999, {{kRecord, fixture::font_family_record(order, referenced, 1)}}),
-            object(order, 91, 0x3E03, {{kRecord, fixture::font_family_reference(order, 80, 0)}}),
+                   {{kRecord, font_family_record(order, referenced, 1)},
+                    {kServiceIds, font_service_ids(order, {{"tk", false}})}}),
+            object(order, 90, 0x9999, {{kRecord, font_family_record(order, referenced, 1)}}),
+            object(order, 91, 0x3E03, {{kRecord, font_family_reference(order, 80, 0)}}),
             object(order, 92, 0x3E03, {{0x100, ByteVec{0}}}),
         };
         for (std::uint32_t i = 0; i < std::size(cases); ++i) {
             objects.push_back(object(order, 20 + i, 0x3E03,
-                                     {{kRecord, fixture::font_family_reference(
+                                     {{kRecord, font_family_reference(
                                                     order, cases[i].referenced, cases[i].own_fonts)}}));
         }
         std::sort(objects.begin(), objects.end(),
@@ -349,10 +347,10 @@ TEST(FontFamilyReader, ReferencesShareABudgetOfCopiedFonts) {
     large.fonts.assign(2'000, FontSpec{"B", "P", "F", "B", false, "F", 6, ""});
     const ByteOrder order = ByteOrder::Little;
     std::vector<ObjectSpec> objects = {
-        object(order, 80, 0x3E03, {{kRecord, fixture::font_family_record(order, large, 2)}})};
+        object(order, 80, 0x3E03, {{kRecord, font_family_record(order, large, 2)}})};
     // 51 references of 2,000 fonts each pass the budget of 100,000 at the last.
     for (std::uint32_t uid = 100; uid <= 150; ++uid) {
-        objects.push_back(object(order, uid, 0x3E03, {{kRecord, fixture::font_family_reference(order, 80, 0)}}));
+        objects.push_back(object(order, uid, 0x3E03, {{kRecord, font_family_reference(order, 80, 0)}}));
     }
     const Walk result = walk(order, objects);
     for (std::uint32_t uid = 100; uid < 150; ++uid) {

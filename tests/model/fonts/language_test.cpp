@@ -13,12 +13,12 @@
 namespace quib {
 namespace {
 
+using namespace fixture::fonts;
 using fixture::ByteVec;
 using fixture::Chunk;
-using fixture::LanguageSpec;
+using fixture::kByteOrders;
 
-constexpr ByteOrder kOrders[] = {ByteOrder::Little, ByteOrder::Big};
-constexpr std::uint32_t kRecord = 0x2D0F;
+constexpr std::uint32_t kLanguageRecord = 0x2D0F;
 constexpr std::uint32_t kQuotes = 0x2D26;
 
 ByteVec head(ByteVec bytes, std::size_t n) {
@@ -52,56 +52,56 @@ TEST(LanguageReader, RecordsAndTheirSilentFailures) {
         std::optional<std::string> stored_name;  // in language_names
         std::optional<Language> language;        // uid filled in by the test
     };
-    const auto record = [](ByteOrder o) { return fixture::language_record(o, LanguageSpec{}); };
+    const auto record = [](ByteOrder o) { return language_record(o, LanguageSpec{}); };
     const auto quotes = [](ByteOrder o, std::array<std::uint16_t, 4> u) {
-        return fixture::quote_record(o, u);
+        return quote_record(o, u);
     };
     const Case cases[] = {
         {"with quotes",
          [&](ByteOrder o) {
-             return std::vector<Chunk>{{kRecord, record(o)},
+             return std::vector<Chunk>{{kLanguageRecord, record(o)},
                                        {kQuotes, quotes(o, {0x2018, 0x2019, 0x201C, 0x201D})}};
          },
          "English: UK", uk_language(curly)},
-        {"without quotes", [&](ByteOrder o) { return std::vector<Chunk>{{kRecord, record(o)}}; },
+        {"without quotes", [&](ByteOrder o) { return std::vector<Chunk>{{kLanguageRecord, record(o)}}; },
          "English: UK", uk_language(std::nullopt)},
         {"a surrogate quote",
          [&](ByteOrder o) {
-             return std::vector<Chunk>{{kRecord, record(o)},
+             return std::vector<Chunk>{{kLanguageRecord, record(o)},
                                        {kQuotes, quotes(o, {0x2018, 0x2019, 0xD83D, 0x201D})}};
          },
          "English: UK", uk_language(std::nullopt)},
         {"a short quote chunk",
          [&](ByteOrder o) {
              ByteVec q = quotes(o, {0x2018, 0x2019, 0x201C, 0x201D});
-             return std::vector<Chunk>{{kRecord, record(o)}, {kQuotes, head(q, q.size() - 1)}};
+             return std::vector<Chunk>{{kLanguageRecord, record(o)}, {kQuotes, head(q, q.size() - 1)}};
          },
          "English: UK", uk_language(std::nullopt)},
         {"a quote chunk without its string",
          [&](ByteOrder o) {
-             return std::vector<Chunk>{{kRecord, record(o)},
+             return std::vector<Chunk>{{kLanguageRecord, record(o)},
                                        {kQuotes, ByteVec{0x20, 0x18, 0x20, 0x19, 0, 0, 0, 0}}};
          },
          "English: UK", uk_language(std::nullopt)},
         {"no record", [](ByteOrder) { return std::vector<Chunk>{{0x100, ByteVec{0}}}; },
          std::nullopt, std::nullopt},
         {"a record of one byte",
-         [](ByteOrder) { return std::vector<Chunk>{{kRecord, ByteVec{0}}}; }, std::nullopt,
+         [](ByteOrder) { return std::vector<Chunk>{{kLanguageRecord, ByteVec{0}}}; }, std::nullopt,
          std::nullopt},
         {"a record that ends after the name",
          [&](ByteOrder o) {
-             return std::vector<Chunk>{{kRecord, head(record(o), name_length(o, "English: UK"))}};
+             return std::vector<Chunk>{{kLanguageRecord, head(record(o), name_length(o, "English: UK"))}};
          },
          "English: UK", std::nullopt},
         {"a record that ends in the hyphenation vendor",
          [&](ByteOrder o) {
              ByteVec r = record(o);
-             return std::vector<Chunk>{{kRecord, head(r, r.size() - 2)},
+             return std::vector<Chunk>{{kLanguageRecord, head(r, r.size() - 2)},
                                        {kQuotes, quotes(o, {0x27, 0x27, 0x22, 0x22})}};
          },
          "English: UK", std::nullopt},
     };
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         std::vector<fixture::ObjectSpec> objects;
         for (std::uint32_t i = 0; i < std::size(cases); ++i) {
             objects.push_back({40 + i, 0x2D07, fixture::chunk_run(order, cases[i].chunks(order)), {}});
@@ -135,14 +135,14 @@ TEST(LanguageReader, RecordsAndTheirSilentFailures) {
 }
 
 TEST(LanguageReader, AnUnreadableNameLeavesTheObjectOut) {
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(std::string(display_byte_order(order)));
-        ByteVec record = fixture::language_record(order, LanguageSpec{});
+        ByteVec record = language_record(order, LanguageSpec{});
         ByteVec broken = head(record, 6);  // the name's text runs past the chunk
         auto doc = fixture::open_objects(
-            order, {{40, 0x2D07, fixture::chunk_run(order, {{kRecord, broken}}), {}},
-                    {41, 0x2D07, fixture::chunk_run(order, {{kRecord, record}}), {}},
-                    {42, 0x2D07, fixture::chunk_run(order, {{kRecord, record}}), {}}});
+            order, {{40, 0x2D07, fixture::chunk_run(order, {{kLanguageRecord, broken}}), {}},
+                    {41, 0x2D07, fixture::chunk_run(order, {{kLanguageRecord, record}}), {}},
+                    {42, 0x2D07, fixture::chunk_run(order, {{kLanguageRecord, record}}), {}}});
         Reader reader = doc->reader();
         auto resources = read_resource_objects(reader);
         ASSERT_TRUE(resources);
@@ -159,13 +159,13 @@ TEST(LanguageReader, AnUnreadableNameLeavesTheObjectOut) {
 }
 
 TEST(LanguageReader, QuoteCharacters) {
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(std::string(display_byte_order(order)));
         const bool big = order == ByteOrder::Big;
-        auto quotes = read_quote_characters(big, 2, fixture::quote_record(order, {0x201A, 0x2019, 0xAB, 0xBB}));
+        auto quotes = read_quote_characters(big, 2, quote_record(order, {0x201A, 0x2019, 0xAB, 0xBB}));
         ASSERT_TRUE(quotes) << fixture::error_text(quotes);
         EXPECT_EQ(*quotes, (LanguageQuotes{"\u201A\u2019", "\u00AB\u00BB"}));
-        const ByteVec surrogate = fixture::quote_record(order, {0x2018, 0xDE00, 0x22, 0x22});
+        const ByteVec surrogate = quote_record(order, {0x2018, 0xDE00, 0x22, 0x22});
         EXPECT_EQ(fixture::error_text(read_quote_characters(big, 2, surrogate)),
                   "corrupt database: quote is not a character");
     }

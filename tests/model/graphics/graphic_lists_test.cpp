@@ -11,6 +11,8 @@ namespace quib {
 namespace {
 
 using namespace fixture;
+using namespace fixture::graphics;
+using namespace fixture::items;
 
 class GraphicListsTest : public ::testing::TestWithParam<ByteOrder> {
 protected:

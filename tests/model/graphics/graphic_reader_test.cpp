@@ -16,6 +16,8 @@ namespace quib {
 namespace {
 
 using namespace fixture;
+using namespace fixture::graphics;
+using namespace fixture::items;
 
 constexpr std::uint32_t kGraphic = 10;
 constexpr std::uint32_t kLinkObject = 20;

@@ -11,11 +11,11 @@
 namespace quib {
 namespace {
 
+using namespace fixture::hyperlinks;
 using fixture::ByteVec;
 using fixture::Chunk;
 using fixture::data_ends;
 using fixture::error_text;
-using fixture::TopicSpec;
 
 constexpr ByteOrder kLittle = ByteOrder::Little;
 
@@ -52,7 +52,7 @@ TEST(IndexTopicsTest, LevelsCountsAndEnd) {
     many.reference_count = 1000;
     TopicSpec crossed{1, "c", "", {}};
     crossed.cross_references = 1000;
-    const ByteVec crossed_chunk = fixture::index_topics(kLittle, 1, {crossed});
+    const ByteVec crossed_chunk = index_topics(kLittle, 1, {crossed});
     ByteVec short_cross = crossed_chunk;
     short_cross.resize(short_cross.size() - 4000 - 4);
     struct Case {
@@ -62,17 +62,17 @@ TEST(IndexTopicsTest, LevelsCountsAndEnd) {
         std::string shape{};
     };
     const Case cases[] = {
-        {"1,2,2,1,2", fixture::index_topics(kLittle, 2, levels({1, 2, 2, 1, 2})), "",
+        {"1,2,2,1,2", index_topics(kLittle, 2, levels({1, 2, 2, 1, 2})), "",
          "t0[t1 t2] t3[t4]"},
-        {"deeper then back to 1", fixture::index_topics(kLittle, 2, levels({1, 2, 3, 3, 1})), "",
+        {"deeper then back to 1", index_topics(kLittle, 2, levels({1, 2, 3, 3, 1})), "",
          "t0[t1[t2 t3]] t4"},
-        {"level 3 after 1", fixture::index_topics(kLittle, 1, levels({1, 3})), "corrupt database: index topic of level 3"},
-        {"level 0", fixture::index_topics(kLittle, 1, levels({0})), "corrupt database: index topic of level 0"},
-        {"one byte left", fixture::index_topics(kLittle, 1, levels({1}), 1),
+        {"level 3 after 1", index_topics(kLittle, 1, levels({1, 3})), "corrupt database: index topic of level 3"},
+        {"level 0", index_topics(kLittle, 1, levels({0})), "corrupt database: index topic of level 0"},
+        {"one byte left", index_topics(kLittle, 1, levels({1}), 1),
          "corrupt database: 1 top topics, 1 expected, 1 bytes left"},
-        {"expected count differs", fixture::index_topics(kLittle, 3, levels({1, 1})),
+        {"expected count differs", index_topics(kLittle, 3, levels({1, 1})),
          "corrupt database: 2 top topics, 3 expected, 0 bytes left"},
-        {"1000 page references", fixture::index_topics(kLittle, 1, {many}, 100),
+        {"1000 page references", index_topics(kLittle, 1, {many}, 100),
          "corrupt database: 1000 page references"},
         {"1000 cross references", short_cross, "corrupt database: 1000 cross references"},
         {"cross references then too few bytes", ByteVec(crossed_chunk.begin(), crossed_chunk.end() - 1),
@@ -93,7 +93,7 @@ TEST(IndexTopicsTest, LevelsCountsAndEnd) {
 }
 
 TEST(IndexTopicsTest, TopicFieldsAndDepthLimit) {
-    auto read = decode(fixture::index_topics(kLittle, 1, {{1, "Äpfel", "apfel", {7, 8}}}));
+    auto read = decode(index_topics(kLittle, 1, {{1, "Äpfel", "apfel", {7, 8}}}));
     ASSERT_TRUE(read) << error_text(read);
     ASSERT_EQ(read->topics.size(), 1u);
     EXPECT_EQ(read->topics[0].name, "Äpfel");
@@ -106,7 +106,7 @@ TEST(IndexTopicsTest, TopicFieldsAndDepthLimit) {
         deep.push_back({level, "L" + std::to_string(level), "", {level}});
     }
     deep.push_back({2, "after", "", {500}});
-    auto topics = decode(fixture::index_topics(kLittle, 1, deep));
+    auto topics = decode(index_topics(kLittle, 1, deep));
     ASSERT_TRUE(topics) << error_text(topics);
     EXPECT_TRUE(topics->nested_too_deep);
     std::size_t depth = 0;
@@ -123,13 +123,13 @@ TEST(IndexTopicsTest, TopicFieldsAndDepthLimit) {
 
     // The true depth still rules the level check.
     deep.back() = {104, "jump", "", {}};
-    EXPECT_EQ(error_text(decode(fixture::index_topics(kLittle, 1, deep))),
+    EXPECT_EQ(error_text(decode(index_topics(kLittle, 1, deep))),
               "corrupt database: index topic of level 104");
 }
 
 TEST(IndexTest, SectionsAndWarnings) {
     const auto section = [](std::uint32_t uid, std::string_view name) {
-        return object(uid, 0x13005, {{0x13007, fixture::index_topics(kLittle, 1, {{1, std::string(name), "", {uid}}})}});
+        return object(uid, 0x13005, {{0x13007, index_topics(kLittle, 1, {{1, std::string(name), "", {uid}}})}});
     };
     struct Case {
         const char* name;
@@ -139,28 +139,28 @@ TEST(IndexTest, SectionsAndWarnings) {
         std::vector<std::string> warnings{};
         bool present = true;
     };
-    const ByteVec list = fixture::index_sections(kLittle, {0x21, 0x22, 0x23, 0x24, 0x99});
+    const ByteVec list = index_sections(kLittle, {0x21, 0x22, 0x23, 0x24, 0x99});
     const Case cases[] = {
         {"sections in list order, others skipped", kLittle,
          {object(0x20, 0x13004, {{0x13005, list}}), section(0x21, "a"),
-          object(0x22, 0x13006, {{0x13007, fixture::index_topics(kLittle, 1, {{1, "x", "", {}}})}}),
+          object(0x22, 0x13006, {{0x13007, index_topics(kLittle, 1, {{1, "x", "", {}}})}}),
           object(0x23, 0x13005, {}), section(0x24, "b")},
          "a b"},
         {"a bad section is left out", kLittle,
          {object(0x20, 0x13004, {{0x13005, list}}), section(0x21, "a"),
-          object(0x24, 0x13005, {{0x13007, fixture::index_topics(kLittle, 2, {{1, "b", "", {}}})}})},
+          object(0x24, 0x13005, {{0x13007, index_topics(kLittle, 2, {{1, "b", "", {}}})}})},
          "a",
          {"index section 36 left out: corrupt database: 1 top topics, 2 expected, 0 bytes left"}},
         {"two indexes", kLittle,
-         {object(0x20, 0x13004, {{0x13005, fixture::index_sections(kLittle, {0x21})}}), section(0x21, "a"),
-          object(0x30, 0x13004, {{0x13005, fixture::index_sections(kLittle, {0x24})}}),
+         {object(0x20, 0x13004, {{0x13005, index_sections(kLittle, {0x21})}}), section(0x21, "a"),
+          object(0x30, 0x13004, {{0x13005, index_sections(kLittle, {0x24})}}),
           object(0x31, 0x13004, {}), section(0x24, "b")},
          "a",
          {"more than one index; only the first is written"}},
         {"no section list", kLittle, {object(0x20, 0x13004, {})}, ""},
         {"big-endian documents have none", ByteOrder::Big,
-         {object(0x20, 0x13004, {{0x13005, fixture::index_sections(ByteOrder::Big, {0x21})}}, ByteOrder::Big),
-          object(0x21, 0x13005, {{0x13007, fixture::index_topics(ByteOrder::Big, 1, {{1, "a", "", {}}})}},
+         {object(0x20, 0x13004, {{0x13005, index_sections(ByteOrder::Big, {0x21})}}, ByteOrder::Big),
+          object(0x21, 0x13005, {{0x13007, index_topics(ByteOrder::Big, 1, {{1, "a", "", {}}})}},
                  ByteOrder::Big)},
          "", {}, false},
         {"no index object", kLittle, {section(0x21, "a")}, "", {}, false},
@@ -188,8 +188,8 @@ TEST(IndexTest, TooDeepSectionWarnsOnce) {
     for (std::uint16_t level = 1; level <= 103; ++level) deep.push_back({level, "d", "", {}});
     deep.push_back({102, "again", "", {}});
     auto indd = fixture::open_objects(
-        kLittle, {object(0x20, 0x13004, {{0x13005, fixture::index_sections(kLittle, {0x21})}}),
-                  object(0x21, 0x13005, {{0x13007, fixture::index_topics(kLittle, 1, deep)}})});
+        kLittle, {object(0x20, 0x13004, {{0x13005, index_sections(kLittle, {0x21})}}),
+                  object(0x21, 0x13005, {{0x13007, index_topics(kLittle, 1, deep)}})});
     Reader reader = indd->reader();
     auto index = read_index(reader);
     ASSERT_TRUE(index) << error_text(index);
@@ -199,7 +199,6 @@ TEST(IndexTest, TooDeepSectionWarnsOnce) {
 }
 
 TEST(IndexSortOptionsTest, GroupsHeadersAndFailures) {
-    using fixture::SortGroupSpec;
     const std::vector<SortGroupSpec> groups = {
         {"IDX_Basic", true, 1, {{"A", 0}, {"BasicLatin", 2}}},
         {"IDX_Czech", false, 2, {{"X", 0}, {"Y", 1}}},
@@ -213,17 +212,17 @@ TEST(IndexSortOptionsTest, GroupsHeadersAndFailures) {
         std::vector<std::string> warnings{};
     };
     const auto prefs = [](ByteVec chunk) { return object(0x30, 0x2202, {{0x1307E, std::move(chunk)}}); };
-    const ByteVec good = fixture::index_sort_record(kLittle, groups);
+    const ByteVec good = index_sort_record(kLittle, groups);
     const Case cases[] = {
         {"three groups", kLittle, {prefs(good)}, 3},
-        {"one byte left", kLittle, {prefs(fixture::index_sort_record(kLittle, groups, 1))}, 0,
+        {"one byte left", kLittle, {prefs(index_sort_record(kLittle, groups, 1))}, 0,
          {"index sort options left out: corrupt database: 1 bytes left"}},
         {"cut in the last group", kLittle, {prefs(ByteVec(good.begin(), good.end() - 1))}, 0,
          {"index sort options left out: " + data_ends(good.size() - 4)}},
         {"no preference object", kLittle, {object(0x30, 0x2203, {{0x1307E, good}})}, 0},
         {"no chunk", kLittle, {object(0x30, 0x2202, {})}, 0},
         {"big-endian", ByteOrder::Big,
-         {object(0x30, 0x2202, {{0x1307E, fixture::index_sort_record(ByteOrder::Big, groups)}}, ByteOrder::Big)},
+         {object(0x30, 0x2202, {{0x1307E, index_sort_record(ByteOrder::Big, groups)}}, ByteOrder::Big)},
          0},
     };
     for (const Case& c : cases) {

@@ -15,11 +15,11 @@
 namespace quib {
 namespace {
 
+using namespace fixture::hyperlinks;
 using fixture::ByteVec;
 using fixture::error_text;
+using fixture::kByteOrders;
 using fixture::order_name;
-using fixture::RangeNodeSpec;
-constexpr auto& kOrders = fixture::kByteOrders;
 
 std::string spans_text(const std::vector<TextSpan>& spans) {
     std::string out;
@@ -62,12 +62,12 @@ TEST(RangeTreeTest, TreesFlattenSortedOrFail) {
          {{1, 0, 2, 3, 5, 1, 1}, {2, 1, 4, 0, 0, 1, 1}, {3, 1, 4, 0, 0, 1, 1}, {4, 2, 0, 0, 0, 1, 1}},
          "5+1:1 5+1:1 5+1:1 5+1:1 5+1:1"},
     };
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(order_name(order));
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
             RangeTreeNodes nodes;
-            const ByteVec chunk = fixture::range_tree_chunk(order, 0x44, c.nodes);
+            const ByteVec chunk = range_tree_chunk(order, 0x44, c.nodes);
             auto next = decode_range_tree_chunk(order, 2, chunk, nodes);
             ASSERT_TRUE(next) << error_text(next);
             EXPECT_EQ(*next, 0x44u);
@@ -84,12 +84,12 @@ TEST(RangeTreeTest, TreesFlattenSortedOrFail) {
 }
 
 TEST(RangeTreeTest, NodeRecordsAndLaterNodesOfOneId) {
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(order_name(order));
         RangeTreeNodes nodes;
         // The second chunk's node 1 replaces the first's.
-        ASSERT_TRUE(decode_range_tree_chunk(order, 2, fixture::range_tree_chunk(order, 0, {{1, 0, 0, 0, 3, 1, 5}}), nodes));
-        ASSERT_TRUE(decode_range_tree_chunk(order, 2, fixture::range_tree_chunk(order, 0, {{1, 0, 0, 0, 7, 2, 6}}, 0), nodes));
+        ASSERT_TRUE(decode_range_tree_chunk(order, 2, range_tree_chunk(order, 0, {{1, 0, 0, 0, 3, 1, 5}}), nodes));
+        ASSERT_TRUE(decode_range_tree_chunk(order, 2, range_tree_chunk(order, 0, {{1, 0, 0, 0, 7, 2, 6}}, 0), nodes));
         ASSERT_EQ(nodes.size(), 1u);
         EXPECT_EQ(nodes.at(1).offset, 7u);
         EXPECT_EQ(nodes.at(1).length, 2u);
@@ -105,14 +105,14 @@ TEST(RangeTreeTest, NodeRecordsAndLaterNodesOfOneId) {
 }
 
 TEST(RangeTreeTest, ChunkFailuresAndChain) {
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(order_name(order));
         RangeTreeNodes nodes;
-        const ByteVec many = fixture::range_tree_chunk(order, 0, {}, 1000);
+        const ByteVec many = range_tree_chunk(order, 0, {}, 1000);
         EXPECT_EQ(error_text(decode_range_tree_chunk(
                       order, 2, ByteVec(many.begin(), many.begin() + 100), nodes)),
                   fixture::data_ends(20));
-        const ByteVec one = fixture::range_tree_chunk(order, 0, {{1, 0, 0, 0, 1, 1, 1}});
+        const ByteVec one = range_tree_chunk(order, 0, {{1, 0, 0, 0, 1, 1, 1}});
         EXPECT_EQ(error_text(decode_range_tree_chunk(order, 2, ByteVec(one.begin(), one.end() - 1),
                                                      nodes)),
                   fixture::data_ends(one.size() - 60));
@@ -126,7 +126,7 @@ TEST(RangeTreeTest, ChunkFailuresAndChain) {
         const auto object = [&](std::uint32_t uid, std::uint32_t next, std::vector<RangeNodeSpec> n) {
             return fixture::ObjectSpec{
                 uid, 0xCA1D,
-                fixture::chunk_run(order, {{0x16127, fixture::range_tree_chunk(order, next, n)}}), {}};
+                fixture::chunk_run(order, {{0x16127, range_tree_chunk(order, next, n)}}), {}};
         };
         auto indd = fixture::open_objects(order, {object(0x30, 0x31, {{1, 0, 2, 0, 8, 2, 0x70}}),
                                                   object(0x31, 0x30, {{2, 1, 0, 0, 5, 1, 0x71}}),
@@ -169,7 +169,7 @@ protected:
         {{kTextSource, 0x13502, fixture::chunk_run(ByteOrder::Little, {}), {}},
          {kCrossReference, 0x13502,
           fixture::chunk_run(ByteOrder::Little,
-                             {{0x135A0, fixture::cross_reference_source(ByteOrder::Little, 7)}}),
+                             {{0x135A0, cross_reference_source(ByteOrder::Little, 7)}}),
           {}}});
     Reader reader_ = indd_->reader();
     // The story's own runs, then a footnote's, then runs with a gap, then

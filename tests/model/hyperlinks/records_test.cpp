@@ -15,25 +15,25 @@
 namespace quib {
 namespace {
 
+using namespace fixture::hyperlinks;
 using fixture::ByteVec;
 using fixture::ByteWriter;
 using fixture::Chunk;
 using fixture::data_ends;
 using fixture::error_text;
-using fixture::hyperlink_object;
+using fixture::kByteOrders;
 using fixture::order_name;
-constexpr auto& kOrders = fixture::kByteOrders;
 
 TEST(HyperlinkDestinationTest, KindsAndIdentifyingChunks) {
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(order_name(order));
         const auto header = [&](std::uint32_t tag) {
-            return Chunk{tag, fixture::destination_header(order, "Dest", true, 77)};
+            return Chunk{tag, destination_header(order, "Dest", true, 77)};
         };
         const auto code = [&](std::uint16_t value) {
             return Chunk{0x13526, ByteWriter(order).u32(0).u16(value).take()};
         };
-        const Chunk view{0x13527, fixture::page_view(order, 0x90, 1.5, 1)};
+        const Chunk view{0x13527, page_view(order, 0x90, 1.5, 1)};
         const Chunk url{0x100B, fixture::flagged(order, "http://x.org")};
         struct Case {
             const char* name;
@@ -88,7 +88,7 @@ TEST(HyperlinkDestinationTest, KindsAndIdentifyingChunks) {
 
 TEST(HyperlinkDestinationTest, KeyBoundsZoomAndLink) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(order_name(order));
         struct Case {
             const char* name;
@@ -102,24 +102,24 @@ TEST(HyperlinkDestinationTest, KeyBoundsZoomAndLink) {
         };
         const std::array<double, 4> b{10, 20, 30, 40};
         const Case cases[] = {
-            {"key needs 4 bytes", fixture::concat({fixture::destination_header(order, "D"), ByteVec(3, 1)}),
-             fixture::page_view(order, 1, 1, 0), {}, std::nullopt, false, true},
-            {"header ends at the name", fixture::destination_header(order, "D"),
-             fixture::page_view(order, 1, 0.05, 0, b), {}, std::nullopt, true, true},
-            {"31 bytes after the view is no bounds", fixture::destination_header(order, "D", false, 5),
-             fixture::page_view(order, 1, 40.0, 0, std::nullopt, 31), {}, 5u, false, true},
-            {"zoom 0.04", fixture::destination_header(order, "D"), fixture::page_view(order, 1, 0.04, 0),
+            {"key needs 4 bytes", fixture::join({destination_header(order, "D"), ByteVec(3, 1)}),
+             page_view(order, 1, 1, 0), {}, std::nullopt, false, true},
+            {"header ends at the name", destination_header(order, "D"),
+             page_view(order, 1, 0.05, 0, b), {}, std::nullopt, true, true},
+            {"31 bytes after the view is no bounds", destination_header(order, "D", false, 5),
+             page_view(order, 1, 40.0, 0, std::nullopt, 31), {}, 5u, false, true},
+            {"zoom 0.04", destination_header(order, "D"), page_view(order, 1, 0.04, 0),
              {}, std::nullopt, false, false},
-            {"zoom past 40", fixture::destination_header(order, "D"),
-             fixture::page_view(order, 1, 40.0001, 0), {}, std::nullopt, false, false},
-            {"zoom NaN", fixture::destination_header(order, "D"), fixture::page_view(order, 1, nan, 0),
+            {"zoom past 40", destination_header(order, "D"),
+             page_view(order, 1, 40.0001, 0), {}, std::nullopt, false, false},
+            {"zoom NaN", destination_header(order, "D"), page_view(order, 1, nan, 0),
              {}, std::nullopt, false, false},
-            {"link at 8", fixture::destination_header(order, "D"), fixture::page_view(order, 1, 1, 0),
+            {"link at 8", destination_header(order, "D"), page_view(order, 1, 1, 0),
              ByteWriter(order).u32(1).u32(2).u32(0x77).take(), std::nullopt, false, true, 0x77u},
-            {"link 0 is none", fixture::destination_header(order, "D"), fixture::page_view(order, 1, 1, 0),
+            {"link 0 is none", destination_header(order, "D"), page_view(order, 1, 1, 0),
              ByteVec(12, 0), std::nullopt, false, true},
-            {"link chunk of 11 bytes", fixture::destination_header(order, "D"),
-             fixture::page_view(order, 1, 1, 0), ByteVec(11, 1), std::nullopt, false, true},
+            {"link chunk of 11 bytes", destination_header(order, "D"),
+             page_view(order, 1, 1, 0), ByteVec(11, 1), std::nullopt, false, true},
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
@@ -144,7 +144,7 @@ TEST(HyperlinkDestinationTest, KeyBoundsZoomAndLink) {
 }
 
 TEST(HyperlinkDestinationTest, ShortDataFails) {
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(order_name(order));
         struct Case {
             const char* name;
@@ -152,7 +152,7 @@ TEST(HyperlinkDestinationTest, ShortDataFails) {
             std::vector<Chunk> chunks;
             std::string error;
         };
-        const ByteVec header = fixture::destination_header(order, "D");
+        const ByteVec header = destination_header(order, "D");
         const Case cases[] = {
             {"empty header", 0x13505, {{0x13507, {}}}, data_ends(0)},
             {"header without name", 0x13505, {{0x13507, ByteVec{0, 0}}}, data_ends(2)},
@@ -171,11 +171,11 @@ TEST(HyperlinkDestinationTest, ShortDataFails) {
 }
 
 TEST(HyperlinkTest, LayoutByVersionAndAppearance) {
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(order_name(order));
-        ByteVec off_byte = fixture::appearance(1);
+        ByteVec off_byte = appearance(1);
         off_byte[2] = 0;
-        ByteVec stray = fixture::appearance(1);
+        ByteVec stray = appearance(1);
         stray[17] = 1;
         struct Case {
             const char* name;
@@ -192,8 +192,8 @@ TEST(HyperlinkTest, LayoutByVersionAndAppearance) {
             {"key 0 is kept", 16, 0, {}, 0u, std::nullopt, std::nullopt},
             {"uid layout", 5, 0x99, {}, std::nullopt, 0x99u, std::nullopt},
             {"uid 0 is none", 5, 0, {}, std::nullopt, std::nullopt, std::nullopt},
-            {"highlight invert", 16, 1, {{0x13553, fixture::appearance(1)}}, 1u, std::nullopt, 1},
-            {"highlight code 7 kept", 16, 1, {{0x13553, fixture::appearance(7)}}, 1u, std::nullopt, 7},
+            {"highlight invert", 16, 1, {{0x13553, appearance(1)}}, 1u, std::nullopt, 1},
+            {"highlight code 7 kept", 16, 1, {{0x13553, appearance(7)}}, 1u, std::nullopt, 7},
             {"byte 2 is 0", 16, 1, {{0x13553, off_byte}}, 1u, std::nullopt, std::nullopt},
             {"stray last byte", 16, 1, {{0x13553, stray}}, 1u, std::nullopt, std::nullopt},
             {"10-byte appearance", 16, 1, {{0x13553, ByteVec(10, 0)}}, 1u, std::nullopt, std::nullopt},
@@ -202,7 +202,7 @@ TEST(HyperlinkTest, LayoutByVersionAndAppearance) {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
             std::vector<Chunk> chunks = {
-                {0x13502, fixture::hyperlink_record(order, c.major, 0x30, c.destination, 2000, "Link", true)}};
+                {0x13502, hyperlink_record(order, c.major, 0x30, c.destination, 2000, "Link", true)}};
             chunks.insert(chunks.end(), c.extra.begin(), c.extra.end());
             const Object object = hyperlink_object(order, 0x50, 0x13501, chunks);
             auto read = read_hyperlink(0x50, object, c.major);
@@ -219,7 +219,7 @@ TEST(HyperlinkTest, LayoutByVersionAndAppearance) {
             EXPECT_EQ(link.highlight, c.highlight);
             EXPECT_EQ(link.no_destination, c.no_destination);
         }
-        const Object none = hyperlink_object(order, 0x50, 0x13501, {{0x13553, fixture::appearance(1)}});
+        const Object none = hyperlink_object(order, 0x50, 0x13501, {{0x13553, appearance(1)}});
         auto nothing = read_hyperlink(0x50, none, 16);
         ASSERT_TRUE(nothing);
         EXPECT_FALSE(nothing->has_value());
@@ -229,12 +229,12 @@ TEST(HyperlinkTest, LayoutByVersionAndAppearance) {
 }
 
 TEST(HyperlinkSourceTest, TextSourcesWithStyleAnchorAndFormat) {
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(order_name(order));
-        const Chunk header{0x13504, fixture::source_header(order, "Src", true)};
+        const Chunk header{0x13504, source_header(order, "Src", true)};
         const Chunk style{0x1352E, ByteWriter(order).u32(1).u32(2).u32(0x71).take()};
-        const Chunk anchor{0x135B7, fixture::toc_anchor(order, 2, "Anchor", 9, "12", 3)};
-        const Chunk format{0x135A0, fixture::cross_reference_source(order, 0x2FF)};
+        const Chunk anchor{0x135B7, toc_anchor(order, 2, "Anchor", 9, "12", 3)};
+        const Chunk format{0x135A0, cross_reference_source(order, 0x2FF)};
         struct Case {
             const char* name;
             std::vector<Chunk> chunks;
@@ -284,9 +284,9 @@ TEST(HyperlinkSourceTest, TextSourcesWithStyleAnchorAndFormat) {
 }
 
 TEST(HyperlinkSourceTest, PageItemSourcesNeedBothChunks) {
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(order_name(order));
-        const Chunk header{0x13505, fixture::source_header(order, "Item")};
+        const Chunk header{0x13505, source_header(order, "Item")};
         const Chunk item{0x13525, ByteWriter(order).u32(0x88).take()};
         struct Case {
             const char* name;
@@ -320,10 +320,10 @@ TEST(HyperlinkSourceTest, PageItemSourcesNeedBothChunks) {
 }
 
 TEST(BookmarkTest, ParentChildrenAndDestination) {
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(order_name(order));
         const Object object = hyperlink_object(
-            order, 0x70, 0x1354C, {{0x13547, fixture::bookmark_record(order, "Mark", 0x6F, {0x71, 0x72}, 0x40)}});
+            order, 0x70, 0x1354C, {{0x13547, bookmark_record(order, "Mark", 0x6F, {0x71, 0x72}, 0x40)}});
         auto read = read_bookmark(0x70, object);
         ASSERT_TRUE(read) << error_text(read);
         ASSERT_TRUE(read->has_value());
@@ -332,7 +332,7 @@ TEST(BookmarkTest, ParentChildrenAndDestination) {
         EXPECT_EQ((*read)->children, (std::vector<std::uint32_t>{0x71, 0x72}));
         EXPECT_EQ((*read)->destination_uid, 0x40u);
 
-        ByteVec long_list = fixture::bookmark_record(order, "M", 0, {}, 0x40);
+        ByteVec long_list = bookmark_record(order, "M", 0, {}, 0x40);
         const std::size_t count_at = long_list.size() - 8;
         ByteWriter count(order);
         count.u32(1000);
@@ -346,11 +346,11 @@ TEST(BookmarkTest, ParentChildrenAndDestination) {
 }
 
 TEST(CrossReferenceFormatTest, BlocksGrowOneAtATime) {
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(order_name(order));
-        const std::vector<fixture::FormatBlockSpec> blocks = {{3, true, "", false}, {0, false, "see ", true}};
+        const std::vector<FormatBlockSpec> blocks = {{3, true, "", false}, {0, false, "see ", true}};
         const Object object = hyperlink_object(
-            order, 0x80, 0x1355E, {{0x13593, fixture::cross_reference_format(order, "Page", 0x12, blocks)}});
+            order, 0x80, 0x1355E, {{0x13593, cross_reference_format(order, "Page", 0x12, blocks)}});
         auto read = read_cross_reference_format(0x80, object);
         ASSERT_TRUE(read) << error_text(read);
         ASSERT_TRUE(read->has_value());
@@ -367,37 +367,37 @@ TEST(CrossReferenceFormatTest, BlocksGrowOneAtATime) {
         EXPECT_TRUE(f.building_blocks[1].custom_text_builtin);
 
         // A count of 2^32 - 1 over two stored blocks fails at the third.
-        const ByteVec huge = fixture::cross_reference_format(order, "Page", 0, blocks, 0xFFFFFFFFu);
+        const ByteVec huge = cross_reference_format(order, "Page", 0, blocks, 0xFFFFFFFFu);
         const Object bad = hyperlink_object(order, 0x80, 0x1355E, {{0x13593, huge}});
         EXPECT_EQ(error_text(read_cross_reference_format(0x80, bad)), data_ends(huge.size()));
     }
 }
 
 TEST(HyperlinkDispatchTest, RecordsGoToTheirListsWithTheZoomWarning) {
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(order_name(order));
         const auto object = [&](std::uint32_t uid, std::uint32_t class_id, std::vector<Chunk> chunks) {
             return fixture::ObjectSpec{uid, class_id, fixture::chunk_run(order, chunks), {}};
         };
         const auto page = [&](double zoom) {
-            return std::vector<Chunk>{{0x13507, fixture::destination_header(order, "P")},
-                                      {0x13527, fixture::page_view(order, 1, zoom, 0)}};
+            return std::vector<Chunk>{{0x13507, destination_header(order, "P")},
+                                      {0x13527, page_view(order, 1, zoom, 0)}};
         };
         const auto external = [&](double zoom) {
-            return std::vector<Chunk>{{0x13580, fixture::destination_header(order, "E")},
-                                      {0x13527, fixture::page_view(order, 1, zoom, 0)},
+            return std::vector<Chunk>{{0x13580, destination_header(order, "E")},
+                                      {0x13527, page_view(order, 1, zoom, 0)},
                                       {0x1B8, ByteWriter(order).u32(0).take()}};
         };
         auto indd = fixture::open_objects(
-            order, {object(0x101, 0x13501, {{0x13502, fixture::hyperlink_record(order, 16, 1, 2, 0, "L")}}),
-                    object(0x102, 0x13502, {{0x13504, fixture::source_header(order, "S")}}),
-                    object(0x103, 0x13503, {{0x13505, fixture::source_header(order, "I")},
+            order, {object(0x101, 0x13501, {{0x13502, hyperlink_record(order, 16, 1, 2, 0, "L")}}),
+                    object(0x102, 0x13502, {{0x13504, source_header(order, "S")}}),
+                    object(0x103, 0x13503, {{0x13505, source_header(order, "I")},
                                             {0x13525, ByteWriter(order).u32(9).take()}}),
                     object(0x104, 0x13505, page(0.04)),
                     object(0x105, 0x13552, external(50)),
-                    object(0x106, 0x13506, {{0x13509, fixture::destination_header(order, "U")}}),
-                    object(0x107, 0x1354C, {{0x13547, fixture::bookmark_record(order, "B", 0, {}, 0x104)}}),
-                    object(0x108, 0x1355E, {{0x13593, fixture::cross_reference_format(order, "X", 0, {})}}),
+                    object(0x106, 0x13506, {{0x13509, destination_header(order, "U")}}),
+                    object(0x107, 0x1354C, {{0x13547, bookmark_record(order, "B", 0, {}, 0x104)}}),
+                    object(0x108, 0x1355E, {{0x13593, cross_reference_format(order, "X", 0, {})}}),
                     object(0x109, 0x13501, {{0x13502, ByteVec(3, 0)}})});
         Reader reader = indd->reader();
         reader.version_major = 16;
@@ -433,7 +433,7 @@ TEST(HyperlinkDispatchTest, ExternalDestinationsTakeTheFileNameOfTheirLink) {
         {"ending in a slash", "file:/C:/Books/", std::nullopt},
         {"a failing link read", std::nullopt, std::nullopt},
     };
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + ", " + order_name(order));
             const auto object = [&](std::uint32_t uid, std::uint32_t class_id, std::vector<Chunk> chunks) {
@@ -443,8 +443,8 @@ TEST(HyperlinkDispatchTest, ExternalDestinationsTakeTheFileNameOfTheirLink) {
             resource.u8(0).u32(static_cast<std::uint32_t>(c.uri.value_or("").size())).text(c.uri.value_or(""));
             auto indd = fixture::open_objects(
                 order, {object(0x105, 0x13552,
-                               {{0x13580, fixture::destination_header(order, "E")},
-                                {0x13527, fixture::page_view(order, 1, 1, 0)},
+                               {{0x13580, destination_header(order, "E")},
+                                {0x13527, page_view(order, 1, 1, 0)},
                                 {0x1B8, ByteWriter(order).u32(3).take()},
                                 {0x1359F, ByteWriter(order).u32(0).u32(0).u32(0x120).take()}}),
                         object(0x120, 0x7777, {{0x8C9B, ByteWriter(order).u32(0).u32(0).u32(c.uri ? 0x121 : 0x122).take()}}),

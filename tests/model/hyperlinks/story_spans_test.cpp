@@ -17,16 +17,15 @@
 namespace quib {
 namespace {
 
+using namespace fixture::hyperlinks;
+using namespace fixture::stories;
 using fixture::ByteVec;
 using fixture::ByteWriter;
 using fixture::Chunk;
 using fixture::error_text;
-using fixture::marker_run;
+using fixture::kByteOrders;
 using fixture::ObjectSpec;
 using fixture::order_name;
-using fixture::RangeNodeSpec;
-using fixture::text_run;
-constexpr auto& kOrders = fixture::kByteOrders;
 
 constexpr std::uint32_t kHyperlinkStrand = 0xCA1C;
 constexpr std::uint32_t kTextSource = 0x13502;
@@ -46,16 +45,16 @@ ObjectSpec object(ByteOrder order, std::uint32_t uid, std::uint32_t class_id,
 // A story of one strand of class 0xCA1C whose range tree starts at `root`.
 std::vector<ObjectSpec> story_with_tree(ByteOrder order, std::uint32_t uid, std::string_view text,
                                         std::uint32_t root) {
-    fixture::StorySpec spec = fixture::simple_story(order, uid, text);
-    auto objects = fixture::story_objects(order, spec);
+    StorySpec spec = simple_story(order, uid, text);
+    auto objects = story_objects(order, spec);
     objects[1].class_id = kHyperlinkStrand;
     objects[1].data = fixture::chunk_run(
-        order, {{0x261, fixture::block_list_chunk(order, spec.strands[0].blocks)},
+        order, {{0x261, block_list_chunk(order, spec.strands[0].blocks)},
                 {0x16126, u32s(order, {root})}});
     return objects;
 }
 
-std::string spans_text(const std::vector<TextSpan>& spans) {
+std::string spans_with_kinds(const std::vector<TextSpan>& spans) {
     std::string out;
     for (const TextSpan& span : spans) {
         if (!out.empty()) out += ' ';
@@ -78,12 +77,12 @@ Opened open(ByteOrder order, std::vector<ObjectSpec> objects, std::uint32_t vers
 }
 
 TEST(StoryHyperlinkSpans, TreeSpansSplitIntoSourcesAndEndnoteRanges) {
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(order_name(order));
         // Character positions; the pair at 1 takes two UTF-16 units.
         auto objects = story_with_tree(order, 10, "a\U0001F600bcdef\r", 0x30);
         objects.push_back(object(order, 0x30, 0xCA1D,
-                                 {{0x16127, fixture::range_tree_chunk(order, 0,
+                                 {{0x16127, range_tree_chunk(order, 0,
                                                                       {{1, 0, 2, 3, 2, 2, 0x80},
                                                                        {2, 1, 0, 0, 2, 1, 0x81},
                                                                        {3, 1, 0, 0, 3, 1, 0x60},
@@ -99,7 +98,7 @@ TEST(StoryHyperlinkSpans, TreeSpansSplitIntoSourcesAndEndnoteRanges) {
         auto opened = open(order, std::move(objects), 16);
         auto story = read_story(*opened.reader, 10);
         ASSERT_TRUE(story) << error_text(story);
-        EXPECT_EQ(spans_text(story->hyperlink_sources), "0+1:129/0 3+2:128/0");
+        EXPECT_EQ(spans_with_kinds(story->hyperlink_sources), "0+1:129/0 3+2:128/0");
         ASSERT_EQ(story->endnote_ranges.size(), 1u);
         EXPECT_EQ(story->endnote_ranges[0].position, 6u);
         EXPECT_EQ(story->endnote_ranges[0].length, 1u);
@@ -115,15 +114,15 @@ TEST(StoryHyperlinkSpans, TreeSpansSplitIntoSourcesAndEndnoteRanges) {
 }
 
 TEST(StoryHyperlinkSpans, BrokenTreesAndSourcesWarnAndKeepTheText) {
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(order_name(order));
         auto objects = story_with_tree(order, 10, "abc\r", 0x30);
         objects.push_back(object(order, 0x30, 0xCA1D,
-                                 {{0x16127, fixture::range_tree_chunk(order, 0, {{1, 0, 9, 0, 1, 1, 0x80}})}}));
+                                 {{0x16127, range_tree_chunk(order, 0, {{1, 0, 9, 0, 1, 1, 0x80}})}}));
         auto second = story_with_tree(order, 20, "xyz\r", 0x31);
         objects.insert(objects.end(), second.begin(), second.end());
         objects.push_back(object(order, 0x31, 0xCA1D,
-                                 {{0x16127, fixture::range_tree_chunk(order, 0, {{1, 0, 0, 0, 2, 5, 0x80}})}}));
+                                 {{0x16127, range_tree_chunk(order, 0, {{1, 0, 0, 0, 2, 5, 0x80}})}}));
         auto third = story_with_tree(order, 40, "uvw\r", 0x99);
         objects.insert(objects.end(), third.begin(), third.end());
         auto opened = open(order, std::move(objects), 16);
@@ -145,20 +144,20 @@ TEST(StoryHyperlinkSpans, BrokenTreesAndSourcesWarnAndKeepTheText) {
 // read by the first story alone, so the second cannot copy its sources (two
 // sources with one Self) nor walk the chain again.
 TEST(StoryHyperlinkSpans, ChainSharedByTwoStoriesIsReadOnce) {
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : fixture::kByteOrders) {
         SCOPED_TRACE(order_name(order));
         auto objects = story_with_tree(order, 10, "abc\r", 0x30);
         auto second = story_with_tree(order, 20, "xyz\r", 0x31);
         objects.insert(objects.end(), second.begin(), second.end());
         objects.push_back(object(order, 0x30, 0xCA1D,
-                                 {{0x16127, fixture::range_tree_chunk(order, 0x31, {{1, 0, 0, 0, 0, 1, 0x80}})}}));
+                                 {{0x16127, fixture::hyperlinks::range_tree_chunk(order, 0x31, {{1, 0, 0, 0, 0, 1, 0x80}})}}));
         objects.push_back(object(order, 0x31, 0xCA1D,
-                                 {{0x16127, fixture::range_tree_chunk(order, 0, {{2, 0, 0, 0, 2, 1, 0x81}})}}));
+                                 {{0x16127, fixture::hyperlinks::range_tree_chunk(order, 0, {{2, 0, 0, 0, 2, 1, 0x81}})}}));
         for (std::uint32_t uid : {0x80, 0x81}) objects.push_back(object(order, uid, kTextSource));
         auto opened = open(order, std::move(objects), 16);
         auto first = read_story(*opened.reader, 10);
         ASSERT_TRUE(first) << error_text(first);
-        EXPECT_EQ(spans_text(first->hyperlink_sources), "0+1:128/0 2+1:129/0");
+        EXPECT_EQ(spans_with_kinds(first->hyperlink_sources), "0+1:128/0 2+1:129/0");
         auto later = read_story(*opened.reader, 20);
         ASSERT_TRUE(later) << error_text(later);
         EXPECT_TRUE(later->hyperlink_sources.empty());
@@ -169,21 +168,21 @@ TEST(StoryHyperlinkSpans, ChainSharedByTwoStoriesIsReadOnce) {
 
 // Start and end markers: (class, UID) at a character position.
 std::vector<ObjectSpec> story_with_markers(ByteOrder order, std::uint32_t uid,
-                                           std::vector<fixture::RunSpec> marker_runs) {
+                                           std::vector<RunSpec> marker_runs) {
     // The markers in a strand of their own, whose positions start at 0.
-    fixture::StorySpec spec{
+    StorySpec spec{
         uid,
-        fixture::kStoryClass,
-        {{uid + 1, fixture::kTextStrandClass, {{uid + 2, 0x202, {text_run(order, "abcdef\r")}, 7}}, true},
-         {uid + 3, fixture::kTextStrandClass, {{uid + 4, 0x209, std::move(marker_runs), 7}}, true}},
+        kStoryClass,
+        {{uid + 1, kTextStrandClass, {{uid + 2, 0x202, {text_run(order, "abcdef\r")}, 7}}, true},
+         {uid + 3, kTextStrandClass, {{uid + 4, 0x209, std::move(marker_runs), 7}}, true}},
         {}};
-    return fixture::story_objects(order, spec);
+    return story_objects(order, spec);
 }
 
 TEST(StoryHyperlinkSpans, MarkerPairsInOldDocuments) {
     constexpr std::uint32_t kStart = 0x13508;
     constexpr std::uint32_t kEnd = 0x1353B;
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(order_name(order));
         auto objects = story_with_markers(
             order, 10,
@@ -214,14 +213,14 @@ TEST(StoryHyperlinkSpans, MarkerPairsInOldDocuments) {
                 continue;
             }
             // A start and an end at one position give a span of length 1.
-            EXPECT_EQ(spans_text(story->hyperlink_sources), "1+3:128/0 4+1:131/0");
+            EXPECT_EQ(spans_with_kinds(story->hyperlink_sources), "1+3:128/0 4+1:131/0");
             ASSERT_TRUE(opened.reader->marker_object_index);
             EXPECT_EQ(opened.reader->marker_object_index->size(), 4u);
             // The next story of the document uses the index as it stands.
             (*opened.reader->marker_object_index)[42] = {0x83, 41};
             auto next = read_story(*opened.reader, 20);
             ASSERT_TRUE(next) << error_text(next);
-            EXPECT_EQ(spans_text(next->hyperlink_sources), "0+3:131/0");
+            EXPECT_EQ(spans_with_kinds(next->hyperlink_sources), "0+3:131/0");
             EXPECT_EQ(opened.reader->warnings(), std::vector<std::string>{});
         }
     }

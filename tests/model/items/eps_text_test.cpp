@@ -12,6 +12,8 @@ namespace quib {
 namespace {
 
 using namespace fixture;
+using namespace fixture::graphics;
+using namespace fixture::items;
 
 constexpr std::uint32_t kEpsTextClass = 0x660B;
 constexpr std::uint32_t kItem = 12;

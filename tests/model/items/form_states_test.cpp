@@ -12,6 +12,7 @@ namespace quib {
 namespace {
 
 using namespace fixture;
+using namespace fixture::items;
 
 constexpr std::uint32_t kButtonClass = 0x1450C;
 constexpr std::uint32_t kMultiStateClass = 0x145D8;

@@ -11,6 +11,7 @@ namespace quib {
 namespace {
 
 using namespace fixture;
+using namespace fixture::items;
 
 constexpr std::uint32_t kFrame = 5;
 constexpr std::uint32_t kContent = 6;

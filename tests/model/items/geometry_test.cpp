@@ -15,6 +15,7 @@ namespace quib {
 namespace {
 
 using namespace fixture;
+using namespace fixture::items;
 
 class GeometryTest : public ::testing::TestWithParam<ByteOrder> {
 protected:

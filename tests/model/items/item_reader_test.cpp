@@ -12,6 +12,7 @@ namespace quib {
 namespace {
 
 using namespace fixture;
+using namespace fixture::items;
 
 class ItemReaderTest : public ::testing::TestWithParam<ByteOrder> {
 protected:

@@ -18,9 +18,9 @@ using fixture::ByteVec;
 using fixture::ByteWriter;
 using fixture::chunk_run;
 using fixture::error_text;
+using fixture::kByteOrders;
 using fixture::ObjectSpec;
 
-constexpr ByteOrder kOrders[] = {ByteOrder::Little, ByteOrder::Big};
 constexpr std::uint32_t kLink = 20;
 constexpr std::uint32_t kResource = 21;
 constexpr std::uint32_t kStream = 22;
@@ -101,7 +101,7 @@ ObjectSpec stream_object(std::uint32_t uid = kStream, std::uint32_t class_id = k
 }
 
 TEST(ReadLink, NothingToRead) {
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(std::string(display_byte_order(order)));
         auto b = build(order, ByteVec(11), resource_chunk(order, {}));
         auto zero = read_link(*b.reader, 0);
@@ -232,7 +232,7 @@ TEST(ReadLink, Fields) {
              l.import_times.reset();
          })},
     };
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + ", " + std::string(display_byte_order(order)));
             LinkChunk link_spec;
@@ -268,7 +268,7 @@ TEST(ReadLink, Fields) {
 }
 
 TEST(ReadLink, StreamBytesAreSharedAndErrorsPassUp) {
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(std::string(display_byte_order(order)));
         ResourceChunk with_stream;
         with_stream.stream = kStream;

@@ -13,6 +13,7 @@ namespace quib {
 namespace {
 
 using namespace fixture;
+using namespace fixture::items;
 
 class ItemSettingsTest : public ::testing::TestWithParam<ByteOrder> {
 protected:

@@ -11,6 +11,7 @@ namespace quib {
 namespace {
 
 using namespace fixture;
+using namespace fixture::items;
 
 class SpreadReaderTest : public ::testing::TestWithParam<ByteOrder> {
 protected:

@@ -10,6 +10,7 @@
 namespace quib {
 namespace {
 
+using namespace fixture::media;
 using fixture::ByteVec;
 using fixture::ByteWriter;
 using fixture::data_ends;
@@ -78,10 +79,10 @@ TEST(BehaviourReaderTest, EveryKindFromDataChunkToRecord) {
             {0x15616, page_zoom, with_zoom(K::GotoPreviousPage), "GotoPreviousPageBehavior"},
             {0x156DD, page_zoom, with_zoom(K::GotoNextView), "GotoNextViewBehavior"},
             {0x15625, w().u32(0).u32(4).u32(2).take(), page, "GotoPageBehavior"},
-            {0x156D3, fixture::concat({path, w().u32(0x77).u32(2).take()}), anchor, "GotoAnchorBehavior"},
+            {0x156D3, fixture::join({path, w().u32(0x77).u32(2).take()}), anchor, "GotoAnchorBehavior"},
             {0x1561B, fixture::encode_string(order, "https://example.org/", false), url, "GotoURLBehavior"},
             {0x15678, path, open, "OpenFileBehavior"},
-            {0x1566E, fixture::concat({w().u32(5).take(), fixture::encode_string(order, "x", true)}),
+            {0x1566E, fixture::join({w().u32(5).take(), fixture::encode_string(order, "x", true)}),
              submit, "SubmitFormBehavior"},
             {0x15664, {}, kind_of(K::ClearForm), "ClearFormBehavior"},
             {0x156F9, {}, kind_of(K::PrintForm), "PrintFormBehavior"},
@@ -96,7 +97,7 @@ TEST(BehaviourReaderTest, EveryKindFromDataChunkToRecord) {
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.element);
-            const ByteVec chunk = fixture::behaviour_chunk(order, "Go", true, 3, c.settings);
+            const ByteVec chunk = behaviour_chunk(order, "Go", true, 3, c.settings);
             Cursor cursor(chunk, order, 2);
             auto data = read_behaviour(cursor, c.class_id);
             ASSERT_TRUE(data) << error_text(data);
@@ -122,7 +123,7 @@ TEST(BehaviourReaderTest, SettingsThatFail) {
     for (ByteOrder order : fixture::kByteOrders) {
         SCOPED_TRACE(order_name(order));
         const auto w = [&] { return ByteWriter(order); };
-        const std::size_t head = fixture::behaviour_chunk(order, "Go", false, 1, {}).size();
+        const std::size_t head = behaviour_chunk(order, "Go", false, 1, {}).size();
         struct Case {
             const char* name;
             std::uint32_t class_id;
@@ -140,11 +141,11 @@ TEST(BehaviourReaderTest, SettingsThatFail) {
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
-            const ByteVec chunk = fixture::behaviour_chunk(order, "Go", false, 1, c.settings);
+            const ByteVec chunk = behaviour_chunk(order, "Go", false, 1, c.settings);
             Cursor cursor(chunk, order, 2);
             EXPECT_EQ(error_text(read_behaviour(cursor, c.class_id)), c.error);
         }
-        const ByteVec disabled = fixture::behaviour_chunk(order, "Off", false, 0, {});
+        const ByteVec disabled = behaviour_chunk(order, "Off", false, 0, {});
         Cursor cursor(disabled, order, 2);
         auto data = read_behaviour(cursor, 0x15664);
         ASSERT_TRUE(data) << error_text(data);
@@ -156,7 +157,7 @@ TEST(BehaviourReaderTest, SettingsThatFail) {
 TEST(BehaviourReaderTest, GroupChunkBoundaries) {
     for (ByteOrder order : fixture::kByteOrders) {
         SCOPED_TRACE(order_name(order));
-        const ByteVec one_group = fixture::behaviour_groups(order, {{0x15602, {10, 11}}});
+        const ByteVec one_group = behaviour_groups(order, {{0x15602, {10, 11}}});
         ByteVec trailing = one_group;
         trailing.push_back(0);
         ByteVec two_in_19 = ByteWriter(order).u32(2).zeros(15).take();
@@ -192,12 +193,12 @@ TEST(BehaviourReaderTest, ItemBehavioursSkipWhatTheyCannotRead) {
     for (ByteOrder order : fixture::kByteOrders) {
         SCOPED_TRACE(order_name(order));
         const auto clear = [&](std::string_view name) {
-            return fixture::behaviour_chunk(order, name, false, 1, {});
+            return behaviour_chunk(order, name, false, 1, {});
         };
         auto doc = fixture::open_root(
             order, {},
             {object_of(order, 5, 0x201,
-                       {{0x15601, fixture::behaviour_groups(
+                       {{0x15601, behaviour_groups(
                                       order, {{0x15602, {20, 99, 21, 22}}, {0x15603, {23, 20}}})}}),
              object_of(order, 20, 0x15664, {{0x15650, clear("Clear")}}),
              object_of(order, 21, 0x15610, {{0x15650, clear("Unknown")}}),
@@ -235,13 +236,13 @@ TEST(BehaviourReaderTest, ItemBehavioursSkipWhatTheyCannotRead) {
 TEST(BehaviourReaderTest, ABehaviourNamedByTwoItemsIsReadOnce) {
     for (ByteOrder order : fixture::kByteOrders) {
         SCOPED_TRACE(order_name(order));
-        const ByteVec groups = fixture::behaviour_groups(order, {{0x15602, {20}}});
+        const ByteVec groups = behaviour_groups(order, {{0x15602, {20}}});
         auto doc = fixture::open_root(
             order, {},
             {object_of(order, 5, 0x201, {{0x15601, groups}}),
              object_of(order, 6, 0x201, {{0x15601, groups}}),
              object_of(order, 20, 0x15664,
-                       {{0x15650, fixture::behaviour_chunk(order, "Clear", false, 1, {})}})});
+                       {{0x15650, behaviour_chunk(order, "Clear", false, 1, {})}})});
         Reader reader = doc->reader();
         EXPECT_EQ(read_behaviours(reader, 5).size(), 1u);
         EXPECT_TRUE(read_behaviours(reader, 6).empty());

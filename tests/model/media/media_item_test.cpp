@@ -16,6 +16,9 @@ namespace quib {
 namespace {
 
 using namespace fixture;
+using namespace fixture::graphics;
+using namespace fixture::items;
+using namespace fixture::media;
 
 constexpr std::uint32_t kMedia = 10;
 constexpr std::uint32_t kGroup = 11;

@@ -9,6 +9,7 @@
 namespace quib {
 namespace {
 
+using namespace fixture::media;
 using fixture::ByteVec;
 using fixture::ByteWriter;
 using fixture::object_of;
@@ -29,7 +30,7 @@ ByteVec uid_list(ByteOrder order, std::initializer_list<std::uint32_t> uids) {
 TEST(MotionPresetReaderTest, ListedPresetsAndTheirFailures) {
     for (ByteOrder order : fixture::kByteOrders) {
         SCOPED_TRACE(order_name(order));
-        ByteVec long_chunk = fixture::motion_preset_chunk(order, "x", "Long", false);
+        ByteVec long_chunk = motion_preset_chunk(order, "x", "Long", false);
         long_chunk.push_back(0);
         auto doc = fixture::open_root(
             order, {},
@@ -37,14 +38,14 @@ TEST(MotionPresetReaderTest, ListedPresetsAndTheirFailures) {
              // Only the lowest object of the class holds the list.
              object_of(order, 11, kPreferences, {{kListChunk, uid_list(order, {30})}}),
              object_of(order, 20, kPreset,
-                       {{kPresetChunk, fixture::motion_preset_chunk(order, "<motion/>", "Fly", true)}}),
-             object_of(order, 21, 0x201, {{kPresetChunk, fixture::motion_preset_chunk(order, "", "No", false)}}),
+                       {{kPresetChunk, motion_preset_chunk(order, "<motion/>", "Fly", true)}}),
+             object_of(order, 21, 0x201, {{kPresetChunk, motion_preset_chunk(order, "", "No", false)}}),
              object_of(order, 22, kPreset, {{kPresetChunk, long_chunk}}),
              object_of(order, 23, kPreset, {{0x100, ByteVec{0}}}),
              object_of(order, 24, kPreset,
-                       {{kPresetChunk, fixture::motion_preset_chunk(order, "", "Mine", false, true)}}),
+                       {{kPresetChunk, motion_preset_chunk(order, "", "Mine", false, true)}}),
              object_of(order, 30, kPreset,
-                       {{kPresetChunk, fixture::motion_preset_chunk(order, "", "Other", false)}})});
+                       {{kPresetChunk, motion_preset_chunk(order, "", "Other", false)}})});
         Reader reader = doc->reader();
         const std::vector<MotionPreset> presets = read_motion_presets(reader);
         ASSERT_EQ(presets.size(), 2u);

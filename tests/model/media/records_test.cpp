@@ -10,6 +10,7 @@
 namespace quib {
 namespace {
 
+using namespace fixture::media;
 using fixture::ByteVec;
 using fixture::ByteWriter;
 using fixture::data_ends;
@@ -24,10 +25,10 @@ TEST(MediaPlaybackTest, SettingsTextsAndLayouts) {
             {0x14006, 1}, {0x14006, 0},  // the last occurrence wins
             {0x1400E, 1}, {0x14003, 2},  // only 1 is true
             {0x14004, 1}, {0x1400C, 1}, {0x1400D, 1}, {0x9999, 1}};
-        const std::vector<fixture::PlaybackTextSpec> texts = {
+        const std::vector<PlaybackTextSpec> texts = {
             {0x14000, "Clip"}, {0x14002, "About", true}, {0x14008, "SkinOver"}, {0x14001, "other"}};
 
-        auto full = read_media_record(order, 2, fixture::playback_chunk(order, settings, 2, {}, texts));
+        auto full = read_media_record(order, 2, playback_chunk(order, settings, 2, {}, texts));
         ASSERT_TRUE(full) << error_text(full);
         MediaPlayback expected;
         expected.name = "Clip";
@@ -40,7 +41,7 @@ TEST(MediaPlaybackTest, SettingsTextsAndLayouts) {
 
         // Markers other than 0: the booleans so far, no texts.
         auto unknown = read_media_record(
-            order, 2, fixture::playback_chunk(order, {{0x1400E, 1}}, 0, {0, 0, 7, 0}, {}, false));
+            order, 2, playback_chunk(order, {{0x1400E, 1}}, 0, {0, 0, 7, 0}, {}, false));
         ASSERT_TRUE(unknown) << error_text(unknown);
         EXPECT_TRUE(unknown->loop);
         EXPECT_FALSE(unknown->strings_read);
@@ -53,7 +54,7 @@ TEST(MediaPlaybackTest, SettingsTextsAndLayouts) {
         };
         // 4 + 6 settings, 4 skipped count, 16 markers = 30 bytes before the text count.
         const ByteVec no_text_count =
-            fixture::playback_chunk(order, {{0x14006, 1}}, 0, {}, {}, false);
+            playback_chunk(order, {{0x14006, 1}}, 0, {}, {}, false);
         ByteVec short_skip = ByteWriter(order).u32(0).u32(3).zeros(20).take();
         const Failure failures[] = {
             {"3 bytes", ByteVec(3, 0), data_ends(0)},
@@ -72,7 +73,7 @@ TEST(MediaPlaybackTest, SettingsTextsAndLayouts) {
 TEST(TimingSettingsTest, ListsGroupsAndRefusals) {
     for (ByteOrder order : fixture::kByteOrders) {
         SCOPED_TRACE(order_name(order));
-        const ByteVec two_groups = fixture::timing_chunk(
+        const ByteVec two_groups = timing_chunk(
             order, {{0x20601, {{{{40, 1, 2, 0.5}, {41, 3, 4, 2}}, 3}, {{}, 9}}}, {0x20602, {}}});
         Cursor c(two_groups, order, 2);
         auto read = read_timing_settings(c);
@@ -119,7 +120,7 @@ TEST(TimingSettingsTest, ListsGroupsAndRefusals) {
 TEST(AnimationSettingsTest, FieldsListsAndRefusals) {
     for (ByteOrder order : fixture::kByteOrders) {
         SCOPED_TRACE(order_name(order));
-        fixture::AnimationSpec spec;
+        AnimationSpec spec;
         spec.custom = 2;  // only 1 is true
         spec.preset = 0x90;
         spec.duration = 1.5;
@@ -129,7 +130,7 @@ TEST(AnimationSettingsTest, FieldsListsAndRefusals) {
         spec.path = {{0, 1, 2}, {12, 3, 4}};
         spec.points = {{5, 6}};
         spec.properties = {{"Alpha_Amount", {{0, 1}, {6, 0.5}, {12, 0}}}, {"Rotation_Z", {}}};
-        const ByteVec chunk = fixture::animation_chunk(order, spec);
+        const ByteVec chunk = animation_chunk(order, spec);
         Cursor c(chunk, order, 2);
         auto read = read_animation_settings(c);
         ASSERT_TRUE(read) << error_text(read);
@@ -148,9 +149,9 @@ TEST(AnimationSettingsTest, FieldsListsAndRefusals) {
         ByteVec trailing = chunk;
         trailing.push_back(0);
         // Cut inside the dropped second text of the first property.
-        fixture::AnimationSpec plain;
+        AnimationSpec plain;
         plain.properties = {{"Alpha_Amount", {}}};
-        const ByteVec whole = fixture::animation_chunk(order, plain);
+        const ByteVec whole = animation_chunk(order, plain);
         const ByteVec cut(whole.begin(), whole.end() - 6);
         struct Case {
             const char* name;

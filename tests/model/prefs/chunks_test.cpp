@@ -15,8 +15,8 @@ using fixture::ByteVec;
 using fixture::ByteWriter;
 using fixture::data_ends;
 using fixture::error_text;
+using fixture::kByteOrders;
 
-constexpr ByteOrder kOrders[] = {ByteOrder::Little, ByteOrder::Big};
 
 // `n` bytes: zeros, with the writer's bytes from offset `at`.
 ByteVec placed(ByteOrder order, std::size_t n, std::size_t at, std::function<void(ByteWriter&)> write) {
@@ -29,7 +29,7 @@ ByteVec placed(ByteOrder order, std::size_t n, std::size_t at, std::function<voi
 }
 
 TEST(PreferenceChunkReaders, FixedOffsetsByLength) {
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(std::string(display_byte_order(order)));
         const auto at = [&](std::size_t n, std::size_t offset, std::uint32_t v) {
             return placed(order, n, offset, [&](ByteWriter& w) { w.u32(v); });
@@ -109,7 +109,7 @@ TEST(PreferenceChunkReaders, BooleanTexts) {
 }
 
 TEST(PreferenceChunkReaders, CursorRecords) {
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(std::string(display_byte_order(order)));
         // Two triples announced, one and a half present.
         ByteWriter table(order);
@@ -148,7 +148,7 @@ TEST(PreferenceChunkReaders, CursorRecords) {
 }
 
 TEST(PreferenceChunkReaders, GridDataReadsTheCharacterCountOfStoryGridsOnly) {
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(std::string(display_byte_order(order)));
         ByteWriter w(order);
         w.u32(0x44).bytes(fixture::encode_string(order, "W3", false));
@@ -177,7 +177,7 @@ TEST(PreferenceChunkReaders, GridDataReadsTheCharacterCountOfStoryGridsOnly) {
 }
 
 TEST(PreferenceAttributeLists, CountWidthsAndShortChunks) {
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(std::string(display_byte_order(order)));
         const ByteVec entries = fixture::encode_attribute_list(
             order, {fixture::attribute(0x6E6A, 0x11, {0, 0, 0, 0}), fixture::attribute(0x6E67, 0x11, {0, 0, 0, 1})});

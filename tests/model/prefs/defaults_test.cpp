@@ -8,7 +8,9 @@
 namespace quib {
 namespace {
 
-using namespace prefs_cases;
+using namespace fixture::prefs;
+using fixture::ByteVec;
+using fixture::ByteWriter;
 using fixture::data_ends;
 
 constexpr std::uint32_t kDefaultsClass = 0x6E07;
@@ -19,7 +21,7 @@ ByteVec le(const std::function<void(ByteWriter&)>& write) { return le_bytes(writ
 // Table 1 with one triple, a list of `entries` entries (one fill colour), then `tail`.
 ByteVec defaults_chunk(std::uint32_t table1_count, std::uint32_t list_count, const ByteVec& tail) {
     return le([&](ByteWriter& w) {
-        w.bytes(fixture::triple_table(ByteOrder::Little, table1_count, {{0x1F05, 40, 41}}));
+        w.bytes(triple_table(ByteOrder::Little, table1_count, {{0x1F05, 40, 41}}));
         w.u32(list_count).bytes(fixture::encode_attribute_list(
             ByteOrder::Little, {fixture::attribute(0x6E68, 0x11, {7, 0, 0, 0})}));
         w.bytes(tail);
@@ -31,7 +33,7 @@ std::vector<PageItemDefaultTriple> triples(std::initializer_list<PageItemDefault
 }
 
 TEST(PageItemDefaultsTest, TablesListAndWarnings) {
-    const ByteVec table2 = fixture::triple_table(ByteOrder::Little, 1, {{0x5503, 50, 51}});
+    const ByteVec table2 = triple_table(ByteOrder::Little, 1, {{0x5503, 50, 51}});
     struct Case {
         const char* name;
         ByteVec chunk;
@@ -44,7 +46,7 @@ TEST(PageItemDefaultsTest, TablesListAndWarnings) {
          triples({{0x1F05, 40, 41}, {0x5503, 50, 51}}), true, {}},
         {"ends after the list", defaults_chunk(1, 1, {}), triples({{0x1F05, 40, 41}}), true, {}},
         {"a table 1 count beyond the data: silent",
-         fixture::triple_table(ByteOrder::Little, 2, {{0x1F05, 40, 41}}), triples({{0x1F05, 40, 41}}),
+         triple_table(ByteOrder::Little, 2, {{0x1F05, 40, 41}}), triples({{0x1F05, 40, 41}}),
          false, {}},
         {"a list that does not read", defaults_chunk(1, 2, {}), triples({{0x1F05, 40, 41}}), false,
          {"page item defaults 30: attribute list left out: " +
@@ -76,7 +78,7 @@ TEST(PageItemDefaultsTest, ReferencesOnlyFromA34ByteChunkAndKnownUids) {
         ByteVec chunk;
         std::vector<PageItemDefaultReference> expected;
     };
-    const ByteVec exact = fixture::page_item_references_chunk(ByteOrder::Little, 0, 40, 99);
+    const ByteVec exact = page_item_references_chunk(ByteOrder::Little, 0, 40, 99);
     ByteVec longer = exact;
     longer.push_back(0);
     const Case cases[] = {
@@ -87,7 +89,7 @@ TEST(PageItemDefaultsTest, ReferencesOnlyFromA34ByteChunkAndKnownUids) {
     for (const Case& c : cases) {
         PrefsDocument doc;
         doc.object(30, kDefaultsClass, {{0x6E06, c.chunk}});
-        doc.object(31, kDefaultsClass, {{0x6E06, fixture::page_item_references_chunk(ByteOrder::Little, 40, 40, 40)}});
+        doc.object(31, kDefaultsClass, {{0x6E06, page_item_references_chunk(ByteOrder::Little, 40, 40, 40)}});
         doc.object(40, 0x1F05, {});
         std::vector<std::string> warnings;
         const Preferences prefs = read_ok(doc, &warnings);
@@ -223,8 +225,8 @@ TEST(GridDataPreferencesTest, StoryGridNeedsItsCountSize) {
     };
     for (const Case& c : cases) {
         PrefsDocument doc;
-        doc.chunk(0xCD2F, fixture::grid_data_chunk(ByteOrder::Little, 5, "W3", 13, 0.5, c.layout_extra));
-        doc.chunk(0xCD2E, fixture::grid_data_chunk(ByteOrder::Little, 5, "W3", 13, 0.5, c.story_extra));
+        doc.chunk(0xCD2F, grid_data_chunk(ByteOrder::Little, 5, "W3", 13, 0.5, c.layout_extra));
+        doc.chunk(0xCD2E, grid_data_chunk(ByteOrder::Little, 5, "W3", 13, 0.5, c.story_extra));
         const Preferences prefs = read_ok(doc);
         std::vector<std::string> got;
         for (const GridDataPreference& g : prefs.grid_data) {

@@ -11,13 +11,10 @@
 namespace quib {
 namespace {
 
-using namespace prefs_cases;
-using fixture::EpubChunkSpec;
-using fixture::FixedLayoutChunkSpec;
-using fixture::html_chunk;
+using namespace fixture::prefs;
+using fixture::ByteVec;
 using fixture::kByteOrders;
 using fixture::order_name;
-using fixture::PublishChunkSpec;
 
 std::vector<std::string> pair_texts(const std::optional<PreferencePairs>& pairs) {
     std::vector<std::string> out;
@@ -132,7 +129,7 @@ TEST(EpubExportSection, TheFallbackAndItsFatalShortChunk) {
 
     PrefsDocument three_bytes;
     three_bytes.chunk(0x21A1A, {0, 0, 0});
-    EXPECT_EQ(fixture::error_text(fixture::read_preferences(three_bytes)), fixture::data_ends(0));
+    EXPECT_EQ(fixture::error_text(read_preferences(three_bytes)), fixture::data_ends(0));
 }
 
 // What one document version gets from an object without export chunks.

@@ -9,13 +9,13 @@
 namespace quib {
 namespace {
 
-using namespace prefs_cases;
+using namespace fixture::prefs;
+using fixture::ByteVec;
 using fixture::data_ends;
+using fixture::kByteOrders;
+using fixture::order_name;
 
-constexpr ByteOrder kOrders[] = {ByteOrder::Little, ByteOrder::Big};
 constexpr std::uint8_t kTag = 2;
-
-const char* order_name(ByteOrder order) { return order == ByteOrder::Little ? "little" : "big"; }
 
 FootnoteRule rule(double width, std::uint32_t stroke_type) {
     FootnoteRule r;
@@ -67,11 +67,11 @@ TEST(FootnoteOptionsTest, RuleBlockByLengthInBothByteOrders) {
         {"a 172-byte block: rules at 16 and 94, no straddling", 172, rule_settings(std::nullopt)},
         {"a 174-byte block: rules at 18 and 96, straddling", 174, rule_settings(false)},
     };
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         for (const Case& c : cases) {
             FootnoteOptions stored = footnote_options();
             stored.rule_settings = c.expected;
-            auto read = read_footnote_options(order, kTag, fixture::footnote_chunk(order, stored, c.block));
+            auto read = read_footnote_options(order, kTag, footnote_chunk(order, stored, c.block));
             ASSERT_TRUE(read) << c.name << " " << order_name(order) << ": " << fixture::error_text(read);
             EXPECT_EQ(*read, stored) << c.name << " " << order_name(order);
         }
@@ -81,7 +81,7 @@ TEST(FootnoteOptionsTest, RuleBlockByLengthInBothByteOrders) {
 TEST(FootnoteOptionsTest, FlagsAreTrueForAnyNonZeroValue) {
     FootnoteOptions stored = footnote_options();
     stored.rule_settings = rule_settings(true);
-    ByteVec chunk = fixture::footnote_chunk(ByteOrder::Little, stored, 174);
+    ByteVec chunk = footnote_chunk(ByteOrder::Little, stored, 174);
     const std::size_t block = chunk.size() - 174;
     chunk[block] = 0x00;
     chunk[block + 1] = 0x02;      // no_splitting 0x0200
@@ -102,7 +102,7 @@ TEST(FootnoteOptionsTest, StepWarnsAndKeepsWhatItCan) {
     empty_texts.prefix = empty_texts.suffix = empty_texts.separator_text = "";
     FootnoteOptions with_rules = footnote_options();
     with_rules.rule_settings = rule_settings(std::nullopt);
-    const ByteVec whole = fixture::footnote_chunk(ByteOrder::Little, footnote_options(), 0);
+    const ByteVec whole = footnote_chunk(ByteOrder::Little, footnote_options(), 0);
     struct Case {
         const char* name;
         ByteVec chunk;
@@ -112,9 +112,9 @@ TEST(FootnoteOptionsTest, StepWarnsAndKeepsWhatItCan) {
     const Case cases[] = {
         {"3 bytes", ByteVec(3, 0), std::nullopt, {"footnote options left out: " + data_ends(0)}},
         {"rest 0 after three empty texts",
-         fixture::footnote_chunk(ByteOrder::Little, empty_texts, 0), empty_texts,
+         footnote_chunk(ByteOrder::Little, empty_texts, 0), empty_texts,
          {"footnote options of 56 bytes are not known; rule settings left out"}},
-        {"a 172-byte block", fixture::footnote_chunk(ByteOrder::Little, with_rules, 172), with_rules, {}},
+        {"a 172-byte block", footnote_chunk(ByteOrder::Little, with_rules, 172), with_rules, {}},
         {"the separator text cut short", ByteVec(whole.begin(), whole.end() - 1), std::nullopt,
          {"footnote options left out: " + data_ends(whole.size() - 1)}},
     };
@@ -151,8 +151,8 @@ TEST(EndnoteOptionsTest, ReadWholeOrNotAtAll) {
     const EndnoteOptions stored = endnote_options();
     EndnoteOptions untitled = stored;
     untitled.title = "";
-    for (ByteOrder order : kOrders) {
-        const ByteVec chunk = fixture::endnote_chunk(order, stored);
+    for (ByteOrder order : kByteOrders) {
+        const ByteVec chunk = endnote_chunk(order, stored);
         ByteVec trailing = chunk;
         trailing.insert(trailing.end(), {1, 2, 3});
         // "two" is a 4-byte count, a 2-byte header and 3 bytes, before the last 4-byte code.
@@ -163,7 +163,7 @@ TEST(EndnoteOptionsTest, ReadWholeOrNotAtAll) {
             std::optional<EndnoteOptions> expected;
             std::string error;
         };
-        const ByteVec untitled_chunk = fixture::endnote_chunk(order, untitled);
+        const ByteVec untitled_chunk = endnote_chunk(order, untitled);
         const Case cases[] = {
             {"empty", {}, std::nullopt, data_ends(0)},
             {"cut inside the second extra text", cut, std::nullopt,
@@ -194,7 +194,7 @@ TEST(EndnoteOptionsTest, StepWarnsAndLeavesTheRecordOut) {
     EXPECT_TRUE(prefs.anchored_object_settings);
 
     PrefsDocument stored;
-    stored.chunk(0x2261E, fixture::endnote_chunk(ByteOrder::Little, endnote_options()));
+    stored.chunk(0x2261E, endnote_chunk(ByteOrder::Little, endnote_options()));
     EXPECT_EQ(read_ok(stored).endnote_options, std::optional<EndnoteOptions>(endnote_options()));
 }
 
@@ -213,21 +213,21 @@ IndexOptions index_options() {
 TEST(IndexOptionsTest, ReadInBothByteOrders) {
     IndexOptions untitled = index_options();
     untitled.title = "";
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         for (const IndexOptions& stored : {index_options(), untitled}) {
-            auto read = read_index_options(order, kTag, fixture::index_options_chunk(order, stored));
+            auto read = read_index_options(order, kTag, index_options_chunk(order, stored));
             ASSERT_TRUE(read) << order_name(order) << ": " << fixture::error_text(read);
             EXPECT_EQ(*read, stored) << order_name(order);
         }
     }
     // An empty title: the flag byte follows the count at byte 4, the tag at 5.
-    const ByteVec chunk = fixture::index_options_chunk(ByteOrder::Little, untitled);
+    const ByteVec chunk = index_options_chunk(ByteOrder::Little, untitled);
     EXPECT_EQ(chunk[4], 0);
     EXPECT_EQ(chunk[5], kTag);
 }
 
 TEST(IndexOptionsTest, SwitchesAreTrueOnlyForOne) {
-    ByteVec chunk = fixture::index_options_chunk(ByteOrder::Little, index_options());
+    ByteVec chunk = index_options_chunk(ByteOrder::Little, index_options());
     // Title "Index": count 4 + header 2 + 5 bytes; title style: flag, tag, byte, count, header, 11.
     const std::size_t switches = 11 + 1 + 4 + 2 + 11;
     ASSERT_EQ(chunk[switches], 1);
@@ -239,7 +239,7 @@ TEST(IndexOptionsTest, SwitchesAreTrueOnlyForOne) {
 }
 
 TEST(IndexOptionsTest, StepWarnsForACutChunkAndIgnoresTrailingBytes) {
-    const ByteVec whole = fixture::index_options_chunk(ByteOrder::Little, index_options());
+    const ByteVec whole = index_options_chunk(ByteOrder::Little, index_options());
     ByteVec trailing = whole;
     trailing.push_back(0x55);
     const ByteVec cut(whole.begin(), whole.end() - 1);  // inside the eighth style
@@ -276,14 +276,14 @@ std::vector<std::string> node_texts(const PreferenceNode& node) {
 }
 
 TEST(IndexHeaderSettingTest, GroupsSectionsAndBuiltInNames) {
-    const std::vector<fixture::IndexHeaderGroup> groups = {
+    const std::vector<IndexHeaderGroup> groups = {
         {"Symbols", true, "Symbole", false, "Sym", 2,
          {{"a", "A", "Alpha", true, 1033}, {"b", "B", "Beta", false, 7}}},
         {"Numbers", false, "Zahlen", true, "Num", 1, {}},
     };
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         auto read = read_index_header_settings(order, kTag,
-                                               fixture::index_header_chunk(order, "Set", true, groups));
+                                               index_header_chunk(order, "Set", true, groups));
         ASSERT_TRUE(read) << order_name(order) << ": " << fixture::error_text(read);
         std::vector<std::string> entries;
         for (const PreferenceEntry& e : read->entries) entries.push_back(e.attribute + "=" + e.value);
@@ -313,7 +313,7 @@ TEST(IndexHeaderSettingTest, GroupsSectionsAndBuiltInNames) {
 }
 
 TEST(IndexHeaderSettingTest, StepByChunk) {
-    const ByteVec no_groups = fixture::index_header_chunk(ByteOrder::Little, "Set", false, {});
+    const ByteVec no_groups = index_header_chunk(ByteOrder::Little, "Set", false, {});
     ByteVec extra = no_groups;
     extra.push_back(0);
     struct Case {

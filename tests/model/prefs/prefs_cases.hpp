@@ -15,11 +15,7 @@
 #include "idml/format.hpp"
 #include "prefs_fixtures.hpp"
 
-namespace quib::prefs_cases {
-
-using fixture::ByteVec;
-using fixture::ByteWriter;
-using fixture::PrefsDocument;
+namespace quib::fixture::prefs {
 
 inline std::string colour_text(const UiColour& c) {
     return format_number(c.red) + " " + format_number(c.green) + " " + format_number(c.blue);
@@ -64,8 +60,8 @@ inline std::vector<std::string> watched(const Preferences& prefs, const std::vec
 }
 
 inline Preferences read_ok(const PrefsDocument& doc, std::vector<std::string>* warnings = nullptr) {
-    auto prefs = fixture::read_preferences(doc, warnings);
-    EXPECT_TRUE(prefs) << fixture::error_text(prefs);
+    auto prefs = read_preferences(doc, warnings);
+    EXPECT_TRUE(prefs) << error_text(prefs);
     return prefs ? std::move(*prefs) : Preferences{};
 }
 
@@ -82,8 +78,8 @@ inline void run_cases(const std::vector<BoundaryCase>& cases) {
         PrefsDocument doc;
         c.setup(doc);
         std::vector<std::string> warnings;
-        auto prefs = fixture::read_preferences(doc, &warnings);
-        ASSERT_TRUE(prefs) << c.name << ": " << fixture::error_text(prefs);
+        auto prefs = read_preferences(doc, &warnings);
+        ASSERT_TRUE(prefs) << c.name << ": " << error_text(prefs);
         EXPECT_EQ(watched(*prefs, c.watch), c.expected) << c.name;
         EXPECT_TRUE(warnings.empty()) << c.name;
     }
@@ -142,4 +138,4 @@ inline ByteVec units(std::array<std::uint32_t, 6> codes, std::size_t size = 56) 
     return b;
 }
 
-}  // namespace quib::prefs_cases
+}  // namespace quib::fixture::prefs

@@ -20,7 +20,9 @@
 namespace quib {
 namespace {
 
-using namespace prefs_cases;
+using namespace fixture::prefs;
+using fixture::ByteVec;
+using fixture::ByteWriter;
 using fixture::RncSchema;
 
 const RncSchema& schema() {
@@ -194,8 +196,6 @@ TEST_F(PreferencesSchema, EveryPushedSettingAndFixedText) {
 
 // Print and export chunks that between them reach every code their readers name.
 std::vector<PrefsDocument> print_and_export_documents() {
-    using fixture::FlagText;
-    using fixture::PrintChunkSpec;
     constexpr ByteOrder o = ByteOrder::Little;
     struct PrintCodes {
         std::uint16_t orientation;
@@ -212,8 +212,8 @@ std::vector<PrefsDocument> print_and_export_documents() {
     };
     std::vector<PrefsDocument> docs;
     for (const PrintCodes& c : print_codes) {
-        PrintChunkSpec s = fixture::typical_print_chunk(o);
-        fixture::put_u16(s.paper, o, 84, c.orientation);
+        PrintChunkSpec s = typical_print_chunk(o);
+        put_u16(s.paper, o, 84, c.orientation);
         s.colour[6] = c.colour;
         s.scale[0] = c.scale_mode;
         s.scale[22] = c.position;
@@ -234,15 +234,15 @@ std::vector<PrefsDocument> print_and_export_documents() {
         doc.chunk(0xA4C, s.build()).chunk(0xAF2, s.build());
         docs.push_back(std::move(doc));
     }
-    PrintChunkSpec named = fixture::typical_print_chunk(o);
+    PrintChunkSpec named = typical_print_chunk(o);
     named.printer = {0, "Laser"};
     named.ppd = {0, "Laser PPD"};
     PrefsDocument printer;
     printer.chunk(0xA4C, named.build());
     docs.push_back(std::move(printer));
 
-    fixture::EpubChunkSpec first;
-    fixture::EpubChunkSpec second;
+    EpubChunkSpec first;
+    EpubChunkSpec second;
     second.version = 0;
     second.export_order = 1;
     second.cover = 0;
@@ -250,20 +250,20 @@ std::vector<PrefsDocument> print_and_export_documents() {
     second.resolution = 150;
     second.size_option = 0;
     second.metadata = {{"T", "C", "D", "Desc", "R", "S"}};
-    fixture::EpubChunkSpec third;
+    EpubChunkSpec third;
     third.cover = 1;
     for (std::uint32_t navigation : {0u, 2u, 3u}) {
-        fixture::FixedLayoutChunkSpec fixed;
+        FixedLayoutChunkSpec fixed;
         fixed.navigation = navigation;
         fixed.cover = navigation == 0 ? 0 : navigation == 2 ? 1 : 2;
-        const fixture::EpubChunkSpec& epub = navigation == 0 ? first : navigation == 2 ? second : third;
+        const EpubChunkSpec& epub = navigation == 0 ? first : navigation == 2 ? second : third;
         PrefsDocument doc;
         doc.major = 22;
         doc.chunk(0x21A1A, epub.build(o)).chunk(0x21A25, fixed.build(o));
-        doc.chunk(0x21A19, fixture::html_chunk(o, 0, navigation == 0 ? 1 : 2, navigation == 0 ? 0 : 1,
+        doc.chunk(0x21A19, html_chunk(o, 0, navigation == 0 ? 1 : 2, navigation == 0 ? 0 : 1,
                                                navigation == 0 ? 1 : 0, 6, navigation == 0 ? 1 : 0));
         doc.chunk(0x7020, with_u16(ByteVec(26, 0), 4, navigation == 0 ? 1 : 0));
-        doc.chunk(0x21A20, fixture::PublishChunkSpec{}.build(o)).zeros(0x2806, 2);
+        doc.chunk(0x21A20, PublishChunkSpec{}.build(o)).zeros(0x2806, 2);
         docs.push_back(std::move(doc));
     }
     // The defaults of every section and the accessibility names.

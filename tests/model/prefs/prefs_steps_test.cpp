@@ -10,7 +10,9 @@
 namespace quib {
 namespace {
 
-using namespace prefs_cases;
+using namespace fixture::prefs;
+using fixture::ByteVec;
+using fixture::ByteWriter;
 
 // A text chunk of `size` bytes with the typographic doubles set.
 ByteVec text_chunk(std::size_t size) {
@@ -358,7 +360,7 @@ TEST(PreferencesReaderTest, ReadsThatEndTheDocument) {
         {"a watermark of 11 bytes", [](PrefsDocument& d) { d.zeros(0x16344, 11); }, fixture::data_ends(0)},
         {"an unreadable baseline-frame-grid colour",
          [](PrefsDocument& d) {
-             ByteVec colour = fixture::ui_colour_body(ByteOrder::Little, 1, 1, 1);
+             ByteVec colour = ui_colour_body(ByteOrder::Little, 1, 1, 1);
              colour.pop_back();
              d.chunk(0x280, text_chunk(174)).chunk(0x2834, with_u32(24, 20, 30)).object(30, 0x1F11, {{0x1F01, colour}});
          },
@@ -375,7 +377,7 @@ TEST(PreferencesReaderTest, ReadsThatEndTheDocument) {
     for (const Case& c : cases) {
         PrefsDocument doc;
         c.setup(doc);
-        EXPECT_EQ(fixture::error_text(fixture::read_preferences(doc)), c.error) << c.name;
+        EXPECT_EQ(fixture::error_text(read_preferences(doc)), c.error) << c.name;
     }
 }
 

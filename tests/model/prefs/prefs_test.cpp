@@ -12,7 +12,9 @@
 namespace quib {
 namespace {
 
-using namespace prefs_cases;
+using namespace fixture::prefs;
+using fixture::ByteVec;
+using fixture::ByteWriter;
 
 // The entries of a preference object that has no chunk at all, for a
 // document of version 16.4 without a version record.

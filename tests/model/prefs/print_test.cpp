@@ -15,13 +15,11 @@
 namespace quib {
 namespace {
 
-using namespace prefs_cases;
-using fixture::FlagText;
+using namespace fixture::prefs;
+using fixture::ByteVec;
+using fixture::ByteWriter;
 using fixture::kByteOrders;
 using fixture::order_name;
-using fixture::PrintChunkSpec;
-using fixture::put_u16;
-using fixture::put_u32;
 
 constexpr std::string_view kPrint = "PrintPreference";
 constexpr std::string_view kBooklet = "PrintBookletPrintPreference";
@@ -83,7 +81,7 @@ PrintReading read_chunk(const PrintChunkSpec& spec, std::string_view element = k
 TEST(PrintPreferenceReader, EntriesPropertiesAndDataWithAndWithoutDeviceType) {
     for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(order_name(order));
-        PrintChunkSpec plain = fixture::typical_print_chunk(order);
+        PrintChunkSpec plain = typical_print_chunk(order);
         const PrintReading a = read_chunk(plain);
         EXPECT_EQ(entry_texts(a.entries, kPrint), kTypicalEntries);
         EXPECT_EQ(property_texts(a.properties), kTypicalProperties);
@@ -94,7 +92,7 @@ TEST(PrintPreferenceReader, EntriesPropertiesAndDataWithAndWithoutDeviceType) {
         EXPECT_EQ(a.data[1].bytes, plain.paper_size_selector);
 
         // With a device type, and a destination on disk.
-        PrintChunkSpec device = fixture::typical_print_chunk(order);
+        PrintChunkSpec device = typical_print_chunk(order);
         device.device_flag = 7;
         device.device_type = 1234;
         device.destination = 2;
@@ -111,7 +109,7 @@ TEST(PrintPreferenceReader, EntriesPropertiesAndDataWithAndWithoutDeviceType) {
 TEST(PrintPreferenceReader, TheBookletElementDropsSixAttributesAndThePageRange) {
     for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(order_name(order));
-        const PrintReading reading = read_chunk(fixture::typical_print_chunk(order), kBooklet);
+        const PrintReading reading = read_chunk(typical_print_chunk(order), kBooklet);
         std::vector<std::string> expected;
         for (const std::string& entry : kTypicalEntries) {
             const std::string name = entry.substr(0, entry.find('='));
@@ -206,7 +204,7 @@ TEST(PrintPreferenceReader, CodesFlagsAndTextsOutsideTheirMappings) {
     };
     for (ByteOrder order : kByteOrders) {
         for (const Case& c : cases) {
-            PrintChunkSpec spec = fixture::typical_print_chunk(order);
+            PrintChunkSpec spec = typical_print_chunk(order);
             c.change(spec);
             const PrintReading reading = read_chunk(spec);
             std::vector<std::string> got;
@@ -264,7 +262,7 @@ TEST(PrintPreferenceReader, PropertyMappings) {
     };
     for (ByteOrder order : kByteOrders) {
         for (const Case& c : cases) {
-            PrintChunkSpec spec = fixture::typical_print_chunk(order);
+            PrintChunkSpec spec = typical_print_chunk(order);
             c.change(spec);
             const PrintReading reading = read_chunk(spec);
             std::optional<std::string> got;
@@ -279,10 +277,10 @@ TEST(PrintPreferenceReader, PropertyMappings) {
 TEST(PrintPreferenceReader, DataEndingInsideAnItemFailsTheChunk) {
     for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(order_name(order));
-        const PrintChunkSpec spec = fixture::typical_print_chunk(order);
+        const PrintChunkSpec spec = typical_print_chunk(order);
         const ByteVec whole = spec.build();
         // Bytes after the selector are ignored.
-        PrintChunkSpec longer = fixture::typical_print_chunk(order);
+        PrintChunkSpec longer = typical_print_chunk(order);
         longer.trailing = {9, 9, 9};
         EXPECT_TRUE(read_print_preference(order, 2, longer.build(), kPrint));
 
@@ -313,10 +311,10 @@ std::vector<std::string> print_settings(const Preferences& prefs) {
 }
 
 TEST(PrintPreferenceStep, AChunkThatFailsLeavesTheOtherElement) {
-    const ByteVec whole = fixture::typical_print_chunk(ByteOrder::Little).build();
+    const ByteVec whole = typical_print_chunk(ByteOrder::Little).build();
     PrefsDocument doc;
     doc.chunk(0xA4C, ByteVec(whole.begin(), whole.end() - 1)).chunk(0xAF2, whole);
-    const Preferences prefs = prefs_cases::read_ok(doc);
+    const Preferences prefs = read_ok(doc);
     const std::vector<std::string> settings = print_settings(prefs);
     EXPECT_EQ(std::ranges::count(settings, "PrintPreference"), 0);
     EXPECT_EQ(std::ranges::count(settings, "PrintBookletPrintPreference"), 54 + 8);
@@ -325,7 +323,7 @@ TEST(PrintPreferenceStep, AChunkThatFailsLeavesTheOtherElement) {
 
     PrefsDocument both;
     both.chunk(0xA4C, whole).chunk(0xAF2, whole);
-    const std::vector<std::string> all = print_settings(prefs_cases::read_ok(both));
+    const std::vector<std::string> all = print_settings(read_ok(both));
     EXPECT_EQ(std::ranges::count(all, "PrintPreference"), 60 + 9);
     // The document chunk comes first.
     ASSERT_FALSE(all.empty());
@@ -333,7 +331,7 @@ TEST(PrintPreferenceStep, AChunkThatFailsLeavesTheOtherElement) {
 }
 
 TEST(PrintPreferenceStep, CircledMarksFollowTheVersionHint) {
-    PrintChunkSpec spec = fixture::typical_print_chunk(ByteOrder::Little);
+    PrintChunkSpec spec = typical_print_chunk(ByteOrder::Little);
     spec.mark_type = {1, "kJMarksWithCircle"};
     const struct {
         std::optional<std::uint16_t> feature_set;
@@ -347,7 +345,7 @@ TEST(PrintPreferenceStep, CircledMarksFollowTheVersionHint) {
         PrefsDocument doc;
         doc.chunk(0xA4C, spec.build()).chunk(0xAF2, spec.build());
         if (c.feature_set) doc.version_record(*c.feature_set);
-        const Preferences prefs = prefs_cases::read_ok(doc);
+        const Preferences prefs = read_ok(doc);
         std::vector<std::string> marks;
         for (const PreferencePropertyEntry& p : prefs.property_entries) {
             if (p.name == "MarkType") marks.push_back(p.name + "=" + property_text(p));

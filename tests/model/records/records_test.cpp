@@ -16,9 +16,9 @@ using fixture::ByteWriter;
 using fixture::chunk_run;
 using fixture::data_ends;
 using fixture::error_text;
+using fixture::kByteOrders;
 using fixture::ObjectSpec;
 
-constexpr ByteOrder kOrders[] = {ByteOrder::Little, ByteOrder::Big};
 
 TEST(Records, KindAndValue) {
     using State = KindAndValue::State;
@@ -35,7 +35,7 @@ TEST(Records, KindAndValue) {
         {"kind 1 in 4 bytes", [](ByteWriter& w) { w.u16(1).u16(7); }, {State::Code, 1}},
         {"kind 7", [](ByteWriter& w) { w.u16(7).u32(9); }, {State::Code, 7}},
     };
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         std::vector<ObjectSpec> objects;
         for (std::uint32_t i = 0; i < std::size(cases); ++i) {
             std::vector<fixture::Chunk> chunks = {{0x100, ByteVec{0}}};
@@ -70,7 +70,7 @@ ByteVec grid_record(ByteOrder order, std::uint8_t flag) {
 }
 
 TEST(Records, GridData) {
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(std::string(display_byte_order(order)));
         struct Case {
             std::uint8_t flag;

@@ -10,14 +10,15 @@
 namespace quib {
 namespace {
 
+using namespace fixture::records;
 using fixture::ByteVec;
 using fixture::ByteWriter;
 using fixture::Chunk;
 using fixture::data_ends;
 using fixture::error_text;
+using fixture::kByteOrders;
 
 using fixture::order_name;
-constexpr auto& kOrders = fixture::kByteOrders;
 
 Object loaded(ByteOrder order, std::uint32_t uid, std::uint32_t class_id,
               const std::vector<Chunk>& chunks) {
@@ -30,10 +31,10 @@ Object loaded(ByteOrder order, std::uint32_t uid, std::uint32_t class_id,
 }
 
 TEST(CjkTableTest, MojikumiSettingsLengthAndFlags) {
-    const fixture::AkiSpec aki{1, 2, 0.5, 0.25, 1, 3, 1, 0};
-    fixture::AkiSpec bad_flag = aki;
+    const AkiSpec aki{1, 2, 0.5, 0.25, 1, 3, 1, 0};
+    AkiSpec bad_flag = aki;
     bad_flag.side_after = 2;
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(order_name(order));
         struct Case {
             const char* name;
@@ -41,16 +42,16 @@ TEST(CjkTableTest, MojikumiSettingsLengthAndFlags) {
             std::string error;  // empty: read
             std::size_t entries = 0;
         };
-        ByteVec huge = fixture::mojikumi_settings(order, 0xFFFFFFFFu, {}, 0);
+        ByteVec huge = mojikumi_settings(order, 0xFFFFFFFFu, {}, 0);
         const Case cases[] = {
-            {"22 bytes", fixture::mojikumi_settings(order, 0, {}, 5), "", 0},
-            {"one entry in 56 bytes", fixture::mojikumi_settings(order, 1, {aki}, 5), "", 1},
-            {"two entries claimed in 56 bytes", fixture::mojikumi_settings(order, 2, {aki}, 5),
+            {"22 bytes", mojikumi_settings(order, 0, {}, 5), "", 0},
+            {"one entry in 56 bytes", mojikumi_settings(order, 1, {aki}, 5), "", 1},
+            {"two entries claimed in 56 bytes", mojikumi_settings(order, 2, {aki}, 5),
              "corrupt database: mojikumi settings of 56 bytes for 2 entries"},
             {"count near 2^32", huge,
              "corrupt database: mojikumi settings of 22 bytes for 4294967295 entries"},
             {"shorter than the count", ByteVec(10, 0), data_ends(8)},
-            {"flag 2 in the second entry", fixture::mojikumi_settings(order, 2, {aki, bad_flag}, 5),
+            {"flag 2 in the second entry", mojikumi_settings(order, 2, {aki, bad_flag}, 5),
              "corrupt database: mojikumi flag 2 is not 0 or 1"},
         };
         for (const Case& c : cases) {
@@ -71,11 +72,11 @@ TEST(CjkTableTest, MojikumiSettingsLengthAndFlags) {
 }
 
 TEST(CjkTableTest, TablesByClass) {
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(order_name(order));
         const Chunk name{0x100B, fixture::flagged(order, "Hard", true)};
-        const Chunk settings{0x420A, fixture::mojikumi_settings(order, 0, {}, 2)};
-        const Chunk chars{0x4214, fixture::kinsoku_characters(order, {"a", "bc", "", "d", "\u3001"})};
+        const Chunk settings{0x420A, mojikumi_settings(order, 0, {}, 2)};
+        const Chunk chars{0x4214, kinsoku_characters(order, {"a", "bc", "", "d", "\u3001"})};
         struct Case {
             const char* name;
             std::uint32_t class_id;
@@ -123,12 +124,12 @@ TEST(CjkTableTest, TablesByClass) {
 }
 
 TEST(TextVariableTest, SettingsAndTheTailByKind) {
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(order_name(order));
         const auto tail = [&](std::uint32_t word0, std::uint32_t word4, std::uint32_t word8 = 0) {
             return ByteWriter(order).u32(word0).u32(word4).u32(word8).u32(0).u32(0).take();
         };
-        ByteVec settings = fixture::text_variable_settings(order, 0x4C15, 0, 1, "Chapter ", "");
+        ByteVec settings = text_variable_settings(order, 0x4C15, 0, 1, "Chapter ", "");
         ByteVec settings_and_more = settings;
         settings_and_more.push_back(0);
         // Every 20-byte tail also reads as settings with two empty texts.
@@ -159,7 +160,7 @@ TEST(TextVariableTest, SettingsAndTheTailByKind) {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
             const Object object = loaded(
-                order, 9, 0xCAB4, {{0x28BD, fixture::text_variable(order, "Var", c.format, c.kind, c.rest)}});
+                order, 9, 0xCAB4, {{0x28BD, text_variable(order, "Var", c.format, c.kind, c.rest)}});
             auto variable = read_text_variable_settings(9, object);
             ASSERT_TRUE(variable) << error_text(variable);
             ASSERT_TRUE(*variable);
@@ -172,7 +173,7 @@ TEST(TextVariableTest, SettingsAndTheTailByKind) {
             EXPECT_EQ(v.default_settings, c.defaults);
             EXPECT_EQ(v.applied_style, c.style);
         }
-        const Object chapter = loaded(order, 9, 0xCAB4, {{0x28BD, fixture::text_variable(order, "C", "", 0xCAA9, settings)}});
+        const Object chapter = loaded(order, 9, 0xCAB4, {{0x28BD, text_variable(order, "C", "", 0xCAA9, settings)}});
         auto read = read_text_variable_settings(9, chapter);
         ASSERT_TRUE(read && *read && (*read)->settings);
         EXPECT_EQ(*(*read)->settings, (TextVariableSettings{"Chapter ", "", 0x4C15, 0, 1}));
@@ -187,10 +188,10 @@ TEST(TextVariableTest, SettingsAndTheTailByKind) {
 }
 
 TEST(NumberingListTest, ListsOfThePreferenceObject) {
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(order_name(order));
         const auto list_chunk = [&](std::string_view name, bool builtin, ByteVec flags) {
-            return fixture::concat({fixture::flagged(order, name, builtin), flags});
+            return fixture::join({fixture::flagged(order, name, builtin), flags});
         };
         const auto uids = [&](std::uint32_t first, std::vector<std::uint32_t> more) {
             ByteWriter w(order);
@@ -237,7 +238,7 @@ TEST(NumberingListTest, ListsOfThePreferenceObject) {
 }
 
 TEST(ArticleTest, ArticlesOfTheRootList) {
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(order_name(order));
         const auto list = [&](std::vector<std::uint32_t> uids) {
             ByteWriter w(order);
@@ -268,15 +269,15 @@ TEST(ArticleTest, ArticlesOfTheRootList) {
 }
 
 TEST(NamedGridTest, GridsInUidOrder) {
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(order_name(order));
         const auto name = [&](std::string_view text, bool builtin) {
-            return fixture::concat({ByteVec(4, 0), fixture::flagged(order, text, builtin)});
+            return fixture::join({ByteVec(4, 0), fixture::flagged(order, text, builtin)});
         };
         auto doc = fixture::open_root(
             order, {},
             {fixture::object_of(order, 50, 0xCD12, {{0xCD28, name("Grid", true)},
-                                                    {0xCD02, fixture::grid_data(order, 7, "W3", 12)}}),
+                                                    {0xCD02, grid_data(order, 7, "W3", 12)}}),
              fixture::object_of(order, 51, 0xCD12, {{0xCD28, name("Plain", false)}}),
              fixture::object_of(order, 52, 0xCD12, {{0xCD28, ByteVec(3, 0)}}),
              fixture::object_of(order, 53, 0xCD12, {{0x100, ByteVec{0}}}),

@@ -10,17 +10,17 @@
 namespace quib {
 namespace {
 
+using namespace fixture::records;
 using fixture::ByteVec;
 using fixture::ByteWriter;
 using fixture::data_ends;
 using fixture::error_text;
-using fixture::MappingSpec;
+using fixture::kByteOrders;
 
 using fixture::order_name;
-constexpr auto& kOrders = fixture::kByteOrders;
 
 TEST(StyleMappingsTest, BlocksAndTheirFaults) {
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(order_name(order));
         const MappingSpec body{"Body", "Text", 0};
         const MappingSpec odd{"A", "B", 7};
@@ -35,12 +35,12 @@ TEST(StyleMappingsTest, BlocksAndTheirFaults) {
         ByteVec too_many = ByteWriter(order).u32(2).zeros(26).take();  // 27 with the byte below
         ByteVec four_groups = ByteWriter(order).u32(0).u32(0).u32(0).u32(0).take();
         const Case cases[] = {
-            {"five empty groups", fixture::style_mapping_block(order, {}), "", 0, 0, 0},
+            {"five empty groups", style_mapping_block(order, {}), "", 0, 0, 0},
             {"count beyond the bytes", too_many, "corrupt database: 2 style mappings"},
             {"table and cell groups counted",
-             fixture::style_mapping_block(order, {{{body}, {}, {odd, odd}, {odd, odd}, {odd, odd}}}),
+             style_mapping_block(order, {{{body}, {}, {odd, odd}, {odd, odd}, {odd, odd}}}),
              "", 1, 0, 6},
-            {"character group", fixture::style_mapping_block(order, {{{}, {body, odd}, {}, {}, {}}}),
+            {"character group", style_mapping_block(order, {{{}, {body, odd}, {}, {}, {}}}),
              "", 0, 2, 0},
             {"fifth count missing", four_groups, data_ends(16)},
         };
@@ -60,7 +60,7 @@ TEST(StyleMappingsTest, BlocksAndTheirFaults) {
             EXPECT_EQ(mappings->left_out_count, c.left_out);
             EXPECT_EQ(cursor.remaining(), 1u);
         }
-        ByteVec data = fixture::style_mapping_block(order, {{{body}, {odd}, {}, {}, {}}});
+        ByteVec data = style_mapping_block(order, {{{body}, {odd}, {}, {}, {}}});
         Cursor cursor(data, order, 2);
         auto mappings = read_style_mappings(cursor);
         ASSERT_TRUE(mappings) << error_text(mappings);
@@ -70,7 +70,7 @@ TEST(StyleMappingsTest, BlocksAndTheirFaults) {
 }
 
 TEST(StyleMappingsTest, DocumentBlockOfThePreferenceObject) {
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(order_name(order));
         const auto read = [&](std::optional<ByteVec> chunk, std::vector<std::string>& warnings) {
             std::vector<fixture::Chunk> chunks = {{0x100, ByteVec{0}}};
@@ -83,12 +83,12 @@ TEST(StyleMappingsTest, DocumentBlockOfThePreferenceObject) {
         };
         std::vector<std::string> warnings;
         StyleMappings good =
-            read(fixture::style_mapping_block(order, {{{{"P", "Q", 1}}, {}, {}, {}, {}}}), warnings);
+            read(style_mapping_block(order, {{{{"P", "Q", 1}}, {}, {}, {}, {}}}), warnings);
         EXPECT_EQ(good.paragraph, (std::vector<StyleMapping>{{"P", "Q", 1}}));
         EXPECT_TRUE(warnings.empty());
         EXPECT_EQ(read(std::nullopt, warnings), StyleMappings{});
         EXPECT_TRUE(warnings.empty());
-        ByteVec cut = fixture::style_mapping_block(order, {{{{"P", "Q", 1}}, {}, {}, {}, {}}});
+        ByteVec cut = style_mapping_block(order, {{{{"P", "Q", 1}}, {}, {}, {}, {}}});
         cut.resize(cut.size() - 4);
         EXPECT_EQ(read(cut, warnings), StyleMappings{});
         EXPECT_EQ(warnings, std::vector<std::string>{"document style mappings left out: " +
@@ -97,30 +97,29 @@ TEST(StyleMappingsTest, DocumentBlockOfThePreferenceObject) {
 }
 
 TEST(VersionRecordTest, LastRecordWinsAndEveryFaultGivesNone) {
-    using fixture::VersionRecordSpec;
     const VersionRecordSpec first{{1, 0x10, 3, 4, 0x101}, ""};
     const VersionRecordSpec second{{9, 0x20, 3, 4, 0x102}, ""};
     const VersionRecordSpec v16{{0, 1, 0, 0, 2}, "16.0"};
     const VersionRecordSpec v17{{0, 3, 0, 0, 4}, "17.0.1"};
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(order_name(order));
         struct Case {
             const char* name;
             ByteVec chunk;
             std::optional<VersionRecord> expected;
         };
-        ByteVec count_beyond = fixture::version_records(order, 2, {first});  // 29 bytes
+        ByteVec count_beyond = version_records(order, 2, {first});  // 29 bytes
         count_beyond.resize(49, 0);
-        ByteVec cut = fixture::version_records(order, 1, {first});
+        ByteVec cut = version_records(order, 1, {first});
         cut.pop_back();
         const Case cases[] = {
-            {"two in 54 bytes", fixture::version_records(order, 2, {first, second}),
+            {"two in 54 bytes", version_records(order, 2, {first, second}),
              VersionRecord{0x20, 0x102, ""}},
             {"count 2 in 49 bytes", count_beyond, std::nullopt},
-            {"count 0", fixture::version_records(order, 0, {}), std::nullopt},
+            {"count 0", version_records(order, 0, {}), std::nullopt},
             {"record cut short", cut, std::nullopt},
             {"short count", ByteVec{1, 0}, std::nullopt},
-            {"texts", fixture::version_records(order, 2, {v16, v17}), VersionRecord{3, 4, "17.0.1"}},
+            {"texts", version_records(order, 2, {v16, v17}), VersionRecord{3, 4, "17.0.1"}},
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
@@ -143,7 +142,7 @@ TEST(VersionRecordTest, LastRecordWinsAndEveryFaultGivesNone) {
 
 TEST(LinkSourceIdsTest, PairsCountsAndShortChunks) {
     using Map = std::map<std::uint32_t, std::uint32_t>;
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(order_name(order));
         struct Case {
             const char* name;
@@ -151,13 +150,13 @@ TEST(LinkSourceIdsTest, PairsCountsAndShortChunks) {
             std::optional<Map> expected;  // none: the error below
             std::string error;
         };
-        ByteVec count_5_no_pair = fixture::link_source_pairs(order, 5, {});
+        ByteVec count_5_no_pair = link_source_pairs(order, 5, {});
         const Case cases[] = {
             {"count beyond the pairs", count_5_no_pair, Map{}, ""},
-            {"one pair", fixture::link_source_pairs(order, 1, {{7, 100}}), Map{{100, 7}}, ""},
-            {"later key wins", fixture::link_source_pairs(order, 2, {{7, 100}, {9, 100}}),
+            {"one pair", link_source_pairs(order, 1, {{7, 100}}), Map{{100, 7}}, ""},
+            {"later key wins", link_source_pairs(order, 2, {{7, 100}, {9, 100}}),
              Map{{100, 9}}, ""},
-            {"count cut to whole pairs", fixture::link_source_pairs(order, 9, {{1, 2}, {3, 4}}),
+            {"count cut to whole pairs", link_source_pairs(order, 9, {{1, 2}, {3, 4}}),
              Map{{2, 1}, {4, 3}}, ""},
             {"6 bytes", ByteVec(6, 0), std::nullopt, data_ends(4)},
             {"3 bytes", ByteVec(3, 0), std::nullopt, data_ends(0)},
@@ -178,8 +177,7 @@ TEST(LinkSourceIdsTest, PairsCountsAndShortChunks) {
 }
 
 TEST(DocumentUsersTest, UsersAndTheScriptByte) {
-    using fixture::UserSpec;
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(order_name(order));
         const bool little = order == ByteOrder::Little;
         struct Case {
@@ -191,16 +189,16 @@ TEST(DocumentUsersTest, UsersAndTheScriptByte) {
         };
         ByteVec three_in_20 = ByteWriter(order).u32(3).zeros(16).take();
         ByteVec two_in_20 = ByteWriter(order).u32(2).zeros(16).take();
-        ByteVec name_cut = fixture::user_records(order, 2, {{0, "Ann", 4}, {0, "Bo", 9}});
+        ByteVec name_cut = user_records(order, 2, {{0, "Ann", 4}, {0, "Bo", 9}});
         name_cut.resize(name_cut.size() - 6);  // the second name's text and tail
         const Case cases[] = {
-            {"two users", fixture::user_records(order, 2, {{0, "Ann", 4}, {2, "", 7}}),
+            {"two users", user_records(order, 2, {{0, "Ann", 4}, {2, "", 7}}),
              std::vector<DocumentUser>{{0, "Ann"}, {2, ""}}, "", {true, 7}},
             {"count beyond the chunk", three_in_20, std::nullopt,
              "corrupt database: 3 document users", {false, 0}},
             {"count accepted, records short", two_in_20, std::nullopt, "", {false, 0}},
             {"last name cut", name_cut, std::nullopt, "", {false, 9}},
-            {"no users", fixture::user_records(order, 0, {}), std::vector<DocumentUser>{}, "",
+            {"no users", user_records(order, 0, {}), std::vector<DocumentUser>{}, "",
              {false, 0}},
         };
         for (const Case& c : cases) {

@@ -15,13 +15,13 @@ namespace {
 
 using fixture::ByteVec;
 using fixture::ByteWriter;
-using fixture::chunk_run;
 using fixture::Chunk;
+using fixture::chunk_run;
 using fixture::error_text;
+using fixture::kByteOrders;
 using fixture::ObjectSpec;
 
-constexpr ByteOrder kOrders[] = {ByteOrder::Little, ByteOrder::Big};
-constexpr std::uint32_t kStory = 10;
+constexpr std::uint32_t kSettingsStory = 10;
 constexpr std::uint32_t kOptions = 30;
 
 struct Read {
@@ -32,11 +32,11 @@ struct Read {
 
 Read read(ByteOrder order, std::vector<Chunk> story_chunks, std::vector<ObjectSpec> more = {}) {
     story_chunks.insert(story_chunks.begin(), Chunk{0x100, ByteVec(1)});
-    more.push_back({kStory, 0x201, chunk_run(order, story_chunks), {}});
+    more.push_back({kSettingsStory, 0x201, chunk_run(order, story_chunks), {}});
     Read r{fixture::open_objects(order, std::move(more)), nullptr,
            std::unexpected(Error::corrupt("not read"))};
     r.reader = std::make_unique<Reader>(r.doc->reader());
-    r.settings = read_story_settings(*r.reader, kStory);
+    r.settings = read_story_settings(*r.reader, kSettingsStory);
     return r;
 }
 
@@ -57,7 +57,7 @@ ByteVec names(ByteOrder order, std::uint32_t a, std::uint32_t b,
 }
 
 TEST(StorySettings, ChunksAtTheirLimits) {
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(std::string(display_byte_order(order)));
         {
             auto r = read(order, {});
@@ -99,7 +99,7 @@ TEST(StorySettings, ChunksAtTheirLimits) {
 }
 
 TEST(StorySettings, ImportOptions) {
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(std::string(display_byte_order(order)));
         const auto with_options = [&](std::uint32_t class_id, ByteVec chunk) {
             ObjectSpec options{kOptions, class_id, chunk_run(order, {{class_id, std::move(chunk)}}), {}};
@@ -152,7 +152,7 @@ TEST(StorySettings, ImportOptions) {
 }
 
 TEST(StorySettings, StyleMappingPreferences) {
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(std::string(display_byte_order(order)));
         {
             auto r = read(order, {{0x12216, names(order, 1, 0, {"Body", "Text"})}});
@@ -186,7 +186,7 @@ TEST(StorySettings, StyleMappingPreferences) {
 TEST(StorySettings, FailsWhenTheStoryCannotBeRead) {
     auto doc = fixture::open_objects(ByteOrder::Little, {});
     Reader reader = doc->reader();
-    EXPECT_EQ(error_text(read_story_settings(reader, kStory)),
+    EXPECT_EQ(error_text(read_story_settings(reader, kSettingsStory)),
               "corrupt database: object 10 has no data");
 }
 

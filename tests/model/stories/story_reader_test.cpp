@@ -13,25 +13,16 @@
 namespace quib {
 namespace {
 
-using fixture::attribute_run;
-using fixture::BlockSpec;
+using namespace fixture::stories;
 using fixture::ByteVec;
 using fixture::ByteWriter;
 using fixture::data_ends;
 using fixture::error_text;
-using fixture::marker_run;
+using fixture::kByteOrders;
 using fixture::ObjectSpec;
-using fixture::owner_run;
-using fixture::plain_run;
-using fixture::RunSpec;
-using fixture::StorySpec;
-using fixture::StrandSpec;
-using fixture::text_run;
+using fixture::order_name;
 
-constexpr ByteOrder kOrders[] = {ByteOrder::Little, ByteOrder::Big};
 constexpr std::uint32_t kStory = 10;
-
-std::string order_name(ByteOrder order) { return std::string(display_byte_order(order)); }
 
 // An attribute entry the text decoder reads as a 32-bit value.
 fixture::AttributeSpec u32_attribute(ByteOrder order, std::uint32_t id, std::uint32_t value) {
@@ -56,7 +47,7 @@ ReadStory read(ByteOrder order, std::vector<ObjectSpec> objects, SharedTracker t
 }
 
 ReadStory read(ByteOrder order, const StorySpec& spec, SharedTracker tracker = nullptr) {
-    return read(order, fixture::story_objects(order, spec), std::move(tracker));
+    return read(order, story_objects(order, spec), std::move(tracker));
 }
 
 struct RangeView {
@@ -87,7 +78,7 @@ std::vector<RangeView> views(const std::vector<TextRange>& ranges) {
 }
 
 StrandSpec strand(std::uint32_t uid, std::vector<BlockSpec> blocks) {
-    return StrandSpec{uid, fixture::kTextStrandClass, std::move(blocks), true};
+    return StrandSpec{uid, kTextStrandClass, std::move(blocks), true};
 }
 
 TEST(StoryReader, StrandLayouts) {
@@ -99,7 +90,7 @@ TEST(StoryReader, StrandLayouts) {
     const Case cases[] = {
         {"two strands number their own positions; runs form one list",
          [](ByteOrder o) {
-             return StorySpec{kStory, fixture::kStoryClass,
+             return StorySpec{kStory, kStoryClass,
                               {strand(11, {{12, 0x202, {text_run(o, "abcde")}, 5},
                                            {13, 0x204, {attribute_run(o, 5, 0x50)}, 0}}),
                                strand(14, {{15, 0x202, {text_run(o, "fghij")}, 5},
@@ -109,20 +100,20 @@ TEST(StoryReader, StrandLayouts) {
          {{"abcde", 0, 0x50, {}, 0, 0}, {"fghij", 5, 0x51, {}, 1, 0}}},
         {"a surrogate pair is one character of a run and two units of text",
          [](ByteOrder o) {
-             return fixture::simple_story(o, kStory, "a\U0001F600bc",
+             return simple_story(o, kStory, "a\U0001F600bc",
                                           {attribute_run(o, 3, 0x50), attribute_run(o, 1, 0x51)});
          },
          {{"a\U0001F600b", 0, 0x50, {}, 0, 0}, {"c", 4, 0x51, {}, 1, 0}}},
         {"runs that end early leave the rest unformatted",
          [](ByteOrder o) {
-             return fixture::simple_story(o, kStory, "abcdef", {attribute_run(o, 2, 0x50)},
+             return simple_story(o, kStory, "abcdef", {attribute_run(o, 2, 0x50)},
                                           {attribute_run(o, 1, 0x60)});
          },
          {{"a", 0, 0x50, 0x60, 0, 0}, {"b", 1, 0x50, {}, 0, 0}, {"cdef", 2, {}, {}, 0, 0}}},
         {"a block moves the next by its stored length, whatever its runs add up to",
          [](ByteOrder o) {
              // Owner ranges of the story itself only cut the text: at 0..2 and 5..7.
-             return StorySpec{kStory, fixture::kStoryClass,
+             return StorySpec{kStory, kStoryClass,
                               {strand(11, {{12, 0x2A4, {owner_run(o, 2, kStory, 0)}, 5},
                                            {13, 0x2A4, {owner_run(o, 2, kStory, 0)}, 0},
                                            {14, 0x202, {text_run(o, "abcdefghij")}, 0}})},
@@ -132,7 +123,7 @@ TEST(StoryReader, StrandLayouts) {
           {"hij", 7, {}, {}, 0, 0}}},
         {"text owned by an unknown owner is dropped up to the owner range's end",
          [](ByteOrder o) {
-             return StorySpec{kStory, fixture::kStoryClass,
+             return StorySpec{kStory, kStoryClass,
                               {strand(11, {{12, 0x420D, {}, 1},
                                            {13, 0x2A4, {owner_run(o, 2, 99, 0)}, 0},
                                            {14, 0x202, {text_run(o, "abcdef")}, 0},
@@ -142,7 +133,7 @@ TEST(StoryReader, StrandLayouts) {
          {{"a", 0, 0x50, {}, 0, 0}, {"def", 3, 0x50, {}, 0, 0}}},
         {"unread kinds add nothing",
          [](ByteOrder o) {
-             return StorySpec{kStory, fixture::kStoryClass,
+             return StorySpec{kStory, kStoryClass,
                               {strand(11, {{12, 0x1234, {plain_run(1), plain_run(2)}, 0},
                                            {13, 0x420D, {plain_run(3)}, 0},
                                            {14, 0x202, {text_run(o, "xy")}, 0}})},
@@ -150,7 +141,7 @@ TEST(StoryReader, StrandLayouts) {
          },
          {{"xy", 0, {}, {}, 0, 0}}},
     };
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + ", " + order_name(order));
             auto r = read(order, c.spec(order));
@@ -162,10 +153,10 @@ TEST(StoryReader, StrandLayouts) {
 }
 
 TEST(StoryReader, AttributeListsAndTracking) {
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(order_name(order));
         // The second paragraph run claims two entries but holds one.
-        StorySpec spec = fixture::simple_story(
+        StorySpec spec = simple_story(
             order, kStory, "abcd",
             {attribute_run(order, 2, 0, {u32_attribute(order, 0x1234, 7)}),
              attribute_run(order, 2, 0, {u32_attribute(order, 0x1234, 7)}, 2)});
@@ -191,17 +182,17 @@ TEST(StoryReader, AttributeListsAndTracking) {
 }
 
 TEST(StoryReader, MarkersOwnersAndChangesKeepTheirStrandPositions) {
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(order_name(order));
         // The change covers characters 1 and 2: the pair and "b". A change
         // run without entries only moves the position.
         StorySpec spec{
-            kStory, fixture::kStoryClass,
+            kStory, kStoryClass,
             {strand(11, {{12, 0x202, {text_run(order, "a\U0001F600bcd")}, 0},
                          {13, 0x209, {marker_run(order, 1, {{0x24F, 30}, {0xB651, 31}})}, 0},
                          {14, 0xA466,
-                          {fixture::change_run(order, 1, {}),
-                           fixture::change_run(order, 2, {{"Ann", 2, 0x0001000200030004}})},
+                          {change_run(order, 1, {}),
+                           change_run(order, 2, {{"Ann", 2, 0x0001000200030004}})},
                           0}})},
             {}};
         auto r = read(order, spec);
@@ -232,25 +223,25 @@ TEST(StoryReader, Failures) {
         {"no strand list",
          [](ByteOrder o) {
              return std::vector<ObjectSpec>{
-                 {kStory, fixture::kStoryClass, fixture::chunk_run(o, {{0x2EE, ByteVec(4)}}), {}}};
+                 {kStory, kStoryClass, fixture::chunk_run(o, {{0x2EE, ByteVec(4)}}), {}}};
          },
          "corrupt database: object 10 has no chunk 0x223"},
         {"a strand list under 6 bytes",
          [](ByteOrder o) {
              return std::vector<ObjectSpec>{
-                 {kStory, fixture::kStoryClass, fixture::chunk_run(o, {{0x223, ByteVec(5)}}), {}}};
+                 {kStory, kStoryClass, fixture::chunk_run(o, {{0x223, ByteVec(5)}}), {}}};
          },
          data_ends(0)},
         {"a block without chunk 0x262",
          [](ByteOrder o) {
-             auto objects = fixture::story_objects(o, fixture::simple_story(o, kStory, "ab"));
+             auto objects = story_objects(o, simple_story(o, kStory, "ab"));
              objects.back().data = fixture::chunk_run(o, {{0x100, ByteVec(2)}});
              return objects;
          },
          "corrupt database: object 12 has no chunk 0x262"},
         {"a run record longer than its block",
          [](ByteOrder o) {
-             auto objects = fixture::story_objects(o, fixture::simple_story(o, kStory, "ab"));
+             auto objects = story_objects(o, simple_story(o, kStory, "ab"));
              ByteWriter w(o);
              w.u32(0x202).zeros(4).u16(1).u32(40).u32(2);
              objects.back().data = fixture::chunk_run(o, {{0x262, w.take()}});
@@ -259,15 +250,15 @@ TEST(StoryReader, Failures) {
          data_ends(14)},
         {"text segments that hold fewer units than the run",
          [](ByteOrder o) {
-             auto objects = fixture::story_objects(o, fixture::simple_story(o, kStory, "ab"));
+             auto objects = story_objects(o, simple_story(o, kStory, "ab"));
              BlockSpec block{12, 0x202, {text_run(o, "ab")}, 2};
              block.runs[0].length = 3;
-             objects.back().data = fixture::chunk_run(o, {{0x262, fixture::block_chunk(o, block)}});
+             objects.back().data = fixture::chunk_run(o, {{0x262, block_chunk(o, block)}});
              return objects;
          },
          data_ends(8)},
     };
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + ", " + order_name(order));
             auto r = read(order, c.objects(order));
@@ -277,14 +268,14 @@ TEST(StoryReader, Failures) {
 }
 
 TEST(StoryReader, MissingStrandsAndBlockListsAddNothing) {
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(order_name(order));
-        StorySpec spec{kStory, fixture::kStoryClass,
-                       {StrandSpec{11, fixture::kTextStrandClass, {}, false}}, {}};
-        auto objects = fixture::story_objects(order, spec);
+        StorySpec spec{kStory, kStoryClass,
+                       {StrandSpec{11, kTextStrandClass, {}, false}}, {}};
+        auto objects = story_objects(order, spec);
         // Strand 12 is listed but has no record.
         objects[0].data = fixture::chunk_run(
-            order, {{0x223, fixture::strand_list_chunk(order, {12, 11})},
+            order, {{0x223, strand_list_chunk(order, {12, 11})},
                     {0xA44C, fixture::encode_string(order, "Title", true)}});
         auto r = read(order, objects);
         ASSERT_TRUE(r.story) << error_text(r.story);
@@ -295,16 +286,16 @@ TEST(StoryReader, MissingStrandsAndBlockListsAddNothing) {
 }
 
 TEST(StoryReader, RepeatedStrandsAndBlocksAreReadOnce) {
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(order_name(order));
-        StorySpec spec{kStory, fixture::kStoryClass,
+        StorySpec spec{kStory, kStoryClass,
                        {strand(11, {{12, 0x202, {text_run(order, "ab")}, 2},
                                     {12, 0x202, {text_run(order, "ab")}, 2},
                                     {13, 0x2A4, {owner_run(order, 1, kStory, 0)}, 0}})},
                        {}};
-        auto objects = fixture::story_objects(order, spec);
+        auto objects = story_objects(order, spec);
         objects.erase(objects.begin() + 3);  // the second copy of block 12
-        objects[0].data = fixture::chunk_run(order, {{0x223, fixture::strand_list_chunk(order, {11, 11})}});
+        objects[0].data = fixture::chunk_run(order, {{0x223, strand_list_chunk(order, {11, 11})}});
         auto r = read(order, objects);
         ASSERT_TRUE(r.story) << error_text(r.story);
         // The repeated block still moves the owner range to 4, past the text.
@@ -316,7 +307,7 @@ TEST(StoryReader, RepeatedStrandsAndBlocksAreReadOnce) {
         // Listed fifty times, the strand's record is still read once: only
         // the story's own record grows, by the 48 further entries.
         objects[0].data = fixture::chunk_run(
-            order, {{0x223, fixture::strand_list_chunk(order, std::vector<std::uint32_t>(50, 11))}});
+            order, {{0x223, fixture::stories::strand_list_chunk(order, std::vector<std::uint32_t>(50, 11))}});
         auto often = read(order, objects);
         ASSERT_TRUE(often.story) << error_text(often.story);
         EXPECT_EQ(often.doc->db().read_counts.records, r.doc->db().read_counts.records);
@@ -326,14 +317,14 @@ TEST(StoryReader, RepeatedStrandsAndBlocksAreReadOnce) {
 
 // The story-level chunks, each at lengths around its limits.
 TEST(StoryReader, StoryLevelChunks) {
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(order_name(order));
         const auto story_with = [&](std::vector<fixture::Chunk> chunks,
                                     std::vector<ObjectSpec> more = {}, std::uint32_t class_id = 0x201) {
-            StorySpec spec = fixture::simple_story(order, kStory, "x");
+            StorySpec spec = simple_story(order, kStory, "x");
             spec.class_id = class_id;
             spec.extra_chunks = std::move(chunks);
-            auto objects = fixture::story_objects(order, spec);
+            auto objects = story_objects(order, spec);
             objects.insert(objects.end(), more.begin(), more.end());
             return read(order, objects);
         };

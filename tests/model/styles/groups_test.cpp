@@ -7,8 +7,9 @@
 namespace quib {
 namespace {
 
-using Members = std::vector<std::uint32_t>;
+using namespace fixture::styles;
 using Groups = std::map<std::uint32_t, StyleGroup>;
+using Members = std::vector<std::uint32_t>;
 
 StyleGroup group(std::uint32_t uid, Members members, std::optional<std::uint32_t> root = {}) {
     StyleGroup g;
@@ -89,15 +90,15 @@ TEST(BuildStyleGroupsTest, AChainOf101GroupsLosesTheDeepest) {
 TEST(BuildStyleGroupsTest, RootsFoundByTheirValueWhenRead) {
     for (ByteOrder order : {ByteOrder::Little, ByteOrder::Big}) {
         SCOPED_TRACE(std::string(display_byte_order(order)));
-        fixture::StyleObjects objects(order);
-        fixture::TextStyleRecordSpec body;
+        StyleObjects objects(order);
+        TextStyleRecordSpec body;
         objects.text_style(10, body);
         objects.root_group(100, kParagraphStyleRoot, {101, 10});
         objects.named_group(101, "Head", {102});
         objects.named_group(102, "Sub", {});
         objects.object(103, 0xCA8C, {{0x28C2, fixture::ByteWriter(order).u32(0x1234).take()}});
         std::vector<std::string> warnings;
-        auto document = fixture::read_style_document(order, objects.take(), &warnings);
+        auto document = read_style_document(order, objects.take(), &warnings);
         ASSERT_TRUE(document) << display_error(document.error());
         EXPECT_TRUE(warnings.empty());
         const auto& groups = document->style_groups;

@@ -9,26 +9,23 @@
 namespace quib {
 namespace {
 
+using namespace fixture::styles;
 using fixture::ByteVec;
 using fixture::ByteWriter;
-using fixture::StyleObjects;
+using fixture::kByteOrders;
+using fixture::u32s;
 
 constexpr std::uint32_t kStyle = 10;
-constexpr ByteOrder kOrders[] = {ByteOrder::Little, ByteOrder::Big};
-
-ByteVec u32_bytes(ByteOrder order, std::uint32_t v) {
-    return ByteWriter(order).u32(v).take();
-}
 
 TEST(NamedStyleReaderTest, TableAndCellStylesInBothByteOrders) {
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(std::string(display_byte_order(order)));
         StyleObjects objects(order);
         objects.table_style(kStyle, 0x40, "Grid", false,
-                            {fixture::attribute(0xB662, 0x10, u32_bytes(order, 4)),
-                             fixture::attribute(0xB663, 0x10, u32_bytes(order, 5))});
+                            {fixture::attribute(0xB662, 0x10, u32s(order, {4})),
+                             fixture::attribute(0xB663, 0x10, u32s(order, {5}))});
         objects.object(11, 0x2021A,
-                       {{0x230, fixture::named_style_record(order, 0, "[None]", true)}});
+                       {{0x230, named_style_record(order, 0, "[None]", true)}});
         auto opened = fixture::open_objects(order, objects.take(), new_tracker());
         Reader reader = opened->reader();
         auto table = read_named_style_record(reader, kStyle, 0xB667);
@@ -56,12 +53,12 @@ TEST(NamedStyleReaderTest, NoStyleAndErrors) {
         std::vector<fixture::Chunk> chunks;
         std::string result;  // "none", or the error
     };
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(std::string(display_byte_order(order)));
         ByteVec empty_name = ByteWriter(order).u32(0).u32(7).u32(0).take();
         const ByteVec empty = fixture::encode_string(order, "", false);
         empty_name.insert(empty_name.end(), empty.begin(), empty.end());
-        const ByteVec record = fixture::named_style_record(order, 0, "T");
+        const ByteVec record = named_style_record(order, 0, "T");
         const Case cases[] = {
             {"no name record", {}, "none"},
             {"8 bytes", {{0x230, ByteWriter(order).u32(1).u32(2).take()}}, "none"},
@@ -113,19 +110,19 @@ TEST(NamedStyleReaderTest, CellStyleAttributeChunks) {
         {"only the cells' order", true, false, 0xB648, false},
         {"only top first", false, true, 0xB646, true},
     };
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : fixture::kByteOrders) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(display_byte_order(order)) + " " + c.name);
             StyleObjects objects(order);
             std::vector<fixture::Chunk> chunks{
-                {0x230, fixture::named_style_record(order, 0, "Rule", false)}};
+                {0x230, fixture::styles::named_style_record(order, 0, "Rule", false)}};
             const ByteVec weight = ByteWriter(order).f64(0.5).take();
             if (c.top_first_chunk) {
-                chunks.push_back({0x20253, fixture::counted_attribute_chunk(
+                chunks.push_back({0x20253, fixture::styles::counted_attribute_chunk(
                                                order, {fixture::attribute(0xB646, 0xB673, weight)})});
             }
             if (c.cell_order_chunk) {
-                chunks.push_back({0x2020C, fixture::counted_attribute_chunk(
+                chunks.push_back({0x2020C, fixture::styles::counted_attribute_chunk(
                                                order, {fixture::attribute(0xB648, 0xB675, weight)})});
             }
             objects.object(kStyle, 0x2021A, chunks);

@@ -9,20 +9,20 @@
 namespace quib {
 namespace {
 
+using namespace fixture::styles;
 using fixture::ByteVec;
 using fixture::ByteWriter;
-using fixture::StyleObjects;
+using fixture::kByteOrders;
 
-constexpr std::uint32_t kStyle = 10;
-constexpr ByteOrder kOrders[] = {ByteOrder::Little, ByteOrder::Big};
+constexpr std::uint32_t kObjectStyle = 10;
 
 TEST(ObjectStyleReaderTest, TextFrameSettingsByLength) {
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(std::string(display_byte_order(order)));
         for (std::size_t size : {106u, 142u, 162u, 222u}) {
             SCOPED_TRACE(size);
             const TextFrameSettings s =
-                decode_text_frame_settings(order, fixture::text_frame_settings_chunk(order, size));
+                decode_text_frame_settings(order, text_frame_settings_chunk(order, size));
             EXPECT_EQ(s.fixed_column_width, 12.0);
             EXPECT_EQ(s.column_gutter, 6.0);
             EXPECT_EQ(s.inset_spacing, (std::array<double, 4>{1, 2, 3, 4}));
@@ -67,12 +67,12 @@ TEST(ObjectStyleReaderTest, FourOptionalValuesByFlagAndLength) {
         {"shorter than 10 bytes", 9, {1, 1, 1, 1}, {false, false, false, false}},
         {"flags only", 16, {1, 1, 1, 1}, {false, false, false, false}},
     };
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(std::string(display_byte_order(order)));
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
             const auto v = decode_four_optional_values(
-                order, fixture::four_values_chunk(order, c.size, c.flags, {1.5, 2.5, 3.5, 4.5}));
+                order, four_values_chunk(order, c.size, c.flags, {1.5, 2.5, 3.5, 4.5}));
             const std::optional<double> got[] = {v.x, v.y, v.height, v.width};
             for (std::size_t i = 0; i < 4; ++i) {
                 EXPECT_EQ(got[i].has_value(), c.present[i]) << i;
@@ -85,7 +85,7 @@ TEST(ObjectStyleReaderTest, FourOptionalValuesByFlagAndLength) {
 }
 
 TEST(ObjectStyleReaderTest, EveryChunkThroughTheDocumentReader) {
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(std::string(display_byte_order(order)));
         const auto w = [&] { return ByteWriter(order); };
         ByteVec contour = ByteVec(18, 0);
@@ -95,11 +95,11 @@ TEST(ObjectStyleReaderTest, EveryChunkThroughTheDocumentReader) {
         ByteVec flex = w().zeros(30).f64(1).f64(2).f64(3).f64(4).f64(5).f64(6).take();
         StyleObjects objects(order);
         objects.object(
-            kStyle, kObjectStyleClass,
-            {{0x1B907, fixture::object_style_name_record(order, 11, "Frames", false, 0)},
-             {0x1B92B, fixture::counted_attribute_chunk(
+            kObjectStyle, kObjectStyleClass,
+            {{0x1B907, object_style_name_record(order, 11, "Frames", false, 0)},
+             {0x1B92B, counted_attribute_chunk(
                            order, {fixture::attribute(0x6E6A, 0x11, {0, 0, 0, 0})})},
-             {0x1B924, fixture::text_frame_settings_chunk(order, 107)},
+             {0x1B924, text_frame_settings_chunk(order, 107)},
              {0x285B, w().u16(1).f64(9).zeros(2).u16(1).u16(2).take()},
              {0x50F28, w().u16(1).take()},
              {0x1E244, flex},
@@ -107,27 +107,27 @@ TEST(ObjectStyleReaderTest, EveryChunkThroughTheDocumentReader) {
              {0x1B92E, w().u32(2).u32(0x1B937).u32(0x1B93A).take()},
              {0x1B946, w().u32(0x55).take()},
              {0x1B94D, w().u16(1).take()},
-             {0x1E234, fixture::four_values_chunk(order, 48, {1, 0, 0, 1}, {7, 0, 0, 8})}});
+             {0x1E234, four_values_chunk(order, 48, {1, 0, 0, 1}, {7, 0, 0, 8})}});
         // Sizes the reader ignores without a word, and no shortcut after the name.
         objects.object(11, kObjectStyleClass,
-                       {{0x1B907, fixture::object_style_name_record(order, 0, "[None]", true)},
-                        {0x1B924, fixture::text_frame_settings_chunk(order, 106)},
+                       {{0x1B907, object_style_name_record(order, 0, "[None]", true)},
+                        {0x1B924, text_frame_settings_chunk(order, 106)},
                         {0x285B, ByteVec(15, 0)},
                         {0x50F28, ByteVec(1, 1)},
                         {0x1E244, ByteVec(79, 0)},
                         {0x3777, ByteVec(17, 0)},
                         {0x1B946, ByteVec(3, 0)}});
         // Companions without a name record: nothing is stored.
-        objects.object(12, kObjectStyleClass, {{0x1B924, fixture::text_frame_settings_chunk(order, 106)}});
+        objects.object(12, kObjectStyleClass, {{0x1B924, text_frame_settings_chunk(order, 106)}});
 
         std::vector<std::string> warnings;
-        auto document = fixture::read_style_document(order, objects.take(), &warnings);
+        auto document = read_style_document(order, objects.take(), &warnings);
         ASSERT_TRUE(document) << display_error(document.error());
         EXPECT_EQ(warnings, (std::vector<std::string>{
                                 "object style 10: text frame settings of 107 bytes are not known; "
                                 "left out"}));
         ASSERT_EQ(document->object_styles.size(), 2u);
-        const ObjectStyle& s = document->object_styles.at(kStyle);
+        const ObjectStyle& s = document->object_styles.at(kObjectStyle);
         EXPECT_EQ(s.name, "Frames");
         EXPECT_FALSE(s.builtin);
         EXPECT_EQ(s.based_on, 11u);
@@ -170,7 +170,7 @@ TEST(ObjectStyleReaderTest, FailuresAndWarnings) {
         std::string error;                  // empty: the style is kept
         std::vector<std::string> warnings;
     };
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(std::string(display_byte_order(order)));
         const Case cases[] = {
             {"a name record of four bytes", {}, ByteWriter(order).u32(0).take(),
@@ -185,14 +185,14 @@ TEST(ObjectStyleReaderTest, FailuresAndWarnings) {
             SCOPED_TRACE(c.name);
             std::vector<fixture::Chunk> chunks{
                 {0x1B907, c.name_record.empty()
-                              ? fixture::object_style_name_record(order, 0, "Style")
+                              ? object_style_name_record(order, 0, "Style")
                               : c.name_record}};
             chunks.insert(chunks.end(), c.extra.begin(), c.extra.end());
             StyleObjects objects(order);
-            objects.object(kStyle, kObjectStyleClass, chunks);
+            objects.object(kObjectStyle, kObjectStyleClass, chunks);
             auto opened = fixture::open_objects(order, objects.take());
             Reader reader = opened->reader();
-            auto read = read_object_style(reader, kStyle);
+            auto read = read_object_style(reader, kObjectStyle);
             if (c.error.empty()) {
                 ASSERT_TRUE(read) << display_error(read.error());
                 ASSERT_TRUE(*read);

@@ -8,23 +8,16 @@
 namespace quib {
 namespace {
 
+using namespace fixture::styles;
 using fixture::AttributeSpec;
 using fixture::ByteVec;
 using fixture::ByteWriter;
-using fixture::StyleObjects;
-using fixture::TextStyleRecordSpec;
+using fixture::kByteOrders;
+using fixture::order_name;
+using fixture::u32s;
 
-constexpr std::uint32_t kStyle = 10;
+constexpr std::uint32_t kTextStyle = 10;
 constexpr std::uint32_t kUiColour = 20;
-constexpr ByteOrder kOrders[] = {ByteOrder::Little, ByteOrder::Big};
-
-ByteVec u32_bytes(ByteOrder order, std::uint32_t v) {
-    return ByteWriter(order).u32(v).take();
-}
-
-std::string order_name(ByteOrder order) {
-    return std::string(display_byte_order(order));
-}
 
 struct ReadResult {
     Expected<std::optional<TextStyle>> style;
@@ -34,12 +27,12 @@ struct ReadResult {
 ReadResult read_style(StyleObjects& objects) {
     auto opened = fixture::open_objects(objects.order(), objects.take());
     Reader reader = opened->reader();
-    auto style = read_text_style(reader, kStyle);
+    auto style = read_text_style(reader, kTextStyle);
     return {std::move(style), reader.warnings()};
 }
 
 TEST(TextStyleReaderTest, NameRecordFieldsInBothByteOrders) {
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(order_name(order));
         StyleObjects objects(order);
         TextStyleRecordSpec spec;
@@ -52,14 +45,14 @@ TEST(TextStyleReaderTest, NameRecordFieldsInBothByteOrders) {
         spec.imported = true;
         spec.name = "Body:Text";
         spec.builtin = true;
-        objects.text_style(kStyle, spec, {fixture::attribute(0x1B07, 0x10, u32_bytes(order, 7))});
+        objects.text_style(kTextStyle, spec, {fixture::attribute(0x1B07, 0x10, u32s(order, {7}))});
         objects.object(kUiColour, 0x1F11,
-                       {{0x1F01, fixture::rgb_ui_colour_chunk(order, 1, 0.5, 0)}});
+                       {{0x1F01, rgb_ui_colour_chunk(order, 1, 0.5, 0)}});
         auto [read, warnings] = read_style(objects);
         ASSERT_TRUE(read) << display_error(read.error());
         ASSERT_TRUE(*read);
         const TextStyle& style = **read;
-        EXPECT_EQ(style.uid, kStyle);
+        EXPECT_EQ(style.uid, kTextStyle);
         EXPECT_EQ(style.name, "Body:Text");
         EXPECT_TRUE(style.builtin);
         EXPECT_TRUE(style.is_paragraph);
@@ -90,14 +83,14 @@ TEST(TextStyleReaderTest, PreviewColourStates) {
         {"UID 0 states none", 0, true},
         {"a UID of another class states nothing", 21, false},
     };
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         for (const Case& c : cases) {
             SCOPED_TRACE(order_name(order) + ": " + c.name);
             StyleObjects objects(order);
             TextStyleRecordSpec spec;
             spec.preview_colour = c.colour_uid;
             spec.paragraph = false;
-            objects.text_style(kStyle, spec);
+            objects.text_style(kTextStyle, spec);
             objects.object(21, 0x1F05, {});
             auto [read, warnings] = read_style(objects);
             ASSERT_TRUE(read && *read);
@@ -114,13 +107,13 @@ TEST(TextStyleReaderTest, PreviewColourStates) {
 
 // The name at 12: no room for the preview colour, the shortcut at 2 to 7.
 TEST(TextStyleReaderTest, NameAtTwelveReadsTheShortcutFromTheUids) {
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(order_name(order));
         ByteWriter w(order);
         w.u16(0).u32(0x41).u8(0x03).u8(0x00).u16(1).u16(0);
         w.bytes(fixture::encode_string(order, "Short", false));
         StyleObjects objects(order);
-        objects.object(kStyle, 0x205, {{0x230, w.take()}});
+        objects.object(kTextStyle, 0x205, {{0x230, w.take()}});
         auto [read, warnings] = read_style(objects);
         ASSERT_TRUE(read && *read) << (read ? "" : display_error(read.error()));
         const TextStyle& style = **read;
@@ -151,9 +144,9 @@ TEST(TextStyleReaderTest, UniqueIdOnlyInLittleEndianAndLowerCase) {
         StyleObjects objects(c.order);
         TextStyleRecordSpec spec;
         spec.tail = ByteVec{7, 7, 7};
-        const ByteVec id = fixture::unique_id_string(c.id);
+        const ByteVec id = unique_id_string(c.id);
         spec.tail.insert(spec.tail.end(), id.begin(), id.end());
-        objects.text_style(kStyle, spec);
+        objects.text_style(kTextStyle, spec);
         auto [read, warnings] = read_style(objects);
         ASSERT_TRUE(read && *read);
         EXPECT_EQ((*read)->unique_id, c.expected);
@@ -167,13 +160,13 @@ TEST(TextStyleReaderTest, FailuresAndWarnings) {
         std::string error;  // empty: a style is read
         std::vector<std::string> warnings;
     };
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(order_name(order));
         TextStyleRecordSpec plain;
-        const ByteVec record = fixture::text_style_record(order, plain);
+        const ByteVec record = text_style_record(order, plain);
         ByteVec overrun = ByteWriter(order).u16(2).take();
         const ByteVec one = fixture::encode_attribute_list(
-            order, {fixture::attribute(0x1B07, 0x10, u32_bytes(order, 1))});
+            order, {fixture::attribute(0x1B07, 0x10, u32s(order, {1}))});
         overrun.insert(overrun.end(), one.begin(), one.end());
         const Case cases[] = {
             {"18 bytes hold no name",
@@ -198,7 +191,7 @@ TEST(TextStyleReaderTest, FailuresAndWarnings) {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
             StyleObjects objects(order);
-            objects.object(kStyle, 0x205, c.chunks);
+            objects.object(kTextStyle, 0x205, c.chunks);
             auto [read, warnings] = read_style(objects);
             if (!c.error.empty()) {
                 ASSERT_FALSE(read);
@@ -215,7 +208,7 @@ TEST(TextStyleReaderTest, FailuresAndWarnings) {
 
 TEST(TextStyleReaderTest, NoNameRecordNoStyle) {
     StyleObjects objects(ByteOrder::Little);
-    objects.object(kStyle, 0x205, {{0x23F, ByteVec{0, 0}}});
+    objects.object(kTextStyle, 0x205, {{0x23F, ByteVec{0, 0}}});
     auto [read, warnings] = read_style(objects);
     ASSERT_TRUE(read);
     EXPECT_FALSE(*read);
@@ -223,9 +216,9 @@ TEST(TextStyleReaderTest, NoNameRecordNoStyle) {
 }
 
 TEST(ExportTagsTest, MapsAndTrailingValuesInBothByteOrders) {
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(order_name(order));
-        const ByteVec chunk = fixture::export_tags_chunk(
+        const ByteVec chunk = export_tags_chunk(
             order, {{"EPUB", "h1", "title", {{"id", "x"}}}, {"PDF", "", "", {}}}, {0, 1, 1});
         auto read = read_export_tags(order, 2, chunk);
         ASSERT_TRUE(read) << display_error(read.error());

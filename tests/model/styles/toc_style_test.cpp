@@ -8,12 +8,10 @@
 namespace quib {
 namespace {
 
+using namespace fixture::styles;
 using fixture::ByteVec;
-using fixture::StyleObjects;
-using fixture::TocEntrySpec;
-using fixture::TocStyleSpec;
+using fixture::kByteOrders;
 
-constexpr ByteOrder kOrders[] = {ByteOrder::Little, ByteOrder::Big};
 
 struct Read {
     std::vector<TocStyle> styles;
@@ -28,7 +26,7 @@ Read read_tocs(StyleObjects& objects, std::uint32_t major) {
 }
 
 TEST(TocStyleReaderTest, FieldsOptionsAndEntriesInBothByteOrders) {
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         SCOPED_TRACE(std::string(display_byte_order(order)));
         StyleObjects objects(order);
         TocStyleSpec spec;
@@ -97,7 +95,7 @@ TEST(TocStyleReaderTest, OptionCountsAndShortChunks) {
          0,
          {"TOC style 40: entries left out"}},
     };
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(display_byte_order(order)) + ": " + c.name);
             StyleObjects objects(order);

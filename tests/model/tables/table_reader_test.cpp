@@ -18,19 +18,14 @@
 namespace quib {
 namespace {
 
-using fixture::BlockBodySpec;
+using namespace fixture::stories;
+using namespace fixture::tables;
 using fixture::ByteVec;
 using fixture::ByteWriter;
-using fixture::CellRecordSpec;
 using fixture::error_text;
-using fixture::f64_entry;
-using fixture::full_grid;
+using fixture::kByteOrders;
 using fixture::ObjectSpec;
-using fixture::RunRecordSpec;
-using fixture::TableSpec;
-using fixture::u32_entry;
 
-constexpr ByteOrder kOrders[] = {ByteOrder::Little, ByteOrder::Big};
 constexpr std::uint32_t kAnchor = 30;
 constexpr std::uint32_t kTable = 31;
 constexpr std::uint32_t kStory = 10;
@@ -52,7 +47,7 @@ ReadTable read(ByteOrder order, std::vector<ObjectSpec> objects) {
 
 ReadTable read(ByteOrder order, const TableSpec& spec,
                std::vector<ObjectSpec> more = {}) {
-    auto objects = fixture::table_objects(order, spec);
+    auto objects = table_objects(order, spec);
     for (auto& object : more) objects.push_back(std::move(object));
     return read(order, std::move(objects));
 }
@@ -148,7 +143,7 @@ TEST(TableReader, ReadsOrFails) {
          },
          consistency(2, 1, 1, 1), nullptr},
     };
-    for (const ByteOrder order : kOrders) {
+    for (const ByteOrder order : kByteOrders) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + " " + std::string(display_byte_order(order)));
             auto r = read(order, c.spec(order));
@@ -188,7 +183,7 @@ TEST(TableReader, WidthsAndRowsFill) {
         EXPECT_EQ((*r.table)->column_widths, c.widths);
     }
 
-    for (const ByteOrder order : kOrders) {
+    for (const ByteOrder order : kByteOrders) {
         TableSpec spec = one_block(3, 1, full_grid(3, 1));
         spec.row_records = {{{1, {f64_entry(order, 0xB60C, 12.5), f64_entry(order, 0xB66E, 3)}}}};
         auto r = read(order, spec);
@@ -231,7 +226,7 @@ TEST(TableReader, RowAttributeCopiesAreBounded) {
 }
 
 TEST(TableReader, CellsRecordsAndPositions) {
-    for (const ByteOrder order : kOrders) {
+    for (const ByteOrder order : kByteOrders) {
         SCOPED_TRACE(std::string(display_byte_order(order)));
         BlockBodySpec body;
         body.runs = {{1, std::vector{u32_entry(order, 0xB645, 2)}, 7, 0x50},
@@ -239,8 +234,8 @@ TEST(TableReader, CellsRecordsAndPositions) {
         // A text cell, a position of another class, a graphic cell with a
         // short item, and a position past the records.
         body.row_lists = {{0x11, 0x12, 0x13, 0x14}};
-        body.records = {{fixture::text_cell(order, 96), CellRecordSpec{0x1234, {}, std::nullopt},
-                         fixture::graphic_cell(order, 77, 73)}};
+        body.records = {{text_cell(order, 96), CellRecordSpec{0x1234, {}, std::nullopt},
+                         graphic_cell(order, 77, 73)}};
         TableSpec spec = one_block(1, 4, body);
         spec.table_style = 0;
         spec.direction = 2;
@@ -288,24 +283,24 @@ TEST(TableReader, TextCellWidthItems) {
         std::optional<double> width;
     };
     const Case cases[] = {
-        {"plain", [](ByteOrder o) { return fixture::width_item(o, 46); }, 46.0},
-        {"low flag bits skip four bytes", [](ByteOrder o) { return fixture::width_item(o, 8, 0x1F); },
+        {"plain", [](ByteOrder o) { return width_item(o, 46); }, 46.0},
+        {"low flag bits skip four bytes", [](ByteOrder o) { return width_item(o, 8, 0x1F); },
          8.0},
         {"bit 31 of the third word skips four bytes",
-         [](ByteOrder o) { return fixture::width_item(o, 9, 0, 0x80000000u); }, 9.0},
-        {"both skips", [](ByteOrder o) { return fixture::width_item(o, 10, 0xF, 0x80000001u); },
+         [](ByteOrder o) { return width_item(o, 9, 0, 0x80000000u); }, 9.0},
+        {"both skips", [](ByteOrder o) { return width_item(o, 10, 0xF, 0x80000001u); },
          10.0},
         {"a zero second word means no width",
-         [](ByteOrder o) { return fixture::width_item(o, 46, 0, 0, 0); }, std::nullopt},
+         [](ByteOrder o) { return width_item(o, 46, 0, 0, 0); }, std::nullopt},
         {"one byte short", [](ByteOrder o) {
-             ByteVec item = fixture::width_item(o, 46);
+             ByteVec item = width_item(o, 46);
              item.pop_back();
              return item;
          },
          std::nullopt},
         {"empty", [](ByteOrder) { return ByteVec{}; }, std::nullopt},
     };
-    for (const ByteOrder order : kOrders) {
+    for (const ByteOrder order : kByteOrders) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + " " + std::string(display_byte_order(order)));
             const ByteVec item = c.item(order);
@@ -322,7 +317,7 @@ TEST(TableReader, ChunksAroundTheCells) {
         std::function<void(const Table&)> check;
     };
     const auto base = [](ByteOrder o) {
-        return fixture::table_objects(o, one_block(1, 1, full_grid(1, 1)));
+        return table_objects(o, one_block(1, 1, full_grid(1, 1)));
     };
     const Case cases[] = {
         {"an anchor without its chunk names no table",
@@ -359,7 +354,7 @@ TEST(TableReader, ChunksAroundTheCells) {
              spec.direction = 1;
              spec.table_style = 0x77;
              spec.attributes = {u32_entry(o, 0xB645, 3)};
-             return fixture::table_objects(o, spec);
+             return table_objects(o, spec);
          },
          "table",
          [](const Table& t) {
@@ -371,9 +366,9 @@ TEST(TableReader, ChunksAroundTheCells) {
          [&](ByteOrder o) {
              BlockBodySpec body;
              body.row_lists = {{1}};
-             body.records = {{fixture::graphic_cell(o, 60)}};
-             auto objects = fixture::table_objects(o, one_block(1, 1, body));
-             objects.push_back(fixture::cell_content_object(o, 60, {}));
+             body.records = {{graphic_cell(o, 60)}};
+             auto objects = table_objects(o, one_block(1, 1, body));
+             objects.push_back(cell_content_object(o, 60, {}));
              objects.back().class_id = 0x1234;
              return objects;
          },
@@ -382,15 +377,15 @@ TEST(TableReader, ChunksAroundTheCells) {
          [&](ByteOrder o) {
              BlockBodySpec body;
              body.row_lists = {{1}};
-             body.records = {{fixture::graphic_cell(o, 60)}};
-             auto objects = fixture::table_objects(o, one_block(1, 1, body));
-             objects.push_back(fixture::cell_content_object(o, 60, {}));
+             body.records = {{graphic_cell(o, 60)}};
+             auto objects = table_objects(o, one_block(1, 1, body));
+             objects.push_back(cell_content_object(o, 60, {}));
              objects.back().data = fixture::chunk_run(o, {{0x10466, ByteVec(4, 0)}});
              return objects;
          },
          fixture::data_ends(0), nullptr},
     };
-    for (const ByteOrder order : kOrders) {
+    for (const ByteOrder order : kByteOrders) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + " " + std::string(display_byte_order(order)));
             auto r = read(order, c.objects(order));
@@ -411,17 +406,17 @@ TEST(TableReader, ChunksAroundTheCells) {
 // item, and the others leave the object out at once rather than copy its
 // list again to meet its item as a repeat.
 TEST(TableReader, ContentObjectOfManyCellsIsReadOnce) {
-    for (const ByteOrder order : kOrders) {
+    for (const ByteOrder order : fixture::kByteOrders) {
         SCOPED_TRACE(std::string(display_byte_order(order)));
         BlockBodySpec body;
         body.row_lists.emplace_back();
         body.records.emplace_back();
         for (std::uint32_t key = 1; key <= 40; ++key) {
             body.row_lists[0].push_back(key);
-            body.records[0].push_back(fixture::graphic_cell(order, 60));
+            body.records[0].push_back(fixture::tables::graphic_cell(order, 60));
         }
         auto r = read(order, one_block(1, 40, body),
-                      {fixture::cell_content_object(order, 60, {70}),
+                      {fixture::tables::cell_content_object(order, 60, {70}),
                        {70, 0x401, fixture::chunk_run(order, {}), {}}});
         ASSERT_TRUE(r.table && r.table->has_value()) << error_text(r.table);
         const Table& t = **r.table;
@@ -435,15 +430,14 @@ TEST(TableReader, ContentObjectOfManyCellsIsReadOnce) {
 }
 
 // A story "a<table>b" whose table anchor sits at 1; `extra` markers follow.
-fixture::StorySpec story_with_anchors(ByteOrder order,
+StorySpec story_with_anchors(ByteOrder order,
                                       std::vector<std::pair<std::uint32_t, std::uint32_t>> at1,
                                       std::vector<std::pair<std::uint32_t, std::uint32_t>> at2) {
-    using fixture::marker_run;
-    return fixture::StorySpec{
-        kStory, fixture::kStoryClass,
-        {fixture::StrandSpec{11,
-                             fixture::kTextStrandClass,
-                             {{12, 0x202, {fixture::text_run(order, "a\x16\x16" "b")}, 0},
+    return StorySpec{
+        kStory, kStoryClass,
+        {StrandSpec{11,
+                             kTextStrandClass,
+                             {{12, 0x202, {text_run(order, "a\x16\x16" "b")}, 0},
                               {13, 0x209,
                                {marker_run(order, 1, {}), marker_run(order, 1, at1),
                                 marker_run(order, 2, at2)},
@@ -462,21 +456,21 @@ TEST(TableReader, StoryWarnings) {
     const Case cases[] = {
         {"a damaged table is left out and the story stays",
          [](ByteOrder o) {
-             auto objects = fixture::story_objects(o, story_with_anchors(o, {{0xB651, kAnchor}}, {}));
+             auto objects = story_objects(o, story_with_anchors(o, {{0xB651, kAnchor}}, {}));
              TableSpec spec;
              spec.rows = 1;
              spec.columns = 1;
              spec.has_cell_data = false;
-             for (auto& object : fixture::table_objects(o, spec)) objects.push_back(object);
+             for (auto& object : table_objects(o, spec)) objects.push_back(object);
              return objects;
          },
          {},
          {"story 10: table left out: " + consistency(1, 1, 0, 0)}},
         {"a table anchored twice is read once",
          [](ByteOrder o) {
-             auto objects = fixture::story_objects(
+             auto objects = story_objects(
                  o, story_with_anchors(o, {{0xB651, kAnchor}}, {{0xB651, 40}}));
-             for (auto& object : fixture::table_objects(o, one_block(1, 1, full_grid(1, 1)))) {
+             for (auto& object : table_objects(o, one_block(1, 1, full_grid(1, 1)))) {
                  objects.push_back(object);
              }
              objects.push_back({40, 0xB651,
@@ -486,7 +480,7 @@ TEST(TableReader, StoryWarnings) {
          },
          {1}, {"story 10: table 31 is anchored more than once; left out"}},
     };
-    for (const ByteOrder order : kOrders) {
+    for (const ByteOrder order : kByteOrders) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + " " + std::string(display_byte_order(order)));
             auto doc = fixture::open_objects(order, c.objects(order));

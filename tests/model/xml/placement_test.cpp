@@ -12,11 +12,10 @@
 namespace quib {
 namespace {
 
-using fixture::XmlNodeSpec;
-using fixture::XmlStorySpec;
+using namespace fixture::xml;
+using fixture::kByteOrders;
 using Placed = std::map<std::uint64_t, XmlMarker>;
 
-constexpr ByteOrder kOrders[] = {ByteOrder::Little, ByteOrder::Big};
 constexpr XmlElementKey kRoot{7, 1};
 constexpr XmlElementKey kA{7, 2};
 constexpr XmlElementKey kB{7, 3};
@@ -37,7 +36,7 @@ XmlNodeSpec node(XmlElementKey key, std::optional<std::uint32_t> start_marker = 
 }
 
 // Marker ids 1 to 4 at characters 2, 5, 9 and 0.
-const std::vector<fixture::MarkerRecordSpec> kMarkers = {
+const std::vector<MarkerRecordSpec> kMarkers = {
     {5, 2, 3}, {3, 1, 1}, {2, 4, 0}, {4, 3, 0}};
 
 struct Placement {
@@ -48,7 +47,7 @@ struct Placement {
 };
 
 Placement place(ByteOrder order, const XmlStorySpec& spec, bool with_strand = true) {
-    auto indd = fixture::open_objects(order, fixture::xml_story_objects(order, spec));
+    auto indd = fixture::open_objects(order, xml_story_objects(order, spec));
     Reader reader = indd->reader();
     const std::vector<std::uint16_t> units(kText.begin(), kText.end());
     const PositionMap positions(units);
@@ -104,7 +103,7 @@ TEST(XmlPlacementTest, MarkersAndNodes) {
          {},
          {}},
     };
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
             const Placement p = place(order, c.spec);
@@ -117,7 +116,7 @@ TEST(XmlPlacementTest, MarkersAndNodes) {
 }
 
 TEST(XmlPlacementTest, WithoutStrandAndUnreadableParts) {
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         const XmlStorySpec spec{.markers = kMarkers, .node_objects = {{0x30, {node(kA, 1), node(kB)}}}};
         const Placement no_strand = place(order, spec, false);
         EXPECT_TRUE(no_strand.placed.empty());
@@ -136,9 +135,9 @@ TEST(XmlPlacementTest, WithoutStrandAndUnreadableParts) {
         // A node chain that cannot be read: one warning, bare markers, no nodes.
         XmlStorySpec unreadable{.markers = kMarkers};
         unreadable.raw_node_objects = {
-            {0x30, fixture::xml_node_chunk(order, 0x31, std::vector<XmlNodeSpec>{node(kA, 1, 3)})},
-            {0x31, fixture::xml_node_chunk(
-                       order, 0, {{fixture::kXmlElementEntry, fixture::ByteWriter(order).u16(0).take()}})}};
+            {0x30, xml_node_chunk(order, 0x31, std::vector<XmlNodeSpec>{node(kA, 1, 3)})},
+            {0x31, xml_node_chunk(
+                       order, 0, {{kXmlElementEntry, fixture::ByteWriter(order).u16(0).take()}})}};
         const Placement bare_markers = place(order, unreadable);
         EXPECT_EQ(bare_markers.error, "");
         EXPECT_EQ(bare_markers.placed, (Placed{{0, bare()}, {3, bare()}, {6, bare()}, {10, bare()}}));

@@ -12,12 +12,11 @@
 namespace quib {
 namespace {
 
+using namespace fixture::xml;
 using fixture::ByteVec;
-using fixture::MarkerRecordSpec;
-using fixture::XmlNodeSpec;
+using fixture::kByteOrders;
 using MarkerTree = std::map<std::uint32_t, std::uint64_t>;
 
-constexpr ByteOrder kOrders[] = {ByteOrder::Little, ByteOrder::Big};
 constexpr std::uint8_t kStringTag = 2;
 
 TEST(XmlMarkerTreeTest, PositionsAndFaults) {
@@ -37,10 +36,10 @@ TEST(XmlMarkerTreeTest, PositionsAndFaults) {
         {"a record cut short", {{10, 1, 2}}, {},
          "corrupt database: chunk data ends while reading bytes at 18"},
     };
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
-            const ByteVec chunk = fixture::xml_marker_tree(order, c.records);
+            const ByteVec chunk = xml_marker_tree(order, c.records);
             auto tree = read_xml_marker_tree(order, kStringTag, chunk);
             if (c.error.empty()) {
                 ASSERT_TRUE(tree) << fixture::error_text(tree);
@@ -67,15 +66,15 @@ TEST(XmlNodeTest, LayoutsMarkersAndEntries) {
                         .plain_header = 20};
     XmlNodeSpec plain4{.key = {5, 4}, .parent = {5, 3}, .tag = 0x43, .end_marker = 3, .plain_header = 4};
     XmlNodeSpec root{.key = {5, 1}, .tag = 0x44, .root = true};
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         std::vector<std::pair<std::uint32_t, ByteVec>> entries;
         for (const XmlNodeSpec* node : {&with_attributes, &plain22, &plain20, &plain4, &root}) {
-            entries.emplace_back(node->root ? fixture::kXmlRootEntry : fixture::kXmlElementEntry,
-                                 fixture::xml_node_entry(order, *node));
+            entries.emplace_back(node->root ? kXmlRootEntry : kXmlElementEntry,
+                                 xml_node_entry(order, *node));
         }
         entries.insert(entries.begin() + 1, {0xBF99, ByteVec{1, 2, 3}});  // another class: skipped
         std::vector<XmlStructureNode> nodes;
-        auto next = read_xml_node(order, kStringTag, fixture::xml_node_chunk(order, 0x77, entries), nodes);
+        auto next = read_xml_node(order, kStringTag, xml_node_chunk(order, 0x77, entries), nodes);
         ASSERT_TRUE(next) << fixture::error_text(next);
         EXPECT_EQ(*next, 0x77u);
         ASSERT_EQ(nodes.size(), 5u);
@@ -108,37 +107,37 @@ TEST(XmlNodeTest, FaultsOfOneEntryEndTheRead) {
          "corrupt database: XML node without chunk 0xBF0D"},
         {"a record one byte too long",
          [](ByteOrder o, const XmlNodeSpec& n) {
-             ByteVec record = fixture::xml_node_record(o, n);
+             ByteVec record = xml_node_record(o, n);
              record.push_back(0);
-             return fixture::xml_node_entry(o, n, record);
+             return xml_node_entry(o, n, record);
          },
          "corrupt database: XML node of unknown layout"},
         {"a child count past the record",
          [](ByteOrder o, const XmlNodeSpec& n) {
-             ByteVec record = fixture::xml_node_record(o, n);
+             ByteVec record = xml_node_record(o, n);
              record[8 + 22 + 16 + (o == ByteOrder::Little ? 3 : 0)] = 0x40;  // C = 0x40000001
-             return fixture::xml_node_entry(o, n, record);
+             return xml_node_entry(o, n, record);
          },
          "corrupt database: XML node of unknown layout"},
         {"an attribute text longer than the record",
          [](ByteOrder o, const XmlNodeSpec& n) {
              XmlNodeSpec with = n;
              with.attributes = {{"id", "x"}};
-             ByteVec record = fixture::xml_node_record(o, with);
+             ByteVec record = xml_node_record(o, with);
              record[8 + 18 + 4 + (o == ByteOrder::Little ? 3 : 0)] = 0x7F;  // name units
-             return fixture::xml_node_entry(o, n, record);
+             return xml_node_entry(o, n, record);
          },
          "corrupt database: XML node of unknown layout"},
         {"an item cut short",
          [](ByteOrder o, const XmlNodeSpec&) { return fixture::ByteWriter(o).u16(1).u32(0xBF0D).u32(40).take(); },
          fixture::data_ends(10)},
     };
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
             std::vector<XmlStructureNode> nodes;
-            const ByteVec chunk = fixture::xml_node_chunk(
-                order, 0, std::vector<std::pair<std::uint32_t, ByteVec>>{{fixture::kXmlElementEntry,
+            const ByteVec chunk = xml_node_chunk(
+                order, 0, std::vector<std::pair<std::uint32_t, ByteVec>>{{kXmlElementEntry,
                                                                          c.entry(order, node)}});
             EXPECT_EQ(fixture::error_text(read_xml_node(order, kStringTag, chunk, nodes)), c.error);
         }
@@ -146,16 +145,16 @@ TEST(XmlNodeTest, FaultsOfOneEntryEndTheRead) {
 }
 
 TEST(XmlNodeTest, LaterMarkerItemCountsAndNoMarkerValue) {
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         const XmlNodeSpec spec{.key = {1, 2}, .parent = {1, 1}, .tag = 0x40};
         fixture::ByteWriter w(order);
         w.u16(3).u32(0x1032).u32(8).u32(4).u32(5);
         w.u32(0x1032).u32(8).u32(6).u32(0xFFFFFFFF);
-        const ByteVec record = fixture::xml_node_record(order, spec);
+        const ByteVec record = xml_node_record(order, spec);
         w.u32(0xBF0D).u32(static_cast<std::uint32_t>(record.size())).bytes(record);
         std::vector<XmlStructureNode> nodes;
-        const ByteVec chunk = fixture::xml_node_chunk(
-            order, 0, std::vector<std::pair<std::uint32_t, ByteVec>>{{fixture::kXmlElementEntry, w.take()}});
+        const ByteVec chunk = xml_node_chunk(
+            order, 0, std::vector<std::pair<std::uint32_t, ByteVec>>{{kXmlElementEntry, w.take()}});
         ASSERT_TRUE(read_xml_node(order, kStringTag, chunk, nodes));
         ASSERT_EQ(nodes.size(), 1u);
         EXPECT_EQ(nodes[0].start_marker, 6u);
@@ -165,16 +164,16 @@ TEST(XmlNodeTest, LaterMarkerItemCountsAndNoMarkerValue) {
 
 // Node objects chained 0x30 -> 0x31 -> 0x30: each is read once.
 TEST(XmlNodeTest, ChainEndsAtAUidSeenBeforeOrWithoutChunk) {
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         const XmlNodeSpec a{.key = {1, 2}, .parent = {1, 1}, .tag = 0x40};
         const XmlNodeSpec b{.key = {1, 3}, .parent = {1, 1}, .tag = 0x40};
         auto indd = fixture::open_objects(
-            order, {{0x30, 0x2C6, fixture::chunk_run(order, {{fixture::kXmlNodeObjectTag,
-                                                              fixture::xml_node_chunk(order, 0x31, {a})}}), {}},
-                    {0x31, 0x2C6, fixture::chunk_run(order, {{fixture::kXmlNodeObjectTag,
-                                                              fixture::xml_node_chunk(order, 0x30, {b})}}), {}},
-                    {0x32, 0x2C6, fixture::chunk_run(order, {{fixture::kXmlNodeObjectTag,
-                                                              fixture::xml_node_chunk(order, 0x33, {b, a})}}), {}},
+            order, {{0x30, 0x2C6, fixture::chunk_run(order, {{kXmlNodeObjectTag,
+                                                              xml_node_chunk(order, 0x31, {a})}}), {}},
+                    {0x31, 0x2C6, fixture::chunk_run(order, {{kXmlNodeObjectTag,
+                                                              xml_node_chunk(order, 0x30, {b})}}), {}},
+                    {0x32, 0x2C6, fixture::chunk_run(order, {{kXmlNodeObjectTag,
+                                                              xml_node_chunk(order, 0x33, {b, a})}}), {}},
                     {0x33, 0x2C6, fixture::chunk_run(order, {}), {}}});
         Reader reader = indd->reader();
         auto looped = read_story_xml(order, reader.string_tag(), 0x30, reader);
@@ -259,7 +258,7 @@ TEST(XmlElementTreeTest, SelfIdsContentAndWarnings) {
         node({8, 4}, {9, 9}, 0x77),     // unknown tag wins over no path
     };
     nodes[1].attributes = {{"id", "x"}};
-    for (ByteOrder order : kOrders) {
+    for (ByteOrder order : kByteOrders) {
         const Built built = build(order, nodes, tags);
         const auto self = [&](XmlElementKey key) {
             const auto it = built.elements.find(key);
