@@ -20,6 +20,15 @@ constexpr std::uint32_t kIndexSectionClass = 0x13005;
 
 }  // namespace
 
+std::string short_name(std::size_t i) {
+    std::string name;
+    do {
+        name += static_cast<char>('a' + i % 26);
+        i /= 26;
+    } while (i != 0);
+    return name;
+}
+
 std::string letters(std::size_t n, std::size_t seed) {
     std::string text(n, 'a');
     for (std::size_t i = 0; i < n; ++i) text[i] = static_cast<char>('a' + (seed + i) % 26);
@@ -103,6 +112,21 @@ ByteVec damaged_story_frames(std::size_t count) {
     return doc.bytes();
 }
 
+namespace {
+
+ByteVec index_document(std::uint32_t top_topics, const std::vector<TopicSpec>& topics) {
+    InddSpec spec;
+    spec.set_document(kOrder);
+    spec.objects.push_back({1, kRootClass, chunk_run(kOrder, {{0x301, counted(kOrder, basic_layer_list())}}), {}});
+    spec.objects.push_back({2, kIndexClass, chunk_run(kOrder, {{0x13005, index_sections(kOrder, {3})}}), {}});
+    spec.objects.push_back({3, kIndexSectionClass,
+                            chunk_run(kOrder, {{0x13007, index_topics(kOrder, top_topics, topics)}}), {}});
+    for (ObjectSpec& object : document_basic_objects()) spec.objects.push_back(std::move(object));
+    return build_indd(spec).bytes;
+}
+
+}  // namespace
+
 ByteVec deep_topic_chains(std::size_t chains, std::size_t depth, std::size_t name_length) {
     std::vector<TopicSpec> topics;
     for (std::size_t chain = 0; chain < chains; ++chain) {
@@ -111,15 +135,13 @@ ByteVec deep_topic_chains(std::size_t chains, std::size_t depth, std::size_t nam
                               "", {}});
         }
     }
-    InddSpec spec;
-    spec.set_document(kOrder);
-    spec.objects.push_back({1, kRootClass, chunk_run(kOrder, {{0x301, counted(kOrder, basic_layer_list())}}), {}});
-    spec.objects.push_back({2, kIndexClass, chunk_run(kOrder, {{0x13005, index_sections(kOrder, {3})}}), {}});
-    spec.objects.push_back({3, kIndexSectionClass,
-                            chunk_run(kOrder, {{0x13007, index_topics(kOrder, static_cast<std::uint32_t>(chains), topics)}}),
-                            {}});
-    for (ObjectSpec& object : document_basic_objects()) spec.objects.push_back(std::move(object));
-    return build_indd(spec).bytes;
+    return index_document(static_cast<std::uint32_t>(chains), topics);
+}
+
+ByteVec wide_topic_fan(std::size_t count) {
+    std::vector<TopicSpec> topics{{1, letters(4000, 0), "", {}}};
+    for (std::size_t i = 0; i < count; ++i) topics.push_back({2, short_name(i), "", {}});
+    return index_document(1, topics);
 }
 
 }  // namespace quib::fixture

@@ -40,6 +40,8 @@ std::vector<ObjectSpec> document_basic_objects();
 // `n` lower-case letters from the `seed`th of the alphabet on, round again
 // after z: names of any length that differ with the seed.
 std::string letters(std::size_t n, std::size_t seed);
+// A different short name for every number: its base-26 digits as letters.
+std::string short_name(std::size_t i);
 
 // An XML story (strands uid + 1 and uid + 2, text block uid + 3, node object
 // uid + 4) whose text holds one character for every node but the root, each
@@ -67,6 +69,13 @@ ByteVec deep_topic_chains(std::size_t chains, std::size_t depth, std::size_t nam
 // each named by `name_length` letters and holding one paragraph style whose
 // next style is the style one group deeper.
 ByteVec deep_style_groups(std::size_t depth, std::size_t name_length);
+
+// What the cap on path-built names leaves: names just under it, repeated by
+// many siblings. One group named by 4,000 letters holding `count` paragraph
+// styles of short names; one topic named by 4,000 letters with `count`
+// subtopics of short names.
+ByteVec wide_style_group(std::size_t count);
+ByteVec wide_topic_fan(std::size_t count);
 
 // `count` paragraph and `count` character styles without their name record,
 // applied by the runs of a story, by the next style and based-on of named

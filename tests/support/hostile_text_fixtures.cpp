@@ -27,6 +27,22 @@ ByteVec uid_list(const std::vector<std::uint32_t>& uids) {
     return w.take();
 }
 
+// The style objects and `more` with the root (its chunks and the layer
+// list) and the basics, in UID order.
+ByteVec style_document(StyleObjects& styles, std::vector<ObjectSpec> more,
+                       std::vector<Chunk> root_chunks = {}) {
+    InddSpec spec;
+    spec.set_document(kOrder);
+    spec.objects = styles.take();
+    for (ObjectSpec& object : more) spec.objects.push_back(std::move(object));
+    root_chunks.push_back({0x301, uid_list(basic_layer_list())});
+    spec.objects.push_back({1, kRootClass, chunk_run(kOrder, root_chunks), {}});
+    for (ObjectSpec& object : document_basic_objects()) spec.objects.push_back(std::move(object));
+    std::sort(spec.objects.begin(), spec.objects.end(),
+              [](const ObjectSpec& a, const ObjectSpec& b) { return a.uid < b.uid; });
+    return build_indd(spec).bytes;
+}
+
 }  // namespace
 
 std::vector<ChunkObject> document_basics() {
@@ -106,12 +122,20 @@ ByteVec deep_style_groups(std::size_t depth, std::size_t name_length) {
                                       .based_on = kBasicParagraphRoot,
                                       .name = letters(name_length, i + 7)});
     }
-    InddSpec spec;
-    spec.set_document(kOrder);
-    spec.objects = styles.take();
-    spec.objects.insert(spec.objects.begin(), {1, kRootClass, chunk_run(kOrder, {{0x301, uid_list(basic_layer_list())}}), {}});
-    for (ObjectSpec& object : document_basic_objects()) spec.objects.push_back(std::move(object));
-    return build_indd(spec).bytes;
+    return style_document(styles, {});
+}
+
+ByteVec wide_style_group(std::size_t count) {
+    StyleObjects styles(kOrder);
+    std::vector<std::uint32_t> members;
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto uid = static_cast<std::uint32_t>(0x1000 + i);
+        members.push_back(uid);
+        styles.text_style(uid, {.based_on = kBasicParagraphRoot, .name = short_name(i)});
+    }
+    styles.root_group(0x20, kParagraphStyleRoot, {kBasicParagraphRoot, 0x30});
+    styles.named_group(0x30, letters(4000, 0), members);
+    return style_document(styles, {});
 }
 
 ByteVec styles_without_names(std::size_t count) {
@@ -138,17 +162,8 @@ ByteVec styles_without_names(std::size_t count) {
     }
     styles.root_group(0x20, kParagraphStyleRoot, paragraph_members);
     styles.root_group(0x21, kCharacterStyleRoot, character_members);
-    InddSpec spec;
-    spec.set_document(kOrder);
-    spec.objects = styles.take();
     const StorySpec story = simple_story(kOrder, 0x100, text, paragraph_runs, character_runs);
-    for (ObjectSpec& object : story_objects(kOrder, story)) spec.objects.push_back(std::move(object));
-    spec.objects.push_back({1, kRootClass,
-                            chunk_run(kOrder, {{0x222, uid_list({0x100})}, {0x301, uid_list(basic_layer_list())}}), {}});
-    for (ObjectSpec& object : document_basic_objects()) spec.objects.push_back(std::move(object));
-    std::sort(spec.objects.begin(), spec.objects.end(),
-              [](const ObjectSpec& a, const ObjectSpec& b) { return a.uid < b.uid; });
-    return build_indd(spec).bytes;
+    return style_document(styles, story_objects(kOrder, story), {{0x222, uid_list({0x100})}});
 }
 
 }  // namespace quib::fixture

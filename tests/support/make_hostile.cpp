@@ -31,9 +31,11 @@ int main(int argc, char** argv) {
     write(folder + "/repeated_layer.indd", repeated_layer(20000, 512 * 1024));
     write(folder + "/many_spreads.indd", many_spreads(900000));
     write(folder + "/absent_and_repeated_entries.indd", absent_and_repeated_entries(450000));
-    write(folder + "/damaged_story_frames.indd", damaged_story_frames(4000));
-    write(folder + "/deep_topic_chains.indd", deep_topic_chains(10, 400, 400));
-    write(folder + "/deep_style_groups.indd", deep_style_groups(100, 4000));
-    write(folder + "/styles_without_names.indd", styles_without_names(4000));
+    write(folder + "/damaged_story_frames.indd", damaged_story_frames(5000));
+    write(folder + "/deep_topic_chains.indd", deep_topic_chains(36, 100, 1000));
+    write(folder + "/deep_style_groups.indd", deep_style_groups(100, 18000));
+    write(folder + "/styles_without_names.indd", styles_without_names(10000));
+    write(folder + "/wide_style_group.indd", wide_style_group(40000));
+    write(folder + "/wide_topic_fan.indd", wide_topic_fan(100000));
     return 0;
 }

@@ -114,7 +114,8 @@ Expected<std::vector<NumberingList>> read_numbering_lists(Reader& reader) {
         if (!*list_chunk) continue;
         auto list = decode_numbering_list(reader, uid, **list_chunk);
         if (!list) {
-            reader.push_warning(left_out("numbering list", uid, list.error()));
+            reader.push_list_warning("numbering list left out",
+                                     [&] { return left_out("numbering list", uid, list.error()); });
             continue;
         }
         lists.push_back(std::move(*list));
@@ -135,17 +136,21 @@ std::vector<Article> read_articles(Reader& reader) {
         if (!taken.insert(uid).second) continue;
         auto object = reader.get_object(uid);
         if (!object) {
-            reader.push_warning(left_out("article", uid, object.error()));
+            reader.push_list_warning("article left out",
+                                     [&] { return left_out("article", uid, object.error()); });
             continue;
         }
         const std::optional<Bytes> name_chunk = find_chunk(**object, kArticleNameChunk);
         if (!name_chunk) {
-            reader.push_warning("article " + std::to_string(uid) + " left out: no name");
+            reader.push_list_warning("article left out", [&] {
+                return "article " + std::to_string(uid) + " left out: no name";
+            });
             continue;
         }
         auto article = decode_article(reader, uid, **object, *name_chunk);
         if (!article) {
-            reader.push_warning(left_out("article", uid, article.error()));
+            reader.push_list_warning("article left out",
+                                     [&] { return left_out("article", uid, article.error()); });
             continue;
         }
         articles.push_back(std::move(*article));

@@ -69,10 +69,16 @@ std::string write(const Document& document, const Spread& spread, bool master,
     return xml;
 }
 
+// With the master spreads 0xa5 and 0xa6 that the pages apply.
 Document document_of_version(std::uint32_t major) {
     Document document;
     document.version_major = major;
     document.version_minor = 0;
+    for (std::uint32_t uid : {0xa5u, 0xa6u}) {
+        Spread master;
+        master.uid = uid;
+        document.master_spreads.push_back(master);
+    }
     return document;
 }
 
