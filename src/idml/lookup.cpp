@@ -136,20 +136,24 @@ StyleGroupPaths build_style_group_paths(const Document& document, PathsLeftOut* 
 TopicSelfIds build_topic_self_ids(const Document& document, WarningList* warnings) {
     TopicSelfIds ids;
     if (!document.index) return ids;
+    // A pending topic names its parent's id by index, not by a copy: a
+    // topic of many subtopics would copy its long id for each.
+    constexpr std::size_t kTop = static_cast<std::size_t>(-1);
     struct Pending {
         const IndexTopic* topic;
-        std::string parent_id;
+        std::size_t parent;  // in ids.ids; kTop below the index
     };
     std::vector<Pending> stack;
     PathBudget budget;  // as write_index spends it
     const std::string prefix = format_object_ref(document.index->uid);
     const auto& top = document.index->topics;
-    for (auto it = top.rbegin(); it != top.rend(); ++it) stack.push_back({&*it, prefix});
+    for (auto it = top.rbegin(); it != top.rend(); ++it) stack.push_back({&*it, kTop});
     while (!stack.empty()) {
-        Pending pending = std::move(stack.back());
+        const Pending pending = stack.back();
         stack.pop_back();
+        const std::string_view parent_id = pending.parent == kTop ? prefix : ids.ids[pending.parent];
         std::expected<std::string, PathLeftOut> id =
-            topic_self_id(pending.parent_id, pending.topic->name, budget);
+            topic_self_id(parent_id, pending.topic->name, budget);
         if (!id) {
             if (warnings) {
                 warnings->push_of_kind("topic name too long", [&] {
@@ -164,7 +168,7 @@ TopicSelfIds build_topic_self_ids(const Document& document, WarningList* warning
             ids.topic_of_reference[uid] = topic;
         }
         const auto& subs = pending.topic->topics;
-        for (auto it = subs.rbegin(); it != subs.rend(); ++it) stack.push_back({&*it, *id});
+        for (auto it = subs.rbegin(); it != subs.rend(); ++it) stack.push_back({&*it, topic});
         ids.ids.push_back(std::move(*id));
     }
     return ids;

@@ -34,7 +34,7 @@ inline constexpr std::size_t kMaxPathNameBytes = 4096;
 // Below that cap, every sibling still repeats the names above it: a long
 // path over many siblings multiplies. The bytes so repeated are budgeted per
 // document, once for styles and once for index topics.
-inline constexpr std::size_t kMaxRepeatedPathBytes = 16 * 1024 * 1024;
+inline constexpr std::size_t kMaxRepeatedPathBytes = 4 * 1024 * 1024;
 
 // Why a thing named by a path is left out.
 enum class PathLeftOut { too_long, over_budget };

@@ -229,7 +229,7 @@ TEST(TopicSelfIdsTest, RepeatedPathBytesPastTheBudgetAreLeftOutAsTheIndexWriterD
     EXPECT_EQ(ids.find(1000 + kept), nullptr);
     ASSERT_EQ(warnings.size(), 101u);
     EXPECT_EQ(warnings.lines()[0],
-              "topic of index 2: names built from paths repeat more than 16777216 bytes; left out");
+              "topic of index 2: names built from paths repeat more than 4194304 bytes; left out");
     EXPECT_EQ(warnings.lines()[100], std::to_string(5000 - kept - 100) + " more like the last left out");
     XmlWriter writer;
     write_index(writer, *document.index);
