@@ -1,7 +1,8 @@
 # Wraps CMake. `make` builds build/quib (release); `make test` builds
 # everything with AddressSanitizer and UndefinedBehaviorSanitizer in
 # build-asan/ and runs every test; `make fuzz` runs the fuzz targets;
-# `make demo` runs quib on the bundled sample and converts it to build/sample.idml.
+# `make demo` runs quib on the bundled sample, converts it to build/sample.idml and
+# shows the package: its parts and the text of its story.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: all quib test fuzz demo bench sample clean
@@ -34,6 +35,7 @@ demo: quib
 	./build/quib xmp examples/sample.indd; echo
 	./build/quib convert examples/sample.indd build/sample.idml
 	python3 -m zipfile -l build/sample.idml
+	python3 tools/story_text.py build/sample.idml
 
 bench:
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DQUIB_TESTS=OFF -DQUIB_BENCH=ON

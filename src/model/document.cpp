@@ -1,10 +1,10 @@
 #include "model/document.hpp"
 
 #include <algorithm>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "model/reader.hpp"
+#include "model/seen_uids.hpp"
 #include "model/strings.hpp"
 #include "model/tables/cell_grid.hpp"
 #include "text.hpp"
@@ -126,11 +126,18 @@ void set_story_orientations(Reader& reader, std::vector<Story>& stories) {
     }
 }
 
-std::vector<CompositeFont> join_composite_fonts(DocumentResources& resources) {
+// An entry is written under its own UID: one that a font lists again, or
+// that a second font lists, is left out, and copied once.
+std::vector<CompositeFont> join_composite_fonts(Reader& reader, DocumentResources& resources) {
     std::vector<CompositeFont> fonts = std::move(resources.composite_fonts);
+    SeenUids joined;
     for (CompositeFont& font : fonts) {
         std::vector<CompositeFontEntry> entries;
         for (const CompositeFontEntry& ref : font.entries) {
+            if (!joined.first_time(ref.uid)) {
+                reader.push_listed_again("composite font entry", ref.uid);
+                continue;
+            }
             auto it = resources.composite_font_entries.find(ref.uid);
             if (it != resources.composite_font_entries.end()) entries.push_back(it->second);
         }
@@ -205,19 +212,11 @@ Expected<Layer> read_layer(Reader& reader, std::uint32_t uid, bool first_in_list
 
 Expected<std::vector<Layer>> read_layers(Reader& reader, const std::vector<std::uint32_t>& uids) {
     std::vector<Layer> layers;
-    // A layer listed again repeats what its first entry read, so its chunk
-    // is copied and searched once.
-    std::unordered_map<std::uint32_t, std::size_t> first_entry;
     for (std::size_t i = 0; i < uids.size(); ++i) {
-        if (auto it = first_entry.find(uids[i]); it != first_entry.end()) {
-            Layer repeat = layers[it->second];
-            repeat.first_in_list = false;
-            layers.push_back(std::move(repeat));
-            continue;
-        }
+        // Two Layer elements with one Self would make the package invalid.
+        if (!reader.first_listing("layer", uids[i])) continue;
         auto layer = read_layer(reader, uids[i], i == 0);
         if (!layer) return failed(layer.error());
-        first_entry.emplace(uids[i], layers.size());
         layers.push_back(std::move(*layer));
     }
     return layers;
@@ -241,12 +240,7 @@ std::vector<std::uint32_t> collect_map_uids(const Story& story) {
 }
 
 std::vector<std::uint32_t> collect_assignment_uids(const ObjectDatabase& database) {
-    std::vector<std::uint32_t> uids;
-    for (const auto& [uid, class_id] : database.uid_classes) {
-        if (class_id == kAssignmentClass) uids.push_back(uid);
-    }
-    std::sort(uids.begin(), uids.end());
-    return uids;
+    return objects_of_class(database, kAssignmentClass);
 }
 
 std::optional<StoredName> read_assignment_name(ByteOrder order, std::uint8_t string_tag,
@@ -333,6 +327,7 @@ Expected<Document> read_document(Reader& reader, std::uint32_t version_major,
     for (std::uint32_t uid : *story_uids) {
         auto class_id = find_class_of_uid(db, uid);
         if (class_id != kStoryClass && class_id != kEndnoteStoryClass) continue;
+        if (!reader.first_listing("story", uid)) continue;
         auto story = read_story(reader, uid);
         if (!story) {
             if (auto empty = damaged_story(reader, damaged_stories, uid,
@@ -444,6 +439,7 @@ Expected<Document> read_document(Reader& reader, std::uint32_t version_major,
     auto section_uids = reader.get_uid_list(kRootUid, kSectionListChunk);
     if (!section_uids) return failed(section_uids.error());
     for (std::uint32_t uid : *section_uids) {
+        if (!reader.first_listing("section", uid)) continue;
         auto section = read_section(reader, uid);
         if (!section) return failed(section.error());
         doc.sections.push_back(std::move(*section));
@@ -458,7 +454,7 @@ Expected<Document> read_document(Reader& reader, std::uint32_t version_major,
         doc.bookmark_uids = std::move(*uids);
     }
 
-    doc.composite_fonts = join_composite_fonts(*resources);
+    doc.composite_fonts = join_composite_fonts(reader, *resources);
     auto group_order = read_colour_group_order(reader);
     if (!group_order) return failed(group_order.error());
     doc.colour_groups = order_colour_groups(*resources, *group_order);

@@ -29,6 +29,7 @@ Expected<std::optional<std::vector<std::uint8_t>>> Reader::get_chunk(std::uint32
     if (!object) return std::unexpected(object.error());
     auto chunk = find_chunk(**object, tag);
     if (!chunk) return std::optional<std::vector<std::uint8_t>>{};
+    ++chunks_copied_;
     chunk_bytes_copied_ += chunk->size();
     return std::optional<std::vector<std::uint8_t>>{std::in_place, chunk->begin(), chunk->end()};
 }

@@ -25,6 +25,8 @@
 
 namespace quib {
 
+struct ItemReadCache;  // model/items/read_cache.hpp
+
 class Reader {
 public:
     explicit Reader(const ObjectDatabase& database) : database_(&database) {}
@@ -58,7 +60,9 @@ public:
     Expected<std::vector<std::uint32_t>> get_uid_list_after_header(std::uint32_t uid,
                                                                    std::uint32_t tag);
 
-    // The bytes get_chunk has copied so far: repeated names must not multiply them.
+    // The chunks and bytes get_chunk has copied so far: repeated names must
+    // not multiply them.
+    std::uint64_t chunks_copied() const { return chunks_copied_; }
     std::uint64_t chunk_bytes_copied() const { return chunk_bytes_copied_; }
 
     void push_warning(std::string text) { warnings_.push(std::move(text)); }
@@ -96,12 +100,15 @@ public:
     // Byte-stream objects read so far, one shared copy each (null: none).
     std::unordered_map<std::uint32_t, std::shared_ptr<const std::vector<std::uint8_t>>>
         stream_objects;
+    // What the item readers keep by UID (item_read_cache makes it on first use).
+    std::shared_ptr<ItemReadCache> item_cache;
 
 private:
     const ObjectDatabase* database_;
     std::unordered_map<std::uint32_t, SharedObject> object_cache_;
     std::unordered_set<std::uint32_t> listed_objects_;
     WarningList warnings_;
+    std::uint64_t chunks_copied_ = 0;
     std::uint64_t chunk_bytes_copied_ = 0;
 };
 

@@ -10,7 +10,12 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "database.hpp"
 
 namespace quib {
 
@@ -25,7 +30,24 @@ private:
     std::unordered_set<std::uint32_t> seen_;
 };
 
+// The result kept for the UID, read with `read` the first time: the cache by
+// UID of a list whose every entry must stay. The reference stays valid, as
+// an unordered_map does not move its elements.
+template <class Value, class Read>
+const Value& read_once(std::unordered_map<std::uint32_t, Value>& kept, std::uint32_t uid,
+                       Read&& read) {
+    if (auto it = kept.find(uid); it != kept.end()) return it->second;
+    Value value = std::forward<Read>(read)();
+    return kept.emplace(uid, std::move(value)).first->second;
+}
+
 // "{kind} {uid} is listed more than once; left out", e.g. "spread 42 ...".
 std::string listed_more_than_once(std::string_view kind, std::uint32_t uid);
+
+// The objects of a class in the UID-to-class table, ascending, each once. The
+// table is sorted by UID, so a repeated entry follows the one it repeats; it
+// names no second object, and the object keeps the class of its first entry,
+// as find_class_of_uid has it.
+std::vector<std::uint32_t> objects_of_class(const ObjectDatabase& database, std::uint32_t class_id);
 
 }  // namespace quib

@@ -40,9 +40,10 @@ TEST(RepeatedNames, ResourceWalkReadsARepeatedObjectOnce) {
     EXPECT_TRUE(reader.warnings().empty());
 }
 
-// The layer list names layer 2 5,000 times: each entry is a layer, as the
-// list has it, but the layer's 64 KB chunk is copied and searched once.
-TEST(RepeatedNames, LayerListedAgainRepeatsItsFirstRead) {
+// The layer list names layer 2 5,000 times: the layer is read once, its
+// 64 KB chunk copied and searched once, and the repeats are left out, since
+// two Layer elements with one Self would make the package invalid.
+TEST(RepeatedNames, LayerListedAgainIsLeftOut) {
     fixture::OpenedIndd file(fixture::repeated_layer(5000, 64 * 1024));
     Reader reader = file.reader();
     auto uids = reader.get_uid_list(1, 0x301);
@@ -52,16 +53,15 @@ TEST(RepeatedNames, LayerListedAgainRepeatsItsFirstRead) {
     auto layers = read_layers(reader, *uids);
     ASSERT_TRUE(layers);
     EXPECT_EQ(reader.chunk_bytes_copied() - copied, 64u * 1024);
-    ASSERT_EQ(layers->size(), 5000u);
-    for (std::size_t i = 0; i < layers->size(); ++i) {
-        const Layer& layer = (*layers)[i];
-        ASSERT_EQ(layer.uid, 2u);
-        ASSERT_EQ(layer.first_in_list, i == 0) << i;
-        ASSERT_EQ(layer.name, "");
-        ASSERT_FALSE(layer.tail);
-    }
+    ASSERT_EQ(layers->size(), 1u);
+    const Layer& layer = layers->front();
+    EXPECT_EQ(layer.uid, 2u);
+    EXPECT_TRUE(layer.first_in_list);
+    EXPECT_EQ(layer.name, "");
+    EXPECT_FALSE(layer.tail);
+    ASSERT_FALSE(reader.warnings().empty());
+    EXPECT_EQ(reader.warnings().front(), "layer 2 is listed more than once; left out");
 }
-
 
 // The spread list names 70,000 distinct spreads, more than a package holds:
 // the reader stops one past the limit rather than hold them all, and the

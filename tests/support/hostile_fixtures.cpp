@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "item_fixtures.hpp"
+#include "record_fixtures.hpp"
 
 namespace quib::fixture {
 
@@ -31,6 +32,75 @@ SegmentSpec slotted_segment(std::size_t length) {
     SegmentSpec segment{SegmentKind::Slotted, length, {}, 0};
     for (std::size_t left = length; left > 4000; left -= 4000) segment.pieces.push_back(4000);
     return segment;
+}
+
+// UIDs that the class table does not hold, to fill content lists.
+constexpr std::uint32_t kUnlistedUid = 0x70000000;
+
+constexpr std::uint32_t kTextPathClass = 0xB320;
+constexpr std::uint32_t kPathFrameClass = 0xB318;
+constexpr std::uint32_t kThreadClass = 0x204;
+constexpr std::uint32_t kNamedGridClass = 0xCD12;
+constexpr std::uint32_t kIndexClass = 0x13004;
+
+// `length` - 1 unlisted UIDs, then `last`.
+std::vector<std::uint32_t> list_ending_in(std::size_t length, std::uint32_t last) {
+    std::vector<std::uint32_t> uids;
+    for (std::size_t i = 1; i < length; ++i) uids.push_back(kUnlistedUid + static_cast<std::uint32_t>(i));
+    uids.push_back(last);
+    return uids;
+}
+
+// A text-frame content object owned by `owner`, listing `contents`, with
+// the column chunk that frame settings need.
+void frame_content(ItemDocument& doc, std::uint32_t uid, std::uint32_t owner,
+                   const std::vector<std::uint32_t>& contents) {
+    const ByteOrder order = doc.order;
+    doc.object(uid, kFrameContentClass,
+               {{0x15B, join({u32s(order, {0, owner}), counted(order, contents)})},
+                {0x2D1, join({u32s(order, {2}), zeros(18)})}});
+}
+
+// A frame object owned by `owner`, in `thread`.
+void frame_object(ItemDocument& doc, std::uint32_t uid, std::uint32_t class_id,
+                  std::uint32_t owner, std::uint32_t thread) {
+    const ByteOrder order = doc.order;
+    doc.object(uid, class_id,
+               {{0x15B, join({u32s(order, {0, owner}), counted(order, {})})},
+                {0x220, u32s(order, {thread})}});
+}
+
+// Spread 2 holding the items on layer 5, the second of the root's two
+// layers (the first is not written), so that the items' layer is written.
+void spread_on_a_layer(ItemDocument& doc, const std::vector<std::uint32_t>& items) {
+    for (std::uint32_t layer : {4u, 5u}) doc.object(layer, kLayerClass, {{0x304, zeros(18)}});
+    doc.chunk(1, 0x301, counted(doc.order, {4, 5}));
+    doc.spread(2, 3, 5, items);
+    doc.list_spreads({2});
+}
+
+constexpr std::uint32_t kSharedContent = 10;
+
+// `items` items from UID 100 on, each made by `make_item`, and the one
+// text-frame content object they name: it lists `list_length` UIDs, its
+// frame object (of `frame_class`) last, alone in a thread. One spread holds
+// the items.
+template <class MakeItem>
+ByteVec items_sharing_content(std::size_t items, std::size_t list_length,
+                              std::uint32_t frame_class, MakeItem make_item) {
+    constexpr std::uint32_t kFrameObject = 11, kThread = 12, kFirstItem = 100;
+    ItemDocument doc(ByteOrder::Little);
+    std::vector<std::uint32_t> children;
+    for (std::size_t i = 0; i < items; ++i) {
+        const auto uid = static_cast<std::uint32_t>(kFirstItem + i);
+        make_item(doc, uid);
+        children.push_back(uid);
+    }
+    frame_content(doc, kSharedContent, kFirstItem, list_ending_in(list_length, kFrameObject));
+    frame_object(doc, kFrameObject, frame_class, kSharedContent, kThread);
+    doc.thread(kThread, 0, {kFrameObject});
+    spread_on_a_layer(doc, children);
+    return doc.bytes();
 }
 
 }  // namespace
@@ -87,6 +157,16 @@ ByteVec repeated_layer(std::size_t repeats, std::size_t chunk_bytes) {
     return build_indd(spec).bytes;
 }
 
+ByteVec layer_repeated_after_first(std::size_t repeats, std::size_t chunk_bytes) {
+    std::vector<std::uint32_t> uids{3};
+    uids.insert(uids.end(), repeats, 2);
+    InddSpec spec = document({{0x301, uid_list(uids)}});
+    for (std::uint32_t uid : {2u, 3u}) {
+        spec.objects.push_back({uid, kLayerClass, chunk_run(ByteOrder::Little, {{0x304, ByteVec(chunk_bytes, 0)}}), {}});
+    }
+    return build_indd(spec).bytes;
+}
+
 ByteVec many_spreads(std::size_t count) {
     std::vector<std::uint32_t> uids(count);
     for (std::size_t i = 0; i < count; ++i) uids[i] = static_cast<std::uint32_t>(0x1000 + i);
@@ -95,6 +175,83 @@ ByteVec many_spreads(std::size_t count) {
     const ByteVec spread = chunk_run(ByteOrder::Little, {{0x503, ByteVec(12, 0)}});
     for (std::uint32_t uid : uids) spec.objects.push_back({uid, kSpreadClass, spread, {}});
     return build_indd(spec).bytes;
+}
+
+ByteVec repeated_section(std::size_t repeats, std::size_t prefix_characters) {
+    ItemDocument doc(ByteOrder::Little);
+    const ByteOrder order = doc.order;
+    doc.chunk(1, 0x4C01, counted(order, std::vector<std::uint32_t>(repeats, 2)));
+    doc.object(2, 0x4C00,
+               {{0x4C02, join({flagged(order, std::string(prefix_characters, 'p')), flagged(order, "m"),
+                               u32s(order, {0, 1, 0x4C15, 1})})}});
+    // One page for the section to start at.
+    doc.page(12);
+    doc.spread(10, 11, 0, {12});
+    doc.list_spreads({10});
+    return doc.bytes();
+}
+
+ByteVec repeated_frame_content(std::size_t items, std::size_t repeats, std::size_t list_length) {
+    return items_sharing_content(items, list_length, kTextFrameObjectClass,
+                                 [&](ItemDocument& doc, std::uint32_t uid) {
+                                     doc.item(uid, kFrameClass,
+                                              std::vector<std::uint32_t>(repeats, kSharedContent));
+                                 });
+}
+
+ByteVec repeated_path_content(std::size_t items, std::size_t repeats, std::size_t list_length) {
+    constexpr std::uint32_t kTextPath = 9;
+    return items_sharing_content(
+        items, list_length, kPathFrameClass, [&](ItemDocument& doc, std::uint32_t uid) {
+            const ByteOrder order = doc.order;
+            // The path object, the standard effects, no flip, brackets at 0 and 10.
+            doc.item(uid, kFrameClass, {});
+            doc.chunk(uid, 0xB30A, join({u32s(order, {kTextPath}), u16s(order, {1, 4}), u32s(order, {3}),
+                                         zeros(2), f64s(order, {0, 10})}));
+            doc.object(kTextPath, kTextPathClass);
+            doc.chunk(kTextPath, 0xB334,
+                      counted(order, std::vector<std::uint32_t>(repeats, kSharedContent), true));
+        });
+}
+
+ByteVec threaded_frames(std::size_t frames, std::size_t rounds) {
+    ItemDocument doc(ByteOrder::Little);
+    constexpr std::uint32_t kThread = 9, kFirst = 100;
+    std::vector<std::uint32_t> children;
+    std::vector<std::uint32_t> frame_objects;
+    for (std::size_t i = 0; i < frames; ++i) {
+        // Item, content object and frame object, three UIDs apart.
+        const auto item = static_cast<std::uint32_t>(kFirst + 3 * i);
+        doc.item(item, kFrameClass, {item + 1});
+        frame_content(doc, item + 1, item, {item + 2});
+        frame_object(doc, item + 2, kTextFrameObjectClass, item + 1, kThread);
+        children.push_back(item);
+        frame_objects.push_back(item + 2);
+    }
+    std::vector<std::uint32_t> listed;
+    for (std::size_t round = 0; round < rounds; ++round) {
+        listed.insert(listed.end(), frame_objects.begin(), frame_objects.end());
+    }
+    doc.thread(kThread, 0, listed);
+    spread_on_a_layer(doc, children);
+    return doc.bytes();
+}
+
+ByteVec repeated_grid_and_index() {
+    constexpr ByteOrder order = ByteOrder::Little;
+    InddSpec spec = document({});
+    spec.objects.push_back(
+        {2, kNamedGridClass, chunk_run(order, {{0xCD28, join({zeros(4), flagged(order, "Grid")})}}), {}});
+    spec.objects.push_back({3, kIndexClass, chunk_run(order, {}), {}});
+    // Empty objects whose class entries become second entries of 2 and 3.
+    spec.objects.push_back({4, kNamedGridClass, {}, {}});
+    spec.objects.push_back({5, kIndexClass, {}, {}});
+    BuiltIndd built = build_indd(spec);
+    for (std::uint64_t entry : built.layout.tree_entry_offsets[1]) {
+        const std::uint32_t uid = load_le32(built.bytes, entry + 4);
+        if (uid == 4 || uid == 5) built.put_u32_le(entry + 4, uid - 2);
+    }
+    return built.bytes;
 }
 
 }  // namespace quib::fixture

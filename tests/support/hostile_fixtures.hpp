@@ -26,8 +26,38 @@ ByteVec interleaved_root_bytes(std::size_t runs);
 // layer's chunk 0x304 is `chunk_bytes` long and holds no name.
 ByteVec repeated_layer(std::size_t repeats, std::size_t chunk_bytes);
 
+// The root's layer list names layer 3, then layer 2 `repeats` times (the
+// first layer of the list is not written, the others are).
+ByteVec layer_repeated_after_first(std::size_t repeats, std::size_t chunk_bytes);
+
 // The root's spread list (chunk 0x501) names `count` distinct spreads, each
 // with nothing on it.
 ByteVec many_spreads(std::size_t count);
+
+// The root's story list (chunk 0x222) names story 2, of `characters`
+// characters, `repeats` times.
+ByteVec repeated_story(std::size_t repeats, std::size_t characters);
+
+// The root's section list (chunk 0x4C01) names section 2 `repeats` times; its
+// settings chunk carries a prefix of `prefix_characters` characters.
+ByteVec repeated_section(std::size_t repeats, std::size_t prefix_characters);
+
+// A spread of `items` text frames, each of whose content lists names one
+// text-frame content object `repeats` times. That object's content list holds
+// `list_length` UIDs, its frame object last.
+ByteVec repeated_frame_content(std::size_t items, std::size_t repeats, std::size_t list_length);
+
+// A spread of `items` rectangles whose text on a path is one text path
+// object; it lists one text-frame content object `repeats` times, whose
+// content list holds `list_length` UIDs, the path's frame object last.
+ByteVec repeated_path_content(std::size_t items, std::size_t repeats, std::size_t list_length);
+
+// A spread of `frames` text frames, each with its own content and frame
+// objects, whose thread lists their frame objects in order `rounds` times
+// over: one round is an ordinary thread of that many frames.
+ByteVec threaded_frames(std::size_t frames, std::size_t rounds);
+
+// Named grid 2 and index 3, each listed twice by the UID-to-class table.
+ByteVec repeated_grid_and_index();
 
 }  // namespace quib::fixture

@@ -122,7 +122,9 @@ StorySpec inline_story(ByteOrder order, std::uint32_t uid, std::string_view text
     if (!owners.empty()) {
         add_strand(uid + 5, positioned_block(
             uid + 6, kOwnerRunKind, total, owners,
-            [&](const OwnerAt& owner) { return owner_run(order, owner.length, owner.owner, 0); },
+            [&](const OwnerAt& owner) {
+                return owner_run(order, owner.length, owner.owner, owner.cell_key);
+            },
             [&](std::uint32_t length) { return owner_run(order, length, uid, 0); }));
     }
     if (!changes.empty()) {

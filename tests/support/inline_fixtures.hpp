@@ -48,6 +48,7 @@ struct OwnerAt {
     std::uint32_t position = 0;
     std::uint32_t length = 0;
     std::uint32_t owner = 0;
+    std::uint32_t cell_key = 0;  // the cell of a table owner
 };
 struct ChangesAt {
     std::uint32_t position = 0;

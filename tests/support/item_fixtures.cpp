@@ -113,6 +113,8 @@ void ItemDocument::list_stories(const std::vector<std::uint32_t>& uids) {
     chunk(1, 0x222, counted(order, uids));
 }
 
+void ItemDocument::add(ObjectSpec object) { added_.push_back(std::move(object)); }
+
 InddSpec ItemDocument::indd_spec() const {
     InddSpec spec;
     spec.set_document(order, version_major, version_minor);
@@ -123,6 +125,7 @@ InddSpec ItemDocument::indd_spec() const {
         spec.objects.push_back({uid, uid == 1 ? std::optional<std::uint32_t>(kRootClass) : object.class_id,
                                 chunk_run(order, object.chunks), {}});
     }
+    spec.objects.insert(spec.objects.end(), added_.begin(), added_.end());
     if (!has_root) spec.objects.push_back({1, kRootClass, chunk_run(order, {}), {}});
     std::sort(spec.objects.begin(), spec.objects.end(),
               [](const ObjectSpec& a, const ObjectSpec& b) { return a.uid < b.uid; });

@@ -75,19 +75,23 @@ public:
     void list_master_spreads(const std::vector<std::uint32_t>& uids);
     void list_stories(const std::vector<std::uint32_t>& uids);
 
+    // An object whose data another family's builder made (a story, a style).
+    void add(ObjectSpec object);
+
     std::unique_ptr<OpenedIndd> open() const;
     // The container's bytes, for a file; class-only entries are left out.
     ByteVec bytes() const;
-
-private:
+    // What bytes() builds, for callers that add contiguous objects first.
     InddSpec indd_spec() const;
 
+private:
     struct Spec {
         std::optional<std::uint32_t> class_id;
         std::vector<Chunk> chunks;
         bool record = true;
     };
     std::map<std::uint32_t, Spec> objects_;
+    std::vector<ObjectSpec> added_;
 };
 
 // Reads the document and keeps what the test looks at.

@@ -37,5 +37,16 @@ int main(int argc, char** argv) {
     write(folder + "/styles_without_names.indd", styles_without_names(10000));
     write(folder + "/wide_style_group.indd", wide_style_group(40000));
     write(folder + "/wide_topic_fan.indd", wide_topic_fan(100000));
+    write(folder + "/repeated_story_small.indd", repeated_story(130000, 2000));
+    write(folder + "/repeated_story_large.indd", repeated_story(920000, 2000));
+    write(folder + "/layer_repeated_after_first.indd", layer_repeated_after_first(400000, 512));
+    write(folder + "/repeated_section.indd", repeated_section(900000, 2000));
+    write(folder + "/repeated_frame_content.indd", repeated_frame_content(1, 46000, 46000));
+    write(folder + "/shared_frame_content.indd", repeated_frame_content(4000, 1, 200000));
+    write(folder + "/repeated_path_content.indd", repeated_path_content(1, 25000, 25000));
+    write(folder + "/shared_path_content.indd", repeated_path_content(4000, 1, 200000));
+    write(folder + "/thread_of_8000_frames.indd", threaded_frames(8000, 1));
+    write(folder + "/thread_listed_over_and_over.indd", threaded_frames(2000, 150));
+    write(folder + "/repeated_grid_and_index.indd", repeated_grid_and_index());
     return 0;
 }

@@ -1,9 +1,8 @@
-// Writes examples/sample.indd: a small document built by the test fixture
-// builder, with a root object and an XMP packet.
+// Writes examples/sample.indd, the document that `make demo` converts.
 #include <cstdio>
 #include <fstream>
 
-#include "indd_builder.hpp"
+#include "sample_document.hpp"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -11,21 +10,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     using namespace quib::fixture;
-    InddSpec spec;
-    spec.set_document(quib::ByteOrder::Little, 16, 4);
-    ByteWriter root(quib::ByteOrder::Little);
-    root.u32(0).u32(0);
-    spec.objects.push_back(ObjectSpec{
-        1, 0xe01,
-        chunk_run(quib::ByteOrder::Little,
-                  {{0x101, ByteWriter(quib::ByteOrder::Little).u32(2).u32(3).take()},
-                   {0x201, root.take()}}),
-        {}});
-    spec.objects.push_back(ObjectSpec{2, 0x1d4, {}, {}});
-    spec.objects.push_back(ObjectSpec{3, 0x1d4, {}, {}});
-    spec.contiguous.push_back(
-        ContiguousSpec{1, xmp_object_data(sample_xmp_packet(), quib::ByteOrder::Little)});
-    BuiltIndd built = build_indd(spec);
+    const BuiltIndd built = build_indd(sample_document());
     std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(built.bytes.data()),
               static_cast<std::streamsize>(built.bytes.size()));

@@ -114,7 +114,7 @@ StyleObjects& StyleObjects::cell_style(std::uint32_t uid, std::uint32_t based_on
                                        const std::vector<AttributeSpec>& attributes) {
     return object(uid, 0x2021A,
                   {{0x230, named_style_record(order_, based_on, name, builtin)},
-                   {0x20253, counted_attribute_chunk(order_, attributes)}});
+                   {0x2020C, counted_attribute_chunk(order_, attributes)}});
 }
 
 StyleObjects& StyleObjects::named_group(std::uint32_t uid, std::string_view name,

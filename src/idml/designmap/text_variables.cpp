@@ -7,6 +7,7 @@
 #include "idml/styles/styles_part.hpp"
 #include "idml/xml_writer.hpp"
 #include "model/document.hpp"
+#include "text.hpp"
 
 namespace quib {
 
@@ -121,15 +122,23 @@ void write_match_paragraph_style(const WriterContext& context, XmlWriter& writer
     writer.end_element();
 }
 
+// A custom text variable's text; empty for its defaults.
+void write_custom_text(XmlWriter& writer, std::string_view text) {
+    writer.start_element("CustomTextVariablePreference");
+    writer.start_element("Properties");
+    writer.start_element("Contents");
+    writer.set_attribute("type", "string");
+    if (!text.empty()) writer.write_text(text);
+    writer.end_element();
+    writer.end_element();
+    writer.end_element();
+}
+
 // The preference element of the kinds that only write their defaults.
 void write_defaults(XmlWriter& writer, std::uint32_t kind) {
     switch (kind) {
         case kCustomText:
-            writer.start_element("CustomTextVariablePreference");
-            writer.start_element("Properties");
-            writer.write_empty_element("Contents", {{"type", "string"}});
-            writer.end_element();
-            writer.end_element();
+            write_custom_text(writer, "");
             break;
         case kFileName:
             writer.write_empty_element("FileNameVariablePreference",
@@ -185,11 +194,23 @@ void write_text_variables(const WriterContext& context, XmlWriter& writer) {
             case kMatchParagraphStyle:
                 write_match_paragraph_style(context, writer, *variable);
                 break;
+            case kCustomText:
+                // The stored text is the variable's content.
+                if (!variable->format.empty()) {
+                    write_custom_text(writer, variable->format);
+                } else if (variable->default_settings) {
+                    write_defaults(writer, variable->variable_type);
+                }
+                break;
             default:
                 if (variable->default_settings) write_defaults(writer, variable->variable_type);
                 break;
         }
         writer.end_element();
+        if (!variable_type_name(variable->variable_type)) {
+            push_writer_warning(context, "text variable " + variable->name + ": settings of kind " +
+                                             hex0x(variable->variable_type) + " left out");
+        }
     }
 }
 

@@ -6,7 +6,6 @@
 #include <iterator>
 #include <optional>
 #include <span>
-#include <unordered_set>
 #include <utility>
 
 #include "idml/format.hpp"
@@ -16,6 +15,7 @@
 #include "idml/stories/inline_steps.hpp"
 #include "idml/stories/text_formatting.hpp"
 #include "idml/stories/walk.hpp"
+#include "idml/stories/written_texts.hpp"
 #include "idml/xml_writer.hpp"
 #include "idml/xml/story_markup.hpp"
 #include "model/document.hpp"
@@ -249,46 +249,21 @@ void add_written_source_ids(const WriterContext& context, const Story& story, Ui
 void add_written_destination_ids(const WriterContext& context, const Story& story, UidSet& ids) {
     const auto& destinations = story.text_destinations;
     if (destinations.empty()) return;
-    const auto add = [&](const std::vector<HyperlinkDestination>& list) {
-        for (const HyperlinkDestination& destination : list) ids.insert(destination.uid);
-    };
-    // Positions outside the story's own text belong to its nested texts,
-    // which their own calls write, all but each one's last paragraph mark.
-    std::unordered_set<std::uint64_t> dropped_marks;
-    const auto note_last_mark = [&](const std::vector<TextRange>& text) {
-        if (!text.empty() && text.back().text.ends_with('\r')) {
-            dropped_marks.insert(range_end(text.back()) - 1);
-        }
-    };
-    for (const auto& [position, footnote] : story.footnotes) note_last_mark(footnote.text_ranges);
-    for (const auto& [position, note] : story.notes) note_last_mark(note.text_ranges);
-    for (const auto& [position, list] : story.deleted_text) {
-        for (const DeletedText& deleted : list) note_last_mark(deleted.text_ranges);
-    }
-    for (const auto& [position, table] : story.tables) {
-        for (const TableCell& cell : table.cells) note_last_mark(cell.text_ranges);
-    }
-    const auto& ranges = story.text_ranges;
-    for (const auto& [position, list] : destinations) {
-        const auto after = std::upper_bound(
-            ranges.begin(), ranges.end(), position,
-            [](std::uint64_t p, const TextRange& range) { return p < range.start; });
-        if ((after == ranges.begin() || position >= range_end(*std::prev(after))) &&
-            !dropped_marks.contains(position)) {
-            add(list);
-        }
-    }
-    for (const ContentPiece& piece : walked_pieces(context, story, ranges, true)) {
-        std::uint64_t position = piece.start;
-        for (std::size_t i = 0; i < piece.text.size();) {
-            if (const auto found = destinations.find(position); found != destinations.end()) {
-                add(found->second);
+    for_each_written_text(context, story, [&](std::span<const ContentPiece> pieces) {
+        for (const ContentPiece& piece : pieces) {
+            std::uint64_t position = piece.start;
+            for (std::size_t i = 0; i < piece.text.size();) {
+                if (const auto found = destinations.find(position); found != destinations.end()) {
+                    for (const HyperlinkDestination& destination : found->second) {
+                        ids.insert(destination.uid);
+                    }
+                }
+                const Utf8Char c = next_text_character(piece.text, i);
+                i += c.length;
+                position += c.code > 0xFFFF ? 2 : 1;
             }
-            const Utf8Char c = next_text_character(piece.text, i);
-            i += c.length;
-            position += c.code > 0xFFFF ? 2 : 1;
         }
-    }
+    });
 }
 
 void write_text_source_elements(const WriterContext& context, XmlWriter& writer,

@@ -47,8 +47,8 @@ bool write_text_destinations_at(ContentWalk& walk, std::uint64_t position);
 // added to `ids`: what designmap.xml may name as a hyperlink's source.
 void add_written_source_ids(const WriterContext& context, const Story& story, UidSet& ids);
 // The text destinations the content writer writes: those at the positions
-// of the story's own text that its walk visits, and those outside that text
-// (in its nested texts). Not those at the dropped last paragraph mark.
+// its walk visits in the story's own text and in every nested text it
+// writes.
 void add_written_destination_ids(const WriterContext& context, const Story& story, UidSet& ids);
 
 }  // namespace quib

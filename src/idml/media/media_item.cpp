@@ -85,8 +85,10 @@ void write_media_item(const WriterContext& context, XmlWriter& writer, const Med
     }
     writer.set_attribute("ItemTransform", format_transform(media.transform));
     // The media's own name stands in for the item's; Name keeps its place.
+    // Movie and Sound take no AllowOverrides, even on a master spread.
     ItemCommon common = media.common;
     common.name.reset();
+    common.allow_overrides.reset();
     if (playback.name) common.name = FlaggedString{*playback.name, false};
     write_item_common_attributes(context, writer, common, std::nullopt);
     if (!playback.name) writer.remove_attribute("Name");

@@ -8,6 +8,7 @@
 #include "idml/version.hpp"
 #include "idml/xml_writer.hpp"
 #include "model/document.hpp"
+#include "model/prefs/export_readers.hpp"
 
 namespace quib {
 
@@ -48,9 +49,18 @@ std::vector<Element> build_defaults(const WriterContext& context) {
         }
     }
     const std::unordered_set<std::string> references = collect_object_style_references(context);
+    const Document& document = context.document;
     for (Element& element : defaults) {
         if (element.name == "PageItemDefault") {
             drop_unknown_object_style_references(element.attributes, references);
+        }
+        // The defaults' blocks go by major version alone; the EPUB settings
+        // that the document's version does not have stay out.
+        if (element.name == "EPubExportPreference") {
+            std::erase_if(element.attributes, [&](const ElementAttribute& attribute) {
+                return !epub_export_attribute_allowed(document.version_major,
+                                                      document.version_minor, attribute.first);
+            });
         }
     }
     return defaults;

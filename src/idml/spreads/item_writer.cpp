@@ -169,6 +169,21 @@ void write_first_properties(XmlWriter& writer, const PageItem& item) {
     writer.end_element();
 }
 
+// A frame grid takes its character count size from the document's story
+// grid; without a size there is nothing of its own to write.
+void write_frame_grid(const WriterContext& context, XmlWriter& writer, const TextFrame& frame) {
+    if (!frame.preferences || !frame.preferences->frame_grid) return;
+    for (const GridDataPreference& grid : context.document.preferences.grid_data) {
+        if (grid.element != "StoryGridDataInformation") continue;
+        if (!grid.character_count_size) return;
+        writer.write_empty_element("GridDataInformation",
+                                   {{"GridView", "GridViewEnum"},
+                                    {"CharacterCountLocation", "BottomAlign"},
+                                    {"CharacterCountSize", format_number(*grid.character_count_size)}});
+        return;
+    }
+}
+
 void write_text_paths(XmlWriter& writer, const PageItem& item) {
     for (const TextPath& path : item.text_paths) {
         writer.start_element("TextPath");
@@ -306,6 +321,7 @@ void write_page_item(const WriterContext& context, XmlWriter& writer, const Page
     write_start_tag(context, writer, item, group_member, element);
 
     write_first_properties(writer, item);
+    if (frame) write_frame_grid(context, writer, *frame);
     write_text_paths(writer, item);
     if (const EpsText* eps = std::get_if<EpsText>(&item.kind)) write_eps_text(writer, *eps);
     if (frame && frame->preferences) {

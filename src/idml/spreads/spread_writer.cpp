@@ -269,12 +269,17 @@ void write_margin_preference(XmlWriter& writer, const Page& page) {
     writer.end_element();
 }
 
-// The guides of one spread, grouped once by the page they belong to.
+// The guides of one spread, grouped once by the page they are written
+// under, each page's in stored order: a spread guide inside the pages goes
+// to the first page, among that page's own guides.
 struct SpreadGuides {
+    struct Placed {
+        const Guide* guide = nullptr;
+        bool own_page = false;  // false for a guide of the whole spread
+    };
     const Spread& spread;
     std::unordered_map<std::uint32_t, std::size_t> page_index;  // page UID -> first index
-    std::unordered_map<std::size_t, std::vector<const Guide*>> by_page;
-    std::vector<const Guide*> spread_wide;
+    std::unordered_map<std::size_t, std::vector<Placed>> by_page;
     std::optional<BoundingBox> page_box;
     std::array<double, 2> origin;
 
@@ -283,9 +288,9 @@ struct SpreadGuides {
         for (std::size_t j = s.pages.size(); j-- > 0;) page_index[s.pages[j].uid] = j;
         for (const Guide& guide : s.guides) {
             if (auto page = page_index.find(guide.page); page != page_index.end()) {
-                by_page[page->second].push_back(&guide);
+                by_page[page->second].push_back({&guide, true});
             } else if (inside_pages(guide)) {
-                spread_wide.push_back(&guide);
+                by_page[0].push_back({&guide, false});
             }
         }
     }
@@ -344,17 +349,16 @@ void write_guide(const WriterContext& context, XmlWriter& writer, const SpreadGu
 
 void write_page_guides(const WriterContext& context, XmlWriter& writer, const SpreadGuides& guides,
                        std::size_t j, bool master) {
+    const auto found = guides.by_page.find(j);
+    if (found == guides.by_page.end()) return;
     const std::int64_t b = master ? 0 : guides.spread.binding_location;
     const std::int64_t index = static_cast<std::int64_t>(j);
     const std::int64_t page_index = index >= b ? index - b + 1 : index - b;
-    if (auto found = guides.by_page.find(j); found != guides.by_page.end()) {
-        for (const Guide* guide : found->second) {
-            write_guide(context, writer, guides, *guide, j, page_index);
-        }
-    }
-    if (j == 0) {
-        for (const Guide* guide : guides.spread_wide) {
-            write_guide(context, writer, guides, *guide, std::nullopt, 0);
+    for (const SpreadGuides::Placed& placed : found->second) {
+        if (placed.own_page) {
+            write_guide(context, writer, guides, *placed.guide, j, page_index);
+        } else {
+            write_guide(context, writer, guides, *placed.guide, std::nullopt, 0);
         }
     }
 }

@@ -353,28 +353,33 @@ std::vector<std::pair<std::uint64_t, std::size_t>> paragraph_level_insertions_at
     return found;
 }
 
+void write_deleted_texts(const WriterContext& context, XmlWriter& writer, const Story& story,
+                         std::uint64_t position, std::string_view owner) {
+    const auto found = story.deleted_text.find(position);
+    if (found == story.deleted_text.end()) return;
+    const std::vector<const TrackedChange*> deletions = deletions_at(story, position);
+    std::size_t paired = 0;
+    for (const DeletedText& deleted : found->second) {
+        const NestedTextScope scope(context, story.uid);
+        if (!scope.entered()) continue;
+        writer.start_element("Change");
+        if (paired < deletions.size()) {
+            write_change_attributes(context, writer, *deletions[paired++], "DeletedText");
+        } else {
+            writer.set_attribute("ChangeType", "DeletedText");
+        }
+        write_story_content(context, writer, deleted.text_ranges, story, owner, false);
+        writer.end_element();
+    }
+}
+
 void write_change(ContentWalk& walk, std::uint64_t position) {
     if (walk.deleted_text_written == position) return;
-    const auto found = walk.story.deleted_text.find(position);
-    if (found == walk.story.deleted_text.end()) return;
+    if (!walk.story.deleted_text.contains(position)) return;
     walk.deleted_text_written = position;
     close_inline_change(walk);
     walk.prepare_element();
-    const std::vector<const TrackedChange*> deletions = deletions_at(walk.story, position);
-    std::size_t paired = 0;
-    for (const DeletedText& deleted : found->second) {
-        const NestedTextScope scope(walk.context, walk.story.uid);
-        if (!scope.entered()) continue;
-        walk.writer.start_element("Change");
-        if (paired < deletions.size()) {
-            write_change_attributes(walk.context, walk.writer, *deletions[paired++], "DeletedText");
-        } else {
-            walk.writer.set_attribute("ChangeType", "DeletedText");
-        }
-        write_story_content(walk.context, walk.writer, deleted.text_ranges, walk.story, walk.owner,
-                            false);
-        walk.writer.end_element();
-    }
+    write_deleted_texts(walk.context, walk.writer, walk.story, position, walk.owner);
 }
 
 void walk_inline_insertion(ContentWalk& walk, std::uint64_t position, char32_t character) {

@@ -64,6 +64,12 @@ void close_story_level_insertions(ContentWalk& walk, std::uint64_t end, bool all
 std::vector<std::pair<std::uint64_t, std::size_t>> paragraph_level_insertions_at(
     const ContentWalk& walk, std::uint64_t position);
 
+// A Change for every deleted text anchored at the position, each paired
+// with the next deletion entry of the change ranges that begin there, its
+// text written nested (one level deeper) with `owner` as owner text.
+void write_deleted_texts(const WriterContext& context, XmlWriter& writer, const Story& story,
+                         std::uint64_t position, std::string_view owner);
+
 // Walk steps at one position.
 // Step 3: deleted text anchored here, once per position.
 void write_change(ContentWalk& walk, std::uint64_t position);

@@ -218,6 +218,11 @@ void ContentWalk::prepare_element() {
     write_pending();
 }
 
+std::optional<std::uint64_t> final_paragraph_mark(std::span<const TextRange> ranges) {
+    if (ranges.empty() || !ranges.back().text.ends_with('\r')) return std::nullopt;
+    return range_end(ranges.back()) - 1;
+}
+
 void write_character_style_range(const WriterContext& context, XmlWriter& writer,
                                  const TextRange& piece) {
     const TextAttributes formatting = map_range_formatting(context, piece.character_attributes);

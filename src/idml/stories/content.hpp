@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,10 @@ std::vector<ContentPiece> walked_pieces(const WriterContext& context, const Stor
 // The character at byte `i` of a piece's text as the walk reads it: a byte
 // that starts no valid character reads as U+FFFD of one byte.
 Utf8Char next_text_character(std::string_view text, std::size_t i);
+
+// The position of the carriage return that ends the last range, which no
+// call writes; none when the text does not end with one.
+std::optional<std::uint64_t> final_paragraph_mark(std::span<const TextRange> ranges);
 
 // Opens the piece's CharacterStyleRange with its attributes; the caller
 // closes it.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -257,6 +259,19 @@ ElementAttributes own_attributes(const WriterContext& context, const ObjectStyle
     return pairs;
 }
 
+// The style's insets, stored left, right, top, bottom (the application's
+// exports fix left and right; top and bottom have only been seen equal), in
+// IDML's order top, left, bottom, right. None when one is not a number.
+std::optional<std::array<double, 4>> idml_inset_order(
+    const std::optional<std::array<double, 4>>& stored) {
+    if (!stored || !std::all_of(stored->begin(), stored->end(),
+                                [](double x) { return std::isfinite(x); })) {
+        return std::nullopt;
+    }
+    const auto& [left, right, top, bottom] = *stored;
+    return std::array<double, 4>{top, left, bottom, right};
+}
+
 // The text-frame child; the footnote values go back to the caller when the
 // version keeps them in a child of their own.
 ElementAttributes write_text_frame_settings(const WriterContext& context,
@@ -313,23 +328,17 @@ ElementAttributes write_text_frame_settings(const WriterContext& context,
     }
     set_on(element, {"TextFramePreference"}, pairs);
 
-    if (s.inset_spacing) {
-        const auto& insets = *s.inset_spacing;
-        // NaN is equal to nothing, so insets holding one are not written.
-        const bool equal = std::all_of(insets.begin(), insets.end(),
-                                       [&](double x) { return x == insets[0]; });
-        if (equal) {
-            Element& properties = set_path_attributes(
-                element, std::array<std::string_view, 2>{"TextFramePreference", "Properties"}, {});
-            std::erase_if(properties.children,
-                          [](const Element& child) { return child.name == "InsetSpacing"; });
-            Element spacing{"InsetSpacing", {{"type", "list"}}, {}, std::nullopt};
-            for (double inset : insets) {
-                spacing.children.push_back(
-                    Element{"ListItem", {{"type", "unit"}}, {}, format_number(inset)});
-            }
-            properties.children.push_back(std::move(spacing));
+    if (const auto insets = idml_inset_order(s.inset_spacing)) {
+        Element& properties = set_path_attributes(
+            element, std::array<std::string_view, 2>{"TextFramePreference", "Properties"}, {});
+        std::erase_if(properties.children,
+                      [](const Element& child) { return child.name == "InsetSpacing"; });
+        Element spacing{"InsetSpacing", {{"type", "list"}}, {}, std::nullopt};
+        for (double inset : *insets) {
+            spacing.children.push_back(
+                Element{"ListItem", {{"type", "unit"}}, {}, format_number(inset)});
         }
+        properties.children.push_back(std::move(spacing));
     }
 
     if (s.use_custom_baseline_grid && s.baseline_grid_start && s.baseline_grid_increment &&

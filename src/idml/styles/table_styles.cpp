@@ -63,20 +63,25 @@ void write_caption_position(const WriterContext& context, XmlWriter& writer,
 // The nine edge-stroke rows of a cell style; the tints convert as plain
 // numbers here.
 std::vector<AttributePair> cell_edge_stroke_pairs(const WriterContext& context,
-                                                  const AttributeList& list) {
+                                                  const NamedStyle& style) {
+    // Per edge (left, right, top, bottom), the row id that a list with its
+    // ids top first keeps there.
+    constexpr std::array<std::size_t, 4> kTopFirst = {3, 2, 0, 1};
+    const AttributeList& list = style.attributes;
     std::vector<EdgeStrokeRecord> records;
     for (const EdgeStrokeRow& row : cell_edge_stroke_rows()) {
         ValueSpec spec = row.spec;
         if (spec.kind == ValueKind::MinusOneAsHundred) spec.kind = ValueKind::Number;
         EdgeStrokeRecord record;
         for (std::size_t side = 0; side < row.ids.size(); ++side) {
-            const AttributeValue* value = list.find(row.ids[side]);
+            const std::uint32_t id = row.ids[style.edge_ids_top_first ? kTopFirst[side] : side];
+            const AttributeValue* value = list.find(id);
             if (!value) continue;
             const auto converted = convert_attribute_value(context, spec, *value);
             if (const std::string* text = plain_text(converted)) {
                 record.values[side] = *text;
             } else {
-                note_unconverted_value(list, row.ids[side], row.spec.kind, *value);
+                note_unconverted_value(list, id, row.spec.kind, *value);
             }
         }
         records.push_back(std::move(record));
@@ -122,7 +127,7 @@ void write_table_style(const WriterContext& context, XmlWriter& writer,
     if (cell) {
         pairs = map_cell_attributes(context, style.attributes);
         std::erase_if(pairs, [](const AttributePair& p) { return p.first == "WritingDirection"; });
-        for (AttributePair& pair : cell_edge_stroke_pairs(context, style.attributes)) {
+        for (AttributePair& pair : cell_edge_stroke_pairs(context, style)) {
             pairs.push_back(std::move(pair));
         }
     } else {

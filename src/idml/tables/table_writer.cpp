@@ -13,6 +13,7 @@
 #include "idml/context.hpp"
 #include "idml/format.hpp"
 #include "idml/spreads/item_writer.hpp"
+#include "idml/stories/changes.hpp"
 #include "idml/stories/content.hpp"
 #include "idml/stories/walk.hpp"
 #include "idml/styles/references.hpp"
@@ -291,6 +292,11 @@ private:
         write_story_content(context_, writer_, cell.text_ranges, story_, self, true);
         for (const PageItem& item : cell.items) {
             write_page_item(context_, writer_, item, true, kIdentityTransform);
+        }
+        // The content writer leaves the cell's last paragraph mark out, so
+        // the deleted text anchored there follows the cell's content.
+        if (const auto mark = final_paragraph_mark(cell.text_ranges)) {
+            write_deleted_texts(context_, writer_, story_, *mark, self);
         }
         writer_.end_element();
     }

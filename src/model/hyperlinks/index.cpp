@@ -4,6 +4,7 @@
 #include "model/reader.hpp"
 #include "model/resources.hpp"
 #include "model/records/settings.hpp"
+#include "model/seen_uids.hpp"
 
 namespace quib {
 
@@ -105,20 +106,14 @@ Expected<IndexSectionTopics> read_index_topics(Cursor& c) {
 Expected<std::optional<Index>> read_index(Reader& reader) {
     if (reader.byte_order() == ByteOrder::Big) return std::optional<Index>{};
     const ObjectDatabase& db = reader.database();
-    std::optional<std::uint32_t> index_uid;
-    for (const auto& [uid, class_id] : db.uid_classes) {
-        if (class_id != kIndexClass) continue;
-        if (index_uid) {
-            reader.push_warning("more than one index; only the first is written");
-            break;
-        }
-        index_uid = uid;
-    }
-    if (!index_uid) return std::optional<Index>{};
+    const std::vector<std::uint32_t> indexes = objects_of_class(db, kIndexClass);
+    if (indexes.empty()) return std::optional<Index>{};
+    if (indexes.size() > 1) reader.push_warning("more than one index; only the first is written");
+    const std::uint32_t index_uid = indexes.front();
 
     Index index;
-    index.uid = *index_uid;
-    auto list = reader.get_chunk(*index_uid, kIndexSectionListChunk);
+    index.uid = index_uid;
+    auto list = reader.get_chunk(index_uid, kIndexSectionListChunk);
     if (!list) return failed(list.error());
     if (!*list) return std::optional{std::move(index)};
     Cursor c = reader.cursor(**list);
@@ -132,8 +127,14 @@ Expected<std::optional<Index>> read_index(Reader& reader) {
         sections.push_back(*uid);
     }
 
+    // A section listed again would copy its topics, and their Self ids.
+    SeenUids seen;
     for (std::uint32_t section : sections) {
         if (find_class_of_uid(db, section) != kIndexSectionClass) continue;
+        if (!seen.first_time(section)) {
+            reader.push_listed_again("index section", section);
+            continue;
+        }
         auto chunk = reader.get_chunk(section, kIndexTopicsChunk);
         if (!chunk) return failed(chunk.error());
         if (!*chunk) continue;

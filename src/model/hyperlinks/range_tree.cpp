@@ -2,7 +2,6 @@
 // objects holding tree nodes, flattened into spans sorted by position.
 #include <algorithm>
 #include <map>
-#include <unordered_set>
 
 #include "model/colour/colour_readers.hpp"
 #include "model/hyperlinks/ranges.hpp"
@@ -106,8 +105,9 @@ Expected<std::vector<TextSpan>> flatten_range_tree(const RangeTreeNodes& nodes) 
 Expected<std::vector<TextSpan>> build_hyperlink_ranges(ByteOrder order, std::uint8_t string_tag,
                                                        std::uint32_t first_uid, Reader& reader) {
     RangeTreeNodes nodes;
-    std::unordered_set<std::uint32_t> visited;
-    for (std::uint32_t uid = first_uid; uid != 0 && visited.insert(uid).second;) {
+    // Each object of a chain is decoded once per document: a chain that
+    // loops, or that runs into another story's chain, ends there.
+    for (std::uint32_t uid = first_uid; uid != 0 && reader.first_listing("hyperlink range tree", uid);) {
         auto chunk = reader.get_chunk(uid, kRangeTreeChunk);
         if (!chunk) return failed(chunk.error());
         if (!*chunk) break;

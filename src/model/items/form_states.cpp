@@ -2,6 +2,8 @@
 
 #include <array>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "model/cursor.hpp"
 #include "model/items/item_reader.hpp"
@@ -60,6 +62,23 @@ bool unnamed(const PageItem& item) {
     return !item.common.name || (item.common.name->builtin && item.common.name->text.empty());
 }
 
+// The items of one list into the state; an unnamed group takes the
+// built-in name of the state.
+void read_state_items(Reader& reader, const ItemList& list, std::uint8_t form_kind,
+                      std::uint32_t state_type, bool has_layer, std::uint32_t layer,
+                      FormState& state) {
+    for (std::uint32_t item_uid : list.uids) {
+        std::optional<PageItem> item = read_item(reader, item_uid, has_layer, layer);
+        if (!item) continue;
+        if (std::holds_alternative<Group>(item->kind) && unnamed(*item)) {
+            if (auto name = button_state_name(form_kind, state_type)) {
+                item->common.name = FlaggedString{std::string(*name), true};
+            }
+        }
+        state.items.push_back(std::move(*item));
+    }
+}
+
 }  // namespace
 
 std::optional<std::string_view> button_state_name(std::uint8_t form_kind, std::uint32_t state_type) {
@@ -97,23 +116,27 @@ Expected<std::vector<FormState>> read_form_field(Reader& reader, std::uint32_t u
     auto lists = read_item_lists(reader, uid);
     if (!lists) return pass_error(lists);
 
+    // The lists of each key, in stored order, found once rather than per state.
+    std::unordered_map<std::uint32_t, std::vector<const ItemList*>> lists_of_key;
+    for (const ItemList& list : *lists) lists_of_key[list.key].push_back(&list);
+    // A second state of one key would meet only items already read, each a
+    // repeat: its lists are not walked again.
+    std::unordered_set<std::uint32_t> keys_walked;
+
     std::vector<FormState> states;
     for (const StateEntry& entry : entries) {
         FormState state;
         state.code = entry.type;
         state.active = entry.type == *active;
         state.enabled = entry.enabled;
-        for (const ItemList& list : *lists) {
-            if (list.key != entry.key) continue;
-            for (std::uint32_t item_uid : list.uids) {
-                std::optional<PageItem> item = read_item(reader, item_uid, has_layer, layer);
-                if (!item) continue;
-                if (std::holds_alternative<Group>(item->kind) && unnamed(*item)) {
-                    if (auto name = button_state_name(form_kind, entry.type)) {
-                        item->common.name = FlaggedString{std::string(*name), true};
-                    }
-                }
-                state.items.push_back(std::move(*item));
+        const auto keyed = lists_of_key.find(entry.key);
+        if (keyed != lists_of_key.end() && !keys_walked.insert(entry.key).second) {
+            reader.push_warning(form_prefix(uid) + "the items of list key " +
+                                std::to_string(entry.key) +
+                                " belong to an earlier state; left out");
+        } else if (keyed != lists_of_key.end()) {
+            for (const ItemList* list : keyed->second) {
+                read_state_items(reader, *list, form_kind, entry.type, has_layer, layer, state);
             }
         }
         states.push_back(std::move(state));

@@ -55,8 +55,8 @@ AutoSizingLimits read_auto_sizing_limits(ByteOrder order, Bytes chunk) {
     return limits;
 }
 
-Expected<std::optional<TextFramePreferences>> read_text_frame_preferences(
-    Reader& reader, std::uint32_t item_uid, std::uint32_t content_uid) {
+Expected<std::optional<TextFramePreferences>> read_content_frame_preferences(
+    Reader& reader, std::uint32_t content_uid) {
     const ByteOrder order = reader.byte_order();
     auto columns = reader.get_chunk(content_uid, kColumnsChunk);
     if (!columns) return failed(columns.error());
@@ -90,16 +90,6 @@ Expected<std::optional<TextFramePreferences>> read_text_frame_preferences(
         prefs.footnote_spacing =
             FootnoteSpacing{load_f64(**footnotes, 4, order), load_f64(**footnotes, 12, order)};
     }
-    auto insets = reader.get_chunk(item_uid, kInsetChunk);
-    if (!insets) return failed(insets.error());
-    if (*insets && (*insets)->size() >= 44) {
-        const Bytes data = **insets;
-        prefs.inset = load_f64(data, 0, order);
-        prefs.inset_left = load_f64(data, 12, order);
-        prefs.inset_top = load_f64(data, 20, order);
-        prefs.inset_right = load_f64(data, 28, order);
-        prefs.inset_bottom = load_f64(data, 36, order);
-    }
 
     prefs.column_count = load_u32(cols, 0, order);
     prefs.column_gutter = load_f64(cols, 4, order);
@@ -127,6 +117,30 @@ Expected<std::optional<TextFramePreferences>> read_text_frame_preferences(
     if (!grid) return failed(grid.error());
     prefs.frame_grid = *grid && (*grid)->size() >= 2 && load_u16(**grid, 0, order) == 1;
     return std::optional<TextFramePreferences>{std::move(prefs)};
+}
+
+Expected<void> read_frame_insets(Reader& reader, std::uint32_t item_uid,
+                                 TextFramePreferences& prefs) {
+    const ByteOrder order = reader.byte_order();
+    auto insets = reader.get_chunk(item_uid, kInsetChunk);
+    if (!insets) return failed(insets.error());
+    if (*insets && (*insets)->size() >= 44) {
+        const Bytes data = **insets;
+        prefs.inset = load_f64(data, 0, order);
+        prefs.inset_left = load_f64(data, 12, order);
+        prefs.inset_top = load_f64(data, 20, order);
+        prefs.inset_right = load_f64(data, 28, order);
+        prefs.inset_bottom = load_f64(data, 36, order);
+    }
+    return {};
+}
+
+Expected<std::optional<TextFramePreferences>> read_text_frame_preferences(
+    Reader& reader, std::uint32_t item_uid, std::uint32_t content_uid) {
+    auto prefs = read_content_frame_preferences(reader, content_uid);
+    if (!prefs || !*prefs) return prefs;
+    if (auto ok = read_frame_insets(reader, item_uid, **prefs); !ok) return failed(ok.error());
+    return prefs;
 }
 
 }  // namespace quib

@@ -19,6 +19,12 @@ class Reader;
 // fails the read. Pushes no warnings.
 Expected<std::optional<TextFramePreferences>> read_text_frame_preferences(
     Reader& reader, std::uint32_t item_uid, std::uint32_t content_uid);
+// The two halves of that read: the content object's settings, the same for
+// every frame that lists it, and the frame item's own insets.
+Expected<std::optional<TextFramePreferences>> read_content_frame_preferences(
+    Reader& reader, std::uint32_t content_uid);
+Expected<void> read_frame_insets(Reader& reader, std::uint32_t item_uid,
+                                 TextFramePreferences& prefs);
 
 // Chunk 0x2834; none below 24 bytes.
 std::optional<BaselineGridSettings> read_baseline_grid_record(ByteOrder order, Bytes chunk);

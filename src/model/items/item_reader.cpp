@@ -8,6 +8,7 @@
 #include "model/items/form_field.hpp"
 #include "model/items/labels.hpp"
 #include "model/items/later.hpp"
+#include "model/items/read_cache.hpp"
 #include "model/items/text_path.hpp"
 #include "model/items/text_wrap.hpp"
 #include "model/reader.hpp"
@@ -122,6 +123,7 @@ Expected<void> read_content_list(Reader& reader, PageItem& item, FrameContent& f
                                  bool has_layer, std::uint32_t layer) {
     auto contents = reader.get_uid_list_after_header(item.uid, kContentListChunk);
     if (!contents) return failed(contents.error());
+    const std::optional<TextFramePreferences>* last_preferences = nullptr;
     for (std::uint32_t content : *contents) {
         auto graphic = read_graphic(reader, content);
         if (!graphic) return failed(graphic.error());
@@ -136,17 +138,27 @@ Expected<void> read_content_list(Reader& reader, PageItem& item, FrameContent& f
             continue;
         }
         if (find_class_of_uid(reader.database(), content) == kFrameContentClass) {
-            auto preferences = read_text_frame_preferences(reader, item.uid, content);
+            // Read once per document, however many entries and frames name it.
+            const auto& preferences = read_once(
+                item_read_cache(reader).content_preferences, content,
+                [&] { return read_content_frame_preferences(reader, content); });
             if (!preferences) return failed(preferences.error());
-            auto list = reader.get_uid_list_after_header(content, kContentListChunk);
-            if (!list) return failed(list.error());
-            frame.preferences = std::move(*preferences);
-            frame.frame_object = first_frame_object(reader, *list);
+            auto scan = scan_frame_content(reader, content);
+            if (!scan) return failed(scan.error());
+            last_preferences = &*preferences;
+            frame.frame_object = scan->text_frame_object;
             frame.content_uid = content;
             continue;
         }
         if (auto child = read_item(reader, content, has_layer, layer)) {
             item.children.push_back(std::move(*child));
+        }
+    }
+    // The last content object wins: only its settings take the frame's insets.
+    if (last_preferences && *last_preferences) {
+        frame.preferences = *last_preferences;
+        if (auto ok = read_frame_insets(reader, item.uid, *frame.preferences); !ok) {
+            return failed(ok.error());
         }
     }
     return {};
@@ -186,7 +198,7 @@ Expected<void> read_item_kind(Reader& reader, PageItem& item, std::optional<std:
             if (!orientation) return failed(orientation.error());
             if (*orientation) reader.story_frame_orientations[*link->story].push_back(**orientation);
         }
-        item.kind = TextFrame{frame.preferences, false, *link};
+        item.kind = TextFrame{frame.preferences, *link};
         return {};
     }
     auto record = reader.get_chunk(item.uid, kShapeRecordChunk);

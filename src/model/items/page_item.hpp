@@ -191,7 +191,7 @@ struct TextFramePreferences {
     std::optional<FootnoteSpacing> footnote_spacing;
     bool footnotes_span_columns = false;
     std::optional<bool> ignore_wrap;
-    bool frame_grid = false;
+    bool frame_grid = false;  // the frame is a frame grid and takes the story grid's size
     double inset = 0;  // the single inset of a frame that is not a plain rectangle
     double inset_left = 0;
     double inset_top = 0;
@@ -229,7 +229,6 @@ struct FormField {
 
 struct TextFrame {
     std::optional<TextFramePreferences> preferences;
-    bool frame_grid = false;
     StoryLink link;
 };
 

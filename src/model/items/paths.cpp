@@ -157,7 +157,10 @@ ShapeType classify_shape(const PathGeometry& paths, const std::optional<ShapeRec
     if (record && record->marker == 1) {
         switch (record->code) {
             case 0: return ShapeType::Polygon;
-            case 1: case 2: case 3: return ShapeType::Rectangle;
+            // The application exports every code-1 item (open two-point
+            // paths) as a line.
+            case 1: return ShapeType::GraphicLine;
+            case 2: case 3: return ShapeType::Rectangle;
             case 4: case 5: return ShapeType::Oval;
             default: return ShapeType::Polygon;
         }

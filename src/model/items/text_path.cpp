@@ -1,8 +1,8 @@
 #include "model/items/text_path.hpp"
 
-#include <algorithm>
-
 #include "database.hpp"
+#include "model/items/item_reader.hpp"
+#include "model/items/read_cache.hpp"
 #include "model/reader.hpp"
 
 namespace quib {
@@ -20,12 +20,62 @@ constexpr std::uint32_t kStoryThreadChunk = 0x205;
 constexpr std::uint32_t kContentTransformChunk = 0x2DE;
 
 // The owner UID at bytes 4..8 of an object's chunk 0x15B; none without it.
+// Every frame of a thread asks for the owners of the same objects: each is
+// read once.
 Expected<std::optional<std::uint32_t>> owner_of(Reader& reader, std::uint32_t uid) {
-    auto chunk = reader.get_chunk(uid, kContentListChunk);
-    if (!chunk) return failed(chunk.error());
-    if (!*chunk) return std::optional<std::uint32_t>{};
-    if ((*chunk)->size() < 8) return chunk_data_ends(0);
-    return std::optional<std::uint32_t>{load_u32(**chunk, 4, reader.byte_order())};
+    return read_once(item_read_cache(reader).owners, uid,
+                     [&]() -> Expected<std::optional<std::uint32_t>> {
+                         auto chunk = reader.get_chunk(uid, kContentListChunk);
+                         if (!chunk) return failed(chunk.error());
+                         if (!*chunk) return std::optional<std::uint32_t>{};
+                         if ((*chunk)->size() < 8) return chunk_data_ends(0);
+                         return std::optional<std::uint32_t>{
+                             load_u32(**chunk, 4, reader.byte_order())};
+                     });
+}
+
+// The thread's story and the owners of its frames, built once per thread:
+// every frame of the thread finds its neighbours in it.
+const Expected<std::optional<ThreadFrames>>& thread_frames(Reader& reader, std::uint32_t thread) {
+    return read_once(
+        item_read_cache(reader).threads, thread, [&]() -> Expected<std::optional<ThreadFrames>> {
+            auto chunk = reader.get_chunk(thread, kStoryThreadChunk);
+            if (!chunk) return failed(chunk.error());
+            if (!*chunk) return std::optional<ThreadFrames>{};
+            if ((*chunk)->size() < 4) return chunk_data_ends(0);
+            Cursor c = reader.cursor(**chunk);
+            ThreadFrames frames;
+            if (const std::uint32_t story = *c.read_u32(); story != 0) frames.story = story;
+            auto list = c.read_u32_list();
+            if (!list) return failed(list.error());
+            for (std::uint32_t frame : *list) {
+                auto owner = frame_owner(reader, frame);
+                if (!owner) return failed(owner.error());
+                if (!*owner || (!frames.owners.empty() && frames.owners.back() == **owner)) continue;
+                frames.first_place.emplace(**owner, frames.owners.size());
+                frames.owners.push_back(**owner);
+            }
+            return std::optional<ThreadFrames>{std::move(frames)};
+        });
+}
+
+// The path frame object that a text path object leads to: the first one its
+// text-frame content objects list, each of which must read.
+Expected<std::optional<std::uint32_t>> path_frame_object(Reader& reader, std::uint32_t path_uid) {
+    return read_once(
+        item_read_cache(reader).path_frames, path_uid,
+        [&]() -> Expected<std::optional<std::uint32_t>> {
+            auto contents = reader.get_uid_list_after_header(path_uid, kTextPathContentChunk);
+            if (!contents) return failed(contents.error());
+            std::optional<std::uint32_t> found;
+            for (std::uint32_t uid : *contents) {
+                if (find_class_of_uid(reader.database(), uid) != kFrameContentClass) continue;
+                auto scan = scan_frame_content(reader, uid);
+                if (!scan) return failed(scan.error());
+                if (!found) found = scan->path_frame_object;
+            }
+            return found;
+        });
 }
 
 }  // namespace
@@ -40,38 +90,25 @@ Expected<std::optional<std::uint32_t>> frame_owner(Reader& reader, std::uint32_t
 }
 
 Expected<StoryLink> read_story_link(Reader& reader, std::uint32_t frame_object_uid) {
-    const ByteOrder order = reader.byte_order();
     StoryLink link;
     auto thread_ref = reader.get_chunk(frame_object_uid, kThreadChunk);
     if (!thread_ref) return failed(thread_ref.error());
     if (!*thread_ref) return link;
     if ((*thread_ref)->size() < 4) return chunk_data_ends(0);
-    const std::uint32_t thread = load_u32(**thread_ref, 0, order);
+    const std::uint32_t thread = load_u32(**thread_ref, 0, reader.byte_order());
 
-    auto story_chunk = reader.get_chunk(thread, kStoryThreadChunk);
-    if (!story_chunk) return failed(story_chunk.error());
-    if (!*story_chunk) return link;
-    if ((*story_chunk)->size() < 4) return chunk_data_ends(0);
-    Cursor c = reader.cursor(**story_chunk);
-    const std::uint32_t story = *c.read_u32();
-    if (story != 0) link.story = story;
-    auto frames = c.read_u32_list();
+    const Expected<std::optional<ThreadFrames>>& frames = thread_frames(reader, thread);
     if (!frames) return failed(frames.error());
-
-    std::vector<std::uint32_t> owners;
-    for (std::uint32_t frame : *frames) {
-        auto owner = frame_owner(reader, frame);
-        if (!owner) return failed(owner.error());
-        if (!*owner || (!owners.empty() && owners.back() == **owner)) continue;
-        owners.push_back(**owner);
-    }
+    if (!*frames) return link;
+    const ThreadFrames& kept = **frames;
+    link.story = kept.story;
     auto own = frame_owner(reader, frame_object_uid);
     if (!own) return failed(own.error());
     if (*own) {
-        const auto at = std::find(owners.begin(), owners.end(), **own);
-        if (at != owners.end()) {
-            if (at != owners.begin()) link.previous_frame = *(at - 1);
-            if (at + 1 != owners.end()) link.next_frame = *(at + 1);
+        if (const auto at = kept.first_place.find(**own); at != kept.first_place.end()) {
+            const std::size_t i = at->second;
+            if (i > 0) link.previous_frame = kept.owners[i - 1];
+            if (i + 1 < kept.owners.size()) link.next_frame = kept.owners[i + 1];
         }
     }
     return link;
@@ -94,26 +131,22 @@ Expected<std::optional<std::uint8_t>> read_frame_orientation(Reader& reader,
     return std::optional<std::uint8_t>{kFrameOtherTransform};
 }
 
-Expected<std::vector<std::vector<std::uint32_t>>> text_frame_content_lists(
-    Reader& reader, const std::vector<std::uint32_t>& uids) {
-    std::vector<std::vector<std::uint32_t>> lists;
+std::optional<std::uint32_t> first_path_frame_object(const Reader& reader,
+                                                     const std::vector<std::uint32_t>& uids) {
     for (std::uint32_t uid : uids) {
-        if (find_class_of_uid(reader.database(), uid) != kFrameContentClass) continue;
-        auto list = reader.get_uid_list_after_header(uid, kContentListChunk);
-        if (!list) return failed(list.error());
-        lists.push_back(std::move(*list));
-    }
-    return lists;
-}
-
-std::optional<std::uint32_t> first_path_frame_object(
-    const Reader& reader, const std::vector<std::vector<std::uint32_t>>& lists) {
-    for (const auto& list : lists) {
-        for (std::uint32_t uid : list) {
-            if (find_class_of_uid(reader.database(), uid) == kPathFrameClass) return uid;
-        }
+        if (find_class_of_uid(reader.database(), uid) == kPathFrameClass) return uid;
     }
     return std::nullopt;
+}
+
+Expected<FrameContentScan> scan_frame_content(Reader& reader, std::uint32_t content_uid) {
+    return read_once(item_read_cache(reader).content_scans, content_uid,
+                     [&]() -> Expected<FrameContentScan> {
+                         auto list = reader.get_uid_list_after_header(content_uid, kContentListChunk);
+                         if (!list) return failed(list.error());
+                         return FrameContentScan{first_frame_object(reader, *list),
+                                                 first_path_frame_object(reader, *list)};
+                     });
 }
 
 Expected<std::optional<TextPath>> read_text_path(Reader& reader, std::uint32_t item_uid) {
@@ -144,12 +177,10 @@ Expected<std::optional<TextPath>> read_text_path(Reader& reader, std::uint32_t i
     path.start_bracket = *start;
     path.end_bracket = *end;
 
-    auto contents = reader.get_uid_list_after_header(*path_uid, kTextPathContentChunk);
-    if (!contents) return failed(contents.error());
-    auto lists = text_frame_content_lists(reader, *contents);
-    if (!lists) return failed(lists.error());
-    if (auto frame = first_path_frame_object(reader, *lists)) {
-        auto link = read_story_link(reader, *frame);
+    auto frame = path_frame_object(reader, *path_uid);
+    if (!frame) return failed(frame.error());
+    if (*frame) {
+        auto link = read_story_link(reader, **frame);
         if (!link) return failed(link.error());
         path.link = *link;
     }

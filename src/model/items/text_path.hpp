@@ -12,6 +12,7 @@
 namespace quib {
 
 class Reader;
+struct FrameContentScan;  // model/items/read_cache.hpp
 
 // Orientation codes of a text frame's content.
 inline constexpr std::uint8_t kFrameUnrotated = 0;
@@ -26,10 +27,11 @@ Expected<std::optional<std::uint8_t>> read_frame_orientation(Reader& reader,
                                                              std::uint32_t content_uid);
 // The page item two owner steps above a frame object.
 Expected<std::optional<std::uint32_t>> frame_owner(Reader& reader, std::uint32_t uid);
-// The content lists of the text-frame content objects among the UIDs.
-Expected<std::vector<std::vector<std::uint32_t>>> text_frame_content_lists(
-    Reader& reader, const std::vector<std::uint32_t>& uids);
-std::optional<std::uint32_t> first_path_frame_object(
-    const Reader& reader, const std::vector<std::vector<std::uint32_t>>& lists);
+// The first UID of the list whose class is 0xB318 (a text path's frame object).
+std::optional<std::uint32_t> first_path_frame_object(const Reader& reader,
+                                                     const std::vector<std::uint32_t>& uids);
+// The frame objects that a text-frame content object's content list names,
+// read once per document.
+Expected<FrameContentScan> scan_frame_content(Reader& reader, std::uint32_t content_uid);
 
 }  // namespace quib

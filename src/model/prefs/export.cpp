@@ -41,12 +41,7 @@ bool at_least(const PrefsStep& step, Version version) {
 }
 
 bool epub_name_allowed(const PrefsStep& step, std::string_view name) {
-    for (std::string_view late : kEpubMetadataNames) {
-        if (name == late) return at_least(step, {10, 0});
-    }
-    if (name == "UseExistingImageOnExport") return at_least(step, {10, 0});
-    if (name == "FootnotePlacement" || name == "UseOriginalImageOnExport") return at_least(step, {9, 2});
-    return at_least(step, {8, 0});
+    return epub_export_attribute_allowed(step.version_major, step.version_minor, name);
 }
 
 void push_pairs(PrefsStep& step, std::string_view element, PreferencePairs pairs) {
@@ -106,6 +101,19 @@ void push_accessibility_defaults(PrefsStep& step) {
 }
 
 }  // namespace
+
+bool epub_export_attribute_allowed(std::uint32_t major, std::uint32_t minor,
+                                   std::string_view name) {
+    const auto reached = [&](std::uint32_t x, std::uint32_t y) {
+        return major > x || (major == x && minor >= y);
+    };
+    for (std::string_view late : kEpubMetadataNames) {
+        if (name == late) return reached(10, 0);
+    }
+    if (name == "UseExistingImageOnExport") return reached(10, 0);
+    if (name == "FootnotePlacement" || name == "UseOriginalImageOnExport") return reached(9, 2);
+    return reached(8, 0);
+}
 
 StepResult read_dictionary_composition(PrefsStep& step) {
     auto chunk = step.chunk(kCompositionChunk);

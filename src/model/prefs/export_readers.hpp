@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "bytes.hpp"
 #include "error.hpp"
@@ -16,6 +17,13 @@ namespace quib {
 // The EPUB metadata attributes, in their stored order.
 inline constexpr const char* kEpubMetadataNames[] = {"EpubTitle",       "EpubCreator", "EpubDate",
                                                      "EpubDescription", "EpubRights",  "EpubSubject"};
+
+// Whether an EPubExportPreference attribute belongs to a document of this
+// version: the metadata and UseExistingImageOnExport from 10.0 on,
+// FootnotePlacement and UseOriginalImageOnExport from 9.2 on, every other
+// one from 8.0 on.
+bool epub_export_attribute_allowed(std::uint32_t major, std::uint32_t minor,
+                                   std::string_view name);
 
 // The first of the six EPUB layouts that reads to the exact end of the chunk.
 std::optional<PreferencePairs> read_epub_export_preference(ByteOrder order, std::uint8_t string_tag,

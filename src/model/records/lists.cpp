@@ -6,6 +6,7 @@
 #include "model/records/records.hpp"
 #include "model/resources.hpp"
 #include "model/records/settings.hpp"
+#include "model/seen_uids.hpp"
 
 namespace quib {
 
@@ -107,8 +108,13 @@ Expected<std::vector<NumberingList>> read_numbering_lists(Reader& reader) {
     Cursor c = reader.cursor(**chunk);
     auto uids = read_numbering_list_uids(c);
     if (!uids) return std::unexpected(uids.error());
+    SeenUids seen;  // a list named twice would be written twice under one Self
     for (std::uint32_t uid : *uids) {
         if (find_class_of_uid(reader.database(), uid) != kNumberingListClass) continue;
+        if (!seen.first_time(uid)) {
+            reader.push_listed_again("numbering list", uid);
+            continue;
+        }
         auto list_chunk = reader.get_chunk(uid, kNumberingListChunk);
         if (!list_chunk) return std::unexpected(list_chunk.error());
         if (!*list_chunk) continue;
@@ -160,8 +166,7 @@ std::vector<Article> read_articles(Reader& reader) {
 
 std::vector<NamedGrid> read_named_grids(Reader& reader) {
     std::vector<NamedGrid> grids;
-    for (const auto& [uid, class_id] : reader.database().uid_classes) {
-        if (class_id != kNamedGridClass) continue;
+    for (const std::uint32_t uid : objects_of_class(reader.database(), kNamedGridClass)) {
         auto name_chunk = reader.get_chunk(uid, kNamedGridNameChunk);
         if (name_chunk && !*name_chunk) continue;
         auto grid = name_chunk ? decode_named_grid(reader, uid, **name_chunk)

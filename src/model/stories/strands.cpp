@@ -189,6 +189,11 @@ Expected<StrandContents> read_strands(Reader& reader, std::uint32_t story_uid) {
     if (!strands) return pass_error(strands);
     StrandContents contents;
     for (std::uint32_t strand : *strands) {
+        // A strand read before is left out before its record is copied again.
+        if (reader.text_objects_read.contains(strand)) {
+            first_reading(reader, "strand", strand);
+            continue;
+        }
         auto record = read_record(reader.database(), strand);
         if (!record) return pass_error(record);
         if (!*record || !first_reading(reader, "strand", strand)) continue;

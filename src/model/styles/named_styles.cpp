@@ -11,7 +11,11 @@ namespace {
 
 constexpr std::uint32_t kNameRecordChunk = 0x230;
 constexpr std::uint32_t kTableStyleAttributesChunk = 0xB667;
-constexpr std::uint32_t kCellStyleAttributesChunk = 0x20253;
+// A cell style keeps its attribute list twice: in 0x2020C with the
+// edge-stroke ids as table cells use them, in 0x20253 with each edge group's
+// ids on other edges. The first is read when present.
+constexpr std::uint32_t kCellStyleAttributesChunk = 0x2020C;
+constexpr std::uint32_t kCellStyleTopFirstChunk = 0x20253;
 constexpr std::uint64_t kNameSearchStart = 12;
 constexpr std::uint64_t kBasedOnAt = 4;
 
@@ -75,7 +79,17 @@ Expected<void> read_table_style_object(Reader& reader, DocumentResources& resour
 
 Expected<void> read_cell_style_object(Reader& reader, DocumentResources& resources,
                                       std::uint32_t uid) {
-    return store_named_style(reader, resources.cell_styles, uid, kCellStyleAttributesChunk);
+    auto chunk = reader.get_chunk(uid, kCellStyleAttributesChunk);
+    if (!chunk) return std::unexpected(chunk.error());
+    const bool top_first = !*chunk;
+    auto style = read_named_style_record(
+        reader, uid, top_first ? kCellStyleTopFirstChunk : kCellStyleAttributesChunk);
+    if (!style) return std::unexpected(style.error());
+    if (*style) {
+        (*style)->edge_ids_top_first = top_first;
+        resources.cell_styles[uid] = std::move(**style);
+    }
+    return {};
 }
 
 }  // namespace quib

@@ -71,7 +71,7 @@ struct TextFrameSettings {
     std::optional<double> fixed_column_width;
     std::optional<double> column_gutter;
     std::optional<bool> vertical_balance_columns;
-    std::optional<std::array<double, 4>> inset_spacing;
+    std::optional<std::array<double, 4>> inset_spacing;  // as stored: left, right, top, bottom
     std::optional<std::uint32_t> column_count;
     std::optional<bool> use_fixed_column_width;
     std::optional<std::uint16_t> vertical_justification;
@@ -168,6 +168,10 @@ struct NamedStyle {
     bool builtin = false;
     std::optional<std::uint32_t> based_on{};
     AttributeList attributes{};
+    // Cell styles: the list puts each edge-stroke group's ids, in the order
+    // table cells give them to the left, right, top and bottom edges, on the
+    // top, bottom, right and left edges instead (chunk 0x20253).
+    bool edge_ids_top_first = false;
 };
 
 // The root kinds of the five style families: the value of the unnamed group

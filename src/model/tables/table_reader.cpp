@@ -268,6 +268,9 @@ std::optional<double> read_text_cell_width(Bytes item, ByteOrder order) {
 Expected<std::vector<PageItem>> read_cell_items(Reader& reader, std::uint32_t content) {
     std::vector<PageItem> items;
     if (find_class_of_uid(reader.database(), content) != kCellContentClass) return items;
+    // Its items are read by the first cell that names it; a later cell would
+    // copy the list again only to meet each item as a repeat.
+    if (!reader.first_listing("cell content", content)) return items;
     auto uids = reader.get_uid_list_after_header(content, kCellContentItemsChunk);
     if (!uids) return pass_error(uids);
     for (const std::uint32_t uid : *uids) {

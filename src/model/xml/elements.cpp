@@ -2,6 +2,7 @@
 #include <unordered_map>
 
 #include "model/reader.hpp"
+#include "model/seen_uids.hpp"
 #include "model/xml/structure.hpp"
 #include "text.hpp"
 
@@ -86,19 +87,32 @@ std::string format_class(std::optional<std::uint32_t> class_id) {
     return class_id ? hex0x(*class_id) : "none";
 }
 
-Expected<std::optional<XmlContent>> read_content(Reader& reader, const XmlStructureNode& node) {
+// The page item a content holder names; none when its chunk does not hold one.
+Expected<std::optional<std::uint32_t>> read_holder_item(Reader& reader, std::uint32_t holder) {
+    auto chunk = reader.get_chunk(holder, kContentHolderChunk);
+    if (!chunk) return std::unexpected(chunk.error());
+    if (!*chunk || (*chunk)->size() < 8) return std::nullopt;
+    Cursor cursor = reader.cursor(Bytes(**chunk));
+    auto skipped = cursor.skip_bytes(4);
+    auto item = cursor.read_u32();
+    if (!skipped || !item || *item == 0) return std::nullopt;
+    return *item;
+}
+
+// Holders by UID, each read once however many elements name it.
+using HolderItems = std::unordered_map<std::uint32_t, Expected<std::optional<std::uint32_t>>>;
+
+Expected<std::optional<XmlContent>> read_content(Reader& reader, const XmlStructureNode& node,
+                                                 HolderItems& holders) {
     if (node.content == 0) return std::nullopt;
     const auto class_id = find_class_of_uid(reader.database(), node.content);
     if (class_id == kStoryClass) return XmlContent{XmlContentKind::Story, node.content};
     if (class_id == kContentHolderClass) {
-        auto chunk = reader.get_chunk(node.content, kContentHolderChunk);
-        if (!chunk) return std::unexpected(chunk.error());
-        if (!*chunk || (*chunk)->size() < 8) return std::nullopt;
-        Cursor cursor = reader.cursor(Bytes(**chunk));
-        auto skipped = cursor.skip_bytes(4);
-        auto item = cursor.read_u32();
-        if (!skipped || !item || *item == 0) return std::nullopt;
-        return XmlContent{XmlContentKind::Item, *item};
+        const auto& item = read_once(holders, node.content,
+                                     [&] { return read_holder_item(reader, node.content); });
+        if (!item) return std::unexpected(item.error());
+        if (!*item) return std::nullopt;
+        return XmlContent{XmlContentKind::Item, **item};
     }
     reader.push_warning("XML element " + format_xml_key(node.key) + ": content " +
                         std::to_string(node.content) + " of class " + format_class(class_id) +
@@ -113,6 +127,7 @@ Expected<XmlElementMap> build_xml_elements(
     XmlElementMap elements;
     const XmlNodeMap& nodes = reader.xml_node_placements;
     ChainResolver chains(nodes);
+    HolderItems holders;
     for (const auto& [key, node] : nodes) {
         if (node.is_root) continue;
         const auto tag = tag_names.find(node.tag);
@@ -131,7 +146,7 @@ Expected<XmlElementMap> build_xml_elements(
             reader.push_warning("XML element " + format_xml_key(key) + " left out: no path to the root");
             continue;
         }
-        auto content = read_content(reader, node);
+        auto content = read_content(reader, node, holders);
         if (!content) return std::unexpected(content.error());
         elements[key] = XmlElement{chain.self_id, tag->second, node.attributes, *content};
     }

@@ -1,5 +1,4 @@
 // A story's XML node objects and the marker tree of its text.
-#include <unordered_set>
 
 #include "model/reader.hpp"
 #include "model/xml/structure.hpp"
@@ -175,10 +174,8 @@ Expected<std::map<std::uint32_t, std::uint64_t>> read_xml_marker_tree(ByteOrder 
     while (!stack.empty()) {
         const auto [base, relation] = stack.back();
         stack.pop_back();
-        if (cursor.remaining() < kMarkerRecordBytes) {
-            return corrupt("chunk data ends while reading XML marker record at " +
-                           std::to_string(cursor.position()));
-        }
+        // A record cut short fails whole, where it begins.
+        if (cursor.remaining() < kMarkerRecordBytes) return chunk_data_ends(cursor.position());
         auto skip_head = cursor.skip_bytes(2);
         if (!skip_head) return std::unexpected(skip_head.error());
         auto offset = cursor.read_u32();
@@ -228,8 +225,9 @@ Expected<std::uint32_t> read_xml_node(ByteOrder order, std::uint8_t string_tag, 
 Expected<std::vector<XmlStructureNode>> read_story_xml(ByteOrder order, std::uint8_t string_tag,
                                                        std::uint32_t first_uid, Reader& reader) {
     std::vector<XmlStructureNode> nodes;
-    std::unordered_set<std::uint32_t> visited;
-    for (std::uint32_t uid = first_uid; uid != 0 && visited.insert(uid).second;) {
+    // Each node object is read once per document: a chain that loops, or
+    // that runs into another story's chain, ends there.
+    for (std::uint32_t uid = first_uid; uid != 0 && reader.first_listing("XML node object", uid);) {
         auto chunk = reader.get_chunk(uid, kNodeObjectChunk);
         if (!chunk) return std::unexpected(chunk.error());
         if (!*chunk) break;

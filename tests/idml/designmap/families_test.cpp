@@ -231,5 +231,55 @@ TEST(TextVariableWriterTest, OrderNamesAndPreferenceByKind) {
               "</TextVariable>");
 }
 
+// A custom text variable writes its text; a kind the converter does not
+// know keeps no type and no settings, and says so.
+TEST(TextVariableWriterTest, CustomTextAndUnknownKinds) {
+    const std::string custom_open =
+        "<TextVariable Self=\"dTextVariablenv\" Name=\"v\" VariableType=\"CustomTextType\">\n"
+        "\t<CustomTextVariablePreference>\n"
+        "\t\t<Properties>\n";
+    const std::string custom_close =
+        "\t\t</Properties>\n"
+        "\t</CustomTextVariablePreference>\n"
+        "</TextVariable>";
+    struct Case {
+        const char* name;
+        std::uint32_t kind;
+        std::string text;
+        bool defaults;
+        std::string xml;
+        std::vector<std::string> warnings;
+    };
+    const Case cases[] = {
+        {"custom text with its text", 0xCAA3, "\u00a9 2014 <T&F>", false,
+         custom_open + "\t\t\t<Contents type=\"string\">\u00a9 2014 &lt;T&amp;F&gt;</Contents>\n" +
+             custom_close,
+         {}},
+        {"custom text with text and the defaults flag", 0xCAA3, "x", true,
+         custom_open + "\t\t\t<Contents type=\"string\">x</Contents>\n" + custom_close, {}},
+        {"custom text without text, with the defaults flag", 0xCAA3, "", true,
+         custom_open + "\t\t\t<Contents type=\"string\" />\n" + custom_close, {}},
+        {"custom text without text or defaults", 0xCAA3, "", false,
+         "<TextVariable Self=\"dTextVariablenv\" Name=\"v\" VariableType=\"CustomTextType\" />",
+         {}},
+        {"an unknown kind", 0xCAAD, "", false, "<TextVariable Self=\"dTextVariablenv\" Name=\"v\" />",
+         {"text variable v: settings of kind 0xcaad left out"}},
+        {"an unknown kind with the defaults flag and a text", 0xCAAD, "x", true,
+         "<TextVariable Self=\"dTextVariablenv\" Name=\"v\" />",
+         {"text variable v: settings of kind 0xcaad left out"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Document document = document_of_version(16);
+        TextVariable variable = text_variable("v", c.kind);
+        variable.format = c.text;
+        variable.default_settings = c.defaults;
+        document.text_variables = {variable};
+        const Written w = write_into_document(document, write_text_variables);
+        EXPECT_EQ(w.xml, c.xml);
+        EXPECT_EQ(w.warnings, c.warnings);
+    }
+}
+
 }  // namespace
 }  // namespace quib

@@ -26,6 +26,9 @@ HyperlinkDestination destination(DestinationKind kind, std::uint32_t uid, std::s
 void place_in_story(Document& document, const HyperlinkDestination& d) {
     Story story;
     story.uid = 0x900 + static_cast<std::uint32_t>(document.stories.size());
+    TextRange text;
+    text.text = "a";
+    story.text_ranges.push_back(text);
     story.text_destinations[0].push_back(d);
     document.stories.push_back(std::move(story));
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
@@ -442,24 +443,181 @@ TEST(StoryHypertext, SourcesDesignmapMayName) {
     }
 }
 
+HyperlinkDestination destination_named(std::uint32_t uid) {
+    HyperlinkDestination d = destination(DestinationKind::Text, "D" + std::to_string(uid));
+    d.uid = uid;
+    return d;
+}
+
+// The UIDs of the destinations in written story markup, by their names.
+std::set<std::uint32_t> written_destination_uids(std::string_view markup) {
+    std::set<std::uint32_t> uids;
+    constexpr std::string_view kSelf = "Self=\"HyperlinkTextDestination/D";
+    for (std::size_t at = markup.find(kSelf); at != std::string_view::npos;
+         at = markup.find(kSelf, at + 1)) {
+        uids.insert(static_cast<std::uint32_t>(std::stoul(std::string(markup.substr(at + kSelf.size())))));
+    }
+    return uids;
+}
+
+// designmap.xml names a destination only when the story part holds it: the
+// writer walks the story's text and the nested texts it reaches, all but
+// each one's last paragraph mark.
 TEST(StoryHypertext, DestinationsDesignmapMayName) {
-    Document document = hyperlink_document();
-    Story story;
-    story.text_ranges = ranges_of({"ab", "c\r"});
-    const auto at = [](std::uint32_t uid) {
-        HyperlinkDestination d = destination(DestinationKind::Text, "D");
-        d.uid = uid;
-        return std::vector<HyperlinkDestination>{d};
+    const auto cell_table = [](std::uint32_t uid, TextRange cell_text) {
+        Table table;
+        table.uid = uid;
+        table.rows.resize(1);
+        table.column_widths = {10};
+        TableCell cell;
+        cell.text_ranges = {std::move(cell_text)};
+        table.cells.push_back(cell);
+        return table;
     };
-    // Walked (1, 2), the last paragraph mark that is not written (3), past
-    // the own text: a nested text's (9), and the last paragraph mark of a
-    // footnote's text (21), which its call does not write either.
-    story.footnotes[2] = Footnote{fixture::consecutive_ranges({"n\r", "m\r"}, 18), 0x70};
-    story.text_destinations = {
-        {1, at(0x51)}, {2, at(0x52)}, {3, at(0x53)}, {9, at(0x54)}, {19, at(0x55)}, {21, at(0x56)}};
-    document.stories = {story};
-    EXPECT_EQ(collect_story_destination_ids(WriterContext(document, "doc.indd")),
-              (UidSet{0x51, 0x52, 0x54, 0x55}));
+    const auto deleted = [](std::initializer_list<std::string> texts, std::uint64_t start) {
+        return DeletedText{fixture::consecutive_ranges(texts, start), 0};
+    };
+    struct Case {
+        const char* name;
+        std::vector<TextRange> text;
+        std::function<void(Story&)> setup;
+        std::vector<std::uint64_t> at;  // a destination at each, UID 0x50 + index
+        UidSet expected;
+    };
+    const Case cases[] = {
+        {"walked positions, not the last paragraph mark", ranges_of({"ab", "c\r"}), [](Story&) {},
+         {1, 2, 3}, {0x50, 0x51}},
+        {"a footnote's text, not its last paragraph mark", ranges_of({"a\x04", "c\r"}),
+         [](Story& s) { s.footnotes[1] = Footnote{fixture::consecutive_ranges({"n\r", "m\r"}, 18), 0x70}; },
+         {19, 21}, {0x50}},
+        {"a footnote anchored on another character is not written", ranges_of({"abc\r"}),
+         [](Story& s) { s.footnotes[1] = Footnote{fixture::consecutive_ranges({"n"}, 18), 0x70}; },
+         {18}, {}},
+        {"a footnote whose character a page reference takes", ranges_of({"a\x04" "c\r"}),
+         [](Story& s) {
+             s.footnotes[1] = Footnote{fixture::consecutive_ranges({"n"}, 18), 0x70};
+             s.page_references[1] = {std::nullopt, 0x90, false};
+         },
+         {18}, {}},
+        {"a position no text holds", ranges_of({"ab\r"}), [](Story&) {}, {9}, {}},
+        {"deleted text inside the text, and at the last paragraph mark", ranges_of({"ab\r"}),
+         [&](Story& s) {
+             s.deleted_text[1] = {deleted({"x"}, 10)};
+             s.deleted_text[2] = {deleted({"y"}, 20)};
+         },
+         {10, 20}, {0x50}},
+        {"a cell's text, and deleted text in it and at its last paragraph mark",
+         ranges_of({"a\x16" "b\r"}),
+         [&](Story& s) {
+             s.tables[1] = cell_table(2, fixture::consecutive_ranges({"ab\r"}, 5).front());
+             s.deleted_text[6] = {deleted({"x"}, 100)};
+             s.deleted_text[7] = {deleted({"y\r"}, 101), deleted({"z"}, 110)};
+             s.deleted_text[102] = {deleted({"w"}, 120)};
+         },
+         {5, 7, 100, 101, 102, 110, 120}, {0x50, 0x52, 0x53, 0x55}},
+    };
+    Document document = hyperlink_document();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Story story;
+        story.text_ranges = c.text;
+        c.setup(story);
+        for (std::size_t i = 0; i < c.at.size(); ++i) {
+            story.text_destinations[c.at[i]].push_back(
+                destination_named(0x50 + static_cast<std::uint32_t>(i)));
+        }
+        document.stories = {story};
+        const UidSet named = collect_story_destination_ids(WriterContext(document, "doc.indd"));
+        EXPECT_EQ(named, c.expected);
+        const std::string markup = written(document, story.text_ranges, story);
+        EXPECT_EQ(std::set<std::uint32_t>(named.begin(), named.end()),
+                  written_destination_uids(markup))
+            << markup;
+    }
+}
+
+// Random stories whose texts hold footnotes, notes, deleted text and tables
+// in each other, with destinations anywhere: designmap.xml names exactly the
+// destinations that the story part holds.
+TEST(StoryHypertext, RandomNestedTextsNameTheirWrittenDestinations) {
+    std::mt19937 random(20261215);
+    const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+    const std::vector<std::string> letters{"a", "\r", "\x04", "\x16", "\uFEFF"};
+    const Document base = hyperlink_document();
+    for (int round = 0; round < 150; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        Story story;
+        std::uint64_t next_block = 0;
+        std::uint32_t next_uid = 0x100;
+        std::vector<std::uint64_t> positions;  // every position of every text
+        // A text of its own block of positions; anchors in it may hold
+        // nested texts down to depth 3.
+        std::function<std::vector<TextRange>(int)> make_text = [&](int depth) {
+            const std::uint64_t start = next_block;
+            next_block += 100;
+            std::vector<TextRange> ranges;
+            std::uint64_t position = start;
+            const std::size_t count = 1 + pick(3);
+            for (std::size_t r = 0; r < count; ++r) {
+                TextRange range;
+                range.start = position;
+                range.paragraph_index = r;
+                for (std::size_t n = 1 + pick(4); n > 0; --n) {
+                    const std::string c = letters[pick(letters.size())];
+                    positions.push_back(position);
+                    if (depth < 3) {
+                        if (c == "\x04" && pick(2) == 0) {
+                            story.footnotes[position] = Footnote{make_text(depth + 1), 1};
+                        } else if (c == "\x16" && pick(2) == 0) {
+                            Table table;
+                            table.uid = next_uid++;
+                            table.rows.resize(1);
+                            table.column_widths = {10, 10};
+                            for (std::uint32_t k = 0; k < 2; ++k) {
+                                TableCell cell;
+                                cell.column = k;
+                                cell.cell_key = k;
+                                cell.text_ranges = make_text(depth + 1);
+                                table.cells.push_back(std::move(cell));
+                            }
+                            story.tables[position] = std::move(table);
+                        } else if (pick(8) == 0) {
+                            story.notes[position] = Note{make_text(depth + 1), "Ann", 0, 0, 2};
+                        }
+                        if (pick(5) == 0) {
+                            story.deleted_text[position].push_back(DeletedText{make_text(depth + 1), 3});
+                        }
+                    }
+                    if (pick(12) == 0) story.page_references[position] = {std::nullopt, 0x90, false};
+                    if (pick(12) == 0) story.xml_nodes[position] = {};
+                    range.text += c;
+                    position += utf16_length(c);
+                }
+                ranges.push_back(std::move(range));
+            }
+            // Deleted text at the last paragraph mark, written only in a cell.
+            positions.push_back(position - 1);
+            if (depth < 3 && pick(3) == 0) {
+                story.deleted_text[position - 1].push_back(DeletedText{make_text(depth + 1), 4});
+            }
+            return ranges;
+        };
+        story.text_ranges = make_text(0);
+        // Positions of no text at all get destinations too.
+        for (std::size_t k = 0; k < 3; ++k) positions.push_back(next_block + k);
+        std::uint32_t uid = 1;
+        for (const std::uint64_t at : positions) {
+            if (pick(3) == 0) story.text_destinations[at].push_back(destination_named(uid++));
+        }
+        Document document = base;
+        document.stories = {story};
+        const WriterContext context(document, "doc.indd");
+        const UidSet named = collect_story_destination_ids(context);
+        const std::string markup = written(document, story.text_ranges, story);
+        EXPECT_EQ(std::set<std::uint32_t>(named.begin(), named.end()),
+                  written_destination_uids(markup))
+            << markup;
+    }
 }
 
 }  // namespace

@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "idml/context.hpp"
+#include "idml/spreads/spread_part.hpp"
+#include "idml/values/values.hpp"
 #include "idml/xml_writer.hpp"
 #include "model/document.hpp"
 #include "object_style_documents.hpp"
+#include "rnc_schema.hpp"
 #include "xml_attributes.hpp"
 
 namespace quib {
@@ -132,6 +135,59 @@ TEST(MediaItemWriterTest, ChildrenInOrderWithThePosterInTheFrame) {
     EXPECT_EQ(written.warnings,
               std::vector<std::string>{
                   "media 42: DropShadowSetting Opacity 150 is outside the IDML range; left out"});
+}
+
+// Items on a master spread carry AllowOverrides; the movie or sound they
+// hold must not, since the schema has it on neither.
+TEST(MediaItemWriterTest, MediaOnAMasterSpreadFitTheSchema) {
+    const fixture::RncSchema schema =
+        fixture::load_rnc_schema(std::string(QUIB_SCHEMA_DIR) + "/any-version/MasterSpreads");
+    if (schema.files == 0) GTEST_SKIP() << "no schema below " << QUIB_SCHEMA_DIR;
+    for (MediaKind kind : {MediaKind::Movie, MediaKind::Sound}) {
+        const std::string element = kind == MediaKind::Movie ? "Movie" : "Sound";
+        SCOPED_TRACE(element);
+        MediaItem media = media_of(kind);
+        media.common.allow_overrides = false;
+        media.playback.name = "Clip";
+        media.link = movie_link();
+        PageItem frame;
+        frame.uid = 0x29;
+        frame.kind = Shape{ShapeType::Rectangle};
+        frame.common.allow_overrides = true;
+        frame.media = {media};
+        Spread master;
+        master.uid = 0x28;
+        master.items = {frame};
+        Page page;
+        page.uid = 0x27;
+        master.pages = {page};
+
+        Document document;
+        document.version_major = 16;
+        const WriterContext context(document, "doc.indd");
+        std::uint64_t counter = 0;
+        const Element root = parse_values_xml(write_spread_xml(context, master, true, counter, {}));
+        std::vector<const Element*> stack{&root};
+        std::vector<std::string> checked;
+        while (!stack.empty()) {
+            const Element* e = stack.back();
+            stack.pop_back();
+            for (const Element& child : e->children) stack.push_back(&child);
+            const auto known = schema.attributes.find(e->name);
+            if (known == schema.attributes.end()) continue;
+            checked.push_back(e->name);
+            for (const auto& [name, value] : e->attributes) {
+                if (name.starts_with("xmlns:")) continue;
+                EXPECT_TRUE(known->second.contains(name)) << e->name << " has no attribute " << name;
+            }
+        }
+        EXPECT_NE(std::find(checked.begin(), checked.end(), element), checked.end());
+        EXPECT_NE(std::find(checked.begin(), checked.end(), "Rectangle"), checked.end());
+        // The frame keeps its own.
+        const XmlAttributes rectangle = start_tag_attributes(
+            write_spread_xml(context, master, true, counter, {}), "Rectangle");
+        EXPECT_EQ(attribute_value(rectangle, "AllowOverrides"), "true");
+    }
 }
 
 }  // namespace

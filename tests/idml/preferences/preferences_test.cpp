@@ -211,6 +211,40 @@ TEST(PreferencesPartTest, ExportSettingsOfAnOldDocumentFollowTheDefaults) {
               (ElementAttributes{{"ViewDocumentAfterExport", "false"}}));
 }
 
+// The defaults' blocks go by major version only: the EPUB settings that a
+// document's version does not have yet are not brought in by them.
+TEST(PreferencesPartTest, EpubSettingsOfLaterVersionsStayOut) {
+    const std::vector<std::string> from_9_2 = {"FootnotePlacement", "UseOriginalImageOnExport"};
+    const std::vector<std::string> from_10 = {"EpubTitle",       "EpubCreator", "EpubDate",
+                                              "EpubDescription", "EpubRights",  "EpubSubject",
+                                              "UseExistingImageOnExport"};
+    struct Case {
+        std::uint32_t major;
+        std::uint32_t minor;
+        bool has_9_2;
+        bool has_10;
+    };
+    for (const Case c : {Case{9, 0, false, false}, Case{9, 1, false, false}, Case{9, 2, true, false},
+                         Case{10, 0, true, true}, Case{16, 0, true, true}}) {
+        SCOPED_TRACE(std::to_string(c.major) + "." + std::to_string(c.minor));
+        Document doc;
+        doc.version_major = c.major;
+        doc.version_minor = c.minor;
+        const Element root = parse_values_xml(write_part(doc));
+        const Element* epub = first_child(root, "EPubExportPreference");
+        ASSERT_NE(epub, nullptr);
+        for (const std::string& name : from_9_2) {
+            EXPECT_EQ(epub->attribute(name) != nullptr, c.has_9_2) << name;
+        }
+        for (const std::string& name : from_10) {
+            EXPECT_EQ(epub->attribute(name) != nullptr, c.has_10) << name;
+        }
+        // What no version holds back stays.
+        EXPECT_NE(epub->attribute("GenerateCascadeStyleSheet"), nullptr);
+        EXPECT_NE(epub->attribute("EmbedFont"), nullptr);
+    }
+}
+
 TEST(PreferencesPartTest, ListEditsKeepTheirOrder) {
     std::vector<Element> elements(2);
     elements[0].name = "A";

@@ -6,6 +6,7 @@
 #include "idml/swatches/graphic_writer.hpp"
 #include "idml/spreads/common_attributes.hpp"
 #include "idml/spreads/path_geometry.hpp"
+#include "idml/values/values.hpp"
 #include "idml/xml_writer.hpp"
 #include "model/document.hpp"
 
@@ -133,6 +134,63 @@ TEST(PageItemWriterTest, EndnoteFramesTakeTheTextFrameDefaults) {
     EXPECT_EQ(value_of(attributes, "GradientFillAngle"), "0");  // a TextFrame default
     const Written plain = write_item(document, item_of(TextFrame{}));
     EXPECT_EQ(value_of(start_tag(plain.xml, plain.xml.find("<Root")).second, "ParentStory"), "n");
+}
+
+// A frame grid's GridDataInformation comes only with a sized story grid,
+// and it stands between the first Properties and the text paths.
+TEST(PageItemWriterTest, FrameGridTakesTheStoryGridSize) {
+    const GridDataPreference layout{"LayoutGridDataInformation", {}, std::nullopt};
+    const GridDataPreference sized{"StoryGridDataInformation", {}, 9.25};
+    const GridDataPreference unsized{"StoryGridDataInformation", {}, std::nullopt};
+    struct Case {
+        const char* name;
+        bool frame_grid;
+        std::vector<GridDataPreference> grids;
+        bool written;
+    };
+    const Case cases[] = {
+        {"frame grid with a sized story grid", true, {layout, sized}, true},
+        {"plain frame", false, {layout, sized}, false},
+        {"no story grid", true, {layout}, false},
+        {"story grid without a size", true, {unsized}, false},
+        {"the first story grid decides", true, {unsized, sized}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Document document = document_of_version(16);
+        document.preferences.grid_data = c.grids;
+        TextFrame frame;
+        frame.preferences = TextFramePreferences{};
+        frame.preferences->frame_grid = c.frame_grid;
+        PageItem item = item_of(frame);
+        GeometryPath path;
+        path.points.resize(2);
+        item.paths = {path};
+        item.text_paths.resize(1);
+        const Element root = parse_values_xml(write_item(document, item).xml);
+        ASSERT_EQ(root.children.size(), 1u);
+        std::vector<std::string> children;
+        for (const Element& child : root.children[0].children) children.push_back(child.name);
+        const Element* grid = root.children[0].child("GridDataInformation");
+        if (!c.written) {
+            EXPECT_EQ(grid, nullptr);
+            continue;
+        }
+        ASSERT_GE(children.size(), 4u);
+        EXPECT_EQ(std::vector<std::string>(children.begin(), children.begin() + 4),
+                  (std::vector<std::string>{"Properties", "GridDataInformation", "TextPath",
+                                            "TextFramePreference"}));
+        ASSERT_NE(grid, nullptr);
+        EXPECT_EQ(grid->attributes, (ElementAttributes{{"GridView", "GridViewEnum"},
+                                                       {"CharacterCountLocation", "BottomAlign"},
+                                                       {"CharacterCountSize", "9.25"}}));
+        EXPECT_TRUE(grid->children.empty());
+    }
+    // Without frame preferences there is no flag to read.
+    Document document = document_of_version(16);
+    document.preferences.grid_data = {sized};
+    EXPECT_EQ(write_item(document, item_of(TextFrame{})).xml.find("GridDataInformation"),
+              std::string::npos);
 }
 
 TEST(PageItemWriterTest, ContentTypeOfShapes) {

@@ -319,6 +319,42 @@ TEST(SpreadWriterTest, GuidesOutsideThePagesAndRulerOrigins) {
     EXPECT_EQ(attribute(xml, "Guide", "Location", xml.find("Self=\"u2\"") - 8), "199.9999999");
 }
 
+// Each page's guides in stored order, a spread guide in its stored place
+// among the first page's own; "page:Self:PageIndex" per guide as written.
+TEST(SpreadWriterTest, GuidesKeepTheirStoredOrder) {
+    constexpr std::uint32_t kNoPage = 7;
+    struct Case {
+        const char* name;
+        std::vector<Guide> guides;
+        std::vector<std::string> written;
+    };
+    const Case cases[] = {
+        {"spread guide between two page guides",
+         {guide(1, 0xe0, 50), guide(2, kNoPage, 100), guide(3, 0xe0, 60)},
+         {"0:u1:-1", "0:u2:0", "0:u3:-1"}},
+        {"spread guide first, second page's guide in between",
+         {guide(2, kNoPage, 100), guide(1, 0xe0, 50), guide(4, 0xe1, 70), guide(3, 0xe0, 60)},
+         {"0:u2:0", "0:u1:-1", "0:u3:-1", "1:u4:1"}},
+        {"second page's guide stored first, spread guides last",
+         {guide(4, 0xe1, 70), guide(1, 0xe0, 50), guide(5, kNoPage, 900), guide(2, kNoPage, 100)},
+         {"0:u1:-1", "0:u2:0", "1:u4:1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Spread spread = two_page_spread();
+        spread.guides = c.guides;
+        const std::string xml = write(document_of_version(16), spread, false);
+        const std::size_t second_page = xml.find("<Page Self=\"ue1\"");
+        std::vector<std::string> written;
+        for (std::size_t at = xml.find("<Guide "); at != std::string::npos; at = xml.find("<Guide ", at + 1)) {
+            const std::string self = attribute(xml, "Guide", "Self", at);
+            written.push_back(std::string(at < second_page ? "0:" : "1:") + self + ":" +
+                              attribute(xml, "Guide", "PageIndex", at));
+        }
+        EXPECT_EQ(written, c.written);
+    }
+}
+
 TEST(SpreadWriterTest, FlattenerResolutionsAndMargins) {
     Document document = document_of_version(16);
     Spread spread = two_page_spread();

@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "idml/context.hpp"
 #include "idml/spreads/text_wrap.hpp"
 #include "object_style_documents.hpp"
@@ -201,15 +208,6 @@ TEST(ObjectStyleElementTest, TextFrameSettings) {
                             [](const Element& c) { return c.name == "InsetSpacing"; }),
               1);
 
-    // Insets that differ leave the defaults' InsetSpacing as it was.
-    s.inset_spacing = std::array<double, 4>{3, 3, 3, 4};
-    style.text_frame_settings = s;
-    const Element uneven = build(document, style);
-    const auto first_inset = [](const Element& e) {
-        return e.child("TextFramePreference")->child("Properties")->child("InsetSpacing")->children[0].text;
-    };
-    EXPECT_EQ(first_inset(uneven), "0");
-    EXPECT_EQ(first_inset(defaults), "0");
     // Major 7 writes no auto-sizing.
     s.auto_sizing_reference_point = 1;
     style.text_frame_settings = s;
@@ -217,6 +215,46 @@ TEST(ObjectStyleElementTest, TextFrameSettings) {
               "HeightOnly");
     EXPECT_EQ(attr(build(swatch_document(7), style).child("TextFramePreference"), "AutoSizingType"),
               "(absent)");
+}
+
+// The four insets, stored left, right, top, bottom, are written top, left,
+// bottom, right, equal or not; without numbers the defaults' stay.
+TEST(ObjectStyleElementTest, InsetSpacing) {
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* name;
+        std::optional<std::array<double, 4>> stored;
+        std::vector<std::string> written;
+    };
+    const Case cases[] = {
+        {"equal", std::array<double, 4>{3, 3, 3, 3}, {"3", "3", "3", "3"}},
+        {"unequal", std::array<double, 4>{51.52, 56.693, 24, 24}, {"24", "51.52", "24", "56.693"}},
+        {"four different", std::array<double, 4>{1, 2, 3, 4}, {"3", "1", "4", "2"}},
+        {"not a number", std::array<double, 4>{1, kNaN, 3, 4}, {"0", "0", "0", "0"}},
+        {"infinite", std::array<double, 4>{1, 2, kInfinity, 4}, {"0", "0", "0", "0"}},
+        {"none stored", std::nullopt, {"0", "0", "0", "0"}},
+    };
+    const Document document = swatch_document(16);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ObjectStyle style = object_style(5, "Frames");
+        TextFrameSettings s;
+        s.inset_spacing = c.stored;
+        style.text_frame_settings = s;
+        const Element e = build(document, style);
+        const Element* properties = e.child("TextFramePreference")->child("Properties");
+        ASSERT_TRUE(properties);
+        ASSERT_EQ(std::count_if(properties->children.begin(), properties->children.end(),
+                                [](const Element& child) { return child.name == "InsetSpacing"; }),
+                  1);
+        std::vector<std::string> written;
+        for (const Element& item : properties->child("InsetSpacing")->children) {
+            EXPECT_EQ(item.name, "ListItem");
+            written.push_back(item.text.value_or("(none)"));
+        }
+        EXPECT_EQ(written, c.written);
+    }
 }
 
 TEST(ObjectStyleElementTest, WrapContourAndStory) {

@@ -116,6 +116,66 @@ TEST(TableStyleWriterTest, CellStyleAttributesEdgesAndParagraphStyle) {
     }
 }
 
+// A list whose edge ids stand top first gives each group's stored ids to
+// the top, bottom, right and left edges; the other list gives them to the
+// left, right, top and bottom edges, as table cells do.
+TEST(TableStyleWriterTest, CellStyleEdgeSides) {
+    struct Case {
+        const char* name;
+        std::vector<AttributeEntry> entries;
+        bool top_first;
+        std::vector<std::pair<std::string, std::string>> expected;
+    };
+    // As the Corporate Annual Report's cell styles keep their rule.
+    const std::vector<AttributeEntry> one_rule = {{0xB645, float_value(0)},
+                                                  {0xB646, float_value(0.5)},
+                                                  {0xB647, float_value(0)},
+                                                  {0xB648, float_value(0)},
+                                                  {0xB64B, ref_value(0x31)}};
+    const Case cases[] = {
+        {"one weight and colour, top first", one_rule, true,
+         {{"LeftEdgeStrokeWeight", "0"}, {"TopEdgeStrokeWeight", "0"},
+          {"RightEdgeStrokeWeight", "0"}, {"BottomEdgeStrokeWeight", "0.5"},
+          {"BottomEdgeStrokeColor", "Color/B"}}},
+        {"the same ids in the cells' order", one_rule, false,
+         {{"LeftEdgeStrokeWeight", "0"}, {"TopEdgeStrokeWeight", "0"},
+          {"RightEdgeStrokeWeight", "0.5"}, {"RightEdgeStrokeColor", "Color/B"},
+          {"BottomEdgeStrokeWeight", "0"}}},
+        {"every weight and colour, top first",
+         {{0xB645, float_value(1)}, {0xB646, float_value(2)}, {0xB647, float_value(3)},
+          {0xB648, float_value(4)}, {0xB649, ref_value(0x30)}, {0xB64B, ref_value(0x31)},
+          {0xB64A, ref_value(0x32)}, {0xB64C, ref_value(0x33)}},
+         true,
+         {{"LeftEdgeStrokeWeight", "4"}, {"LeftEdgeStrokeColor", "Color/D"},
+          {"TopEdgeStrokeWeight", "1"}, {"TopEdgeStrokeColor", "Color/A"},
+          {"RightEdgeStrokeWeight", "3"}, {"RightEdgeStrokeColor", "Color/C"},
+          {"BottomEdgeStrokeWeight", "2"}, {"BottomEdgeStrokeColor", "Color/B"}}},
+    };
+    Document document = table_document();
+    document.self_ids = {{0x30, "Color/A"}, {0x31, "Color/B"}, {0x32, "Color/C"}, {0x33, "Color/D"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NamedStyle style = named(kCell, "Rule", false, std::nullopt, attribute_list(c.entries));
+        style.edge_ids_top_first = c.top_first;
+        const Element e = write_one(document, "CellStyle", style);
+        std::vector<std::pair<std::string, std::string>> edges;
+        for (const auto& [name, value] : e.attributes) {
+            if (name.find("EdgeStroke") != std::string::npos) edges.emplace_back(name, value);
+        }
+        EXPECT_EQ(edges, c.expected);
+    }
+
+    // A code without a name is counted under the id it is stored with.
+    SharedTracker tracker = new_tracker();
+    NamedStyle style = named(kCell, "Rule", false, std::nullopt,
+                             attribute_list({{0xB64E, ref_value(0x9999)}}, tracker,
+                                            AttributeListKind::Table));
+    style.edge_ids_top_first = true;
+    EXPECT_EQ(attr(write_one(document, "CellStyle", style), "BottomEdgeStrokeType"), "(absent)");
+    EXPECT_EQ(tracker->take_contents().unknown_codes.count({AttributeListKind::Table, 0xB64E, 0x9999}),
+              1u);
+}
+
 TEST(TableStyleWriterTest, TableStylesBasedOnAndCaptionPosition) {
     struct Case {
         const char* name;

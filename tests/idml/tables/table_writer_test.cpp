@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "idml/context.hpp"
 #include "idml/stories/content.hpp"
 #include "idml/xml_writer.hpp"
+#include "inline_fixtures.hpp"
 #include "model/document.hpp"
 #include "model/stories/story.hpp"
 
@@ -265,6 +267,76 @@ TEST(TableWriter, ATableInItsOwnCellIsLeftOut) {
     EXPECT_EQ(xml.find("<Table"), xml.rfind("<Table")) << xml;
     EXPECT_EQ(context.warnings,
               (std::vector<std::string>{"story 10: table 2 is anchored in its own cell; left out"}));
+}
+
+// The content writer leaves a cell's last paragraph mark out; the deleted
+// text anchored there follows the cell's content, paired with the deletion
+// entries as inside the text and nested one level deeper.
+TEST(TableWriter, DeletedTextAtTheLastParagraphMark) {
+    const auto deleted = [](std::string t, std::uint64_t start) {
+        return DeletedText{{text(std::move(t), start)}, 0};
+    };
+    struct Case {
+        const char* name;
+        TextRange cell_text;
+        std::map<std::uint64_t, std::vector<DeletedText>> deleted_text;
+        std::string shape;  // of the cell
+    };
+    const Case cases[] = {
+        {"inside the text and at the last mark", text("ab\r", 5),
+         {{6, {deleted("x", 100)}}, {7, {deleted("y", 101)}}},
+         "Cell(P(C(a del(P(C(x))) b)) del(P(C(y))))"},
+        {"two at the last mark, in order", text("ab\r", 5),
+         {{7, {deleted("x", 100), deleted("y", 101)}}},
+         "Cell(P(C(ab)) del(P(C(x))) del(P(C(y))))"},
+        {"a cell of nothing but its mark", text("\r", 5), {{5, {deleted("y", 100)}}},
+         "Cell(P(C()) del(P(C(y))))"},
+        {"a cell without a last mark", text("ab", 5), {{7, {deleted("y", 100)}}},
+         "Cell(P(C(ab)))"},
+        {"not at the last mark of the deleted text", text("ab\r", 5),
+         {{7, {deleted("y\r", 101)}}, {102, {deleted("z", 200)}}},
+         "Cell(P(C(ab)) del(P(C(y))))"},
+    };
+    Document document;
+    document.version_major = 10;
+    document.users = {{0, "Ann"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const WriterContext context(document, "doc.indd");
+        Story story = story_with_table(0, c.cell_text);
+        story.deleted_text = c.deleted_text;
+        const std::string xml = story_content(context, story, {text("\x16", 0)});
+        // The cell on its own: its paragraphs sit inside the story's.
+        const std::size_t cell = xml.find("<Cell ");
+        ASSERT_NE(cell, std::string::npos) << xml;
+        const std::string_view cell_xml =
+            std::string_view(xml).substr(cell, xml.rfind("</Cell>") + 7 - cell);
+        const fixture::Outline outline = fixture::outline(cell_xml);
+        EXPECT_EQ(outline.fault, "") << xml;
+        EXPECT_EQ(outline.shape, c.shape) << xml;
+        EXPECT_EQ(context.text_nesting_depth, 0u);
+    }
+
+    // The first deleted text takes the change range's deletion entry, the
+    // second finds none left; a table inside takes the cell as its owner.
+    const WriterContext context(document, "doc.indd");
+    Story story = story_with_table(0, text("ab\r", 5));
+    story.deleted_text[7] = {deleted("\x16", 100), deleted("y", 101)};
+    story.tracked_changes = {{{{"Ann", 116444736000000000, 1}}, 7, 0}};
+    Table inner = story.tables.at(0);
+    inner.uid = 3;
+    inner.cells[0].text_ranges = {text("in", 300)};
+    story.tables[100] = inner;
+    const std::string xml = story_content(context, story, {text("\x16", 0)});
+    EXPECT_NE(xml.find("</ParagraphStyleRange><Change Date=\"1970-01-01T00:00:00\" "
+                       "ChangeType=\"DeletedText\" UserName=\"Ann\" "
+                       "AppliedDocumentUser=\"dDocumentUser0\"><ParagraphStyleRange"),
+              std::string::npos)
+        << xml;
+    EXPECT_NE(xml.find("<Table Self=\"u10i2i7i3\""), std::string::npos) << xml;
+    EXPECT_NE(xml.find("</Change><Change ChangeType=\"DeletedText\"><ParagraphStyleRange"),
+              std::string::npos)
+        << xml;
 }
 
 }  // namespace

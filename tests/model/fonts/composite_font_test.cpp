@@ -162,9 +162,13 @@ TEST(CompositeFontReader, DocumentJoinsEntriesInListOrder) {
         EXPECT_EQ(font.uid, 0x20u);
         std::vector<std::string> names;
         for (const CompositeFontEntry& e : font.entries) names.push_back(e.name);
-        EXPECT_EQ(names, (std::vector<std::string>{"Kana", "Kanji", "Kana"}));
-        // The broken record is left out with the walk's warning.
+        // An entry is written under its own UID: listed again, it is left out.
+        EXPECT_EQ(names, (std::vector<std::string>{"Kana", "Kanji"}));
         const auto& warnings = document->warnings;
+        EXPECT_NE(std::find(warnings.begin(), warnings.end(),
+                            "composite font entry 49 is listed more than once; left out"),
+                  warnings.end());
+        // The broken record is left out with the walk's warning.
         EXPECT_NE(std::find_if(warnings.begin(), warnings.end(),
                                [](const std::string& w) {
                                    return w.starts_with("object 51 (class 0xcb02) left out: ");

@@ -141,6 +141,32 @@ TEST(StoryHyperlinkSpans, BrokenTreesAndSourcesWarnAndKeepTheText) {
     }
 }
 
+// Two stories whose range trees run into one chain: the chain's objects are
+// read by the first story alone, so the second cannot copy its sources (two
+// sources with one Self) nor walk the chain again.
+TEST(StoryHyperlinkSpans, ChainSharedByTwoStoriesIsReadOnce) {
+    for (ByteOrder order : kOrders) {
+        SCOPED_TRACE(order_name(order));
+        auto objects = story_with_tree(order, 10, "abc\r", 0x30);
+        auto second = story_with_tree(order, 20, "xyz\r", 0x31);
+        objects.insert(objects.end(), second.begin(), second.end());
+        objects.push_back(object(order, 0x30, 0xCA1D,
+                                 {{0x16127, fixture::range_tree_chunk(order, 0x31, {{1, 0, 0, 0, 0, 1, 0x80}})}}));
+        objects.push_back(object(order, 0x31, 0xCA1D,
+                                 {{0x16127, fixture::range_tree_chunk(order, 0, {{2, 0, 0, 0, 2, 1, 0x81}})}}));
+        for (std::uint32_t uid : {0x80, 0x81}) objects.push_back(object(order, uid, kTextSource));
+        auto opened = open(order, std::move(objects), 16);
+        auto first = read_story(*opened.reader, 10);
+        ASSERT_TRUE(first) << error_text(first);
+        EXPECT_EQ(spans_text(first->hyperlink_sources), "0+1:128/0 2+1:129/0");
+        auto later = read_story(*opened.reader, 20);
+        ASSERT_TRUE(later) << error_text(later);
+        EXPECT_TRUE(later->hyperlink_sources.empty());
+        EXPECT_EQ(opened.reader->warnings(),
+                  std::vector<std::string>{"hyperlink range tree 49 is listed more than once; left out"});
+    }
+}
+
 // Start and end markers: (class, UID) at a character position.
 std::vector<ObjectSpec> story_with_markers(ByteOrder order, std::uint32_t uid,
                                            std::vector<fixture::RunSpec> marker_runs) {

@@ -158,6 +158,25 @@ TEST_P(FormStatesTest, MultiStateGroupsStayUnnamedAndItemsListedTwiceStayFirst) 
     EXPECT_EQ(warnings, (std::vector<std::string>{"item 20 is listed more than once; left out"}));
 }
 
+// Three states of one key: the first takes the key's lists, the later ones
+// would meet only its items again and keep none, with one warning each
+// instead of one per item. The key's lists are found once, not per state.
+TEST_P(FormStatesTest, StatesOfOneKeyWalkItsListsOnce) {
+    ItemDocument doc = with_groups();
+    doc.object(kForm, kButtonClass,
+               {{0x14521, state_table(order(), 0, {{0, 1, 1}, {1, 1, 1}, {2, 1, 2}, {3, 1, 1}})},
+                {0x14526, state_lists(order(), {{1, {20, 21}}, {2, {22}}, {1, {23}}})}});
+    std::vector<std::string> warnings;
+    auto states = read(doc, 0, &warnings);
+    ASSERT_TRUE(states) << error_text(states);
+    ASSERT_EQ(states->size(), 4u);
+    std::vector<std::size_t> counts;
+    for (const FormState& state : *states) counts.push_back(state.items.size());
+    EXPECT_EQ(counts, (std::vector<std::size_t>{3, 0, 1, 0}));
+    const std::string repeat = "form field 5: the items of list key 1 belong to an earlier state; left out";
+    EXPECT_EQ(warnings, (std::vector<std::string>{repeat, repeat}));
+}
+
 TEST(ButtonStateName, Table) {
     EXPECT_EQ(button_state_name(0, 0), "$$$/StateType/Normal");
     EXPECT_EQ(button_state_name(2, 8), "$$$/StateType/DownOff");

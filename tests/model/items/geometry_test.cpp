@@ -128,6 +128,31 @@ TEST(ShapeKindTest, RecordThenGeometry) {
     }
 }
 
+// With marker 1 the stored code decides whatever the geometry; code 1 is
+// the application's straight line.
+TEST(ShapeKindTest, StoredShapeCodes) {
+    const GeometryPath rectangle = corners({{0, 0}, {100, 0}, {100, 50}, {0, 50}});
+    const GeometryPath line = corners({{0, 0}, {10, 0}}, true);
+    struct Case {
+        std::uint32_t code;
+        ShapeType expected;
+    };
+    const Case cases[] = {
+        {0, ShapeType::Polygon},   {1, ShapeType::GraphicLine}, {2, ShapeType::Rectangle},
+        {3, ShapeType::Rectangle}, {4, ShapeType::Oval},        {5, ShapeType::Oval},
+        {6, ShapeType::Polygon},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(classify_shape({rectangle}, ShapeRecord{1, c.code}), c.expected);
+        EXPECT_EQ(classify_shape({line}, ShapeRecord{1, c.code}), c.expected);
+        EXPECT_EQ(classify_shape({}, ShapeRecord{1, c.code}), c.expected);
+    }
+    // Any other marker leaves it to the geometry.
+    EXPECT_EQ(classify_shape({rectangle}, ShapeRecord{2, 1}), ShapeType::Rectangle);
+    EXPECT_EQ(classify_shape({line}, ShapeRecord{0, 2}), ShapeType::GraphicLine);
+}
+
 TEST(ShapeKindTest, CountDistinctRoundedSurvivesNanAndHugeValues) {
     const double inf = std::numeric_limits<double>::infinity();
     const std::vector<double> values{std::nan(""), 0.0, 1e300, inf, -1e300, -inf, 1.0000004, 1.0};

@@ -312,6 +312,15 @@ TEST(StoryReader, RepeatedStrandsAndBlocksAreReadOnce) {
         EXPECT_EQ(r.reader->warnings(),
                   (std::vector<std::string>{"block 12 is listed more than once; left out",
                                             "strand 11 is listed more than once; left out"}));
+
+        // Listed fifty times, the strand's record is still read once: only
+        // the story's own record grows, by the 48 further entries.
+        objects[0].data = fixture::chunk_run(
+            order, {{0x223, fixture::strand_list_chunk(order, std::vector<std::uint32_t>(50, 11))}});
+        auto often = read(order, objects);
+        ASSERT_TRUE(often.story) << error_text(often.story);
+        EXPECT_EQ(often.doc->db().read_counts.records, r.doc->db().read_counts.records);
+        EXPECT_EQ(often.doc->db().read_counts.bytes - r.doc->db().read_counts.bytes, 4u * 48);
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "model/reader.hpp"
+#include "model/resources.hpp"
 #include "model/styles/style_readers.hpp"
 #include "opened_indd.hpp"
 #include "style_fixtures.hpp"
@@ -92,6 +93,51 @@ TEST(NamedStyleReaderTest, NoStyleAndErrors) {
             auto list = read_attribute_list(reader, 12, 0xB667);
             ASSERT_TRUE(list);
             EXPECT_TRUE(list->entries.empty());
+        }
+    }
+}
+
+// A cell style keeps its attributes twice: chunk 0x2020C with the edge ids
+// as table cells use them is read when present, else 0x20253, whose edge ids
+// stand top first.
+TEST(NamedStyleReaderTest, CellStyleAttributeChunks) {
+    struct Case {
+        const char* name;
+        bool cell_order_chunk;
+        bool top_first_chunk;
+        std::uint32_t first_id;  // of the list read
+        bool top_first;
+    };
+    const Case cases[] = {
+        {"both chunks", true, true, 0xB648, false},
+        {"only the cells' order", true, false, 0xB648, false},
+        {"only top first", false, true, 0xB646, true},
+    };
+    for (ByteOrder order : kOrders) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(display_byte_order(order)) + " " + c.name);
+            StyleObjects objects(order);
+            std::vector<fixture::Chunk> chunks{
+                {0x230, fixture::named_style_record(order, 0, "Rule", false)}};
+            const ByteVec weight = ByteWriter(order).f64(0.5).take();
+            if (c.top_first_chunk) {
+                chunks.push_back({0x20253, fixture::counted_attribute_chunk(
+                                               order, {fixture::attribute(0xB646, 0xB673, weight)})});
+            }
+            if (c.cell_order_chunk) {
+                chunks.push_back({0x2020C, fixture::counted_attribute_chunk(
+                                               order, {fixture::attribute(0xB648, 0xB675, weight)})});
+            }
+            objects.object(kStyle, 0x2021A, chunks);
+            auto opened = fixture::open_objects(order, objects.take());
+            Reader reader = opened->reader();
+            DocumentResources resources;
+            ASSERT_TRUE(read_cell_style_object(reader, resources, kStyle));
+            ASSERT_TRUE(resources.cell_styles.contains(kStyle));
+            const NamedStyle& style = resources.cell_styles.at(kStyle);
+            ASSERT_EQ(style.attributes.entries.size(), 1u);
+            EXPECT_EQ(style.attributes.entries[0].id, c.first_id);
+            EXPECT_EQ(style.edge_ids_top_first, c.top_first);
         }
     }
 }

@@ -407,6 +407,33 @@ TEST(TableReader, ChunksAroundTheCells) {
     }
 }
 
+// Forty graphic cells name one content object: the first cell takes its
+// item, and the others leave the object out at once rather than copy its
+// list again to meet its item as a repeat.
+TEST(TableReader, ContentObjectOfManyCellsIsReadOnce) {
+    for (const ByteOrder order : kOrders) {
+        SCOPED_TRACE(std::string(display_byte_order(order)));
+        BlockBodySpec body;
+        body.row_lists.emplace_back();
+        body.records.emplace_back();
+        for (std::uint32_t key = 1; key <= 40; ++key) {
+            body.row_lists[0].push_back(key);
+            body.records[0].push_back(fixture::graphic_cell(order, 60));
+        }
+        auto r = read(order, one_block(1, 40, body),
+                      {fixture::cell_content_object(order, 60, {70}),
+                       {70, 0x401, fixture::chunk_run(order, {}), {}}});
+        ASSERT_TRUE(r.table && r.table->has_value()) << error_text(r.table);
+        const Table& t = **r.table;
+        ASSERT_EQ(t.cells.size(), 40u);
+        ASSERT_EQ(t.cells[0].items.size(), 1u);
+        EXPECT_EQ(t.cells[0].items[0].uid, 70u);
+        for (std::size_t i = 1; i < t.cells.size(); ++i) EXPECT_TRUE(t.cells[i].items.empty()) << i;
+        EXPECT_EQ(r.reader->warnings(),
+                  std::vector<std::string>(39, "cell content 60 is listed more than once; left out"));
+    }
+}
+
 // A story "a<table>b" whose table anchor sits at 1; `extra` markers follow.
 fixture::StorySpec story_with_anchors(ByteOrder order,
                                       std::vector<std::pair<std::uint32_t, std::uint32_t>> at1,

@@ -35,7 +35,7 @@ TEST(XmlMarkerTreeTest, PositionsAndFaults) {
         {"flags above 3", {{10, 1, 4}}, {}, "corrupt database: XML marker tree is inconsistent"},
         {"a negative position", {{3, 1, 1}, {5, 2, 0}}, {}, "corrupt database: XML marker tree is inconsistent"},
         {"a record cut short", {{10, 1, 2}}, {},
-         "corrupt database: chunk data ends while reading XML marker record at 18"},
+         "corrupt database: chunk data ends while reading bytes at 18"},
     };
     for (ByteOrder order : kOrders) {
         for (const Case& c : cases) {
@@ -188,6 +188,14 @@ TEST(XmlNodeTest, ChainEndsAtAUidSeenBeforeOrWithoutChunk) {
         auto none = read_story_xml(order, reader.string_tag(), 0, reader);
         ASSERT_TRUE(none);
         EXPECT_TRUE(none->empty());
+        // Node objects are read once per document: a chain that runs into
+        // one read before (another story's) ends there.
+        auto shared = read_story_xml(order, reader.string_tag(), 0x31, reader);
+        ASSERT_TRUE(shared);
+        EXPECT_TRUE(shared->empty());
+        EXPECT_EQ(reader.warnings(),
+                  (std::vector<std::string>{"XML node object 48 is listed more than once; left out",
+                                            "XML node object 49 is listed more than once; left out"}));
     }
 }
 
@@ -280,6 +288,30 @@ TEST(XmlElementTreeTest, SelfIdsContentAndWarnings) {
         };
         EXPECT_EQ(built.warnings, expected);
     }
+}
+
+// Two hundred elements name one content holder whose chunk is long: it is
+// copied once, and every element gets its item.
+TEST(XmlElementTreeTest, HolderNamedByManyElementsIsReadOnce) {
+    constexpr ByteOrder order = ByteOrder::Little;
+    fixture::ByteWriter holder(order);
+    holder.u32(0).u32(0x99).zeros(4000);
+    auto indd = fixture::open_objects(
+        order, {{0x51, 0x2C65, fixture::chunk_run(order, {{0x15B, holder.take()}}), {}}});
+    Reader reader = indd->reader();
+    const XmlStructureNode root = root_node({7, 1});
+    reader.xml_node_placements[root.key] = root;
+    for (std::uint32_t i = 2; i < 202; ++i) {
+        const XmlStructureNode n = node({7, i}, {7, 1}, 0x40, 0x51);
+        reader.xml_node_placements[n.key] = n;
+    }
+    auto elements = build_xml_elements(reader, {{0x40, "para"}, {0x41, "Root"}});
+    ASSERT_TRUE(elements) << fixture::error_text(elements);
+    ASSERT_EQ(elements->size(), 200u);
+    for (const auto& [key, element] : *elements) {
+        ASSERT_EQ(element.content, (XmlContent{XmlContentKind::Item, 0x99})) << key.second;
+    }
+    EXPECT_EQ(reader.chunks_copied(), 1u);
 }
 
 TEST(XmlElementTreeTest, NoTagNamesOrNoNodes) {

@@ -1,0 +1,104 @@
+#include "idml/stories/written_texts.hpp"
+
+#include <algorithm>
+#include <vector>
+
+#include "idml/stories/content.hpp"
+#include "model/stories/story.hpp"
+
+namespace quib {
+
+namespace {
+
+constexpr char32_t kFootnoteMarker = 0x0004;
+constexpr char32_t kTableMarker = 0x0016;
+constexpr char32_t kZeroWidthNoBreakSpace = 0xFEFF;
+
+// The content writer's walk reduced to the places where it enters a nested
+// text; `depth` counts the levels as NestedTextScope does.
+class WrittenTextWalk {
+public:
+    WrittenTextWalk(const WriterContext& context, const Story& story,
+                    const std::function<void(std::span<const ContentPiece>)>& visit)
+        : context_(context), story_(story), visit_(visit) {}
+
+    void text(std::span<const TextRange> ranges, bool top_level, std::uint32_t depth) {
+        const std::vector<ContentPiece> pieces = walked_pieces(context_, story_, ranges, top_level);
+        visit_(pieces);
+        for (const ContentPiece& piece : pieces) {
+            std::uint64_t position = piece.start;
+            for (std::size_t i = 0; i < piece.text.size();) {
+                const Utf8Char c = next_text_character(piece.text, i);
+                at(position, c.code, depth);
+                i += c.length;
+                position += c.code > 0xFFFF ? 2 : 1;
+            }
+        }
+    }
+
+private:
+    void at(std::uint64_t position, char32_t code, std::uint32_t depth) {
+        deleted_texts(position, depth);
+        // Page references, notes, destinations and XML markers take the
+        // character's place (steps 6 to 9 of the walk).
+        const bool marker = story_.xml_nodes.contains(position);
+        bool consumed = marker || story_.text_destinations.contains(position);
+        if (story_.page_references.contains(position) &&
+            !(code == kZeroWidthNoBreakSpace && marker)) {
+            consumed = true;
+        }
+        if (const auto note = story_.notes.find(position); note != story_.notes.end()) {
+            consumed = true;
+            nested(note->second.text_ranges, false, depth);
+        }
+        if (consumed) return;
+        if (code == kFootnoteMarker && !story_.endnotes.contains(position)) {
+            if (const auto found = story_.footnotes.find(position); found != story_.footnotes.end()) {
+                nested(found->second.text_ranges, false, depth);
+            }
+        } else if (code == kTableMarker) {
+            table(position, depth);
+        }
+    }
+
+    void nested(std::span<const TextRange> ranges, bool top_level, std::uint32_t depth) {
+        if (depth < kMaxTextNesting) text(ranges, top_level, depth + 1);
+    }
+
+    void deleted_texts(std::uint64_t position, std::uint32_t depth) {
+        const auto found = story_.deleted_text.find(position);
+        if (found == story_.deleted_text.end()) return;
+        for (const DeletedText& deleted : found->second) nested(deleted.text_ranges, false, depth);
+    }
+
+    void table(std::uint64_t position, std::uint32_t depth) {
+        const auto found = story_.tables.find(position);
+        if (found == story_.tables.end() || depth >= kMaxTextNesting) return;
+        const Table& table = found->second;
+        if (std::find(open_tables_.begin(), open_tables_.end(), table.uid) != open_tables_.end()) {
+            return;
+        }
+        open_tables_.push_back(table.uid);
+        for (const TableCell& cell : table.cells) {
+            text(cell.text_ranges, true, depth + 1);
+            if (const auto mark = final_paragraph_mark(cell.text_ranges)) {
+                deleted_texts(*mark, depth + 1);
+            }
+        }
+        open_tables_.pop_back();
+    }
+
+    const WriterContext& context_;
+    const Story& story_;
+    const std::function<void(std::span<const ContentPiece>)>& visit_;
+    std::vector<std::uint32_t> open_tables_;
+};
+
+}  // namespace
+
+void for_each_written_text(const WriterContext& context, const Story& story,
+                           const std::function<void(std::span<const ContentPiece>)>& visit) {
+    WrittenTextWalk(context, story, visit).text(story.text_ranges, true, 0);
+}
+
+}  // namespace quib
