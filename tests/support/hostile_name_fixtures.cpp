@@ -1,5 +1,6 @@
 #include "hostile_name_fixtures.hpp"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -131,8 +132,11 @@ ByteVec deep_topic_chains(std::size_t chains, std::size_t depth, std::size_t nam
     std::vector<TopicSpec> topics;
     for (std::size_t chain = 0; chain < chains; ++chain) {
         for (std::size_t level = 1; level <= depth; ++level) {
-            topics.push_back({static_cast<std::uint16_t>(level), letters(name_length, chain + level),
-                              "", {}});
+            // The chain's own mark first: top topics of one name would share a Self.
+            std::string name = letters(name_length, chain + level);
+            const std::string mark = short_name(chain) + "-";
+            name.replace(0, std::min(mark.size(), name.size()), mark.substr(0, name.size()));
+            topics.push_back({static_cast<std::uint16_t>(level), std::move(name), "", {}});
         }
     }
     return index_document(static_cast<std::uint32_t>(chains), topics);
