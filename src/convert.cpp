@@ -13,9 +13,14 @@ namespace {
 
 bool is_separator(char c) { return c == '/' || c == '\\'; }
 
-void print_warning(const std::string& text) {
-    std::string line = "warning: " + text + "\n";
-    (void)write_all(2, Bytes(reinterpret_cast<const std::uint8_t*>(line.data()), line.size()));
+// Through one buffer, not one system call per line: a damaged file can give
+// thousands of warnings. Standard error failing costs only the warnings.
+void print_warnings(const std::vector<std::string>& warnings) {
+    BufferedWriter out(2);
+    for (const std::string& warning : warnings) {
+        if (!out.write("warning: ") || !out.write(warning) || !out.write("\n")) return;
+    }
+    (void)out.flush();
 }
 
 }  // namespace
@@ -104,7 +109,7 @@ CommandResult run_convert(const std::string& input_path, const std::string& outp
     if (!warnings) return std::unexpected(warnings.error());
     if (!closed) return std::unexpected(closed.error());
     if (auto committed = output->commit(); !committed) return std::unexpected(committed.error());
-    for (const std::string& warning : *warnings) print_warning(warning);
+    print_warnings(*warnings);
     return {};
 }
 

@@ -1,11 +1,23 @@
 #include "idml/context.hpp"
 
+#include <map>
+
 #include "idml/lookup.hpp"
+#include "idml/names.hpp"
 #include "idml/version.hpp"
 #include "model/document.hpp"
 
 namespace quib {
 namespace {
+
+// The kind of style a UID left out for its long name is, for its warning.
+std::string_view style_kind(const Document& document, std::uint32_t uid) {
+    if (document.style_groups.contains(uid)) return "style group";
+    if (document.object_styles.contains(uid)) return "object style";
+    if (document.table_styles.contains(uid)) return "table style";
+    if (document.cell_styles.contains(uid)) return "cell style";
+    return "style";
+}
 
 std::string document_dom_version(const Document& document) {
     std::optional<RecordVersion> record;
@@ -21,14 +33,23 @@ WriterContext::WriterContext(const Document& document, std::string_view document
     : dom_version(document_dom_version(document)),
       document_name(document_name),
       document(document),
-      style_group_paths(build_style_group_paths(document)),
+      style_group_paths(build_style_group_paths(document, &long_named_styles)),
       page_alternate_layouts(alternate_layout_lengths(document).by_page),
       page_section_entries(quib::page_section_entries(document)),
       element_defaults(parse_dom_version(dom_version).major),
-      topic_self_ids(build_topic_self_ids(document)) {}
+      topic_self_ids(build_topic_self_ids(document, &warnings)) {
+    const std::map<std::uint32_t, PathLeftOut> left_out(long_named_styles.begin(),
+                                                        long_named_styles.end());
+    for (const auto& [uid, why] : left_out) {
+        warnings.push_of_kind("style name too long", [&] {
+            return path_left_out_warning(
+                std::string(style_kind(document, uid)) + " " + std::to_string(uid), why);
+        });
+    }
+}
 
 void push_writer_warning(const WriterContext& context, std::string text) {
-    context.warnings.push_back(std::move(text));
+    context.warnings.push(std::move(text));
 }
 
 }  // namespace quib

@@ -13,9 +13,11 @@
 #include <unordered_set>
 #include <vector>
 
+#include "idml/names.hpp"
 #include "idml/spreads/pages.hpp"
 #include "idml/values/values.hpp"
 #include "model/prefs/anchored.hpp"
+#include "warnings.hpp"
 
 namespace quib {
 
@@ -51,8 +53,12 @@ struct WriterContext {
     std::string dom_version;  // "major.minor", the DOMVersion of every part
     std::string document_name;
     const Document& document;
+    // Styles and style groups left out for a Self id longer than
+    // kMaxPathNameBytes or past the budget of repeated path bytes, and why;
+    // filled by style_group_paths' initializer.
+    PathsLeftOut long_named_styles;
     StyleGroupPaths style_group_paths;
-    mutable std::vector<std::string> warnings;
+    mutable WarningList warnings;
     std::vector<std::uint32_t> page_alternate_layouts;  // per page: its alternate layout's section
     std::vector<std::optional<PageSectionEntry>> page_section_entries;  // per page
     ElementDefaultsCache element_defaults;  // for the DOM major version
@@ -64,6 +70,8 @@ struct WriterContext {
     mutable std::optional<UidSet> timing_target_ids;
     mutable std::optional<UidSet> media_item_ids;
     mutable std::optional<UidSet> endnote_story_ids;  // built by the page-item writer
+    mutable std::optional<UidSet> xml_content_ids;
+    mutable std::optional<UidSet> master_spread_ids;
     mutable std::shared_ptr<const AttributeLookups> attribute_lookups;
     // Swatch Self id to its first UID, for values that object styles give as text.
     mutable std::optional<std::unordered_map<std::string, std::uint32_t>> swatch_uids_by_self;
@@ -78,5 +86,11 @@ struct WriterContext {
 
 // The one way writers report what they left out.
 void push_writer_warning(const WriterContext& context, std::string text);
+// A warning about one entry of a list of the document, counted past the
+// first hundred of its kind (WarningList::push_of_kind).
+template <class Text>
+void push_writer_list_warning(const WriterContext& context, std::string_view kind, Text&& text) {
+    context.warnings.push_of_kind(kind, std::forward<Text>(text));
+}
 
 }  // namespace quib

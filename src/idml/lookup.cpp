@@ -1,26 +1,57 @@
 #include "idml/lookup.hpp"
 
 #include "idml/format.hpp"
+#include "idml/names.hpp"
 #include "model/document.hpp"
 
 namespace quib {
 
 namespace {
 
-// Whether the UID is a style of the family whose root kind is given: only
-// such a style takes the path of a group of that family.
-bool is_style_of_family(const Document& document, std::uint32_t family, std::uint32_t uid) {
+// The name of the UID when it is a style of the family whose root kind is
+// given (only such a style takes the path of a group of that family), with
+// the prefix of its Self id and whether it is built in.
+struct FamilyStyle {
+    std::string_view self_prefix;
+    std::string_view name;
+    bool builtin = false;
+};
+
+template <class Map>
+std::optional<FamilyStyle> find_in(const Map& styles, std::uint32_t uid, std::string_view prefix) {
+    const auto found = styles.find(uid);
+    if (found == styles.end()) return std::nullopt;
+    return FamilyStyle{prefix, found->second.name, found->second.builtin};
+}
+
+std::optional<FamilyStyle> find_family_style(const Document& document, std::uint32_t family,
+                                             std::uint32_t uid) {
     switch (family) {
         case kParagraphStyleRoot:
         case kCharacterStyleRoot: {
             const auto found = document.text_styles.find(uid);
-            return found != document.text_styles.end() &&
-                   found->second.is_paragraph == (family == kParagraphStyleRoot);
+            const bool paragraph = family == kParagraphStyleRoot;
+            if (found == document.text_styles.end() || found->second.is_paragraph != paragraph) {
+                return std::nullopt;
+            }
+            return FamilyStyle{paragraph ? "ParagraphStyle/" : "CharacterStyle/",
+                               found->second.name, found->second.builtin};
         }
-        case kCellStyleRoot: return document.cell_styles.contains(uid);
-        case kTableStyleRoot: return document.table_styles.contains(uid);
-        case kObjectStyleRoot: return document.object_styles.contains(uid);
-        default: return false;
+        case kCellStyleRoot: return find_in(document.cell_styles, uid, "CellStyle/");
+        case kTableStyleRoot: return find_in(document.table_styles, uid, "TableStyle/");
+        case kObjectStyleRoot: return find_in(document.object_styles, uid, "ObjectStyle/");
+        default: return std::nullopt;
+    }
+}
+
+// The part of a group's Self id before its path.
+std::size_t group_self_prefix_bytes(std::uint32_t family) {
+    switch (family) {
+        case kParagraphStyleRoot: return std::string_view("ParagraphStyleGroup/$ID/").size();
+        case kCharacterStyleRoot: return std::string_view("CharacterStyleGroup/$ID/").size();
+        case kCellStyleRoot: return std::string_view("CellStyleGroup/$ID/").size();
+        case kTableStyleRoot: return std::string_view("TableStyleGroup/$ID/").size();
+        default: return std::string_view("ObjectStyleGroup/$ID/").size();
     }
 }
 
@@ -29,19 +60,26 @@ bool is_style_of_family(const Document& document, std::uint32_t family, std::uin
 // Members are taken in stored order and a group's members are done before the
 // next member of its parent. Each group is walked once, so a group listed
 // twice or inside itself cannot make the walk loop or multiply; the first
-// path met stays, which is where the Styles writer puts the style.
-StyleGroupPaths build_style_group_paths(const Document& document) {
+// path met stays, which is where the Styles writer puts the style. Lengths
+// are summed as the walk goes down, so no path is built that is too long.
+StyleGroupPaths build_style_group_paths(const Document& document, PathsLeftOut* too_long) {
     StyleGroupPaths paths;
+    PathsLeftOut left_out;
+    PathBudget budget;
     struct Frame {
         const StyleGroup* group;
         std::vector<std::string> path;
+        std::size_t bytes = 0;  // of the path in a style's Self, each name with its ":"
+        std::optional<PathLeftOut> left_out;  // the group or one above it, and why
         std::size_t next = 0;
     };
+    const auto met = [&](std::uint32_t uid) { return paths.contains(uid) || left_out.contains(uid); };
     std::unordered_set<std::uint32_t> walked;
     for (const auto& [root_uid, root] : document.style_groups) {
         if (!root.root_family) continue;
+        const std::uint32_t family = *root.root_family;
         walked.insert(root_uid);
-        std::vector<Frame> stack{{&root, {}}};
+        std::vector<Frame> stack{{&root, {}, 0, std::nullopt}};
         while (!stack.empty()) {
             Frame& frame = stack.back();
             if (frame.next == frame.group->members.size()) {
@@ -51,49 +89,87 @@ StyleGroupPaths build_style_group_paths(const Document& document) {
             const std::uint32_t member = frame.group->members[frame.next++];
             const auto nested = document.style_groups.find(member);
             if (nested == document.style_groups.end()) {
-                if (is_style_of_family(document, *root.root_family, member)) {
+                if (met(member)) continue;
+                const std::optional<FamilyStyle> style = find_family_style(document, family, member);
+                if (!style) continue;
+                const std::size_t self_bytes = style->self_prefix.size() + (style->builtin ? 4 : 0) +
+                                               frame.bytes + escaped_path_name_bytes(style->name);
+                if (frame.left_out) {
+                    left_out.emplace(member, *frame.left_out);
+                } else if (self_bytes > kMaxPathNameBytes) {
+                    left_out.emplace(member, PathLeftOut::too_long);
+                } else if (!budget.take(frame.bytes)) {
+                    left_out.emplace(member, PathLeftOut::over_budget);
+                } else {
                     paths.emplace(member, frame.path);
                 }
                 continue;
             }
-            std::vector<std::string> path = frame.path;
-            path.push_back(nested->second.name);
-            // The stack holds the root and the groups above the member.
-            if (stack.size() <= kMaxStyleGroupDepth && walked.insert(member).second) {
-                paths.emplace(member, path);
-                stack.push_back({&nested->second, std::move(path)});
+            const bool first_walk = stack.size() <= kMaxStyleGroupDepth && !walked.contains(member);
+            if (met(member) && !first_walk) continue;
+            const std::size_t path_bytes = frame.bytes + escaped_path_name_bytes(nested->second.name);
+            std::optional<PathLeftOut> why = frame.left_out;
+            if (!why && group_self_prefix_bytes(family) + path_bytes > kMaxPathNameBytes) {
+                why = PathLeftOut::too_long;
+            } else if (!why && !paths.contains(member) && !budget.take(frame.bytes)) {
+                why = PathLeftOut::over_budget;
+            }
+            std::vector<std::string> path;
+            if (why) {
+                if (!paths.contains(member)) left_out.emplace(member, *why);
             } else {
-                paths.emplace(member, std::move(path));
+                path = frame.path;
+                path.push_back(nested->second.name);
+                paths.try_emplace(member, path);
+            }
+            // The stack holds the root and the groups above the member.
+            if (first_walk) {
+                walked.insert(member);
+                stack.push_back({&nested->second, std::move(path), path_bytes + 3, why});
             }
         }
     }
+    if (too_long) *too_long = std::move(left_out);
     return paths;
 }
 
-TopicSelfIds build_topic_self_ids(const Document& document) {
+TopicSelfIds build_topic_self_ids(const Document& document, WarningList* warnings) {
     TopicSelfIds ids;
     if (!document.index) return ids;
+    // A pending topic names its parent's id by index, not by a copy: a
+    // topic of many subtopics would copy its long id for each.
+    constexpr std::size_t kTop = static_cast<std::size_t>(-1);
     struct Pending {
         const IndexTopic* topic;
-        std::string parent_id;
+        std::size_t parent;  // in ids.ids; kTop below the index
     };
     std::vector<Pending> stack;
+    PathBudget budget;  // as write_index spends it
     const std::string prefix = format_object_ref(document.index->uid);
     const auto& top = document.index->topics;
-    for (auto it = top.rbegin(); it != top.rend(); ++it) stack.push_back({&*it, prefix});
+    for (auto it = top.rbegin(); it != top.rend(); ++it) stack.push_back({&*it, kTop});
     while (!stack.empty()) {
-        Pending pending = std::move(stack.back());
+        const Pending pending = stack.back();
         stack.pop_back();
-        std::string id = std::move(pending.parent_id);
-        id += "Topicn";
-        id += pending.topic->name;
+        const std::string_view parent_id = pending.parent == kTop ? prefix : ids.ids[pending.parent];
+        std::expected<std::string, PathLeftOut> id =
+            topic_self_id(parent_id, pending.topic->name, budget);
+        if (!id) {
+            if (warnings) {
+                warnings->push_of_kind("topic name too long", [&] {
+                    return path_left_out_warning("topic of index " + std::to_string(document.index->uid),
+                                                 id.error());
+                });
+            }
+            continue;
+        }
         const std::size_t topic = ids.ids.size();
         for (std::uint32_t uid : pending.topic->page_references) {
             ids.topic_of_reference[uid] = topic;
         }
         const auto& subs = pending.topic->topics;
-        for (auto it = subs.rbegin(); it != subs.rend(); ++it) stack.push_back({&*it, id});
-        ids.ids.push_back(std::move(id));
+        for (auto it = subs.rbegin(); it != subs.rend(); ++it) stack.push_back({&*it, topic});
+        ids.ids.push_back(std::move(*id));
     }
     return ids;
 }
@@ -147,6 +223,24 @@ const UidSet& cached_written_item_ids(const WriterContext& context) {
         }
     }
     return context.media_item_ids.emplace(std::move(ids));
+}
+
+const UidSet& cached_xml_content_ids(const WriterContext& context) {
+    if (context.xml_content_ids) return *context.xml_content_ids;
+    UidSet ids = cached_written_item_ids(context);
+    for (const Story& story : context.document.stories) ids.insert(story.uid);
+    for (const PageItem* item : collect_page_items(context.document)) {
+        ids.insert(item->uid);
+        for (const PlacedGraphic& graphic : item->graphics) ids.insert(graphic.uid);
+    }
+    return context.xml_content_ids.emplace(std::move(ids));
+}
+
+const UidSet& cached_master_spread_ids(const WriterContext& context) {
+    if (context.master_spread_ids) return *context.master_spread_ids;
+    UidSet ids;
+    for (const Spread& spread : context.document.master_spreads) ids.insert(spread.uid);
+    return context.master_spread_ids.emplace(std::move(ids));
 }
 
 const UidSet& collect_timing_target_ids(const WriterContext& context) {

@@ -17,13 +17,19 @@ struct IndexTopic;
 // For every style and style group below a root style group: the names of the
 // groups above it, its own name last for a group. A UID listed in several
 // groups keeps the path met first (roots by UID, members depth first); a
-// style takes only the paths of groups of its own family.
-StyleGroupPaths build_style_group_paths(const Document& document);
+// style takes only the paths of groups of its own family. A style or group
+// whose Self id would pass kMaxPathNameBytes, or whose path's repeated
+// bytes would pass the budget, has no path: it goes to `too_long` with the
+// reason, with every style and group below it.
+StyleGroupPaths build_style_group_paths(const Document& document,
+                                        PathsLeftOut* too_long = nullptr);
 
 // For every page reference of the index: the Self id of its topic, the
 // index's object reference followed by "Topicn" and the name of each topic
-// on the way down ("u1f4TopicnAppleTopicnRed"). Names are not escaped.
-TopicSelfIds build_topic_self_ids(const Document& document);
+// on the way down ("u1f4TopicnAppleTopicnRed"). Names are not escaped. A
+// topic whose id would pass kMaxPathNameBytes or the budget of repeated path
+// bytes is left out with all below it, with a warning to `warnings`.
+TopicSelfIds build_topic_self_ids(const Document& document, WarningList* warnings = nullptr);
 
 // Every page item of the spreads, master spreads, anchored in stories and
 // placed in table cells, with all their descendants; form-field states are
@@ -36,6 +42,14 @@ UidSet collect_written_item_ids(const WriterContext& context);
 // The media items placed in the items of collect_page_items, and in the items
 // of form-field states with their direct children. Built once per context.
 const UidSet& cached_written_item_ids(const WriterContext& context);
+
+// What the content of an XML element may name and the package holds: the
+// stories, the page items with their placed graphics and media. Built once
+// per context.
+const UidSet& cached_xml_content_ids(const WriterContext& context);
+
+// The master spreads the package holds. Built once per context.
+const UidSet& cached_master_spread_ids(const WriterContext& context);
 
 // What an animation timing list may name: the media items, every page item
 // and the behaviours of buttons. Built once per context.

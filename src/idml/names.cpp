@@ -55,6 +55,43 @@ std::string escape_colons(std::string_view name) {
     return out;
 }
 
+std::string path_left_out_warning(std::string_view what, PathLeftOut why) {
+    std::string text(what);
+    if (why == PathLeftOut::too_long) {
+        text += ": name longer than " + std::to_string(kMaxPathNameBytes) + " bytes; left out";
+    } else {
+        text += ": names built from paths repeat more than " +
+                std::to_string(kMaxRepeatedPathBytes) + " bytes; left out";
+    }
+    return text;
+}
+
+std::expected<std::string, PathLeftOut> topic_self_id(std::string_view parent_id,
+                                                      std::string_view name, PathBudget& budget) {
+    constexpr std::string_view kTopic = "Topicn";
+    if (parent_id.size() + kTopic.size() + name.size() > kMaxPathNameBytes) {
+        return std::unexpected(PathLeftOut::too_long);
+    }
+    if (!budget.take(parent_id.size())) return std::unexpected(PathLeftOut::over_budget);
+    std::string id(parent_id);
+    id += kTopic;
+    id += name;
+    return id;
+}
+
+std::size_t escaped_path_name_bytes(std::string_view name) {
+    std::size_t bytes = 0;
+    for (char c : name) {
+        switch (c) {
+            case ':': bytes += 4; break;  // "\%3a"
+            case '%':
+            case '\r': bytes += 3; break;
+            default: bytes += 1;
+        }
+    }
+    return bytes;
+}
+
 std::string join_colon_path(std::span<const std::string> names) {
     std::string out;
     for (std::size_t i = 0; i < names.size(); ++i) {

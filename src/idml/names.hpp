@@ -2,10 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <expected>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "model/hyperlinks/hyperlink.hpp"
 
@@ -23,6 +25,47 @@ std::string escape_colons(std::string_view name);
 
 // The names, each through escape_colons, joined with ":" (style group paths).
 std::string join_colon_path(std::span<const std::string> names);
+
+// A Self id or reference built from a path (index topics, styles in groups)
+// repeats every name above it: a deep chain of long names would make each
+// one megabytes long. Past this length the thing it names is left out.
+inline constexpr std::size_t kMaxPathNameBytes = 4096;
+
+// Below that cap, every sibling still repeats the names above it: a long
+// path over many siblings multiplies. The bytes so repeated are budgeted per
+// document, once for styles and once for index topics.
+inline constexpr std::size_t kMaxRepeatedPathBytes = 4 * 1024 * 1024;
+
+// Why a thing named by a path is left out.
+enum class PathLeftOut { too_long, over_budget };
+using PathsLeftOut = std::unordered_map<std::uint32_t, PathLeftOut>;
+
+class PathBudget {
+public:
+    // Counts `bytes` more repeated bytes; false, counting nothing, past the budget.
+    bool take(std::size_t bytes) {
+        if (bytes > left_) return false;
+        left_ -= bytes;
+        return true;
+    }
+
+private:
+    std::size_t left_ = kMaxRepeatedPathBytes;
+};
+
+// "{what}: name longer than 4096 bytes; left out", or the budget's reason.
+std::string path_left_out_warning(std::string_view what, PathLeftOut why);
+
+// "{parent}Topicn{name}", the Self id of an index topic below the parent
+// (the index's reference or the parent topic's id), its parent's bytes
+// taken from the budget; why not when it would pass kMaxPathNameBytes or
+// the budget.
+std::expected<std::string, PathLeftOut> topic_self_id(std::string_view parent_id,
+                                                      std::string_view name, PathBudget& budget);
+
+// The length of a name in a style's Self id: after escape_colons, then
+// escape_name.
+std::size_t escaped_path_name_bytes(std::string_view name);
 
 // "Color/" and the escaped name, or "Color/u" and the UID for an unnamed colour.
 std::string color_self_id(std::string_view name, std::uint32_t uid);

@@ -55,7 +55,8 @@ Expected<std::vector<Spread>> read_spread_list(Reader& reader, std::uint32_t lis
         if (!reader.first_listing(what, uid)) continue;
         auto spread = read_spread(reader, uid);
         if (!spread) {
-            reader.push_warning(left_out(what, uid, spread.error()));
+            reader.push_list_warning(std::string(what) + " left out",
+                                     [&] { return left_out(what, uid, spread.error()); });
             continue;
         }
         kept.insert(uid);
@@ -64,9 +65,23 @@ Expected<std::vector<Spread>> read_spread_list(Reader& reader, std::uint32_t lis
     return spreads;
 }
 
+// A story left out as damaged keeps an empty part under its Self, so that
+// the frames, text paths and XML elements that name it stay valid. Pushes
+// the warning and gives the empty story; nothing when the UID has one already.
+std::optional<Story> damaged_story(Reader& reader, std::unordered_set<std::uint32_t>& damaged,
+                                   std::uint32_t uid, bool endnote_story, const Error& error) {
+    reader.push_list_warning("story left out", [&] { return left_out("story", uid, error); });
+    if (!damaged.insert(uid).second) return std::nullopt;
+    Story story;
+    story.uid = uid;
+    story.is_endnote_story = endnote_story;
+    return story;
+}
+
 // Every story is read once; those found through anchored frames follow the
 // root list depth-first in document order, without recursion.
-void read_anchored_stories(Reader& reader, const Story& xml_story, std::vector<Story>& stories) {
+void read_anchored_stories(Reader& reader, const Story& xml_story, std::vector<Story>& stories,
+                           std::unordered_set<std::uint32_t>& damaged) {
     std::unordered_set<std::uint32_t> visited;
     for (const Story& story : stories) visited.insert(story.uid);
     visited.insert(xml_story.uid);
@@ -79,7 +94,9 @@ void read_anchored_stories(Reader& reader, const Story& xml_story, std::vector<S
         if (find_class_of_uid(reader.database(), uid) != kStoryClass) continue;
         auto story = read_story(reader, uid);
         if (!story) {
-            reader.push_warning(left_out("story", uid, story.error()));
+            if (auto empty = damaged_story(reader, damaged, uid, false, story.error())) {
+                stories.push_back(std::move(*empty));
+            }
             continue;
         }
         std::vector<std::uint32_t> found = collect_map_uids(*story);
@@ -118,7 +135,7 @@ std::vector<CompositeFont> join_composite_fonts(Reader& reader, DocumentResource
         std::vector<CompositeFontEntry> entries;
         for (const CompositeFontEntry& ref : font.entries) {
             if (!joined.first_time(ref.uid)) {
-                reader.push_warning(listed_more_than_once("composite font entry", ref.uid));
+                reader.push_listed_again("composite font entry", ref.uid);
                 continue;
             }
             auto it = resources.composite_font_entries.find(ref.uid);
@@ -306,13 +323,17 @@ Expected<Document> read_document(Reader& reader, std::uint32_t version_major,
     // Stories of the root list, the XML story, and stories anchored in it.
     auto story_uids = reader.get_uid_list(kRootUid, kStoryListChunk);
     if (!story_uids) return failed(story_uids.error());
+    std::unordered_set<std::uint32_t> damaged_stories;
     for (std::uint32_t uid : *story_uids) {
         auto class_id = find_class_of_uid(db, uid);
         if (class_id != kStoryClass && class_id != kEndnoteStoryClass) continue;
         if (!reader.first_listing("story", uid)) continue;
         auto story = read_story(reader, uid);
         if (!story) {
-            reader.push_warning(left_out("story", uid, story.error()));
+            if (auto empty = damaged_story(reader, damaged_stories, uid,
+                                           class_id == kEndnoteStoryClass, story.error())) {
+                doc.stories.push_back(std::move(*empty));
+            }
             continue;
         }
         doc.stories.push_back(std::move(*story));
@@ -331,7 +352,7 @@ Expected<Document> read_document(Reader& reader, std::uint32_t version_major,
             }
         }
     }
-    if (doc.xml_story) read_anchored_stories(reader, *doc.xml_story, doc.stories);
+    if (doc.xml_story) read_anchored_stories(reader, *doc.xml_story, doc.stories, damaged_stories);
 
     auto resources = read_resource_objects(reader);
     if (!resources) return failed(resources.error());

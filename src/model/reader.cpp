@@ -62,8 +62,13 @@ Expected<std::vector<std::uint32_t>> Reader::get_uid_list_after_header(std::uint
 
 bool Reader::first_listing(std::string_view kind, std::uint32_t uid) {
     if (listed_objects_.insert(uid).second) return true;
-    push_warning(with_uid(kind, uid) + " is listed more than once; left out");
+    push_listed_again(kind, uid);
     return false;
+}
+
+void Reader::push_listed_again(std::string_view kind, std::uint32_t uid) {
+    push_list_warning(std::string(kind) + " listed again",
+                      [&] { return listed_more_than_once(kind, uid); });
 }
 
 std::optional<AttributeList> warn_attribute_list(Reader& reader, std::string_view owner,

@@ -21,6 +21,7 @@
 #include "model/seen_uids.hpp"
 #include "model/xml/structure.hpp"
 #include "object.hpp"
+#include "warnings.hpp"
 
 namespace quib {
 
@@ -64,13 +65,21 @@ public:
     std::uint64_t chunks_copied() const { return chunks_copied_; }
     std::uint64_t chunk_bytes_copied() const { return chunk_bytes_copied_; }
 
-    void push_warning(std::string text) { warnings_.push_back(std::move(text)); }
+    void push_warning(std::string text) { warnings_.push(std::move(text)); }
+    // A warning about one entry of a UID list (named again, or unreadable):
+    // past the first hundred of a kind they are only counted (WarningList).
+    template <class Text>
+    void push_list_warning(std::string_view kind, Text&& text) {
+        warnings_.push_of_kind(kind, std::forward<Text>(text));
+    }
     // Notes that the document lists the object; when it was listed before,
     // pushes "{kind} {uid} is listed more than once; left out" and gives
     // false, so that no object is read twice.
     bool first_listing(std::string_view kind, std::uint32_t uid);
-    const std::vector<std::string>& warnings() const { return warnings_; }
-    std::vector<std::string> take_warnings() { return std::move(warnings_); }
+    // As first_listing, for a list that keeps its own set of what it read.
+    void push_listed_again(std::string_view kind, std::uint32_t uid);
+    const std::vector<std::string>& warnings() const { return warnings_.lines(); }
+    std::vector<std::string> take_warnings() { return warnings_.take(); }
 
     // Set by the document reader before any object is read.
     std::uint32_t version_major = 0;
@@ -98,7 +107,7 @@ private:
     const ObjectDatabase* database_;
     std::unordered_map<std::uint32_t, SharedObject> object_cache_;
     std::unordered_set<std::uint32_t> listed_objects_;
-    std::vector<std::string> warnings_;
+    WarningList warnings_;
     std::uint64_t chunks_copied_ = 0;
     std::uint64_t chunk_bytes_copied_ = 0;
 };

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "idml/hyperlinks/hyperlinks.hpp"
+#include "idml/names.hpp"
+#include "idml/xml_writer.hpp"
 #include "model/document.hpp"
 
 namespace quib {
@@ -71,6 +74,97 @@ TEST(StyleGroupPathsTest, WalksGroupsDownToTheDepthLimit) {
     EXPECT_FALSE(paths.contains(1000 + kGroups));
 }
 
+// One group below the paragraph root holding one style: a group's Self is
+// "ParagraphStyleGroup/$ID/" and its escaped path, a style's
+// "ParagraphStyle/", "$ID/" when built in, the path, "%3a" and its name.
+TEST(StyleGroupPathsTest, SelfIdsPastTheLimitAreLeftOutWithAllBelow) {
+    struct Case {
+        const char* name;
+        std::string group;
+        std::string style;
+        bool builtin;
+        bool group_kept;
+        bool style_kept;
+    };
+    const std::string a = "a";
+    const std::vector<Case> cases = {
+        {"a group Self of 4,096 bytes", std::string(4072, 'a'), "x", false, true, true},
+        {"one more: the group and its short style", std::string(4073, 'a'), "ab", false, false, false},
+        {"a style Self of 4,096 bytes", "g", std::string(4077, 'b'), false, true, true},
+        {"one more: the style alone", "g", std::string(4078, 'b'), false, true, false},
+        {"a built-in style counts $ID/", "g", std::string(4074, 'b'), true, true, false},
+        {"a colon takes four bytes", std::string(1018, ':'), "x", false, true, true},
+        {"one colon more", std::string(1019, ':'), "x", false, false, false},
+        {"a percent sign takes three", std::string(1357, '%'), "", false, true, true},
+        {"one percent sign more", std::string(1358, '%'), "", false, false, false},
+    };
+    for (const Case& c : cases) {
+        Document document;
+        document.style_groups[1] = {"", {2}, kParagraphStyleRoot};
+        document.style_groups[2] = {c.group, {10}, std::nullopt};
+        document.text_styles[10] = text_style(10, true);
+        document.text_styles[10].name = c.style;
+        document.text_styles[10].builtin = c.builtin;
+        PathsLeftOut too_long;
+        const StyleGroupPaths paths = build_style_group_paths(document, &too_long);
+        EXPECT_EQ(paths.contains(2), c.group_kept) << c.name;
+        EXPECT_EQ(too_long.contains(2), !c.group_kept) << c.name;
+        EXPECT_EQ(paths.contains(10), c.style_kept) << c.name;
+        EXPECT_EQ(too_long.contains(10), !c.style_kept) << c.name;
+        if (c.style_kept) {
+            EXPECT_EQ(paths.at(10), Path{c.group}) << c.name;
+        }
+    }
+}
+
+// Groups of 3,000-byte names 100 deep, each listed a thousand times by the
+// one above and holding a thousand styles: the walk stops building paths
+// below the second group, and each group is walked once.
+TEST(StyleGroupPathsTest, AChainOfLongNamesBuildsNoLongPath) {
+    Document document;
+    std::vector<std::uint32_t> styles;
+    for (std::uint32_t i = 0; i < 1000; ++i) {
+        styles.push_back(10000 + i);
+        document.text_styles[10000 + i] = text_style(10000 + i, true);
+    }
+    document.style_groups[1] = {"", std::vector<std::uint32_t>(1000, 2), kParagraphStyleRoot};
+    for (std::uint32_t depth = 1; depth <= 100; ++depth) {
+        std::vector<std::uint32_t> members = styles;
+        if (depth < 100) members.insert(members.end(), 1000, depth + 2);
+        document.style_groups[depth + 1] = {std::string(3000, 'g'), members, std::nullopt};
+    }
+    PathsLeftOut too_long;
+    const StyleGroupPaths paths = build_style_group_paths(document, &too_long);
+    // The styles stay in the first group, where they were met first.
+    EXPECT_EQ(paths.size(), 1001u);
+    EXPECT_EQ(paths.at(2), Path{std::string(3000, 'g')});
+    EXPECT_EQ(too_long.size(), 99u);  // groups 3 to 101
+    EXPECT_TRUE(too_long.contains(101));
+}
+
+// Below the cap, every sibling repeats the path above it: 5,000 styles in
+// a group of 4,000 letters would repeat 20 MB. Those past the budget are
+// left out with that reason; the first ones keep their paths.
+TEST(StyleGroupPathsTest, RepeatedPathBytesPastTheBudgetAreLeftOut) {
+    Document document;
+    std::vector<std::uint32_t> members;
+    for (std::uint32_t uid = 100; uid < 5100; ++uid) {
+        members.push_back(uid);
+        document.text_styles[uid] = text_style(uid, true);
+    }
+    document.style_groups[1] = {"", {2}, kParagraphStyleRoot};
+    document.style_groups[2] = {std::string(4000, 'g'), members, std::nullopt};
+    PathsLeftOut left_out;
+    const StyleGroupPaths paths = build_style_group_paths(document, &left_out);
+    // Each style repeats the group's name and "%3a".
+    const std::size_t kept = kMaxRepeatedPathBytes / 4003;
+    EXPECT_EQ(paths.size(), 1 + kept);
+    EXPECT_TRUE(paths.contains(100 + kept - 1));
+    EXPECT_EQ(left_out.size(), 5000 - kept);
+    EXPECT_EQ(left_out.at(100 + kept), PathLeftOut::over_budget);
+    EXPECT_EQ(left_out.at(5099), PathLeftOut::over_budget);
+}
+
 TEST(TopicSelfIdsTest, IdsJoinTopicNamesUnescaped) {
     Document document;
     EXPECT_TRUE(build_topic_self_ids(document).empty());
@@ -93,6 +187,56 @@ TEST(TopicSelfIdsTest, IdsJoinTopicNamesUnescaped) {
     // Each topic's id is kept once, however many references point at it.
     EXPECT_EQ(ids.ids.size(), 3u);
     EXPECT_EQ(ids.find(104), nullptr);
+}
+
+// "u2", then "Topicn" and the name per level: an id of 4,096 bytes is kept,
+// one byte more leaves the topic out with all below it, once warned.
+TEST(TopicSelfIdsTest, IdsPastTheLimitAreLeftOutWithAllBelow) {
+    Document document;
+    document.index.emplace();
+    document.index->uid = 2;
+    IndexTopic deepest{"z", "", {104}, {}};
+    IndexTopic over{std::string(4082, 'o'), "", {103}, {deepest}};
+    IndexTopic fits{std::string(4081, 'f'), "", {102}, {}};
+    IndexTopic top{"t", "", {101}, {fits, over}};
+    document.index->topics = {top};
+    WarningList warnings;
+    const TopicSelfIds ids = build_topic_self_ids(document, &warnings);
+    ASSERT_NE(ids.find(102), nullptr);
+    EXPECT_EQ(ids.find(102)->size(), kMaxPathNameBytes);
+    EXPECT_EQ(ids.find(103), nullptr);
+    EXPECT_EQ(ids.find(104), nullptr);
+    EXPECT_EQ(ids.ids.size(), 2u);
+    EXPECT_EQ(warnings.lines(), std::vector<std::string>{
+                                    "topic of index 2: name longer than 4096 bytes; left out"});
+}
+
+// The Index writer leaves out the topics the ids leave out: 5,000
+// subtopics of a topic of 4,000 letters would repeat 20 MB of it.
+TEST(TopicSelfIdsTest, RepeatedPathBytesPastTheBudgetAreLeftOutAsTheIndexWriterDoes) {
+    Document document;
+    document.index.emplace();
+    document.index->uid = 2;
+    IndexTopic top{std::string(4000, 't'), "", {}, {}};
+    for (std::uint32_t i = 0; i < 5000; ++i) top.topics.push_back({"s" + std::to_string(i), "", {1000 + i}, {}});
+    document.index->topics = {top};
+    WarningList warnings;
+    const TopicSelfIds ids = build_topic_self_ids(document, &warnings);
+    // "u2" for the top topic, then its id of 4,008 bytes for each subtopic.
+    const std::size_t kept = (kMaxRepeatedPathBytes - 2) / 4008;
+    EXPECT_EQ(ids.ids.size(), 1 + kept);
+    EXPECT_NE(ids.find(1000 + kept - 1), nullptr);
+    EXPECT_EQ(ids.find(1000 + kept), nullptr);
+    ASSERT_EQ(warnings.size(), 101u);
+    EXPECT_EQ(warnings.lines()[0],
+              "topic of index 2: names built from paths repeat more than 4194304 bytes; left out");
+    EXPECT_EQ(warnings.lines()[100], std::to_string(5000 - kept - 100) + " more like the last left out");
+    XmlWriter writer;
+    write_index(writer, *document.index);
+    const std::string xml = writer.finish_xml();
+    std::size_t topics = 0;
+    for (std::size_t at = xml.find("<Topic "); at != std::string::npos; at = xml.find("<Topic ", at + 1)) ++topics;
+    EXPECT_EQ(topics, ids.ids.size());
 }
 
 // A spread item with a nested group, a master item, an anchored item and a

@@ -263,10 +263,13 @@ TEST(DocumentReaderTest, StoriesByClassAndTheXmlStory) {
     ASSERT_TRUE(doc) << error_of(doc);
     EXPECT_EQ(warnings, std::vector<std::string>{
                             "story 55 left out: corrupt database: object 55 has no chunk 0x223"});
-    ASSERT_EQ(doc->stories.size(), 2u);
+    // The damaged story stays, empty, for what names it.
+    ASSERT_EQ(doc->stories.size(), 3u);
     EXPECT_EQ(doc->stories[0].uid, 50u);
     EXPECT_EQ(doc->stories[1].uid, 51u);
     EXPECT_TRUE(doc->stories[1].is_endnote_story);
+    EXPECT_EQ(doc->stories[2].uid, 55u);
+    EXPECT_TRUE(doc->stories[2].text_ranges.empty());
     EXPECT_EQ(doc->stories[0].frame_orientation, kOrientationUnknown);
     ASSERT_TRUE(doc->xml_story);
     EXPECT_EQ(doc->xml_story->uid, 54u);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "hostile_fixtures.hpp"
+#include "hostile_name_fixtures.hpp"
 
 namespace {
 
@@ -23,12 +24,20 @@ int main(int argc, char** argv) {
     }
     const std::string folder = argv[1];
     using namespace quib::fixture::hostile;
+    using namespace quib::fixture::hostile_names;
     write(folder + "/repeated_class_entries_small.indd", repeated_class_entries(2000, 128 * 1024));
     write(folder + "/repeated_class_entries_large.indd", repeated_class_entries(4000, 256 * 1024));
     write(folder + "/interleaved_record_locations_small.indd", interleaved_record_locations(2000));
     write(folder + "/interleaved_record_locations_large.indd", interleaved_record_locations(5000));
     write(folder + "/repeated_layer.indd", repeated_layer(20000, 512 * 1024));
     write(folder + "/many_spreads.indd", many_spreads(900000));
+    write(folder + "/absent_and_repeated_entries.indd", absent_and_repeated_entries(450000));
+    write(folder + "/damaged_story_frames.indd", damaged_story_frames(5000));
+    write(folder + "/deep_topic_chains.indd", deep_topic_chains(36, 100, 1000));
+    write(folder + "/deep_style_groups.indd", deep_style_groups(100, 18000));
+    write(folder + "/styles_without_names.indd", styles_without_names(10000));
+    write(folder + "/wide_style_group.indd", wide_style_group(40000));
+    write(folder + "/wide_topic_fan.indd", wide_topic_fan(100000));
     write(folder + "/repeated_story_small.indd", repeated_story(130000, 2000));
     write(folder + "/repeated_story_large.indd", repeated_story(920000, 2000));
     write(folder + "/layer_repeated_after_first.indd", layer_repeated_after_first(400000, 512));

@@ -10,6 +10,7 @@
 #include "idml/names.hpp"
 #include "idml/xml_writer.hpp"
 #include "model/document.hpp"
+#include "model/seen_uids.hpp"
 
 namespace quib {
 
@@ -182,8 +183,9 @@ public:
             return;
         }
         if (!written_.insert(bookmark.uid).second) {
-            push_writer_warning(context_, "bookmark " + std::to_string(bookmark.uid) +
-                                              " is listed more than once; left out");
+            push_writer_list_warning(context_, "bookmark listed again", [&] {
+                return listed_more_than_once("bookmark", bookmark.uid);
+            });
             return;
         }
         writer_.start_element("Bookmark");

@@ -53,6 +53,7 @@ void write_hyperlink_family(const WriterContext& context, XmlWriter& writer);
 // "Index" with its Topic tree; topics are written without recursion.
 void write_index(XmlWriter& writer, const Index& index);
 // One Topic under the parent's Self id, with its subtopics.
-void write_topic(XmlWriter& writer, std::string_view parent_id, const IndexTopic& topic);
+void write_topic(XmlWriter& writer, std::string_view parent_id, const IndexTopic& topic,
+                 PathBudget& budget);
 
 }  // namespace quib

@@ -124,7 +124,7 @@ RenderedPackage render_package_parts(const Document& document, std::string_view 
 
     const std::unordered_set<std::string> used = collect_used_swatches(parts);
     insert_part(parts, kGraphicPath, write_graphic_xml(context, used));
-    return {std::move(parts), std::move(context.warnings)};
+    return {std::move(parts), context.warnings.take()};
 }
 
 Expected<std::vector<std::string>> write_idml_package(const Document& document,

@@ -5,6 +5,7 @@
 
 #include "idml/context.hpp"
 #include "idml/format.hpp"
+#include "idml/lookup.hpp"
 #include "idml/media/timing_animation.hpp"
 #include "idml/spreads/spread_part.hpp"
 #include "idml/spreads/item_writer.hpp"
@@ -227,7 +228,10 @@ void write_page_attributes(const WriterContext& context, XmlWriter& writer, cons
     writer.set_attribute("GeometricBounds",
                          format_number_list(std::array<double, 4>{top, left, bottom, right}));
     writer.set_attribute("ItemTransform", format_transform(page.transform));
-    writer.set_attribute("AppliedMaster", format_object_ref(page.applied_master));
+    // A master spread left out as damaged is no master at all.
+    std::optional<std::uint32_t> master = page.applied_master;
+    if (master && !cached_master_spread_ids(context).contains(*master)) master.reset();
+    writer.set_attribute("AppliedMaster", format_object_ref(master));
     writer.set_attribute("MasterPageTransform", format_transform(page.master_page_transform));
     if (major > 7) writer.set_attribute("AppliedAlternateLayout", format_object_ref(alternate));
     writer.set_attribute("TabOrder", join_refs(page.tab_order));

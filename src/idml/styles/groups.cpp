@@ -31,6 +31,8 @@ void write_text_members(const WriterContext& context, XmlWriter& writer, const S
                         std::size_t base_depth) {
     const Document& document = context.document;
     for (const std::uint32_t member : group.members) {
+        // A group or style left out for its long name is written nowhere.
+        if (context.long_named_styles.contains(member)) continue;
         if (const auto nested = document.style_groups.find(member);
             nested != document.style_groups.end()) {
             if (too_deep(writer, base_depth)) continue;
@@ -68,6 +70,7 @@ void write_table_members(const WriterContext& context, XmlWriter& writer, const 
     const Document& document = context.document;
     const std::string group_element = std::string(style_element) + "Group";
     for (const std::uint32_t member : group.members) {
+        if (context.long_named_styles.contains(member)) continue;
         if (const auto nested = document.style_groups.find(member);
             nested != document.style_groups.end()) {
             if (too_deep(writer, base_depth)) continue;

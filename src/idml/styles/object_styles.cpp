@@ -40,6 +40,7 @@ std::optional<Element> based_on_property(const WriterContext& context, const Obj
     const auto base = context.document.object_styles.find(style.based_on);
     if (base == context.document.object_styles.end()) return std::nullopt;
     const ObjectStyle& b = base->second;
+    if (context.long_named_styles.contains(b.uid)) return std::nullopt;
     if (b.builtin && b.name == "[None]") {
         return Element{"BasedOn", {{"type", "string"}}, {}, "$ID/[None]"};
     }
@@ -88,7 +89,7 @@ void write_object_style_group(const WriterContext& context, XmlWriter& writer) {
         "Self", root_group_self(context.document, kObjectStyleRoot, "RootObjectStyleGroup"));
     const ObjectStyle* root = find_root_object_style(context);
     for (const auto& [uid, style] : context.document.object_styles) {
-        write_one_object_style(context, writer, style, root);
+        if (!context.long_named_styles.contains(uid)) write_one_object_style(context, writer, style, root);
     }
     writer.end_element();
 }

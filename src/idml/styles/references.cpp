@@ -33,22 +33,32 @@ std::string qualify_style_name(const WriterContext& context, std::uint32_t uid,
 std::string format_style_reference(const WriterContext& context, bool lookup, std::uint32_t uid,
                                    bool paragraph) {
     const std::string_view kind = paragraph ? "ParagraphStyle/" : "CharacterStyle/";
-    if (lookup) {
-        const auto found = context.document.text_styles.find(uid);
-        if (found != context.document.text_styles.end()) {
-            const TextStyle& style = found->second;
-            return std::string(kind) +
-                   escape_name(qualify_style_name(context, style.uid, style.name, style.builtin));
-        }
+    // UID 0 names no style: the kind's default, as when there is nothing to look up.
+    if (!lookup || uid == 0) {
+        return paragraph ? "ParagraphStyle/$ID/NormalParagraphStyle"
+                         : "CharacterStyle/$ID/[No character style]";
     }
-    return paragraph ? "ParagraphStyle/$ID/NormalParagraphStyle"
+    const auto found = context.document.text_styles.find(uid);
+    if (found == context.document.text_styles.end() || found->second.is_paragraph != paragraph ||
+        context.long_named_styles.contains(uid)) {
+        return root_style_reference(paragraph);
+    }
+    const TextStyle& style = found->second;
+    return std::string(kind) +
+           escape_name(qualify_style_name(context, style.uid, style.name, style.builtin));
+}
+
+std::string root_style_reference(bool paragraph) {
+    return paragraph ? "ParagraphStyle/$ID/[No paragraph style]"
                      : "CharacterStyle/$ID/[No character style]";
 }
 
 std::optional<std::string> format_object_style_reference(const WriterContext& context,
                                                          std::uint32_t uid) {
     const auto found = context.document.object_styles.find(uid);
-    if (found == context.document.object_styles.end()) return std::nullopt;
+    if (found == context.document.object_styles.end() || context.long_named_styles.contains(uid)) {
+        return std::nullopt;
+    }
     const ObjectStyle& style = found->second;
     return "ObjectStyle/" +
            escape_name(qualify_style_name(context, style.uid, style.name, style.builtin));
@@ -56,6 +66,9 @@ std::optional<std::string> format_object_style_reference(const WriterContext& co
 
 std::string format_style_self_id(const WriterContext& context, std::string_view kind,
                                  const NamedStyle& style) {
+    if (context.long_named_styles.contains(style.uid)) {
+        return std::string(kind) + (kind == "TableStyle" ? "/$ID/[No table style]" : "/$ID/[None]");
+    }
     return std::string(kind) + "/" +
            escape_name(qualify_style_name(context, style.uid, style.name, style.builtin));
 }

@@ -25,19 +25,28 @@ std::string qualify_style_name(const WriterContext& context, std::uint32_t uid,
                                std::string_view name, bool builtin);
 
 // "ParagraphStyle/" (`paragraph`) or "CharacterStyle/" and the escaped
-// qualified name of the document's text style with the UID, whatever that
-// style's own kind. The kind's default ("ParagraphStyle/$ID/NormalParagraphStyle",
-// "CharacterStyle/$ID/[No character style]") when `lookup` is false or the
-// UID names no text style.
+// qualified name of the document's text style with the UID. The kind's
+// default ("ParagraphStyle/$ID/NormalParagraphStyle", "CharacterStyle/$ID/[No
+// character style]") when `lookup` is false or the UID is 0; the kind's root
+// style when the
+// UID names no text style of the kind that the package holds (none, one of
+// the other kind, or one left out for its long name).
 std::string format_style_reference(const WriterContext& context, bool lookup, std::uint32_t uid,
                                    bool paragraph);
 
+// "ParagraphStyle/$ID/[No paragraph style]" or "CharacterStyle/$ID/[No
+// character style]": the package always holds them.
+std::string root_style_reference(bool paragraph);
+
 // "ObjectStyle/" and the escaped qualified name; none when the document has
-// no object style with the UID.
+// no object style with the UID or it is left out for its long name.
 std::optional<std::string> format_object_style_reference(const WriterContext& context,
                                                          std::uint32_t uid);
 
-// The kind ("CellStyle", "TableStyle"), "/" and the escaped qualified name.
+// The kind ("CellStyle", "TableStyle"), "/" and the escaped qualified name;
+// the kind's default style ("CellStyle/$ID/[None]", "TableStyle/$ID/[No
+// table style]"), which the package always holds, for a style left out for
+// its long name.
 std::string format_style_self_id(const WriterContext& context, std::string_view kind,
                                  const NamedStyle& style);
 

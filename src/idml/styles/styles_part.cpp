@@ -1,6 +1,7 @@
 #include "idml/styles/styles_part.hpp"
 
 #include "idml/context.hpp"
+#include "idml/styles/references.hpp"
 #include "idml/styles/style_writers.hpp"
 #include "idml/values/values.hpp"
 #include "idml/xml_writer.hpp"
@@ -25,16 +26,43 @@ void start_root_group(const WriterContext& context, XmlWriter& writer, const Sty
                          root_group_self(context.document, family.root_kind, family.root_element));
 }
 
+// Every reference to a text style the package does not hold names the
+// family's root style, so the package holds one: when the document's own
+// is not written (its record is damaged or missing), one of default values.
+void write_root_style_if_missing(const WriterContext& context, XmlWriter& writer,
+                                 const StyleFamily& family) {
+    const std::string root = root_style_reference(family.paragraph);
+    for (const auto& [uid, style] : context.document.text_styles) {
+        if (style.is_paragraph == family.paragraph &&
+            format_style_reference(context, true, uid, family.paragraph) == root) {
+            return;
+        }
+    }
+    TextStyle style;
+    // A UID no text style has (0 names none), so that the Self is the root reference.
+    style.uid = 1;
+    while (context.document.text_styles.contains(style.uid)) ++style.uid;
+    style.name = family.paragraph ? "[No paragraph style]" : "[No character style]";
+    style.builtin = true;
+    style.is_paragraph = family.paragraph;
+    write_text_style(context, writer, style, family.style_element);
+}
+
 // The grouped styles first, then every other style of the family in UID
-// order; of several with one reference text the first is written.
+// order; of several with one reference text the first is written. Styles
+// left out for their long names are not written.
 void write_text_family(const WriterContext& context, XmlWriter& writer, const StyleFamily& family) {
     start_root_group(context, writer, family);
+    write_root_style_if_missing(context, writer, family);
     TextFamilySets written;
     if (const StyleGroup* root = find_root_group(context.document, family.root_kind)) {
         write_text_style_group(context, writer, *root, family, written);
     }
     for (const auto& [uid, style] : context.document.text_styles) {
-        if (style.is_paragraph != family.paragraph || written.uids.contains(uid)) continue;
+        if (style.is_paragraph != family.paragraph || written.uids.contains(uid) ||
+            context.long_named_styles.contains(uid)) {
+            continue;
+        }
         if (!written.references.insert(format_style_reference(context, true, uid, family.paragraph))
                  .second) {
             continue;
@@ -58,6 +86,7 @@ void write_table_family(const WriterContext& context, XmlWriter& writer, const S
         write_table_style_group(context, writer, *root, family.style_element, styles, written);
     }
     for (const auto& [uid, style] : styles) {
+        if (context.long_named_styles.contains(uid)) continue;
         if (!written.insert(format_style_self_id(context, family.style_element, style)).second) {
             continue;
         }

@@ -132,7 +132,7 @@ Expected<std::optional<Index>> read_index(Reader& reader) {
     for (std::uint32_t section : sections) {
         if (find_class_of_uid(db, section) != kIndexSectionClass) continue;
         if (!seen.first_time(section)) {
-            reader.push_warning(listed_more_than_once("index section", section));
+            reader.push_listed_again("index section", section);
             continue;
         }
         auto chunk = reader.get_chunk(section, kIndexTopicsChunk);

@@ -325,19 +325,21 @@ std::optional<PageItem> read_item(Reader& reader, std::uint32_t uid, bool has_la
     const std::string name = "item " + std::to_string(uid);
     const auto& ancestors = reader.item_ancestors;
     if (std::find(ancestors.begin(), ancestors.end(), uid) != ancestors.end()) {
-        reader.push_warning(name + " contains itself; left out");
+        reader.push_list_warning("item contains itself", [&] { return name + " contains itself; left out"; });
         return std::nullopt;
     }
     if (ancestors.size() >= kMaxItemDepth) {
-        reader.push_warning(name + " is nested more than " + std::to_string(kMaxItemDepth) +
-                            " deep; left out");
+        reader.push_list_warning("item nested too deep", [&] {
+            return name + " is nested more than " + std::to_string(kMaxItemDepth) + " deep; left out";
+        });
         return std::nullopt;
     }
     if (!reader.first_listing("item", uid)) return std::nullopt;
     AncestorGuard guard(reader, uid);
     auto item = read_item_body(reader, uid, *class_id, has_layer, layer);
     if (!item) {
-        reader.push_warning(name + " left out: " + display_error(item.error()));
+        reader.push_list_warning("item left out",
+                                 [&] { return name + " left out: " + display_error(item.error()); });
         return std::nullopt;
     }
     return std::move(*item);

@@ -246,12 +246,14 @@ std::vector<Behaviour> read_behaviours(Reader& reader, std::uint32_t uid) {
     for (const BehaviourRef& ref : *refs) {
         const std::optional<std::uint32_t> class_id = find_class_of_uid(reader.database(), ref.uid);
         if (!class_id) {
-            reader.push_warning(behaviour_left_out(ref.uid, "no object"));
+            reader.push_list_warning("behaviour left out",
+                                     [&] { return behaviour_left_out(ref.uid, "no object"); });
             continue;
         }
         const std::optional<BehaviourClassInfo> info = behaviour_class_info(*class_id);
         if (!info) {
-            reader.push_warning(behaviour_left_out(ref.uid, "class " + hex0x(*class_id) + " is not read"));
+            reader.push_list_warning("behaviour left out",
+                                     [&] { return behaviour_left_out(ref.uid, "class " + hex0x(*class_id) + " is not read"); });
             continue;
         }
         // One object is one element: a behaviour named again, by this item
@@ -259,13 +261,15 @@ std::vector<Behaviour> read_behaviours(Reader& reader, std::uint32_t uid) {
         if (!reader.first_listing("behaviour", ref.uid)) continue;
         auto data_chunk = reader.require_chunk(ref.uid, info->data_chunk);
         if (!data_chunk) {
-            reader.push_warning(behaviour_left_out(ref.uid, display_error(data_chunk.error())));
+            reader.push_list_warning("behaviour left out",
+                                     [&] { return behaviour_left_out(ref.uid, display_error(data_chunk.error())); });
             continue;
         }
         Cursor c = reader.cursor(*data_chunk);
         auto data = read_behaviour(c, *class_id);
         if (!data) {
-            reader.push_warning(behaviour_left_out(ref.uid, display_error(data.error())));
+            reader.push_list_warning("behaviour left out",
+                                     [&] { return behaviour_left_out(ref.uid, display_error(data.error())); });
             continue;
         }
         Behaviour behaviour{std::move(data->kind), {}, std::move(data->name), ref.uid, ref.event,
@@ -278,7 +282,8 @@ std::vector<Behaviour> read_behaviours(Reader& reader, std::uint32_t uid) {
             labels = decode_label_pairs(reader.byte_order(), reader.string_tag(), **label_chunk, 0);
         }
         if (!labels) {
-            reader.push_warning(behaviour_left_out(ref.uid, display_error(labels.error())));
+            reader.push_list_warning("behaviour left out",
+                                     [&] { return behaviour_left_out(ref.uid, display_error(labels.error())); });
             continue;
         }
         behaviour.labels = std::move(*labels);

@@ -45,20 +45,22 @@ std::vector<MotionPreset> read_motion_presets(Reader& reader) {
     std::unordered_set<std::uint32_t> read;
     for (std::uint32_t uid : *uids) {
         if (find_class_of_uid(reader.database(), uid) != kMotionPresetClass) {
-            reader.push_warning(preset_left_out(uid, Error::corrupt("not a motion preset")));
+            reader.push_list_warning("motion preset left out", [&] {
+                return preset_left_out(uid, Error::corrupt("not a motion preset"));
+            });
             continue;
         }
         // A preset listed twice would be written twice under one Self.
         if (!read.insert(uid).second) {
-            reader.push_warning("motion preset " + std::to_string(uid) +
-                                " is listed more than once; left out");
+            reader.push_listed_again("motion preset", uid);
             continue;
         }
         auto chunk = reader.require_chunk(uid, kMotionPresetChunk);
         auto preset = chunk ? decode_motion_preset(reader, uid, *chunk)
                             : Expected<MotionPreset>(std::unexpected(chunk.error()));
         if (!preset) {
-            reader.push_warning(preset_left_out(uid, preset.error()));
+            reader.push_list_warning("motion preset left out",
+                                     [&] { return preset_left_out(uid, preset.error()); });
             continue;
         }
         presets.push_back(std::move(*preset));

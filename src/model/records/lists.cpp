@@ -112,7 +112,7 @@ Expected<std::vector<NumberingList>> read_numbering_lists(Reader& reader) {
     for (std::uint32_t uid : *uids) {
         if (find_class_of_uid(reader.database(), uid) != kNumberingListClass) continue;
         if (!seen.first_time(uid)) {
-            reader.push_warning(listed_more_than_once("numbering list", uid));
+            reader.push_listed_again("numbering list", uid);
             continue;
         }
         auto list_chunk = reader.get_chunk(uid, kNumberingListChunk);
@@ -120,7 +120,8 @@ Expected<std::vector<NumberingList>> read_numbering_lists(Reader& reader) {
         if (!*list_chunk) continue;
         auto list = decode_numbering_list(reader, uid, **list_chunk);
         if (!list) {
-            reader.push_warning(left_out("numbering list", uid, list.error()));
+            reader.push_list_warning("numbering list left out",
+                                     [&] { return left_out("numbering list", uid, list.error()); });
             continue;
         }
         lists.push_back(std::move(*list));
@@ -141,17 +142,21 @@ std::vector<Article> read_articles(Reader& reader) {
         if (!taken.insert(uid).second) continue;
         auto object = reader.get_object(uid);
         if (!object) {
-            reader.push_warning(left_out("article", uid, object.error()));
+            reader.push_list_warning("article left out",
+                                     [&] { return left_out("article", uid, object.error()); });
             continue;
         }
         const std::optional<Bytes> name_chunk = find_chunk(**object, kArticleNameChunk);
         if (!name_chunk) {
-            reader.push_warning("article " + std::to_string(uid) + " left out: no name");
+            reader.push_list_warning("article left out", [&] {
+                return "article " + std::to_string(uid) + " left out: no name";
+            });
             continue;
         }
         auto article = decode_article(reader, uid, **object, *name_chunk);
         if (!article) {
-            reader.push_warning(left_out("article", uid, article.error()));
+            reader.push_list_warning("article left out",
+                                     [&] { return left_out("article", uid, article.error()); });
             continue;
         }
         articles.push_back(std::move(*article));

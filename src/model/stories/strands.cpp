@@ -131,8 +131,7 @@ Expected<void> read_run(Reader& reader, std::uint32_t story_uid, std::uint32_t k
 // multiply the text.
 bool first_reading(Reader& reader, std::string_view what, std::uint32_t uid) {
     if (reader.text_objects_read.insert(uid).second) return true;
-    reader.push_warning(std::string(what) + " " + std::to_string(uid) +
-                        " is listed more than once; left out");
+    reader.push_listed_again(what, uid);
     return false;
 }
 

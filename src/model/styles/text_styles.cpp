@@ -38,7 +38,13 @@ std::optional<std::string> find_unique_id(const Reader& reader, Bytes data, std:
 Expected<std::optional<TextStyle>> read_text_style(Reader& reader, std::uint32_t uid) {
     auto chunk = reader.get_chunk(uid, kNameRecordChunk);
     if (!chunk) return std::unexpected(chunk.error());
-    if (!*chunk) return std::optional<TextStyle>{};
+    if (!*chunk) {
+        // The package names it by its name: references to it go to the root.
+        reader.push_list_warning("style without name record", [&] {
+            return "style " + std::to_string(uid) + " has no name record; left out";
+        });
+        return std::optional<TextStyle>{};
+    }
     const Bytes data = **chunk;
     const ByteOrder order = reader.byte_order();
 

@@ -452,8 +452,10 @@ void read_story_table(Reader& reader, Story& story, const MarkerEntry& marker) {
     } else if (!*table_uid) {
         return;
     } else if (!reader.tables_read.first_time(**table_uid)) {
-        reader.push_warning(story_prefix(story.uid) + "table " + std::to_string(**table_uid) +
-                            " is anchored more than once; left out");
+        reader.push_list_warning("table anchored again", [&] {
+            return story_prefix(story.uid) + "table " + std::to_string(**table_uid) +
+                   " is anchored more than once; left out";
+        });
         return;
     } else {
         table = read_table_object(reader, **table_uid);

@@ -103,14 +103,17 @@ TEST(PackageTest, DocumentWithoutSpreadsOrStories) {
                                    " xmlns:idPkg=\"http://ns.adobe.com/AdobeInDesign/idml/1.0/packaging\""
                                    " DOMVersion=\"16.2\" />");
     }
-    // The styles part holds the root groups and the built-in table and cell
-    // styles even without a style record.
+    // The styles part holds the root groups and the built-in root, table and
+    // cell styles even without a style record.
     const StoredEntry* styles = find_entry(entries, "Resources/Styles.xml");
     ASSERT_NE(styles, nullptr);
     EXPECT_TRUE(styles->data.starts_with(
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<idPkg:Styles"
         " xmlns:idPkg=\"http://ns.adobe.com/AdobeInDesign/idml/1.0/packaging\" DOMVersion=\"16.2\">\n"
-        "\t<RootCharacterStyleGroup Self=\"RootCharacterStyleGroup\" />\n"));
+        "\t<RootCharacterStyleGroup Self=\"RootCharacterStyleGroup\">\n"
+        "\t\t<CharacterStyle Self=\"CharacterStyle/$ID/[No character style]\""));
+    EXPECT_NE(styles->data.find("<ParagraphStyle Self=\"ParagraphStyle/$ID/[No paragraph style]\""),
+              std::string::npos);
     EXPECT_NE(styles->data.find("<CellStyle Self=\"CellStyle/$ID/[None]\""), std::string::npos);
     EXPECT_TRUE(styles->data.ends_with("\n</idPkg:Styles>"));
     // The preferences part holds the embedded defaults even without a preference object.

@@ -72,8 +72,19 @@ std::string write(const Document& document, const Spread& spread, bool master,
     return xml;
 }
 
+// With the master spreads 0xa5 and 0xa6 that the pages apply.
+Document document_with_masters(std::uint32_t major) {
+    Document document = fixture::document_of_version(major);
+    for (std::uint32_t uid : {0xa5u, 0xa6u}) {
+        Spread master;
+        master.uid = uid;
+        document.master_spreads.push_back(master);
+    }
+    return document;
+}
+
 TEST(SpreadWriterTest, SpreadGolden) {
-    const Document document = document_of_version(16);
+    const Document document = document_with_masters(16);
     std::uint64_t counter = 0;
     const std::string xml = write(document, two_page_spread(), false, &counter);
     EXPECT_EQ(counter, 2u);
@@ -134,7 +145,7 @@ TEST(SpreadWriterTest, SpreadGolden) {
 }
 
 TEST(SpreadWriterTest, MasterSpreadGolden) {
-    Document document = document_of_version(8);
+    Document document = document_with_masters(8);
     Spread spread = two_page_spread();
     spread.uid = 0xa5;
     spread.name = std::pair{"B", "Body"};
@@ -198,7 +209,7 @@ TEST(SpreadWriterTest, SpreadAttributeTables) {
         {1, std::pair{0x205C9u, 13u}, "false", "(absent)", "HorizontalIn"},
         {2, std::pair{0u, 12u}, "(absent)", "None", "(absent)"},
     };
-    const Document document = document_of_version(16);
+    const Document document = document_with_masters(16);
     for (const Case& c : cases) {
         Spread spread;
         spread.uid = 1;
@@ -213,7 +224,7 @@ TEST(SpreadWriterTest, SpreadAttributeTables) {
 }
 
 TEST(SpreadWriterTest, PageNamesPastTheListAndTheCounter) {
-    const Document document = document_of_version(16);
+    const Document document = document_with_masters(16);
     const WriterContext context(document, "doc.indd");
     Spread spread = two_page_spread();
     std::uint64_t counter = 1;
@@ -228,14 +239,14 @@ TEST(SpreadWriterTest, MasterDefaultsAndPrimaryTextFrame) {
     Spread spread;
     spread.uid = 0xa5;
     spread.pages = {page(1, 0)};
-    EXPECT_EQ(attribute(write(document_of_version(7), spread, true), "MasterSpread", "PrimaryTextFrame"),
+    EXPECT_EQ(attribute(write(document_with_masters(7), spread, true), "MasterSpread", "PrimaryTextFrame"),
               "(absent)");
-    const std::string xml = write(document_of_version(8), spread, true);
+    const std::string xml = write(document_with_masters(8), spread, true);
     EXPECT_EQ(attribute(xml, "MasterSpread", "Name"), "A-Master");
     EXPECT_EQ(attribute(xml, "MasterSpread", "PrimaryTextFrame"), "n");
     EXPECT_EQ(attribute(xml, "Page", "Name"), "A");
     spread.primary_text_story = 0x70;
-    EXPECT_EQ(attribute(write(document_of_version(8), spread, true), "MasterSpread", "PrimaryTextFrame"),
+    EXPECT_EQ(attribute(write(document_with_masters(8), spread, true), "MasterSpread", "PrimaryTextFrame"),
               "(absent)");
     PageItem group;
     group.uid = 0x60;
@@ -250,7 +261,7 @@ TEST(SpreadWriterTest, MasterDefaultsAndPrimaryTextFrame) {
         group.children.push_back(frame);
     }
     spread.items = {group};
-    EXPECT_EQ(attribute(write(document_of_version(8), spread, true), "MasterSpread", "PrimaryTextFrame"),
+    EXPECT_EQ(attribute(write(document_with_masters(8), spread, true), "MasterSpread", "PrimaryTextFrame"),
               "u62");
 }
 
@@ -268,7 +279,7 @@ TEST(SpreadWriterTest, SectionDescriptors) {
         {19479, 20, true, "<ListItem type=\"enumeration\">LowerRoman</ListItem>", 2},
     };
     for (const Case& c : cases) {
-        Document document = document_of_version(c.major);
+        Document document = document_with_masters(c.major);
         Spread spread = two_page_spread();
         document.spreads = {spread};
         Section section;
@@ -293,7 +304,7 @@ TEST(SpreadWriterTest, SectionDescriptors) {
 }
 
 TEST(SpreadWriterTest, GuidesOutsideThePagesAndRulerOrigins) {
-    Document document = document_of_version(16);
+    Document document = document_with_masters(16);
     Spread spread = two_page_spread();
     spread.guides = {guide(1, 7, 200.000002), guide(2, 7, 199.9999999), guide(3, 0xe1, 50)};
     std::string xml = write(document, spread, false);
@@ -333,7 +344,7 @@ TEST(SpreadWriterTest, GuidesKeepTheirStoredOrder) {
         SCOPED_TRACE(c.name);
         Spread spread = two_page_spread();
         spread.guides = c.guides;
-        const std::string xml = write(document_of_version(16), spread, false);
+        const std::string xml = write(document_with_masters(16), spread, false);
         const std::size_t second_page = xml.find("<Page Self=\"ue1\"");
         std::vector<std::string> written;
         for (std::size_t at = xml.find("<Guide "); at != std::string::npos; at = xml.find("<Guide ", at + 1)) {
@@ -346,7 +357,7 @@ TEST(SpreadWriterTest, GuidesKeepTheirStoredOrder) {
 }
 
 TEST(SpreadWriterTest, FlattenerResolutionsAndMargins) {
-    Document document = document_of_version(16);
+    Document document = document_with_masters(16);
     Spread spread = two_page_spread();
     spread.pages[1].margins = PageMargins{};  // without columns: no MarginPreference
     spread.pages[0].columns->positions = {0, 1, 2, 3, 4};
@@ -373,7 +384,7 @@ std::string grid_xml(const Document& document, const GridData& grid) {
 }
 
 TEST(GridDataWriterTest, ScalesAlignmentsAndFont) {
-    Document document = document_of_version(16);
+    Document document = document_with_masters(16);
     GridData grid;
     grid.font_uid = 0x33;
     grid.font_style = "Regular";

@@ -71,8 +71,11 @@ TEST(StyleReferencesTest, QualifiedNamesAndReferences) {
          "ParagraphStyle/Body\\%3aText"},
         {"built in", format_style_reference(context, true, kBuiltIn, true),
          "ParagraphStyle/$ID/NormalParagraphStyle"},
-        {"the flag's kind", format_style_reference(context, true, kEmphasis, true),
-         "ParagraphStyle/Emphasis"},
+        // The package holds no paragraph style of that name: the root instead.
+        {"a style of the other kind", format_style_reference(context, true, kEmphasis, true),
+         "ParagraphStyle/$ID/[No paragraph style]"},
+        {"unknown paragraph style", format_style_reference(context, true, 999, true),
+         "ParagraphStyle/$ID/[No paragraph style]"},
         {"UID 0", format_style_reference(context, true, 0, true),
          "ParagraphStyle/$ID/NormalParagraphStyle"},
         {"unknown UID", format_style_reference(context, true, 999, false),

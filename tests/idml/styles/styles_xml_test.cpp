@@ -172,9 +172,12 @@ TEST(StylesXmlTest, WithoutGroupsEveryStyleIsFlatAndRootsNameThemselves) {
     std::vector<std::string> lines;
     outline(parse_values_xml(write_styles_xml(context)), 0, lines);
     const std::vector<std::string> expected = {
+        // Without their own root styles, ones of default values.
         " RootCharacterStyleGroup RootCharacterStyleGroup",
+        "  CharacterStyle CharacterStyle/$ID/[No character style]",
         "  CharacterStyle CharacterStyle/C",
         " RootParagraphStyleGroup RootParagraphStyleGroup",
+        "  ParagraphStyle ParagraphStyle/$ID/[No paragraph style]",
         "  ParagraphStyle ParagraphStyle/A",
         "  ParagraphStyle ParagraphStyle/B",
         " RootCellStyleGroup RootCellStyleGroup",

@@ -59,6 +59,7 @@ std::string write(Markup m) {
     document.xml_elements[kB] = XmlElement{"di3", "t", {{"id", "b"}}, std::nullopt};
     document.xml_elements[kStoryElement] =
         XmlElement{"di4", "s", {}, XmlContent{XmlContentKind::Story, 0x99}};
+    document.stories.emplace_back().uid = 0x99;  // what di4 holds
     for (std::uint32_t uid : {1u, 2u}) {
         TextStyle style;
         style.uid = uid;

@@ -23,6 +23,9 @@ TEST(WriteXmlElementTest, SelfTagContentAndAttributes) {
         {"story content and an escaped tag",
          XmlElement{"di2i3", "a:b c", {}, XmlContent{XmlContentKind::Story, 0x1A}},
          {{"Self", "di2i3"}, {"MarkupTag", "XMLTag/a%3ab c"}, {"XMLContent", "u1a"}}, {}},
+        {"content the package does not hold is not named",
+         XmlElement{"di2i4", "para", {}, XmlContent{XmlContentKind::Item, 0x30}},
+         {{"Self", "di2i4"}, {"MarkupTag", "XMLTag/para"}}, {}},
         {"attributes keep their names unescaped in Self",
          XmlElement{"di5", "img", {{"href:x", "a&b"}, {"id", ""}}, XmlContent{XmlContentKind::Item, 0x2F}},
          {{"Self", "di5"}, {"MarkupTag", "XMLTag/img"}, {"XMLContent", "u2f"}},
@@ -33,7 +36,7 @@ TEST(WriteXmlElementTest, SelfTagContentAndAttributes) {
         SCOPED_TRACE(c.name);
         XmlWriter writer;
         writer.start_element("Story");
-        write_xml_element(writer, c.element);
+        write_xml_element(writer, c.element, UidSet{0x1A, 0x2F});
         writer.start_element("Content");  // the caller's content goes inside
         const Element story = parse_part(writer.finish_xml());
         ASSERT_EQ(story.children.size(), 1u);

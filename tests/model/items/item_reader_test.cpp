@@ -85,8 +85,10 @@ TEST_P(ItemReaderTest, AnItemNamedTimesOverIsReadOnce) {
     ASSERT_TRUE(result.item);
     ASSERT_EQ(result.item->children.size(), 1u);
     EXPECT_EQ(result.item->children[0].children.size(), 1u);
-    EXPECT_EQ(result.warnings.size(), 999u * 2);
+    // A hundred of the 1,998 repeats, then one line for the rest.
+    ASSERT_EQ(result.warnings.size(), 101u);
     EXPECT_EQ(result.warnings.front(), "item 12 is listed more than once; left out");
+    EXPECT_EQ(result.warnings.back(), "1898 more like the last left out");
     EXPECT_LT(elapsed, std::chrono::seconds(2));
 }
 

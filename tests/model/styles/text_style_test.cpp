@@ -212,7 +212,8 @@ TEST(TextStyleReaderTest, NoNameRecordNoStyle) {
     auto [read, warnings] = read_style(objects);
     ASSERT_TRUE(read);
     EXPECT_FALSE(*read);
-    EXPECT_TRUE(warnings.empty());
+    EXPECT_EQ(warnings, std::vector<std::string>{"style " + std::to_string(kStyle) +
+                                                 " has no name record; left out"});
 }
 
 TEST(ExportTagsTest, MapsAndTrailingValuesInBothByteOrders) {

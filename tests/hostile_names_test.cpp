@@ -1,0 +1,187 @@
+// Hostile documents whose damage once reached the package: lists whose every
+// entry is a warning, records left out while other parts still named them,
+// and names built from paths. Each is converted at two sizes: the work grows
+// with the file, not faster, and every reference of the package resolves.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <regex>
+
+#include "expect_error.hpp"
+#include "hostile_name_fixtures.hpp"
+#include "idml/names.hpp"
+#include "idml/package/package.hpp"
+#include "idml/sink.hpp"
+#include "model/document.hpp"
+#include "model/reader.hpp"
+#include "opened_indd.hpp"
+#include "package_references.hpp"
+
+namespace quib {
+namespace {
+
+// What one conversion read, made and wrote.
+struct HostileConversion {
+    std::uint64_t records_read = 0;
+    std::uint64_t bytes_read = 0;
+    std::uint64_t chunk_bytes_copied = 0;
+    std::vector<std::string> warnings;  // the reader's, then the writer's
+    PackageParts parts;
+    std::vector<std::uint8_t> package;
+};
+
+HostileConversion convert(const fixture::ByteVec& bytes) {
+    fixture::OpenedIndd file{fixture::ByteVec(bytes)};
+    HostileConversion out;
+    Reader reader = file.reader();
+    auto document = read_document(reader, file.header().version_major, file.header().version_minor);
+    if (!document) throw std::runtime_error(display_error(document.error()));
+    out.records_read = file.db().read_counts.records;
+    out.bytes_read = file.db().read_counts.bytes;
+    out.chunk_bytes_copied = reader.chunk_bytes_copied();
+    out.warnings = std::move(document->warnings);
+    RenderedPackage rendered = render_package_parts(*document, "hostile.indd");
+    out.parts = std::move(rendered.parts);
+    out.warnings.insert(out.warnings.end(), rendered.warnings.begin(), rendered.warnings.end());
+    MemorySink sink;
+    if (auto written = write_idml_package(*document, "hostile.indd", sink); !written) {
+        throw std::runtime_error(display_error(written.error()));
+    }
+    out.package = sink.bytes();
+    return out;
+}
+
+std::size_t count_of(std::string_view text, std::string_view what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+std::size_t count_of_line(const std::vector<std::string>& lines, const std::string& line) {
+    return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), line));
+}
+
+std::size_t elements_of(const PackageParts& parts) {
+    std::size_t n = 0;
+    for (const auto& [path, part] : parts) n += count_of(part, "<") - count_of(part, "</");
+    return n;
+}
+
+std::size_t lines_starting(const std::vector<std::string>& lines, std::string_view start) {
+    return static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(),
+                                                   [&](const std::string& l) { return l.starts_with(start); }));
+}
+
+std::size_t longest_attribute_value(const PackageParts& parts) {
+    std::size_t longest = 0;
+    for (const auto& [path, part] : parts) {
+        std::size_t at = 0;
+        while ((at = part.find("=\"", at)) != std::string::npos) {
+            const std::size_t end = part.find('"', at + 2);
+            longest = std::max(longest, end - at - 2);
+            at = end;
+        }
+    }
+    return longest;
+}
+
+struct HostileCase {
+    const char* name;
+    std::function<fixture::ByteVec(std::size_t)> make;
+    std::size_t small;
+    std::function<void(const HostileConversion&, std::size_t n)> expect;
+};
+
+// Each fixture at n and 4n: what was read, copied, written and warned grows
+// at most four times (with a little room for the fixed parts), the package
+// resolves every reference, and the fault's own expectations hold.
+TEST(HostileNamesTest, WorkGrowsWithTheFileAndEveryReferenceResolves) {
+    const std::vector<HostileCase> cases = {
+        {"absent and repeated list entries", fixture::hostile_names::absent_and_repeated_entries, 1000,
+         [](const HostileConversion& c, std::size_t n) {
+             // A hundred of each kind, then one line with the rest.
+             EXPECT_EQ(lines_starting(c.warnings, "spread "), 100u);
+             EXPECT_EQ(c.warnings[0], "spread 1048576 left out: corrupt database: object 1048576 has no data");
+             EXPECT_EQ(c.warnings[100], std::to_string(n - 100) + " more like the last left out");
+             EXPECT_EQ(c.warnings[101], "master spread 2 is listed more than once; left out");
+             EXPECT_EQ(c.warnings[201], std::to_string(n - 101) + " more like the last left out");
+             EXPECT_EQ(c.warnings.size(), 202u);
+         }},
+        {"stories and a master spread left out as damaged", fixture::hostile_names::damaged_story_frames, 50,
+         [](const HostileConversion& c, std::size_t n) {
+             // Every frame's story has its empty part; the page applies no master.
+             for (std::size_t i = 0; i < n; ++i) {
+                 const std::string path = story_part_path(static_cast<std::uint32_t>(0x100000 + 16 * i));
+                 ASSERT_TRUE(c.parts.contains(path)) << path;
+             }
+             const std::string& spread = c.parts.at(spread_part_path(3));
+             EXPECT_EQ(count_of(spread, "AppliedMaster=\"n\""), 1u);
+             EXPECT_EQ(count_of(spread, "<TextPath Self=\"u7\" ParentStory=\"u100000\""), 1u);
+             // Elements naming a story keep XMLContent; those naming no item lose it.
+             const std::string& backing = c.parts.at("XML/BackingStory.xml");
+             EXPECT_EQ(count_of(backing, "<XMLElement "), 2 * n);
+             EXPECT_EQ(count_of(backing, "XMLContent="), n);
+             // Past a hundred, the rest in one line.
+             EXPECT_EQ(lines_starting(c.warnings, "story "), std::min<std::size_t>(n, 100));
+             if (n > 100) {
+                 EXPECT_EQ(count_of_line(c.warnings, std::to_string(n - 100) + " more like the last left out"), 1u);
+             }
+         }},
+        {"deep chains of long topic names", [](std::size_t n) { return fixture::hostile_names::deep_topic_chains(n, 60, 400); }, 4,
+         [](const HostileConversion& c, std::size_t n) {
+             // "u2Topicn" and ten names of 400 fit (4,068 bytes); the eleventh is left out with all below.
+             const std::string& designmap = c.parts.at("designmap.xml");
+             EXPECT_EQ(count_of(designmap, "<Topic "), 10 * n);
+             EXPECT_LE(longest_attribute_value(c.parts), kMaxPathNameBytes);
+             EXPECT_EQ(lines_starting(c.warnings, "topic of index 2: name longer than 4096 bytes; left out"), n);
+         }},
+        {"deep chains of long style group names",
+         [](std::size_t n) { return fixture::hostile_names::deep_style_groups(n, 1000); }, 10,
+         [](const HostileConversion& c, std::size_t n) {
+             // Groups of 1,000 letters: four fit in a group's Self (4,033
+             // bytes), the styles of the first three in theirs (4,024).
+             const std::string& styles = c.parts.at("Resources/Styles.xml");
+             EXPECT_EQ(count_of(styles, "<ParagraphStyleGroup "), 4u);
+             EXPECT_EQ(count_of(styles, "<ParagraphStyle Self=\"ParagraphStyle/abcd"), 3u);
+             EXPECT_LE(longest_attribute_value(c.parts), kMaxPathNameBytes);
+             EXPECT_EQ(lines_starting(c.warnings, "style group "), n - 4);
+             EXPECT_EQ(lines_starting(c.warnings, "style "), (n - 4) + (n - 3));
+         }},
+        {"styles without their name records", fixture::hostile_names::styles_without_names, 150,
+         [](const HostileConversion& c, std::size_t n) {
+             EXPECT_EQ(c.warnings[0], "style 4096 has no name record; left out");
+             EXPECT_EQ(c.warnings[100], std::to_string(2 * n - 100) + " more like the last left out");
+             // Every run, next style and based-on names the root styles instead.
+             const std::string& story = c.parts.at(story_part_path(0x100));
+             EXPECT_EQ(count_of(story, "AppliedParagraphStyle=\"ParagraphStyle/$ID/[No paragraph style]\""), n);
+             EXPECT_EQ(count_of(story, "AppliedCharacterStyle=\"CharacterStyle/$ID/[No character style]\""), n);
+             const std::string& styles = c.parts.at("Resources/Styles.xml");
+             EXPECT_EQ(count_of(styles, "NextStyle=\"ParagraphStyle/$ID/[No paragraph style]\""), n);
+         }},
+    };
+    for (const HostileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HostileConversion small = convert(c.make(c.small));
+        const HostileConversion large = convert(c.make(4 * c.small));
+        c.expect(small, c.small);
+        c.expect(large, 4 * c.small);
+        const auto at_most_four_times = [&](std::uint64_t a, std::uint64_t b, const char* what) {
+            EXPECT_LE(b, 4 * a + 64 * 1024) << what << ": " << a << " then " << b;
+        };
+        at_most_four_times(small.records_read, large.records_read, "records read");
+        at_most_four_times(small.bytes_read, large.bytes_read, "bytes read");
+        at_most_four_times(small.chunk_bytes_copied, large.chunk_bytes_copied, "chunk bytes copied");
+        at_most_four_times(elements_of(small.parts), elements_of(large.parts), "elements written");
+        at_most_four_times(small.package.size(), large.package.size(), "package bytes");
+        at_most_four_times(small.warnings.size(), large.warnings.size(), "warnings");
+        for (const HostileConversion* converted : {&small, &large}) {
+            const fixture::PackageReferences references =
+                fixture::check_package_references(converted->package);
+            EXPECT_TRUE(references.sound()) << fixture::describe(references);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace quib

@@ -1,0 +1,111 @@
+#include "warnings.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace quib {
+namespace {
+
+// A script of pushes: a kind and a number for list warnings, an empty kind
+// for a plain warning.
+struct Push {
+    std::string kind;
+    int n = 0;
+};
+
+std::string text_of(const Push& p) { return (p.kind.empty() ? "plain " : p.kind + " ") + std::to_string(p.n); }
+
+std::vector<Push> run_of(const std::string& kind, int from, int to) {
+    std::vector<Push> pushes;
+    for (int n = from; n <= to; ++n) pushes.push_back({kind, n});
+    return pushes;
+}
+
+std::vector<Push> joined(std::initializer_list<std::vector<Push>> parts) {
+    std::vector<Push> all;
+    for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+TEST(WarningListTest, OfEachKindTheFirstHundredThenOneCountLineAfterThem) {
+    struct Case {
+        const char* name;
+        std::vector<Push> pushes;
+        std::vector<std::string> expected;  // "..." stands for a run left out of the expectation
+    };
+    const auto texts = [](const std::vector<Push>& pushes) {
+        std::vector<std::string> out;
+        for (const Push& p : pushes) out.push_back(text_of(p));
+        return out;
+    };
+    const auto with = [](std::vector<std::string> a, std::vector<std::string> b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const std::vector<Case> cases = {
+        {"a hundred of a kind are all kept", run_of("a", 1, 100), texts(run_of("a", 1, 100))},
+        {"the hundred and first is counted",
+         run_of("a", 1, 101), with(texts(run_of("a", 1, 100)), {"1 more like the last left out"})},
+        {"plain warnings keep their places and are never counted",
+         joined({run_of("a", 1, 100), run_of("", 1, 150), run_of("a", 101, 105)}),
+         with(with(texts(run_of("a", 1, 100)), {"5 more like the last left out"}),
+              texts(run_of("", 1, 150)))},
+        {"two kinds, interleaved: each count follows its own hundredth",
+         [] {
+             std::vector<Push> pushes;
+             for (int n = 1; n <= 130; ++n) pushes.insert(pushes.end(), {{"a", n}, {"b", n}});
+             for (int n = 131; n <= 140; ++n) pushes.push_back({"b", n});
+             return pushes;
+         }(),
+         [&] {
+             std::vector<std::string> out;
+             for (int n = 1; n <= 100; ++n) out.insert(out.end(), {"a " + std::to_string(n), "b " + std::to_string(n)});
+             out.insert(out.end() - 1, "30 more like the last left out");
+             out.push_back("40 more like the last left out");
+             return out;
+         }()},
+        {"a kind's count line stays after it when a later kind inserts its own before",
+         joined({run_of("a", 1, 100), run_of("b", 1, 100), run_of("b", 101, 101), run_of("a", 101, 102),
+                 run_of("", 1, 1)}),
+         with(with(with(texts(run_of("a", 1, 100)), {"2 more like the last left out"}),
+                   with(texts(run_of("b", 1, 100)), {"1 more like the last left out"})),
+              texts(run_of("", 1, 1)))},
+    };
+    for (const Case& c : cases) {
+        WarningList list;
+        int made = 0;
+        for (const Push& p : c.pushes) {
+            if (p.kind.empty()) {
+                list.push(text_of(p));
+            } else {
+                list.push_of_kind(p.kind, [&] {
+                    ++made;
+                    return text_of(p);
+                });
+            }
+        }
+        EXPECT_EQ(list.lines(), c.expected) << c.name;
+        // A counted warning's text is never made.
+        int kept = 0;
+        for (const std::string& line : c.expected) {
+            if (!line.starts_with("plain") && !line.ends_with("left out")) ++kept;
+        }
+        EXPECT_EQ(made, kept) << c.name;
+        EXPECT_EQ(list.take(), c.expected) << c.name;
+        EXPECT_TRUE(list.lines().empty()) << c.name;
+    }
+}
+
+// After take, a kind starts counting again from nothing.
+TEST(WarningListTest, TakeStartsAfresh) {
+    WarningList list;
+    for (int n = 0; n < 150; ++n) list.push_of_kind("a", [] { return std::string("a"); });
+    EXPECT_EQ(list.take().size(), 101u);
+    list.push_of_kind("a", [] { return std::string("again"); });
+    EXPECT_EQ(list.lines(), std::vector<std::string>{"again"});
+}
+
+}  // namespace
+}  // namespace quib
