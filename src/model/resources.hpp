@@ -159,6 +159,8 @@ struct DocumentResources {
     std::vector<Ink> inks;
     std::unordered_map<std::uint32_t, ColourGroup> colour_groups;
     FontReferences font_references;
+    // Work of the walk, not carried into the document.
+    MixedInkListCache mixed_ink_lists;
 };
 
 Expected<DocumentResources> read_resource_objects(Reader& reader);

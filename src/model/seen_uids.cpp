@@ -6,6 +6,15 @@ std::string listed_more_than_once(std::string_view kind, std::uint32_t uid) {
     return std::string(kind) + " " + std::to_string(uid) + " is listed more than once; left out";
 }
 
+std::vector<std::uint32_t> first_places(const std::vector<std::uint32_t>& uids) {
+    SeenUids seen;
+    std::vector<std::uint32_t> kept;
+    for (std::uint32_t uid : uids) {
+        if (seen.first_time(uid)) kept.push_back(uid);
+    }
+    return kept;
+}
+
 std::vector<std::uint32_t> objects_of_class(const ObjectDatabase& database, std::uint32_t class_id) {
     std::vector<std::uint32_t> uids;
     const auto& table = database.uid_classes;

@@ -41,6 +41,10 @@ const Value& read_once(std::unordered_map<std::uint32_t, Value>& kept, std::uint
     return kept.emplace(uid, std::move(value)).first->second;
 }
 
+// The UIDs in order, each at its first place only: for reference lists
+// where a repeat would name the same object again.
+std::vector<std::uint32_t> first_places(const std::vector<std::uint32_t>& uids);
+
 // "{kind} {uid} is listed more than once; left out", e.g. "spread 42 ...".
 std::string listed_more_than_once(std::string_view kind, std::uint32_t uid);
 

@@ -280,5 +280,48 @@ TEST(ListedOnce, RecordListsKeepEachRecordOnce) {
     EXPECT_EQ(repeats, sorted);
 }
 
+// Lists of records the package writes that name one member again and again:
+// a mixed-ink group's inks, a colour group's swatches, an article's members
+// and a timing group's targets. Each member is written once, at its first
+// place, and no Self repeats; the group's ink list is resolved once, so each
+// member swatch writes the one ink however often the group lists it.
+TEST(ListedOnce, PackageListsWriteEachMemberOnce) {
+    constexpr std::size_t kMembers = 3;
+    const auto written = [](std::size_t repeats) {
+        std::vector<std::string> warnings;
+        const std::string package = package_text(fixture::hostile::repeated_list_members(repeats, kMembers), &warnings);
+        return std::pair{package, warnings};
+    };
+    const auto [twice, twice_warnings] = written(2);
+    const auto [often, often_warnings] = written(60);
+
+    for (std::string_view element : {"<ColorGroupSwatch Self=\"u70", "<ArticleMember ", "<TimingTarget ",
+                                     "<MixedInkGroup ", "<MixedInk "}) {
+        SCOPED_TRACE(element);
+        const std::size_t expected = element == "<MixedInk " ? kMembers : 1;
+        EXPECT_EQ(count_of(twice, element), expected);
+        EXPECT_EQ(count_of(often, element), expected);
+    }
+    // InkList and InkNameList of the group and of each member, once each.
+    EXPECT_EQ(count_of(often, "Process%20Cyan"), 2 * (kMembers + 1));
+
+    for (std::string_view repeat : {"ink 32", "colour group swatch 17", "article member 100",
+                                    "timing target 100"}) {
+        SCOPED_TRACE(repeat);
+        const std::string warning = std::string(repeat) + " is listed more than once; left out";
+        EXPECT_EQ(std::count(twice_warnings.begin(), twice_warnings.end(), warning), 1);
+        EXPECT_EQ(std::count(often_warnings.begin(), often_warnings.end(), warning), 59);
+    }
+
+    std::vector<std::string> selves;
+    const std::string_view key = " Self=\"";
+    for (std::size_t at = often.find(key); at != std::string::npos; at = often.find(key, at + 1)) {
+        const std::size_t start = at + key.size();
+        selves.push_back(often.substr(start, often.find('"', start) - start));
+    }
+    std::sort(selves.begin(), selves.end());
+    EXPECT_EQ(std::adjacent_find(selves.begin(), selves.end()), selves.end());
+}
+
 }  // namespace
 }  // namespace quib

@@ -4,7 +4,9 @@
 #include <array>
 #include <vector>
 
+#include "colour_fixtures.hpp"
 #include "item_fixtures.hpp"
+#include "media_fixtures.hpp"
 #include "record_fixtures.hpp"
 
 namespace quib::fixture::hostile {
@@ -252,6 +254,44 @@ ByteVec repeated_grid_and_index() {
         if (uid == 4 || uid == 5) built.put_u32_le(entry + 4, uid - 2);
     }
     return built.bytes;
+}
+
+ByteVec repeated_list_members(std::size_t repeats, std::size_t members) {
+    using namespace items;
+    using namespace colour;
+    using namespace media;
+    constexpr ByteOrder order = ByteOrder::Little;
+    constexpr std::uint32_t kItem = 100, kInk = 0x20, kSpot = 0x11, kGroup = 0x30;
+    constexpr std::uint32_t kColourGroup = 0x70, kArticle = 0x90, kFirstMember = 0x1000;
+    constexpr std::uint32_t kPreferenceClass = 0x2202, kArticleClass = 0x21B01;
+    ItemDocument doc(order);
+    doc.item(kItem, kFrameClass, {});
+    spread_on_a_layer(doc, {kItem});
+
+    doc.add(ink_object(order, kInk, {.name = "Process Cyan"}));
+    doc.add(colour_object(order, kSpot, {.name = "Spot Red", .model = 1}));
+    doc.add(colour_object(
+        order, kGroup,
+        {.name = "Group", .model = std::nullopt, .kind = 0,
+         .extra = {{0x1F09, mixed_model_chunk(order, std::vector<std::uint32_t>(repeats, kInk))}}}));
+    for (std::size_t i = 0; i < members; ++i) {
+        doc.add(colour_object(order, kFirstMember + static_cast<std::uint32_t>(i),
+                              {.name = "Member " + std::to_string(i), .space_code = 9, .values = {0.5},
+                               .model = std::nullopt,
+                               .extra = {{0x117, u32s(order, {kGroup})}}}));
+    }
+    doc.add(colour_group_object(order, kColourGroup, "Brand", std::vector<std::uint32_t>(repeats, kSpot)));
+    doc.object(0x800, kPreferenceClass, {{0x1F61, counted(order, {kColourGroup})}});
+
+    doc.chunk(1, 0x21B03, counted(order, {kArticle}));
+    doc.object(kArticle, kArticleClass,
+               {{0x13C, flagged(order, "Story")},
+                {0x21B02, counted(order, std::vector<std::uint32_t>(repeats, kItem))}});
+
+    TimingGroupSpec group{{}, 1};
+    group.targets.assign(repeats, TimingTargetSpec{kItem, 1, 2, 0});
+    doc.chunk(2, 0x2056D, timing_chunk(order, {{1, {group}}}));
+    return doc.bytes();
 }
 
 }  // namespace quib::fixture::hostile

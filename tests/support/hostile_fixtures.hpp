@@ -60,4 +60,10 @@ ByteVec threaded_frames(std::size_t frames, std::size_t rounds);
 // Named grid 2 and index 3, each listed twice by the UID-to-class table.
 ByteVec repeated_grid_and_index();
 
+// Lists of the package's records that name one member `repeats` times:
+// mixed-ink group 0x30, with `members` member swatches, lists ink 0x20;
+// colour group 0x70 lists colour 0x11; article 0x90 lists rectangle 100;
+// spread 2's one timing group lists rectangle 100 as its target.
+ByteVec repeated_list_members(std::size_t repeats, std::size_t members);
+
 }  // namespace quib::fixture::hostile

@@ -49,5 +49,6 @@ int main(int argc, char** argv) {
     write(folder + "/thread_of_8000_frames.indd", threaded_frames(8000, 1));
     write(folder + "/thread_listed_over_and_over.indd", threaded_frames(2000, 150));
     write(folder + "/repeated_grid_and_index.indd", repeated_grid_and_index());
+    write(folder + "/repeated_list_members.indd", repeated_list_members(60000, 2000));
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "idml/version.hpp"
 #include "idml/xml_writer.hpp"
 #include "model/document.hpp"
+#include "model/seen_uids.hpp"
 #include "text.hpp"
 
 namespace quib {
@@ -38,8 +39,15 @@ void write_colour_groups(const WriterContext& context, XmlWriter& writer) {
                                            : format_object_ref(group.uid));
         writer.set_attribute("Name", group.name);
         writer.set_attribute("IsRootColorGroup", boolean_text(i == 0));
-        // Positions count every member, written or not.
+        // Positions count every member, written or not. A repeat keeps its first
+        // place, the one that swatches name as their group reference.
+        SeenUids seen;
         for (std::size_t k = 0; k < group.swatches.size(); ++k) {
+            if (!seen.first_time(group.swatches[k])) {
+                push_writer_warning(context,
+                                    listed_more_than_once("colour group swatch", group.swatches[k]));
+                continue;
+            }
             const auto swatch = document.self_ids.find(group.swatches[k]);
             if (swatch == document.self_ids.end()) continue;
             writer.write_empty_element(
@@ -125,7 +133,12 @@ void write_articles(const WriterContext& context, XmlWriter& writer) {
         writer.set_attribute("Name", article.name);
         writer.set_attribute("ArticleExportStatus", "true");
         std::size_t j = 0;
+        SeenUids seen;
         for (std::uint32_t member : article.members) {
+            if (!seen.first_time(member)) {
+                push_writer_warning(context, listed_more_than_once("article member", member));
+                continue;
+            }
             if (!written.contains(member)) {
                 push_writer_warning(context, "article " + std::to_string(article.uid) + ": member " +
                                                  std::to_string(member) +

@@ -11,6 +11,7 @@
 #include "idml/spreads/spread_part.hpp"
 #include "idml/xml_writer.hpp"
 #include "model/document.hpp"
+#include "model/seen_uids.hpp"
 
 namespace quib {
 
@@ -101,8 +102,9 @@ void set_zoom(const WriterContext& context, XmlWriter& writer, const Behaviour& 
 
 std::string field_refs(const std::vector<ShowHideField>& fields, bool show) {
     std::string refs;
+    SeenUids seen;
     for (const ShowHideField& field : fields) {
-        if (field.show != show) continue;
+        if (field.show != show || !seen.first_time(field.uid)) continue;
         if (!refs.empty()) refs += ' ';
         refs += format_object_ref(field.uid);
     }

@@ -11,6 +11,7 @@
 #include "idml/format.hpp"
 #include "idml/lookup.hpp"
 #include "idml/xml_writer.hpp"
+#include "model/seen_uids.hpp"
 #include "text.hpp"
 
 namespace quib {
@@ -96,8 +97,12 @@ void write_timing_settings(const WriterContext& context, XmlWriter& writer, std:
         for (std::size_t j = 0; j < timing.lists[i].groups.size(); ++j) {
             const TimingGroup& group = timing.lists[i].groups[j];
             KeptGroup kept{j, {}, group.plays};
+            // A target's Self is made of its UID: a repeat would write the same Self again.
+            SeenUids seen;
             for (const TimingTarget& target : group.targets) {
-                if (written.contains(target.target)) {
+                if (!seen.first_time(target.target)) {
+                    push_writer_warning(context, listed_more_than_once("timing target", target.target));
+                } else if (written.contains(target.target)) {
                     kept.targets.push_back(&target);
                 } else {
                     push_writer_warning(context, "timing target " + std::to_string(target.target) +

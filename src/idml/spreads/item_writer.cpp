@@ -19,6 +19,7 @@
 #include "idml/spreads/text_wrap.hpp"
 #include "idml/xml_writer.hpp"
 #include "model/document.hpp"
+#include "model/seen_uids.hpp"
 #include "text.hpp"
 
 namespace quib {
@@ -283,7 +284,7 @@ std::pair<std::vector<std::uint32_t>, std::vector<std::uint32_t>> split_article_
     std::unordered_set<std::uint32_t> members;
     for (const PageItem& child : item.children) members.insert(child.uid);
     std::pair<std::vector<std::uint32_t>, std::vector<std::uint32_t>> split;
-    for (std::uint32_t uid : article_children) {
+    for (std::uint32_t uid : first_places(article_children)) {
         (members.contains(uid) ? split.first : split.second).push_back(uid);
     }
     return split;

@@ -15,6 +15,7 @@
 #include "idml/values/values.hpp"
 #include "idml/xml_writer.hpp"
 #include "model/document.hpp"
+#include "model/seen_uids.hpp"
 
 namespace quib {
 
@@ -234,7 +235,7 @@ void write_page_attributes(const WriterContext& context, XmlWriter& writer, cons
     writer.set_attribute("AppliedMaster", format_object_ref(master));
     writer.set_attribute("MasterPageTransform", format_transform(page.master_page_transform));
     if (major > 7) writer.set_attribute("AppliedAlternateLayout", format_object_ref(alternate));
-    writer.set_attribute("TabOrder", join_refs(page.tab_order));
+    writer.set_attribute("TabOrder", join_refs(first_places(page.tab_order)));
     writer.set_attribute("OverrideList", override_list_text(page.override_list));
     if (page.grid_starting_point == 0u) writer.set_attribute("GridStartingPoint", "TopOutside");
     if (page.grid_starting_point == 4u) writer.set_attribute("GridStartingPoint", "CenterVertical");

@@ -3,6 +3,8 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <optional>
+#include <unordered_map>
 
 #include "idml/format.hpp"
 #include "idml/swatches/graphic_writer.hpp"
@@ -67,8 +69,30 @@ void write_ink(XmlWriter& writer, const GraphicScope& scope, const Ink& ink) {
     writer.end_element();
 }
 
-void write_mixed_ink(XmlWriter& writer, const GraphicScope& scope, const MixedInk& mixed) {
-    // A member lists its group's inks and spot colours.
+// The four list attributes of a source's lists, joined.
+struct ResolvedInkLists {
+    std::string ink_list;
+    std::string ink_name_list;
+    std::string spot_colour_name_list;
+    std::string spot_colour_list;
+};
+
+// None when a UID of either list names no ink or colour of the document.
+using ResolvedInkCache =
+    std::unordered_map<const MixedInkLists*, std::optional<ResolvedInkLists>>;
+
+std::optional<ResolvedInkLists> resolve_lists(const GraphicScope& scope, const MixedInk& source) {
+    const auto inks = resolve<Ink>(source.ink_uids(), scope.inks_by_uid);
+    const auto colours = resolve<Colour>(source.colour_uids(), scope.colours_by_uid);
+    if (!inks || !colours) return std::nullopt;
+    return ResolvedInkLists{join(collect_ink_self_ids(*inks)), join(collect_ink_names_escaped(*inks)),
+                            join(collect_names_escaped(*colours)),
+                            join(collect_color_self_ids_escaped(*colours))};
+}
+
+void write_mixed_ink(XmlWriter& writer, const GraphicScope& scope, const MixedInk& mixed,
+                     ResolvedInkCache& resolved) {
+    // A member lists its group's inks and spot colours, resolved once for the group.
     const MixedInk* source = &mixed;
     if (mixed.parent_uid) {
         if (const auto group = scope.mixed_inks_by_uid.find(*mixed.parent_uid);
@@ -76,16 +100,19 @@ void write_mixed_ink(XmlWriter& writer, const GraphicScope& scope, const MixedIn
             source = group->second;
         }
     }
-    const auto inks = resolve<Ink>(source->ink_uids, scope.inks_by_uid);
-    const auto colours = resolve<Colour>(source->colour_uids, scope.colours_by_uid);
-    if (!inks || !colours) return;
+    auto found = resolved.find(source->lists.get());
+    if (found == resolved.end()) {
+        found = resolved.emplace(source->lists.get(), resolve_lists(scope, *source)).first;
+    }
+    if (!found->second) return;
+    const ResolvedInkLists& lists = *found->second;
 
     const std::string self = mixed_ink_self_id(mixed.name, mixed.group);
     writer.start_element(mixed.group ? "MixedInkGroup" : "MixedInk");
     writer.set_attribute("Self", self);
     writer.set_attribute("Model", "Mixedinkmodel");
     if (!mixed.group) writer.set_attribute("Space", "MixedInk");
-    writer.set_attribute("InkList", join(collect_ink_self_ids(*inks)));
+    writer.set_attribute("InkList", lists.ink_list);
     if (!mixed.group) {
         std::string percentages;
         for (double value : mixed.values) {
@@ -97,9 +124,9 @@ void write_mixed_ink(XmlWriter& writer, const GraphicScope& scope, const MixedIn
             mixed.parent_uid ? self_id_of(scope.document, *mixed.parent_uid) : nullptr;
         writer.set_attribute("BaseColor", base ? std::string_view(*base) : std::string_view("n"));
     }
-    writer.set_attribute("InkNameList", join(collect_ink_names_escaped(*inks)));
-    writer.set_attribute("MixedInkSpotColorNameList", join(collect_names_escaped(*colours)));
-    writer.set_attribute("MixedInkSpotColorList", join(collect_color_self_ids_escaped(*colours)));
+    writer.set_attribute("InkNameList", lists.ink_name_list);
+    writer.set_attribute("MixedInkSpotColorNameList", lists.spot_colour_name_list);
+    writer.set_attribute("MixedInkSpotColorList", lists.spot_colour_list);
     writer.set_attribute("Name", mixed.name);
     writer.set_attribute("ColorEditable", bool_text(mixed.editable));
     writer.set_attribute("ColorRemovable", bool_text(mixed.removable));
@@ -163,7 +190,8 @@ void write_mixed_inks(XmlWriter& writer, const GraphicScope& scope) {
         if (a->group != b->group) return a->group;
         return a->name < b->name;
     });
-    for (const MixedInk* mixed : order) write_mixed_ink(writer, scope, *mixed);
+    ResolvedInkCache resolved;
+    for (const MixedInk* mixed : order) write_mixed_ink(writer, scope, *mixed, resolved);
 }
 
 }  // namespace quib

@@ -2,10 +2,13 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "error.hpp"
@@ -71,11 +74,20 @@ struct Colour {
     bool visible = false;
 };
 
+// The ink and spot colour lists of the object a mixed ink takes them from: read
+// once per document and shared by the group and every member that names it.
+struct MixedInkLists {
+    std::vector<std::uint32_t> ink_uids{};
+    std::vector<std::uint32_t> colour_uids{};
+    // Places in the stored ink list whose UID repeats an earlier one. They are
+    // left out of ink_uids, and the amounts at the same places with them.
+    std::vector<std::size_t> repeated_inks{};
+};
+
 struct MixedInk {
     std::string name{};
-    std::vector<std::uint32_t> ink_uids{};
+    std::shared_ptr<const MixedInkLists> lists = std::make_shared<const MixedInkLists>();
     std::vector<double> values{};  // the amount of each ink, fractions of 1
-    std::vector<std::uint32_t> colour_uids{};
     std::optional<std::uint32_t> parent_uid{};  // the group of a member
     std::optional<std::uint32_t> swatch_creator_id{};
     std::uint32_t uid = 0;
@@ -83,7 +95,15 @@ struct MixedInk {
     bool editable = false;
     bool removable = false;
     bool visible = false;
+
+    const std::vector<std::uint32_t>& ink_uids() const { return lists->ink_uids; }
+    const std::vector<std::uint32_t>& colour_uids() const { return lists->colour_uids; }
 };
+
+// The lists that mixed inks take from an object, by the object's UID; none
+// where the object holds no mixed-ink model.
+using MixedInkListCache =
+    std::unordered_map<std::uint32_t, Expected<std::optional<std::shared_ptr<const MixedInkLists>>>>;
 
 // A tint object as read, before it has a name.
 struct TintSource {

@@ -1,11 +1,13 @@
 // Colour swatches: the colour branch of the resource walk, which also sorts
 // out mixed inks and tints, and the conversion of values to the IDML scale.
 #include <cmath>
+#include <memory>
 
 #include "idml/names.hpp"
 #include "model/colour/colour_readers.hpp"
 #include "model/reader.hpp"
 #include "model/resources.hpp"
+#include "model/seen_uids.hpp"
 
 namespace quib {
 
@@ -164,8 +166,71 @@ Expected<std::optional<Colour>> read_swatch(std::uint32_t uid, const Object& obj
     return std::optional<Colour>{std::move(colour)};
 }
 
+namespace {
+
+// The lists of a source object, each ink and spot colour kept at its first place.
+Expected<std::optional<std::shared_ptr<const MixedInkLists>>> read_mixed_ink_lists(
+    const Object& source, std::vector<std::string>& warnings) {
+    using Result = std::optional<std::shared_ptr<const MixedInkLists>>;
+    const auto model_chunk = find_chunk(source, kModelChunk);
+    if (!model_chunk) return Result{};
+    Cursor c = object_cursor(source, *model_chunk);
+    auto model = c.read_u32();
+    if (!model) return failed(model.error());
+    if (*model != kModelMixedInk) return Result{};
+    auto ink_uids = c.read_u32_list();
+    if (!ink_uids) return failed(ink_uids.error());
+    std::vector<std::uint32_t> colour_uids;
+    if (const auto colours_chunk = find_chunk(source, 0x102D)) {
+        Cursor list = object_cursor(source, *colours_chunk);
+        auto read = list.read_u32_list();
+        if (!read) return failed(read.error());
+        colour_uids = std::move(*read);
+    }
+
+    auto lists = std::make_shared<MixedInkLists>();
+    SeenUids inks;
+    for (std::size_t place = 0; place < ink_uids->size(); ++place) {
+        const std::uint32_t uid = (*ink_uids)[place];
+        if (inks.first_time(uid)) {
+            lists->ink_uids.push_back(uid);
+        } else {
+            lists->repeated_inks.push_back(place);
+            warnings.push_back(listed_more_than_once("ink", uid));
+        }
+    }
+    SeenUids colours;
+    for (std::uint32_t uid : colour_uids) {
+        if (colours.first_time(uid)) {
+            lists->colour_uids.push_back(uid);
+        } else {
+            warnings.push_back(listed_more_than_once("spot colour", uid));
+        }
+    }
+    return Result{std::move(lists)};
+}
+
+// The amounts without those at the places of repeated inks.
+std::vector<double> values_of_kept_inks(const std::vector<double>& values,
+                                        const std::vector<std::size_t>& repeated_inks) {
+    if (repeated_inks.empty()) return values;
+    std::vector<double> kept;
+    auto repeat = repeated_inks.begin();
+    for (std::size_t place = 0; place < values.size(); ++place) {
+        if (repeat != repeated_inks.end() && *repeat == place) {
+            ++repeat;
+            continue;
+        }
+        kept.push_back(values[place]);
+    }
+    return kept;
+}
+
+}  // namespace
+
 Expected<std::optional<MixedInk>> read_mixed_ink(const Colour& colour, const Object& object,
-                                                 const Object* parent) {
+                                                 const Object* parent, MixedInkListCache& cache,
+                                                 std::vector<std::string>& warnings) {
     const Object* source = &object;
     std::optional<std::uint32_t> parent_uid;
     const auto parent_chunk = find_chunk(object, kParentChunk);
@@ -181,25 +246,16 @@ Expected<std::optional<MixedInk>> read_mixed_ink(const Colour& colour, const Obj
         return std::optional<MixedInk>{};
     }
 
-    const auto model_chunk = find_chunk(*source, kModelChunk);
-    if (!model_chunk) return std::optional<MixedInk>{};
-    Cursor c = object_cursor(*source, *model_chunk);
-    auto model = c.read_u32();
-    if (!model) return failed(model.error());
-    if (*model != kModelMixedInk) return std::optional<MixedInk>{};
-    auto ink_uids = c.read_u32_list();
-    if (!ink_uids) return failed(ink_uids.error());
+    // Every member of a group takes the group's lists: read them once.
+    const auto& lists = read_once(cache, source->uid,
+                                  [&] { return read_mixed_ink_lists(*source, warnings); });
+    if (!lists) return failed(lists.error());
+    if (!*lists) return std::optional<MixedInk>{};
 
     MixedInk ink;
-    if (const auto colours_chunk = find_chunk(*source, 0x102D)) {
-        Cursor list = object_cursor(*source, *colours_chunk);
-        auto colour_uids = list.read_u32_list();
-        if (!colour_uids) return failed(colour_uids.error());
-        ink.colour_uids = std::move(*colour_uids);
-    }
     ink.name = colour.name;
-    ink.ink_uids = std::move(*ink_uids);
-    ink.values = colour.values;
+    ink.lists = **lists;
+    ink.values = values_of_kept_inks(colour.values, (**lists)->repeated_inks);
     ink.parent_uid = parent_uid;
     ink.swatch_creator_id = colour.swatch_creator_id;
     ink.uid = colour.uid;
@@ -236,7 +292,10 @@ Expected<void> read_colour_object(Reader& reader, DocumentResources& resources,
             parent = std::move(*loaded);
         }
     }
-    auto mixed = read_mixed_ink(colour, **object, parent.get());
+    std::vector<std::string> list_warnings;
+    auto mixed = read_mixed_ink(colour, **object, parent.get(), resources.mixed_ink_lists,
+                                list_warnings);
+    for (std::string& warning : list_warnings) reader.push_warning(std::move(warning));
     if (!mixed) return failed(mixed.error());
     if (*mixed) {
         resources.self_ids[uid] = mixed_ink_self_id((*mixed)->name, (*mixed)->group);

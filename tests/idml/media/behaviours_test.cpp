@@ -79,6 +79,9 @@ TEST(BehaviourWriterTest, EveryKindFromDataChunkToElement) {
              "ShowHideFieldsBehavior Self=\"u50\" FieldsToHide=\"u52\" FieldsToShow=\"u51 u53\"", ""},
             {0x15636, w().u32(1).u32(0x51).u32(1).take(),
              "ShowHideFieldsBehavior Self=\"u50\" FieldsToHide=\"\" FieldsToShow=\"u51\"", ""},
+            // A field listed again keeps its first place.
+            {0x15636, w().u32(5).u32(0x51).u32(1).u32(0x52).u32(0).u32(0x51).u32(1).u32(0x53).u32(1).u32(0x52).u32(0).take(),
+             "ShowHideFieldsBehavior Self=\"u50\" FieldsToHide=\"u52\" FieldsToShow=\"u51 u53\"", ""},
             {0x1563F, w().u32(0x60).u32(0).u16(0).u16(0).u32(0xFFFFFFFF).take(),
              "GotoStateBehavior Self=\"u50\" AssociatedMultiStateObject=\"u60\" GoBackOnRollOff=\"false\"",
              "<Statetype type=\"long\">-1</Statetype>"},

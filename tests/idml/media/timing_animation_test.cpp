@@ -48,6 +48,18 @@ std::string target(std::string_view group, std::string_view uid, std::string_vie
            std::string(placement) + "\" />\n";
 }
 
+// A TimingSetting of one list: its start tag, then the groups.
+std::string setting_xml(const std::string& list_start, const std::string& groups) {
+    return "<TimingSetting>\n\t" + list_start + "\n" + groups + "\t</TimingList>\n</TimingSetting>";
+}
+
+// A TimingGroup element around its targets; `plays` empty when not written.
+std::string group_xml(std::string_view self, std::string_view plays, std::string_view targets) {
+    return "\t\t<TimingGroup Self=\"" + std::string(self) + "\"" +
+           (plays.empty() ? "" : " Plays=\"" + std::string(plays) + "\"") + " PlaysLoop=\"false\">\n" +
+           std::string(targets) + "\t\t</TimingGroup>\n";
+}
+
 TEST(TimingSettingWriterTest, FilterKeepsNumbersAndRanges) {
     const Document document = document_with_items({0x40, 0x42});
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -64,22 +76,11 @@ TEST(TimingSettingWriterTest, FilterKeepsNumbersAndRanges) {
     const std::string list = "u7TimingSetting1TimingList1";
     const std::string g0 = list + "TimingGroup0", g1 = list + "TimingGroup1",
                       g2 = list + "TimingGroup2", g3 = list + "TimingGroup3";
-    EXPECT_EQ(w.xml, "<TimingSetting>\n"
-                     "\t<TimingList Self=\"" + list + "\">\n"
-                     "\t\t<TimingGroup Self=\"" + g0 + "\" Plays=\"100\" PlaysLoop=\"false\">\n" +
-                         target(g0, "40", "0", "0") + target(g0, "42", "60", "1") +
-                         "\t\t</TimingGroup>\n"
-                         "\t\t<TimingGroup Self=\"" + g1 + "\" PlaysLoop=\"false\">\n" +
-                         target(g1, "40", "", "0") +
-                         "\t\t</TimingGroup>\n"
-                         "\t\t<TimingGroup Self=\"" + g2 + "\" PlaysLoop=\"false\">\n" +
-                         target(g2, "42", "", "0") +
-                         "\t\t</TimingGroup>\n"
-                         "\t\t<TimingGroup Self=\"" + g3 + "\" Plays=\"1\" PlaysLoop=\"false\">\n" +
-                         target(g3, "40", "", "0") +
-                         "\t\t</TimingGroup>\n"
-                         "\t</TimingList>\n"
-                         "</TimingSetting>");
+    EXPECT_EQ(w.xml, setting_xml("<TimingList Self=\"" + list + "\">",
+                                 group_xml(g0, "100", target(g0, "40", "0", "0") + target(g0, "42", "60", "1")) +
+                                     group_xml(g1, "", target(g1, "40", "", "0")) +
+                                     group_xml(g2, "", target(g2, "42", "", "0")) +
+                                     group_xml(g3, "1", target(g3, "40", "", "0"))));
     EXPECT_EQ(w.warnings, (std::vector<std::string>{
                               "timing target 65 of \"u7\" is not written; left out",
                               "timing target 65 of \"u7\" is not written; left out",
@@ -90,6 +91,27 @@ TEST(TimingSettingWriterTest, FilterKeepsNumbersAndRanges) {
                               g2 + "i42: DelaySeconds -1 left out",
                               g3 + "i40: DelaySeconds NaN left out",
                           }));
+}
+
+// A target named twice in one group is written once, at its first place; in
+// another group it is a target of its own.
+TEST(TimingSettingWriterTest, RepeatedTargetOfAGroupIsWrittenOnce) {
+    const Document document = document_with_items({0x40, 0x42});
+    const TimingSettings timing{{
+        {1,
+         {{{{0, 0x40, 1, 2}, {0, 0x42, 1, 2}, {5, 0x40, 1, 2}, {0, 0x41, 1, 2}, {0, 0x41, 1, 2}}, 1},
+          {{{0, 0x40, 1, 2}}, 1}}},
+    }};
+    const Written w = timing_of(document, timing);
+    const std::string list = "u7TimingSetting1TimingList0";
+    const std::string g0 = list + "TimingGroup0", g1 = list + "TimingGroup1";
+    EXPECT_EQ(w.xml, setting_xml("<TimingList Self=\"" + list + "\" TriggerEvent=\"OnPageLoad\">",
+                                 group_xml(g0, "1", target(g0, "40", "0", "0") + target(g0, "42", "0", "1")) +
+                                     group_xml(g1, "1", target(g1, "40", "0", "0"))));
+    const std::vector<std::string> warnings = {"timing target 64 is listed more than once; left out",
+                                               "timing target 65 of \"u7\" is not written; left out",
+                                               "timing target 65 is listed more than once; left out"};
+    EXPECT_EQ(w.warnings, warnings);
 }
 
 TEST(TimingSettingWriterTest, NothingSurvivesNothingIsWritten) {

@@ -208,6 +208,18 @@ TEST(PageItemWriterTest, BeforeGroupingNeedsVersion21Point4) {
     }
 }
 
+// A child listed again keeps its first place, written or not.
+TEST(PageItemWriterTest, RepeatedArticleChildrenAreListedOnce) {
+    PageItem group = item_of(Group{}, 0x10);
+    group.article_children = std::vector<std::uint32_t>{0x12, 0x11, 0x12, 0x13, 0x11, 0x13};
+    group.children = {item_of(Shape{ShapeType::Polygon}, 0x11), item_of(Shape{ShapeType::Polygon}, 0x12)};
+    const Written written = write_item(document_of_version(16), group);
+    const Attributes outer = start_tag(written.xml, written.xml.find("<Root")).second;
+    EXPECT_EQ(fixture::attribute_value(outer, "ArticleChildrenList"), "u12 u11");
+    EXPECT_EQ(written.warnings,
+              std::vector<std::string>{"group 16: article children [19] left out: not written in the group"});
+}
+
 TEST(PageItemWriterTest, MembersHaveNoLayerOrLockAndArticleChildrenAreChecked) {
     PageItem group = item_of(Group{}, 0x10);
     group.article_children = std::vector<std::uint32_t>{0x11, 0x12, 0x13};

@@ -223,6 +223,14 @@ TEST(SpreadWriterTest, SpreadAttributeTables) {
     }
 }
 
+// An item listed again in a page's tab order keeps its first place.
+TEST(SpreadWriterTest, TabOrderNamesEachItemOnce) {
+    Spread spread = two_page_spread();
+    spread.pages[0].tab_order = {0xf5, 0xf6, 0xf5, 0xf6, 0xf7};
+    const std::string xml = write(document_of_version(16), spread, false);
+    EXPECT_EQ(attribute(xml, "Page", "TabOrder"), "uf5 uf6 uf7");
+}
+
 TEST(SpreadWriterTest, PageNamesPastTheListAndTheCounter) {
     const Document document = document_with_masters(16);
     const WriterContext context(document, "doc.indd");

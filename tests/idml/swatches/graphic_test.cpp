@@ -82,10 +82,11 @@ struct WrittenGraphic {
     std::vector<std::string> warnings;
 };
 
-WrittenGraphic write_document(ByteOrder order, std::uint32_t major) {
+WrittenGraphic write_document(ByteOrder order, std::uint32_t major,
+                              std::optional<std::vector<ObjectSpec>> objects = std::nullopt) {
     fixture::InddSpec spec;
     spec.set_document(order, major, 0);
-    spec.objects = document_objects(order);
+    spec.objects = objects ? std::move(*objects) : document_objects(order);
     const fixture::BuiltIndd built = fixture::build_indd(spec);
     auto header = parse_container_header(built.bytes);
     if (!header) throw std::runtime_error(display_error(header.error()));
@@ -116,6 +117,39 @@ void expect_element(const Element& root, std::string_view tag, std::string_view 
     const Element* element = find_by_self(root, tag, self);
     ASSERT_NE(element, nullptr);
     EXPECT_EQ(element->attributes, for_version(expected, major));
+}
+
+// A group that lists an ink or a spot colour twice: each is written once, and
+// a member's amounts keep step with the inks that stay.
+TEST(GraphicMixedInkTest, RepeatedGroupInksAreWrittenOnce) {
+    const ByteOrder o = ByteOrder::Little;
+    const WrittenGraphic written = write_document(
+        o, 16,
+        std::vector<ObjectSpec>{
+            {1, 0xE01, fixture::chunk_run(o, {}), {}},
+            fixture::colour::colour_object(o, 0x11, {.name = "Spot Red", .model = 1}),
+            fixture::colour::ink_object(o, 0x20, {.name = "Process Cyan"}),
+            fixture::colour::ink_object(o, 0x21, {.name = "Spot Red", .builtin = false}),
+            fixture::colour::colour_object(o, 0x30, {.name = "G", .model = std::nullopt, .kind = 0,
+                                             .extra = {{0x1F09, fixture::colour::mixed_model_chunk(o, {0x20, 0x21, 0x20})},
+                                                       {0x102D, fixture::counted(o, {0x11, 0x11})}}}),
+            fixture::colour::colour_object(o, 0x31, {.name = "M", .space_code = 9, .values = {0.25, 0.5, 0.75},
+                                             .model = std::nullopt,
+                                             .extra = {{0x117, fixture::u32s(o, {0x30})}}}),
+        });
+    for (const auto& [tag, self] : {std::pair{"MixedInkGroup", "MixedInkGroup/G"}, {"MixedInk", "MixedInk/M"}}) {
+        SCOPED_TRACE(self);
+        const Element* element = fixture::colour::find_by_self(written.root, tag, self);
+        ASSERT_NE(element, nullptr);
+        EXPECT_EQ(*element->attribute("InkList"), "Ink/$ID/Process%20Cyan Ink/Spot%20Red");
+        EXPECT_EQ(*element->attribute("InkNameList"), "$ID/Process%20Cyan Spot%20Red");
+        EXPECT_EQ(*element->attribute("MixedInkSpotColorList"), "Color/Spot%20Red");
+    }
+    EXPECT_EQ(*fixture::colour::find_by_self(written.root, "MixedInk", "MixedInk/M")->attribute("InkPercentages"),
+              "25 50");
+    const std::vector<std::string> warnings = {"ink 32 is listed more than once; left out",
+                                               "spot colour 17 is listed more than once; left out"};
+    EXPECT_EQ(written.warnings, warnings);
 }
 
 class GraphicDocumentTest : public ::testing::TestWithParam<std::tuple<ByteOrder, std::uint32_t>> {};

@@ -196,19 +196,19 @@ TEST(MixedInkReaderTest, GroupsMembersAndPlainMixedInks) {
         const auto& inks = walked.resources.mixed_inks;
         ASSERT_EQ(inks.size(), 3u);
         EXPECT_TRUE(inks[0].group);
-        EXPECT_EQ(inks[0].ink_uids, (std::vector<std::uint32_t>{10, 11}));
-        EXPECT_EQ(inks[0].colour_uids, (std::vector<std::uint32_t>{0x12}));
+        EXPECT_EQ(inks[0].ink_uids(), (std::vector<std::uint32_t>{10, 11}));
+        EXPECT_EQ(inks[0].colour_uids(), (std::vector<std::uint32_t>{0x12}));
         EXPECT_EQ(inks[0].parent_uid, std::nullopt);
         EXPECT_EQ(walked.resources.self_ids[0x10], "MixedInkGroup/Group");
         EXPECT_FALSE(inks[1].group);
         EXPECT_EQ(inks[1].values, (std::vector<double>{0.25, 0.5}));
-        EXPECT_TRUE(inks[1].colour_uids.empty());
+        EXPECT_TRUE(inks[1].colour_uids().empty());
         EXPECT_EQ(walked.resources.self_ids[0x11], "MixedInk/Plain");
         // A member takes its lists from the group and its values from itself.
         EXPECT_FALSE(inks[2].group);
         EXPECT_EQ(inks[2].parent_uid, 0x10u);
-        EXPECT_EQ(inks[2].ink_uids, (std::vector<std::uint32_t>{10, 11}));
-        EXPECT_EQ(inks[2].colour_uids, (std::vector<std::uint32_t>{0x12}));
+        EXPECT_EQ(inks[2].ink_uids(), (std::vector<std::uint32_t>{10, 11}));
+        EXPECT_EQ(inks[2].colour_uids(), (std::vector<std::uint32_t>{0x12}));
         EXPECT_EQ(inks[2].values, (std::vector<double>{0.125, 1}));
         EXPECT_EQ(inks[2].swatch_creator_id, 7937u);
         ASSERT_EQ(walked.resources.colours.size(), 3u);
@@ -216,6 +216,41 @@ TEST(MixedInkReaderTest, GroupsMembersAndPlainMixedInks) {
         EXPECT_EQ(walked.resources.colours[1].name, "Two");
         EXPECT_EQ(walked.resources.self_ids[0x14], "Color/Two");
         const std::vector<std::string> expected = {"colour 19: colour model code 3 is not known; left out"};
+        EXPECT_EQ(walked.warnings, expected);
+    }
+}
+
+// A group's lists are read once and shared by every member, whatever their
+// number; a repeated ink or spot colour is left out once, with the amount at
+// its place in each member.
+TEST(MixedInkReaderTest, MembersShareTheGroupListsWithRepeatsLeftOut) {
+    constexpr std::uint32_t kMembers = 200;
+    for (ByteOrder order : kByteOrders) {
+        SCOPED_TRACE(order_name(order));
+        std::vector<fixture::ObjectSpec> objects = {colour_object(
+            order, 0x10,
+            {.name = "Group", .model = std::nullopt, .kind = 0,
+             .extra = {{0x1F09, mixed_model_chunk(order, {10, 11, 10, 12, 11})},
+                       {0x102D, fixture::counted(order, {0x30, 0x30, 0x31})}}})};
+        for (std::uint32_t i = 0; i < kMembers; ++i) {
+            objects.push_back(colour_object(
+                order, 0x100 + i,
+                {.name = "M" + std::to_string(i), .space_code = 9, .values = {0.1, 0.2, 0.3, 0.4, 0.5},
+                 .model = std::nullopt, .kind = 0, .extra = {{0x117, fixture::u32s(order, {0x10})}}}));
+        }
+        auto walked = walk_resources(order, std::move(objects));
+        const auto& inks = walked.resources.mixed_inks;
+        ASSERT_EQ(inks.size(), kMembers + 1);
+        EXPECT_EQ(inks[0].ink_uids(), (std::vector<std::uint32_t>{10, 11, 12}));
+        EXPECT_EQ(inks[0].colour_uids(), (std::vector<std::uint32_t>{0x30, 0x31}));
+        for (const MixedInk& member : inks) {
+            EXPECT_EQ(member.lists.get(), inks[0].lists.get()) << member.name;
+        }
+        EXPECT_EQ(inks[1].values, (std::vector<double>{0.1, 0.2, 0.4}));
+        EXPECT_EQ(inks[kMembers].values, (std::vector<double>{0.1, 0.2, 0.4}));
+        const std::vector<std::string> expected = {"ink 10 is listed more than once; left out",
+                                                   "ink 11 is listed more than once; left out",
+                                                   "spot colour 48 is listed more than once; left out"};
         EXPECT_EQ(walked.warnings, expected);
     }
 }
