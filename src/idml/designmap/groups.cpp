@@ -44,8 +44,10 @@ void write_colour_groups(const WriterContext& context, XmlWriter& writer) {
         SeenUids seen;
         for (std::size_t k = 0; k < group.swatches.size(); ++k) {
             if (!seen.first_time(group.swatches[k])) {
-                push_writer_warning(context,
-                                    listed_more_than_once("colour group swatch", group.swatches[k]));
+                const std::uint32_t swatch = group.swatches[k];
+                push_writer_list_warning(context, "colour group swatch listed again", [&] {
+                    return listed_more_than_once("colour group swatch", swatch);
+                });
                 continue;
             }
             const auto swatch = document.self_ids.find(group.swatches[k]);
@@ -136,7 +138,8 @@ void write_articles(const WriterContext& context, XmlWriter& writer) {
         SeenUids seen;
         for (std::uint32_t member : article.members) {
             if (!seen.first_time(member)) {
-                push_writer_warning(context, listed_more_than_once("article member", member));
+                push_writer_list_warning(context, "article member listed again",
+                                         [&] { return listed_more_than_once("article member", member); });
                 continue;
             }
             if (!written.contains(member)) {

@@ -101,7 +101,9 @@ void write_timing_settings(const WriterContext& context, XmlWriter& writer, std:
             SeenUids seen;
             for (const TimingTarget& target : group.targets) {
                 if (!seen.first_time(target.target)) {
-                    push_writer_warning(context, listed_more_than_once("timing target", target.target));
+                    push_writer_list_warning(context, "timing target listed again", [&] {
+                        return listed_more_than_once("timing target", target.target);
+                    });
                 } else if (written.contains(target.target)) {
                     kept.targets.push_back(&target);
                 } else {

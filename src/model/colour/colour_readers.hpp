@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "error.hpp"
@@ -38,11 +40,12 @@ Expected<std::vector<double>> read_f64_run(Cursor& c, std::uint64_t count);
 // None when the object lacks chunk 0x1F10 or 0x1F01 (it is no colour).
 Expected<std::optional<Colour>> read_swatch(std::uint32_t uid, const Object& object);
 // None when the colour is an ordinary colour; `parent` is the group object of a member.
-// A repeated ink or spot colour of the lists read for the first time adds its
-// warning to `warnings`.
+// A repeated ink or spot colour of the lists read for the first time adds
+// its kind and UID to `repeats`, for the caller's counted list warnings.
+using ListedAgain = std::vector<std::pair<std::string_view, std::uint32_t>>;
 Expected<std::optional<MixedInk>> read_mixed_ink(const Colour& colour, const Object& object,
                                                  const Object* parent, MixedInkListCache& cache,
-                                                 std::vector<std::string>& warnings);
+                                                 ListedAgain& repeats);
 // None when the object is no tint.
 Expected<std::optional<TintSource>> read_tint_source(std::uint32_t uid, const Object& object);
 Expected<std::optional<Ink>> read_ink(std::uint32_t uid, const Object& object);

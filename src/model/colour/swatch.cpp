@@ -170,7 +170,7 @@ namespace {
 
 // The lists of a source object, each ink and spot colour kept at its first place.
 Expected<std::optional<std::shared_ptr<const MixedInkLists>>> read_mixed_ink_lists(
-    const Object& source, std::vector<std::string>& warnings) {
+    const Object& source, ListedAgain& repeats) {
     using Result = std::optional<std::shared_ptr<const MixedInkLists>>;
     const auto model_chunk = find_chunk(source, kModelChunk);
     if (!model_chunk) return Result{};
@@ -196,7 +196,7 @@ Expected<std::optional<std::shared_ptr<const MixedInkLists>>> read_mixed_ink_lis
             lists->ink_uids.push_back(uid);
         } else {
             lists->repeated_inks.push_back(place);
-            warnings.push_back(listed_more_than_once("ink", uid));
+            repeats.emplace_back("ink", uid);
         }
     }
     SeenUids colours;
@@ -204,7 +204,7 @@ Expected<std::optional<std::shared_ptr<const MixedInkLists>>> read_mixed_ink_lis
         if (colours.first_time(uid)) {
             lists->colour_uids.push_back(uid);
         } else {
-            warnings.push_back(listed_more_than_once("spot colour", uid));
+            repeats.emplace_back("spot colour", uid);
         }
     }
     return Result{std::move(lists)};
@@ -230,7 +230,7 @@ std::vector<double> values_of_kept_inks(const std::vector<double>& values,
 
 Expected<std::optional<MixedInk>> read_mixed_ink(const Colour& colour, const Object& object,
                                                  const Object* parent, MixedInkListCache& cache,
-                                                 std::vector<std::string>& warnings) {
+                                                 ListedAgain& repeats) {
     const Object* source = &object;
     std::optional<std::uint32_t> parent_uid;
     const auto parent_chunk = find_chunk(object, kParentChunk);
@@ -248,7 +248,7 @@ Expected<std::optional<MixedInk>> read_mixed_ink(const Colour& colour, const Obj
 
     // Every member of a group takes the group's lists: read them once.
     const auto& lists = read_once(cache, source->uid,
-                                  [&] { return read_mixed_ink_lists(*source, warnings); });
+                                  [&] { return read_mixed_ink_lists(*source, repeats); });
     if (!lists) return failed(lists.error());
     if (!*lists) return std::optional<MixedInk>{};
 
@@ -292,10 +292,9 @@ Expected<void> read_colour_object(Reader& reader, DocumentResources& resources,
             parent = std::move(*loaded);
         }
     }
-    std::vector<std::string> list_warnings;
-    auto mixed = read_mixed_ink(colour, **object, parent.get(), resources.mixed_ink_lists,
-                                list_warnings);
-    for (std::string& warning : list_warnings) reader.push_warning(std::move(warning));
+    ListedAgain repeats;
+    auto mixed = read_mixed_ink(colour, **object, parent.get(), resources.mixed_ink_lists, repeats);
+    for (const auto& [kind, uid] : repeats) reader.push_listed_again(kind, uid);
     if (!mixed) return failed(mixed.error());
     if (*mixed) {
         resources.self_ids[uid] = mixed_ink_self_id((*mixed)->name, (*mixed)->group);
