@@ -167,6 +167,17 @@ constexpr TransparencyRow kRows[] = {
 };
 static_assert(std::size(kRows) == 84);
 
+// The writer walks the rows once, so they must stay grouped by category,
+// then effect.
+constexpr bool rows_grouped() {
+    for (std::size_t i = 1; i < std::size(kRows); ++i) {
+        const auto previous = kRows[i - 1].category * 16 + kRows[i - 1].effect;
+        if (kRows[i].category * 16 + kRows[i].effect < previous) return false;
+    }
+    return true;
+}
+static_assert(rows_grouped());
+
 // What the checked range sees; other value forms pass.
 std::optional<double> ranged_number(const AttributeValue& value) {
     if (const auto* d = value.get<V::Double>()) return d->value;
@@ -287,24 +298,32 @@ TransparencySettings write_transparency_settings(const WriterContext& context,
                                                  std::string_view owner) {
     TransparencySettings result;
     const BaseLookup lookup{base};
+    // The rows are grouped by category and effect, so one pass over them
+    // serves every effect; names are built only for elements that are kept.
+    const TransparencyRow* row = std::begin(kRows);
+    const TransparencyRow* const rows_end = std::end(kRows);
     for (std::size_t c = 0; c < kCategories.size(); ++c) {
-        Element category{std::string(kCategories[c]), {}, {}, std::nullopt};
+        std::vector<Element> effects;
         for (std::size_t e = 0; e < kEffects.size(); ++e) {
-            Element effect{std::string(kEffects[e]), {}, {}, std::nullopt};
-            for (const TransparencyRow& row : kRows) {
-                if (static_cast<std::size_t>(row.category) != c || static_cast<std::size_t>(row.effect) != e) {
-                    continue;
-                }
-                if (auto text = row_text(context, attrs, object_style, lookup, row, result.notes)) {
-                    effect.attributes.emplace_back(row.name, std::move(*text));
+            ElementAttributes attributes;
+            for (; row != rows_end && static_cast<std::size_t>(row->category) == c &&
+                   static_cast<std::size_t>(row->effect) == e;
+                 ++row) {
+                if (auto text = row_text(context, attrs, object_style, lookup, *row, result.notes)) {
+                    attributes.emplace_back(row->name, std::move(*text));
                 }
             }
-            if (e == kGradientFeatherEffect) effect.children = gradient_stops(attrs, lookup, c, owner);
-            if (!effect.attributes.empty() || !effect.children.empty()) {
-                category.children.push_back(std::move(effect));
+            std::vector<Element> stops;
+            if (e == kGradientFeatherEffect) stops = gradient_stops(attrs, lookup, c, owner);
+            if (!attributes.empty() || !stops.empty()) {
+                effects.push_back(Element{std::string(kEffects[e]), std::move(attributes),
+                                          std::move(stops), std::nullopt});
             }
         }
-        if (!category.children.empty()) result.categories.push_back(std::move(category));
+        if (!effects.empty()) {
+            result.categories.push_back(
+                Element{std::string(kCategories[c]), {}, std::move(effects), std::nullopt});
+        }
     }
     return result;
 }
