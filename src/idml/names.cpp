@@ -4,19 +4,24 @@
 
 namespace quib {
 
+void append_escaped_name(std::string& out, std::string_view name) {
+    // One pass gives what the three passes give: the inserted texts hold no
+    // ":" and no carriage return. Runs without those bytes go in whole.
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        if (c != '%' && c != ':' && c != '\r') continue;
+        out.append(name.data() + run, i - run);
+        out.append(c == '%' ? "%25" : c == ':' ? "%3a" : "%0d");
+        run = i + 1;
+    }
+    out.append(name.data() + run, name.size() - run);
+}
+
 std::string escape_name(std::string_view name) {
     std::string out;
     out.reserve(name.size());
-    // One pass gives what the three passes give: the inserted texts hold no
-    // ":" and no carriage return.
-    for (char c : name) {
-        switch (c) {
-            case '%': out.append("%25"); break;
-            case ':': out.append("%3a"); break;
-            case '\r': out.append("%0d"); break;
-            default: out.push_back(c);
-        }
-    }
+    append_escaped_name(out, name);
     return out;
 }
 
@@ -45,13 +50,19 @@ std::string caret_encode_with_id_prefix(std::string_view text) {
     return out;
 }
 
+void append_escaped_colons(std::string& out, std::string_view name) {
+    for (std::size_t at = name.find(':'); at != std::string_view::npos; at = name.find(':')) {
+        out.append(name.data(), at);
+        out.append("\\:");
+        name.remove_prefix(at + 1);
+    }
+    out.append(name);
+}
+
 std::string escape_colons(std::string_view name) {
     std::string out;
     out.reserve(name.size());
-    for (char c : name) {
-        if (c == ':') out.push_back('\\');
-        out.push_back(c);
-    }
+    append_escaped_colons(out, name);
     return out;
 }
 
@@ -96,7 +107,7 @@ std::string join_colon_path(std::span<const std::string> names) {
     std::string out;
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (i != 0) out.push_back(':');
-        out.append(escape_colons(names[i]));
+        append_escaped_colons(out, names[i]);
     }
     return out;
 }

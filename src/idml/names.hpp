@@ -15,6 +15,7 @@ namespace quib {
 
 // "%" as "%25", ":" as "%3a", carriage return as "%0d"; nothing else changes.
 std::string escape_name(std::string_view name);
+void append_escaped_name(std::string& out, std::string_view name);
 
 // "$ID/" and the text with U+0008, TAB, LINE FEED, EM SPACE and EM DASH as
 // "^y", "^t", "^n", "^m" and "^_".
@@ -22,6 +23,7 @@ std::string caret_encode_with_id_prefix(std::string_view text);
 
 // Every ":" as "\:".
 std::string escape_colons(std::string_view name);
+void append_escaped_colons(std::string& out, std::string_view name);
 
 // The names, each through escape_colons, joined with ":" (style group paths).
 std::string join_colon_path(std::span<const std::string> names);

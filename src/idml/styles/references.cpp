@@ -22,11 +22,11 @@ std::string qualify_style_name(const WriterContext& context, std::uint32_t uid,
     std::string qualified = builtin ? std::string(kBuiltInPrefix) : std::string();
     if (const auto* path = group_path(context, uid)) {
         for (const std::string& group : *path) {
-            qualified += escape_colons(group);
+            append_escaped_colons(qualified, group);
             qualified += ':';
         }
     }
-    qualified += escape_colons(name);
+    append_escaped_colons(qualified, name);
     return qualified;
 }
 
@@ -44,8 +44,9 @@ std::string format_style_reference(const WriterContext& context, bool lookup, st
         return root_style_reference(paragraph);
     }
     const TextStyle& style = found->second;
-    return std::string(kind) +
-           escape_name(qualify_style_name(context, style.uid, style.name, style.builtin));
+    std::string reference(kind);
+    append_escaped_name(reference, qualify_style_name(context, style.uid, style.name, style.builtin));
+    return reference;
 }
 
 std::string root_style_reference(bool paragraph) {
