@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 
 #include "idml/values/values_documents.hpp"
 
@@ -238,16 +239,48 @@ const Element& element_values() {
     return document;
 }
 
-bool element_applies_to_version(const Element& block, std::uint32_t version) {
+namespace {
+
+// A block's version bounds; a bound that does not read admits no version.
+struct VersionRange {
+    std::uint32_t low = 0;
+    std::uint32_t high = std::numeric_limits<std::uint32_t>::max();
+    bool readable = true;
+
+    bool contains(std::uint32_t version) const {
+        return readable && low <= version && version <= high;
+    }
+};
+
+VersionRange version_range(const Element& block) {
+    VersionRange range;
     if (const std::string* low = block.attribute("MinimumVersion")) {
         const auto bound = parse_version_bound(*low);
-        if (!bound || *bound > version) return false;
+        if (bound) range.low = *bound;
+        range.readable = range.readable && bound.has_value();
     }
     if (const std::string* high = block.attribute("MaximumVersion")) {
         const auto bound = parse_version_bound(*high);
-        if (!bound || *bound < version) return false;
+        if (bound) range.high = *bound;
+        range.readable = range.readable && bound.has_value();
     }
-    return true;
+    return range;
+}
+
+// The values blocks' bounds, read once: every style and item looks them up.
+const std::vector<VersionRange>& element_value_ranges() {
+    static const std::vector<VersionRange> ranges = [] {
+        std::vector<VersionRange> out;
+        for (const Element& block : element_values().children) out.push_back(version_range(block));
+        return out;
+    }();
+    return ranges;
+}
+
+}  // namespace
+
+bool element_applies_to_version(const Element& block, std::uint32_t version) {
+    return version_range(block).contains(version);
 }
 
 Element clone_element(const Element& element) {
@@ -279,8 +312,11 @@ std::optional<Element> lookup_values(std::string_view kind, std::string_view pat
     const bool has_child = slash != std::string_view::npos;
     const std::string_view child_tag = has_child ? path.substr(slash + 1) : std::string_view();
     std::optional<Element> result;
-    for (const Element& block : element_values().children) {
-        if (block.name != kind || !element_applies_to_version(block, version)) continue;
+    const std::vector<Element>& blocks = element_values().children;
+    const std::vector<VersionRange>& ranges = element_value_ranges();
+    for (std::size_t b = 0; b < blocks.size(); ++b) {
+        const Element& block = blocks[b];
+        if (block.name != kind || !ranges[b].contains(version)) continue;
         const Element* found = block.child(tag);
         if (found && has_child) found = found->child(child_tag);
         if (!found) continue;
