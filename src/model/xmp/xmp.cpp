@@ -243,15 +243,23 @@ std::string_view mode_of_space(std::uint32_t space) {
 std::string xmp_text(Bytes packet) {
     std::string text;
     text.reserve(packet.size());
+    const char* const bytes = reinterpret_cast<const char*>(packet.data());
+    // Valid bytes go in as whole runs; only a bad sequence breaks a run.
+    std::size_t run = 0;
     for (std::size_t i = 0; i < packet.size();) {
+        if (packet[i] < 0x80) {
+            ++i;
+            continue;
+        }
         const Utf8Step step = utf8_step(packet, i);
-        if (step.valid) {
-            text.append(reinterpret_cast<const char*>(packet.data() + i), step.length);
-        } else {
+        if (!step.valid) {
+            text.append(bytes + run, i - run);
             text.append(kReplacement);
+            run = i + step.length;
         }
         i += step.length;
     }
+    text.append(bytes + run, packet.size() - run);
     return text;
 }
 
