@@ -14,6 +14,7 @@ TEST(NamesTest, EscapesAndCaretCodes) {
         {"", ""},
         {"%3a", "%253a"},  // an escape already in the name is escaped again
         {"PANTONE 123 C\n", "PANTONE 123 C\n"},
+        {"::%", "%3a%3a%25"},  // specials back to back, none after them
     };
     for (const auto& [name, escaped] : escapes) EXPECT_EQ(escape_name(name), escaped) << name;
 
@@ -24,6 +25,7 @@ TEST(NamesTest, EscapesAndCaretCodes) {
 
     const std::vector<std::string> path{"A:B", "C"};
     EXPECT_EQ(join_colon_path(path), "A\\:B:C");
+    EXPECT_EQ(escape_colons(":a::"), "\\:a\\:\\:");
     EXPECT_EQ(escape_name(join_colon_path(path)), "A\\%3aB%3aC");
     EXPECT_EQ(join_colon_path(std::vector<std::string>{}), "");
     EXPECT_EQ(join_colon_path(std::vector<std::string>{"Solo"}), "Solo");
