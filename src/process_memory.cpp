@@ -1,5 +1,6 @@
 #include "process_memory.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +17,8 @@ namespace quib {
 void prepare_process_heap() {
 #ifdef QUIB_TUNE_HEAP
     constexpr std::size_t kHugePage = std::size_t{2} << 20;
+    // MADV_COLLAPSE (Linux 6.1), which the C library's headers may not name yet.
+    constexpr int kCollapse = 25;
     // Far above what a conversion of the largest documents holds at once;
     // only the pages touched are ever backed.
     constexpr std::size_t kReserve = std::size_t{32} << 20;
@@ -44,7 +47,11 @@ void prepare_process_heap() {
     std::free(probe);
     const auto after = reinterpret_cast<std::uintptr_t>(sbrk(0));
     if (after <= start) return;
-    (void)madvise(reinterpret_cast<void*>(start), after - start, MADV_HUGEPAGE);
+    if (madvise(reinterpret_cast<void*>(start), after - start, MADV_HUGEPAGE) != 0) return;
+    // The probe wrote its chunk headers at the start of the first two huge
+    // pages before the advice, which leaves those two backed by small pages:
+    // fold them into huge ones now rather than fault a thousand small pages.
+    (void)madvise(reinterpret_cast<void*>(start), std::min(after - start, 2 * kHugePage), kCollapse);
 #endif
 }
 
