@@ -80,23 +80,33 @@ def schema_folder(doc):
     return folder if corpus and os.path.isdir(folder) else None
 
 
-def invalid_parts(archive, names, schema):
-    """The spread and master-spread parts of a package that the schema refuses (one jing run per
-    kind of part)."""
-    invalid = set()
+# jing's JVM spends most of a short run compiling and collecting with every
+# core; the quick compiler and one collector thread halve its CPU time.
+JING_JVM_OPTIONS = "-XX:TieredStopAtLevel=1 -XX:+UseSerialGC -Xshare:auto"
+
+
+def invalid_parts(packages, schema):
+    """For each (label, archive, names) the spread and master-spread parts that the schema
+    refuses: one jing run per kind of part for all the packages together."""
+    invalid = {label: set() for label, _, _ in packages}
+    env = dict(os.environ)
+    env["JDK_JAVA_OPTIONS"] = (env.get("JDK_JAVA_OPTIONS", "") + " " + JING_JVM_OPTIONS).strip()
     with tempfile.TemporaryDirectory() as folder:
         for kind, rnc in (("Spreads/", "Spreads/Spread.rnc"), ("MasterSpreads/", "MasterSpreads/MasterSpread.rnc")):
-            parts = [n for n in names if n.startswith(kind) and n.endswith(".xml")]
-            if not parts:
+            paths = []
+            for index, (_, archive, names) in enumerate(packages):
+                for n in names:
+                    if n.startswith(kind) and n.endswith(".xml"):
+                        archive.extract(n, os.path.join(folder, str(index)))
+                        paths.append(os.path.join(str(index), n))
+            if not paths:
                 continue
-            for n in parts:
-                archive.extract(n, folder)
-            r = subprocess.run(["jing", "-c", os.path.join(schema, rnc)] + parts, cwd=folder,
-                               capture_output=True, text=True)
+            r = subprocess.run(["jing", "-c", os.path.join(schema, rnc)] + paths, cwd=folder,
+                               capture_output=True, text=True, env=env)
             for line in r.stdout.splitlines():
-                m = re.match(r"(?:.*/)?((?:Master)?Spreads/[^:]+\.xml):\d+:\d+: error", line)
+                m = re.match(r"(?:.*/)?(\d+)/((?:Master)?Spreads/[^:]+\.xml):\d+:\d+: error", line)
                 if m:
-                    invalid.add(m.group(1))
+                    invalid[packages[int(m.group(1))][0]].add(m.group(2))
     return invalid
 
 
@@ -106,10 +116,9 @@ def validate_against_twin(doc):
     if schema is None or shutil.which("jing") is None:
         return []
     twin = doc.twin()
-    ours = invalid_parts(doc.archive, doc.names, schema)
-    theirs = invalid_parts(twin, twin.namelist(), schema)
+    invalid = invalid_parts([("ours", doc.archive, doc.names), ("theirs", twin, twin.namelist())], schema)
     return [f"{part}: fails the schema, the application's export of it passes"
-            for part in sorted(ours - theirs) if part in twin.namelist()]
+            for part in sorted(invalid["ours"] - invalid["theirs"]) if part in twin.namelist()]
 
 
 def twin_counts(doc):
