@@ -24,6 +24,9 @@
 namespace {
 
 using namespace quib::fixture;
+using namespace quib::fixture::items;
+using namespace quib::fixture::stories;
+using namespace quib::fixture::styles;
 
 constexpr quib::ByteOrder kOrder = quib::ByteOrder::Little;
 

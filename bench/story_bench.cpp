@@ -20,6 +20,7 @@ namespace {
 
 using namespace quib;
 using namespace quib::fixture;
+using namespace quib::fixture::stories;
 
 constexpr std::uint32_t kStory = 10;
 constexpr std::uint32_t kCharactersPerRange = 100;

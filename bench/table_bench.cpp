@@ -24,6 +24,7 @@ namespace {
 
 using namespace quib;
 using namespace quib::fixture;
+using namespace quib::fixture::tables;
 
 constexpr std::uint32_t kColumns = 100;
 constexpr std::uint32_t kWideRow = 100'000;
