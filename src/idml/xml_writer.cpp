@@ -83,10 +83,31 @@ bool plain_chunk(const char* p) {
     return ((x & kHigh) | below_space | quote_amp | angles) == 0;
 }
 
+// Whether a short text (at most 64 bytes) holds nothing that needs attention,
+// read in eight-byte words; the last word overlaps, a text under eight bytes
+// is padded with spaces.
+bool plain_short_text(std::string_view text) {
+    const std::size_t n = text.size();
+    if (n < 8) {
+        char padded[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+        std::memcpy(padded, text.data(), n);
+        return plain_chunk(padded);
+    }
+    for (std::size_t at = 0; at + 8 < n; at += 8) {
+        if (!plain_chunk(text.data() + at)) return false;
+    }
+    return plain_chunk(text.data() + n - 8);
+}
+
 // Appends `text` made safe for `mode`. U+FFFE and U+FFFF are dropped in every
 // mode, and bytes that are not UTF-8 become U+FFFD so the part stays
 // well-formed whatever a document's strings hold.
 void append_clean(std::string& out, std::string_view text, Mode mode) {
+    // Most attribute values and texts are short and plain: copied at once.
+    if (text.size() <= 64 && plain_short_text(text)) {
+        out.append(text);
+        return;
+    }
     const auto mask = static_cast<std::uint8_t>(1u << static_cast<unsigned>(mode));
     std::size_t run = 0;  // start of bytes to copy unchanged
     std::size_t i = 0;

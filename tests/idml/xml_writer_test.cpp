@@ -159,6 +159,13 @@ TEST(XmlWriterTest, AttributeEscapes) {
     EXPECT_EQ(escape_attribute_value("01234567\xC3" "89abcdef\t"),
               "01234567\xEF\xBF\xBD" "89abcdef&#x9;");
     EXPECT_EQ(escape_attribute_value("0123456789abcdef\x1F"), "0123456789abcdef");
+    EXPECT_EQ(escape_attribute_value("1234567&"), "1234567&amp;");
+    EXPECT_EQ(escape_attribute_value("12345678<"), "12345678&lt;");
+    EXPECT_EQ(escape_attribute_value(">2345678"), "&gt;2345678");
+    const std::string plain(64, 'p');
+    EXPECT_EQ(escape_attribute_value(plain), plain);
+    EXPECT_EQ(escape_attribute_value(plain + "\""), plain + "&quot;");
+    EXPECT_EQ(escape_attribute_value(plain.substr(1) + "\n"), plain.substr(1) + "&#xa;");
     EXPECT_EQ(strip_noncharacters("a\xEF\xBF\xBE" "b\xEF\xBF\xBF\x01\xEF\xBF\xBD"),
               "ab\x01\xEF\xBF\xBD");
 
