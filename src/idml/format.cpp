@@ -78,6 +78,15 @@ void append_number(std::string& out, double value) {
         out.append(std::signbit(value) ? "-0" : "0");
         return;
     }
+    // Whole numbers below 2^53 are exact, and their shortest digits are the
+    // integer's own: written directly, without the general digit search.
+    if (std::fabs(value) < 1e15 && value == std::trunc(value)) {
+        char buffer[24];
+        const auto result =
+            std::to_chars(buffer, buffer + sizeof buffer, static_cast<std::int64_t>(value));
+        out.append(buffer, result.ptr);
+        return;
+    }
     const ShortestDigits d = shortest_digits(value);
     if (d.negative) out.push_back('-');
     if (d.exponent >= -4) {

@@ -151,19 +151,33 @@ struct EntryContent {
     }
 };
 
-}  // namespace
 
-void write_properties(XmlWriter& writer, const std::vector<PropertyEntry>& entries,
-                      const std::vector<Element>& extra) {
-    if (entries.empty() && extra.empty()) return;
-    writer.start_element("Properties");
+void write_entries(XmlWriter& writer, const std::vector<PropertyEntry>& entries) {
     for (const PropertyEntry& entry : entries) {
         writer.start_element(entry.name);
         if (!entry.value.type.empty()) writer.set_attribute("type", entry.value.type);
         std::visit(EntryContent{writer}, entry.value.content);
         writer.end_element();
     }
+}
+
+}  // namespace
+
+void write_properties(XmlWriter& writer, const std::vector<PropertyEntry>& entries,
+                      const std::vector<Element>& extra) {
+    if (entries.empty() && extra.empty()) return;
+    writer.start_element("Properties");
+    write_entries(writer, entries);
     for (const Element& element : extra) write_element_tree(writer, element);
+    writer.end_element();
+}
+
+void write_shared_properties(XmlWriter& writer, const std::vector<PropertyEntry>& entries,
+                             std::span<const Element* const> extra) {
+    if (entries.empty() && extra.empty()) return;
+    writer.start_element("Properties");
+    write_entries(writer, entries);
+    for (const Element* element : extra) write_element_tree(writer, *element);
     writer.end_element();
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -90,6 +91,9 @@ TypedValue make_boolean_value(Code true_code, Code value) {
 // One Properties element with the entries, then the extra trees; nothing when both are empty.
 void write_properties(XmlWriter& writer, const std::vector<PropertyEntry>& entries,
                       const std::vector<Element>& extra);
+// The same with the extra trees held elsewhere (defaults shared for the run).
+void write_shared_properties(XmlWriter& writer, const std::vector<PropertyEntry>& entries,
+                             std::span<const Element* const> extra);
 
 // Drops every AllNestedStyles entry (the paragraph-style writer writes its own).
 void remove_all_nested_styles(std::vector<PropertyEntry>& entries);

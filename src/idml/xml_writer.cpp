@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "idml/utf8.hpp"
 #include "text.hpp"
@@ -67,14 +68,58 @@ void append_special(std::string& out, unsigned char byte, Mode mode) {
     }
 }
 
+// Whether none of the eight bytes at `p` needs attention in any mode: no
+// control character, no byte of a multi-byte character, none of " & < >.
+bool plain_chunk(const char* p) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kHigh = 0x8080808080808080;
+    std::uint64_t x;
+    std::memcpy(&x, p, sizeof x);
+    const auto has_zero = [&](std::uint64_t v) { return (v - kOnes) & ~v & kHigh; };
+    const std::uint64_t below_space = (x - kOnes * 0x20) & ~x & kHigh;
+    // '"' and '&' differ only in bit 2, '<' and '>' only in bit 1.
+    const std::uint64_t quote_amp = has_zero((x | kOnes * 0x04) ^ (kOnes * 0x26));
+    const std::uint64_t angles = has_zero((x | kOnes * 0x02) ^ (kOnes * 0x3E));
+    return ((x & kHigh) | below_space | quote_amp | angles) == 0;
+}
+
+// Whether a short text (at most 64 bytes) holds nothing that needs attention,
+// read in eight-byte words; the last word overlaps, a text under eight bytes
+// is padded with spaces.
+bool plain_short_text(std::string_view text) {
+    const std::size_t n = text.size();
+    if (n < 8) {
+        char padded[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+        std::memcpy(padded, text.data(), n);
+        return plain_chunk(padded);
+    }
+    for (std::size_t at = 0; at + 8 < n; at += 8) {
+        if (!plain_chunk(text.data() + at)) return false;
+    }
+    return plain_chunk(text.data() + n - 8);
+}
+
 // Appends `text` made safe for `mode`. U+FFFE and U+FFFF are dropped in every
 // mode, and bytes that are not UTF-8 become U+FFFD so the part stays
 // well-formed whatever a document's strings hold.
 void append_clean(std::string& out, std::string_view text, Mode mode) {
+    // Most attribute values and texts are short and plain: copied at once.
+    if (text.size() <= 64 && plain_short_text(text)) {
+        out.append(text);
+        return;
+    }
     const auto mask = static_cast<std::uint8_t>(1u << static_cast<unsigned>(mode));
     std::size_t run = 0;  // start of bytes to copy unchanged
     std::size_t i = 0;
+    std::size_t bytewise_until = 0;  // end of the last chunk found to need a closer look
     while (i < text.size()) {
+        if (i >= bytewise_until && text.size() - i >= 8) {
+            if (plain_chunk(text.data() + i)) {
+                i += 8;
+                continue;
+            }
+            bytewise_until = i + 8;
+        }
         const auto byte = static_cast<unsigned char>(text[i]);
         if ((kAttentionBits[byte] & mask) == 0) {
             ++i;
@@ -103,6 +148,24 @@ void append_clean(std::string& out, std::string_view text, Mode mode) {
     out.append(text.substr(run));
 }
 
+// A hash of an attribute name from its length and its first and last eight
+// bytes; equal names give equal keys.
+std::uint64_t name_key(std::string_view name) {
+    const std::size_t n = name.size();
+    std::uint64_t head = 0;
+    std::uint64_t tail = 0;
+    if (n >= 8) {
+        std::memcpy(&head, name.data(), sizeof head);
+        std::memcpy(&tail, name.data() + n - 8, sizeof tail);
+    } else {
+        for (std::size_t i = 0; i < n; ++i) {
+            head |= std::uint64_t{static_cast<unsigned char>(name[i])} << (8 * i);
+        }
+    }
+    std::uint64_t h = (head ^ (tail * 0x9E3779B97F4A7C15) ^ n) * 0xC2B2AE3D27D4EB4F;
+    return h ^ (h >> 29);
+}
+
 }  // namespace
 
 XmlWriter::XmlWriter() {
@@ -118,17 +181,35 @@ std::string_view XmlWriter::pending_value(const Pending& attribute) const {
     return std::string_view(pending_text_).substr(attribute.value_at, attribute.value_size);
 }
 
-void XmlWriter::close_start_tag(std::string_view ending) {
-    if (!start_tag_open_) return;
-    for (const Pending& attribute : pending_) {
-        output_.push_back(' ');
-        output_.append(pending_name(attribute));
-        output_.append("=\"");
-        output_.append(pending_value(attribute));
-        output_.push_back('"');
-    }
+void XmlWriter::clear_pending() {
     pending_.clear();
     pending_text_.clear();
+    pending_in_order_ = true;
+    pending_keys_ = {};
+}
+
+std::size_t XmlWriter::find_pending(std::string_view name, std::uint64_t key) const {
+    if ((pending_keys_[key >> 62] >> (key & 63) & 1) == 0) return pending_.size();
+    for (std::size_t i = 0; i < pending_.size(); ++i) {
+        if (pending_[i].key == key && pending_name(pending_[i]) == name) return i;
+    }
+    return pending_.size();
+}
+
+void XmlWriter::close_start_tag(std::string_view ending) {
+    if (!start_tag_open_) return;
+    if (pending_in_order_) {
+        output_.append(pending_text_);
+    } else {
+        for (const Pending& attribute : pending_) {
+            output_.push_back(' ');
+            output_.append(pending_name(attribute));
+            output_.append("=\"");
+            output_.append(pending_value(attribute));
+            output_.push_back('"');
+        }
+    }
+    clear_pending();
     output_.append(ending);
     start_tag_open_ = false;
 }
@@ -147,33 +228,40 @@ void XmlWriter::start_element(std::string_view name) {
     open_names_.append(name);
     start_tag_open_ = true;
     text_written_ = false;
-    pending_.clear();
-    pending_text_.clear();
+    clear_pending();
 }
 
 void XmlWriter::set_attribute(std::string_view name, std::string_view value) {
+    const std::uint64_t key = name_key(name);
+    if (const std::size_t i = find_pending(name, key); i != pending_.size()) {
+        Pending& same = pending_[i];
+        same.value_at = pending_text_.size();
+        append_clean(pending_text_, value, Mode::Attribute);
+        same.value_size = pending_text_.size() - same.value_at;
+        pending_in_order_ = false;
+        return;
+    }
+    pending_text_.push_back(' ');
+    const std::size_t name_at = pending_text_.size();
+    pending_text_.append(name);
+    pending_text_.append("=\"");
     const std::size_t value_at = pending_text_.size();
     append_clean(pending_text_, value, Mode::Attribute);
     const std::size_t value_size = pending_text_.size() - value_at;
-    for (Pending& attribute : pending_) {
-        if (pending_name(attribute) == name) {
-            attribute.value_at = value_at;
-            attribute.value_size = value_size;
-            return;
-        }
-    }
-    const std::size_t name_at = pending_text_.size();
-    pending_text_.append(name);
-    pending_.push_back({name_at, name.size(), value_at, value_size});
+    pending_text_.push_back('"');
+    pending_.push_back({name_at, name.size(), value_at, value_size, key});
+    pending_keys_[key >> 62] |= std::uint64_t{1} << (key & 63);
 }
 
 void XmlWriter::remove_attribute(std::string_view name) {
-    std::erase_if(pending_, [&](const Pending& attribute) { return pending_name(attribute) == name; });
+    if (std::erase_if(pending_,
+                      [&](const Pending& attribute) { return pending_name(attribute) == name; })) {
+        pending_in_order_ = false;
+    }
 }
 
 bool XmlWriter::has_pending_attribute(std::string_view name) const {
-    return std::any_of(pending_.begin(), pending_.end(),
-                       [&](const Pending& attribute) { return pending_name(attribute) == name; });
+    return find_pending(name, name_key(name)) != pending_.size();
 }
 
 std::vector<XmlWriter::Attribute> XmlWriter::pending_attributes() const {

@@ -4,7 +4,9 @@
 // of a valid character is written as U+FFFD, so a part is always well-formed.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -67,12 +69,14 @@ public:
     std::string finish_xml();
 
 private:
-    // Where a pending attribute's name and escaped value lie in pending_text_.
+    // Where a pending attribute's name and escaped value lie in pending_text_,
+    // and a hash of the name that rules out most unequal names at once.
     struct Pending {
         std::size_t name_at;
         std::size_t name_size;
         std::size_t value_at;
         std::size_t value_size;
+        std::uint64_t key;
     };
 
     // Writes the pending attributes and `ending` when a start tag is open.
@@ -80,16 +84,24 @@ private:
     void new_line(std::size_t tabs);
     std::string_view pending_name(const Pending& attribute) const;
     std::string_view pending_value(const Pending& attribute) const;
+    // The index of the pending attribute of that name, or pending_.size().
+    std::size_t find_pending(std::string_view name, std::uint64_t key) const;
+    void clear_pending();
 
     std::string output_;
     // The names of the open elements, one after another, and where each begins:
     // one buffer for all, so that opening an element allocates nothing.
     std::string open_names_;
     std::vector<std::size_t> open_starts_;
-    // The open start tag's attributes; a replaced value leaves its old bytes
-    // in the buffer until the tag is closed.
+    // The open start tag's attributes, each as ` name="value"`; a replaced
+    // value leaves its old bytes in the buffer until the tag is closed.
     std::string pending_text_;
     std::vector<Pending> pending_;
+    // Whether pending_text_ is still exactly the attributes in order, to be
+    // copied out whole (no value replaced, none removed).
+    bool pending_in_order_ = true;
+    // One bit per name key seen in this tag: a clear bit means a new name.
+    std::array<std::uint64_t, 4> pending_keys_{};
     bool start_tag_open_ = false;
     bool text_written_ = false;
 };

@@ -41,6 +41,41 @@ TEST(XmlWriterTest, AttributeOrderAndReplacement) {
     EXPECT_EQ(w.finish_xml(), kHead + "<E b=\"3\" a=\"2\" />");
 }
 
+// Many names in one tag, some alike in length and in their first and last
+// bytes: each is found again and replaced in place, none is taken for another.
+TEST(XmlWriterTest, ManyAndAlikeAttributeNames) {
+    XmlWriter w;
+    w.start_element("E");
+    std::string expected = "<E";
+    for (int i = 0; i < 100; ++i) {
+        const std::string name = "n" + std::to_string(i);
+        w.set_attribute(name, "x");
+        expected += " " + name + "=\"" + (i == 7 ? "y" : "x") + "\"";
+    }
+    w.set_attribute("StrokeAAAAWeight", "1");
+    w.set_attribute("StrokeBBBBWeight", "2");
+    expected += " StrokeAAAAWeight=\"3\" StrokeBBBBWeight=\"2\" />";
+    w.set_attribute("n7", "y");
+    w.set_attribute("StrokeAAAAWeight", "3");
+    EXPECT_TRUE(w.has_pending_attribute("n99"));
+    EXPECT_FALSE(w.has_pending_attribute("n100"));
+    EXPECT_FALSE(w.has_pending_attribute("StrokeCCCCWeight"));
+    EXPECT_EQ(w.pending_attributes().size(), 102u);
+    w.end_element();
+    EXPECT_EQ(w.finish_xml(), kHead + expected);
+
+    // A removed name may come back, at the end.
+    XmlWriter r;
+    r.start_element("E");
+    r.set_attribute("a", "1");
+    r.set_attribute("b", "2");
+    r.remove_attribute("a");
+    EXPECT_FALSE(r.has_pending_attribute("a"));
+    r.set_attribute("a", "3");
+    r.end_element();
+    EXPECT_EQ(r.finish_xml(), kHead + "<E b=\"2\" a=\"3\" />");
+}
+
 TEST(XmlWriterTest, AttributesWithoutAnOpenTagAreDiscarded) {
     XmlWriter w;
     w.start_element("R");
@@ -115,6 +150,22 @@ TEST(XmlWriterTest, AttributeEscapes) {
     EXPECT_EQ(escape_attribute_value("it's \"<&>\""), "it's &quot;&lt;&amp;&gt;&quot;");
     EXPECT_EQ(escape_attribute_value("x\xEF\xBF\xBE\xEF\xBF\xBF"), "x");
     EXPECT_EQ(escape_attribute_value("\xE2\x80\x94"), "\xE2\x80\x94");
+    // Long values, with what needs escaping on either side of each eighth byte.
+    EXPECT_EQ(escape_attribute_value("abcdefg&hijklmno<pqrstuvwxyz0123"),
+              "abcdefg&amp;hijklmno&lt;pqrstuvwxyz0123");
+    EXPECT_EQ(escape_attribute_value("abcdefgh\"ijklmnop>"), "abcdefgh&quot;ijklmnop&gt;");
+    EXPECT_EQ(escape_attribute_value("0123456\xE2\x82\xAC" "89abcdef\x7F"),
+              "0123456\xE2\x82\xAC" "89abcdef\x7F");
+    EXPECT_EQ(escape_attribute_value("01234567\xC3" "89abcdef\t"),
+              "01234567\xEF\xBF\xBD" "89abcdef&#x9;");
+    EXPECT_EQ(escape_attribute_value("0123456789abcdef\x1F"), "0123456789abcdef");
+    EXPECT_EQ(escape_attribute_value("1234567&"), "1234567&amp;");
+    EXPECT_EQ(escape_attribute_value("12345678<"), "12345678&lt;");
+    EXPECT_EQ(escape_attribute_value(">2345678"), "&gt;2345678");
+    const std::string plain(64, 'p');
+    EXPECT_EQ(escape_attribute_value(plain), plain);
+    EXPECT_EQ(escape_attribute_value(plain + "\""), plain + "&quot;");
+    EXPECT_EQ(escape_attribute_value(plain.substr(1) + "\n"), plain.substr(1) + "&#xa;");
     EXPECT_EQ(strip_noncharacters("a\xEF\xBF\xBE" "b\xEF\xBF\xBF\x01\xEF\xBF\xBD"),
               "ab\x01\xEF\xBF\xBD");
 

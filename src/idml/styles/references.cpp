@@ -32,7 +32,6 @@ std::string qualify_style_name(const WriterContext& context, std::uint32_t uid,
 
 std::string format_style_reference(const WriterContext& context, bool lookup, std::uint32_t uid,
                                    bool paragraph) {
-    const std::string_view kind = paragraph ? "ParagraphStyle/" : "CharacterStyle/";
     // UID 0 names no style: the kind's default, as when there is nothing to look up.
     if (!lookup || uid == 0) {
         return paragraph ? "ParagraphStyle/$ID/NormalParagraphStyle"
@@ -44,8 +43,13 @@ std::string format_style_reference(const WriterContext& context, bool lookup, st
         return root_style_reference(paragraph);
     }
     const TextStyle& style = found->second;
-    std::string reference(kind);
-    append_escaped_name(reference, qualify_style_name(context, style.uid, style.name, style.builtin));
+    return text_style_reference(paragraph,
+                                qualify_style_name(context, style.uid, style.name, style.builtin));
+}
+
+std::string text_style_reference(bool paragraph, std::string_view qualified) {
+    std::string reference(paragraph ? "ParagraphStyle/" : "CharacterStyle/");
+    append_escaped_name(reference, qualified);
     return reference;
 }
 

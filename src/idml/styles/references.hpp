@@ -34,6 +34,10 @@ std::string qualify_style_name(const WriterContext& context, std::uint32_t uid,
 std::string format_style_reference(const WriterContext& context, bool lookup, std::uint32_t uid,
                                    bool paragraph);
 
+// "ParagraphStyle/" or "CharacterStyle/" and the escaped qualified name: the
+// reference of a text style whose qualified name is already at hand.
+std::string text_style_reference(bool paragraph, std::string_view qualified);
+
 // "ParagraphStyle/$ID/[No paragraph style]" or "CharacterStyle/$ID/[No
 // character style]": the package always holds them.
 std::string root_style_reference(bool paragraph);

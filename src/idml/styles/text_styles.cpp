@@ -74,14 +74,26 @@ std::optional<Element> preview_colour_element(const PreviewColour& colour) {
     return ui_color_property("PreviewColor", *colour.rgb);
 }
 
-void put_element(std::vector<Element>& elements, Element element) {
+void put_element(std::vector<const Element*>& elements, const Element& element) {
     const auto same = std::find_if(elements.begin(), elements.end(),
-                                   [&](const Element& e) { return e.name == element.name; });
+                                   [&](const Element* e) { return e->name == element.name; });
     if (same != elements.end()) {
-        *same = std::move(element);
+        *same = &element;
     } else {
-        elements.push_back(std::move(element));
+        elements.push_back(&element);
     }
+}
+
+// The style's own reference from the qualified name already made; the general
+// path wherever the document would not find this very style under its UID.
+std::string own_style_reference(const WriterContext& context, const TextStyle& style,
+                                std::string_view qualified) {
+    const auto found = context.document.text_styles.find(style.uid);
+    if (style.uid == 0 || found == context.document.text_styles.end() || &found->second != &style ||
+        context.long_named_styles.contains(style.uid)) {
+        return format_style_reference(context, true, style.uid, style.is_paragraph);
+    }
+    return text_style_reference(style.is_paragraph, qualified);
 }
 
 std::span<const std::uint16_t> export_codes(const TextStyle& style) {
@@ -195,13 +207,14 @@ void write_text_style(const WriterContext& context, XmlWriter& writer, const Tex
     }
 
     writer.start_element(element_name);
-    writer.set_attribute("Self",
-                         format_style_reference(context, true, style.uid, style.is_paragraph));
+    const std::string self = own_style_reference(context, style, qualified);
+    writer.set_attribute("Self", self);
     writer.set_attribute("Name", qualified);
     if (style.is_paragraph && !root) {
-        writer.set_attribute(
-            "NextStyle",
-            format_style_reference(context, true, style.next_style.value_or(style.uid), true));
+        const std::uint32_t next = style.next_style.value_or(style.uid);
+        writer.set_attribute("NextStyle", next == style.uid
+                                              ? self
+                                              : format_style_reference(context, true, next, true));
     }
     for (const auto& [name, value] : mapped.pairs) writer.set_attribute(name, value);
     writer.set_attribute("Imported", style.imported ? "true" : "false");
@@ -218,7 +231,11 @@ void write_text_style(const WriterContext& context, XmlWriter& writer, const Tex
         writer.set_attribute(name, value);
     }
 
-    std::vector<Element> properties;
+    // The default Properties children: the run's shared defaults, the root
+    // defaults below or the preview colour, never copied.
+    std::vector<const Element*> properties;
+    std::optional<Element> colour;
+    RootStyleDefaults root_defaults;
     if (!root) {
         std::optional<ShortcutKey> key;
         if (style.keyboard_shortcut) {
@@ -231,29 +248,29 @@ void write_text_style(const WriterContext& context, XmlWriter& writer, const Tex
             }
             if (major >= 15) writer.set_attribute("ExtendedKeyboardShortcut", shortcut->extended);
         }
-        const auto values = lookup_values("Values", element_name, major);
+        const std::optional<Element>& values = cached_lookup_values("Values", element_name, major);
         if (values) {
             for (const auto& [name, value] : values->attributes)
                 set_attribute_if_absent(writer, name, value);
         }
-        for (const auto& [name, value] : when_written_values(element_name, major)) {
-            set_attribute_if_absent(writer, name, value);
+        if (const auto& written = cached_lookup_values("WhenWritten", element_name, major)) {
+            for (const auto& [name, value] : written->attributes)
+                set_attribute_if_absent(writer, name, value);
         }
         if (const Element* defaults = values ? values->child("Properties") : nullptr) {
-            properties = defaults->children;
+            properties.reserve(defaults->children.size() + 1);
+            for (const Element& element : defaults->children) properties.push_back(&element);
         }
         if (style.preview_colour) {
-            if (auto colour = preview_colour_element(*style.preview_colour)) {
-                put_element(properties, std::move(*colour));
-            }
+            colour = preview_colour_element(*style.preview_colour);
+            if (colour) put_element(properties, *colour);
         }
     } else {
         const std::vector<std::string> names = pair_names(mapped.pairs);
-        RootStyleDefaults defaults =
-            merge_root_style_defaults(major, element_name, names, mapped.properties);
-        for (const auto& [name, value] : defaults.attributes)
+        root_defaults = merge_root_style_defaults(major, element_name, names, mapped.properties);
+        for (const auto& [name, value] : root_defaults.attributes)
             set_attribute_if_absent(writer, name, value);
-        properties = std::move(defaults.properties);
+        for (const Element& element : root_defaults.properties) properties.push_back(&element);
     }
 
     if (style.based_on) {
@@ -270,11 +287,11 @@ void write_text_style(const WriterContext& context, XmlWriter& writer, const Tex
         }
     }
     // The style's own values win over the defaults of the same name.
-    std::erase_if(properties, [&](const Element& e) {
+    std::erase_if(properties, [&](const Element* e) {
         return std::any_of(mapped.properties.begin(), mapped.properties.end(),
-                           [&](const PropertyEntry& entry) { return entry.name == e.name; });
+                           [&](const PropertyEntry& entry) { return entry.name == e->name; });
     });
-    write_properties(writer, mapped.properties, properties);
+    write_shared_properties(writer, mapped.properties, properties);
     if (style.export_settings) write_export_tag_maps(context, writer, style);
     writer.end_element();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <limits>
+#include <tuple>
 
 #include "idml/values/values_documents.hpp"
 
@@ -330,6 +331,20 @@ std::optional<Element> lookup_values(std::string_view kind, std::string_view pat
         }
     }
     return result;
+}
+
+const std::optional<Element>& cached_lookup_values(std::string_view kind, std::string_view path,
+                                                   std::uint32_t version) {
+    using Key = std::tuple<std::string, std::string, std::uint32_t>;
+    static std::mutex mutex;
+    static std::map<Key, std::optional<Element>, std::less<>> entries;
+    const std::lock_guard<std::mutex> guard(mutex);
+    const auto wanted = std::tuple<std::string_view, std::string_view, std::uint32_t>(kind, path, version);
+    auto found = entries.find(wanted);
+    if (found == entries.end()) {
+        found = entries.emplace(Key(kind, path, version), lookup_values(kind, path, version)).first;
+    }
+    return found->second;
 }
 
 ElementAttributes element_default_attributes(std::string_view path, std::uint32_t version) {

@@ -39,6 +39,12 @@ bool element_applies_to_version(const Element& block, std::uint32_t version);
 std::optional<Element> lookup_values(std::string_view kind, std::string_view path,
                                      std::uint32_t version);
 
+// lookup_values computed once per run for each (kind, path, version) and kept: for writers
+// that ask for the same element's defaults once per style or item. The reference stays valid
+// for the run.
+const std::optional<Element>& cached_lookup_values(std::string_view kind, std::string_view path,
+                                                   std::uint32_t version);
+
 // The attributes of lookup_values("Values", ...) without Present markers, or none.
 ElementAttributes element_default_attributes(std::string_view path, std::uint32_t version);
 
