@@ -59,6 +59,7 @@ struct WriterContext {
     PathsLeftOut long_named_styles;
     StyleGroupPaths style_group_paths;
     mutable WarningList warnings;
+    mutable ValuesCache values_cache;
     std::vector<std::uint32_t> page_alternate_layouts;  // per page: its alternate layout's section
     std::vector<std::optional<PageSectionEntry>> page_section_entries;  // per page
     ElementDefaultsCache element_defaults;  // for the DOM major version

@@ -248,12 +248,12 @@ void write_text_style(const WriterContext& context, XmlWriter& writer, const Tex
             }
             if (major >= 15) writer.set_attribute("ExtendedKeyboardShortcut", shortcut->extended);
         }
-        const std::optional<Element>& values = cached_lookup_values("Values", element_name, major);
+        const std::optional<Element>& values = context.values_cache.lookup("Values", element_name, major);
         if (values) {
             for (const auto& [name, value] : values->attributes)
                 set_attribute_if_absent(writer, name, value);
         }
-        if (const auto& written = cached_lookup_values("WhenWritten", element_name, major)) {
+        if (const auto& written = context.values_cache.lookup("WhenWritten", element_name, major)) {
             for (const auto& [name, value] : written->attributes)
                 set_attribute_if_absent(writer, name, value);
         }

@@ -333,16 +333,15 @@ std::optional<Element> lookup_values(std::string_view kind, std::string_view pat
     return result;
 }
 
-const std::optional<Element>& cached_lookup_values(std::string_view kind, std::string_view path,
-                                                   std::uint32_t version) {
-    using Key = std::tuple<std::string, std::string, std::uint32_t>;
-    static std::mutex mutex;
-    static std::map<Key, std::optional<Element>, std::less<>> entries;
-    const std::lock_guard<std::mutex> guard(mutex);
+const std::optional<Element>& ValuesCache::lookup(std::string_view kind, std::string_view path,
+                                                  std::uint32_t version) {
     const auto wanted = std::tuple<std::string_view, std::string_view, std::uint32_t>(kind, path, version);
-    auto found = entries.find(wanted);
-    if (found == entries.end()) {
-        found = entries.emplace(Key(kind, path, version), lookup_values(kind, path, version)).first;
+    auto found = entries_.find(wanted);
+    if (found == entries_.end()) {
+        found = entries_
+                    .emplace(std::tuple<std::string, std::string, std::uint32_t>(kind, path, version),
+                             lookup_values(kind, path, version))
+                    .first;
     }
     return found->second;
 }

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -39,11 +40,19 @@ bool element_applies_to_version(const Element& block, std::uint32_t version);
 std::optional<Element> lookup_values(std::string_view kind, std::string_view path,
                                      std::uint32_t version);
 
-// lookup_values computed once per run for each (kind, path, version) and kept: for writers
-// that ask for the same element's defaults once per style or item. The reference stays valid
-// for the run.
-const std::optional<Element>& cached_lookup_values(std::string_view kind, std::string_view path,
-                                                   std::uint32_t version);
+// lookup_values kept for one run, for writers that ask for the same element's
+// defaults once per style or item. A reference stays valid while the cache
+// lives; the cache lives in the run's WriterContext, so the documents of one
+// process (a fuzzer, the tests) do not pile up entries.
+class ValuesCache {
+public:
+    const std::optional<Element>& lookup(std::string_view kind, std::string_view path,
+                                         std::uint32_t version);
+
+private:
+    std::map<std::tuple<std::string, std::string, std::uint32_t>, std::optional<Element>, std::less<>>
+        entries_;
+};
 
 // The attributes of lookup_values("Values", ...) without Present markers, or none.
 ElementAttributes element_default_attributes(std::string_view path, std::uint32_t version);
