@@ -24,6 +24,7 @@ namespace quib {
 struct AttributeLookups;  // maps of the attribute conversion (idml/attrs/lookups.hpp)
 struct Document;
 struct InlineLookups;  // lookups of the inline story content (idml/stories/inline_lookups.hpp)
+struct PageItemDefaults;  // the page-item defaults, mapped (idml/spreads/graphic_attributes.hpp)
 struct ResolvedObjectStyle;  // an object style with its BasedOn chain merged
 
 using StyleGroupPaths = std::unordered_map<std::uint32_t, std::vector<std::string>>;
@@ -83,6 +84,7 @@ struct WriterContext {
     // in its own cell is not written inside itself.
     mutable std::vector<std::uint32_t> tables_being_written;
     mutable std::shared_ptr<InlineLookups> inline_lookups;  // built on first use
+    mutable std::shared_ptr<const PageItemDefaults> page_item_defaults;  // built on first use
 };
 
 // The one way writers report what they left out.

@@ -296,6 +296,44 @@ const AttributeValue* AttributeList::find(std::uint32_t id) const {
     return nullptr;
 }
 
+AttributeIndex::AttributeIndex(const AttributeList& list) : entries_(list.entries), list_(&list) {
+    build();
+}
+
+AttributeIndex::AttributeIndex(std::span<const AttributeEntry> entries) : entries_(entries) {
+    build();
+}
+
+void AttributeIndex::build() {
+    // A short list is scanned as it stands; the sort would cost more.
+    constexpr std::size_t kShortList = 8;
+    if (entries_.size() <= kShortList || entries_.size() > UINT32_MAX) return;
+    keys_.reserve(entries_.size());
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        keys_.push_back((std::uint64_t{entries_[i].id} << 32) | i);
+    }
+    std::sort(keys_.begin(), keys_.end());
+}
+
+const AttributeValue* AttributeIndex::find(std::uint32_t id) const {
+    const AttributeValue* found = nullptr;
+    if (keys_.empty()) {
+        for (const AttributeEntry& entry : entries_) {
+            if (entry.id == id) {
+                found = &entry.value;
+                break;
+            }
+        }
+    } else {
+        const auto key = std::lower_bound(keys_.begin(), keys_.end(), std::uint64_t{id} << 32);
+        if (key != keys_.end() && (*key >> 32) == id) {
+            found = &entries_[static_cast<std::size_t>(*key & 0xFFFFFFFFu)].value;
+        }
+    }
+    if (found && list_ && list_->tracker) list_->tracker->note_attribute_lookup(list_->kind, id);
+    return found;
+}
+
 Expected<AttributeList> parse_attribute_list(Cursor& cursor, std::uint64_t count,
                                              AttributeValueDecoder decoder,
                                              AttributeListKind kind, SharedTracker tracker) {

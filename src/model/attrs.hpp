@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -205,6 +206,25 @@ struct AttributeList {
     // The value of the first entry with the id. A found lookup is noted in
     // the tracker, when the list has one.
     const AttributeValue* find(std::uint32_t id) const;
+};
+
+// The ids of entries sorted once, for a caller that looks up many ids in
+// entries that stay unchanged while the index lives. Finds what
+// AttributeList::find finds (the first entry with the id) and notes a found
+// lookup in the list's tracker the same way.
+class AttributeIndex {
+public:
+    explicit AttributeIndex(const AttributeList& list);
+    explicit AttributeIndex(std::span<const AttributeEntry> entries);
+
+    const AttributeValue* find(std::uint32_t id) const;
+
+private:
+    void build();
+
+    std::span<const AttributeEntry> entries_;
+    const AttributeList* list_ = nullptr;  // the tracker's, when there is one
+    std::vector<std::uint64_t> keys_;      // id << 32 | position; empty for short lists
 };
 
 // Turns the bytes of an entry's first sub-item into a value; never fails.

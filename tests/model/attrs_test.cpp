@@ -213,6 +213,40 @@ TEST(AttributeList, TrackerCountsEntriesAndLookups) {
     EXPECT_EQ(empty->tracker, tracker);
 }
 
+// The index finds the same entry as the list's own scan (the first of an id
+// listed twice, nothing for an absent id) in short and long lists, and notes
+// found lookups in the list's tracker.
+TEST(AttributeIndex, FindsWhatTheListFinds) {
+    for (const std::size_t size : {0u, 3u, 8u, 9u, 40u}) {
+        SCOPED_TRACE(size);
+        AttributeList list;
+        for (std::size_t i = 0; i < size; ++i) {
+            // Ids descend and every third one repeats an earlier id.
+            const std::uint32_t id = i % 3 == 2 ? 0x2000 + std::uint32_t(size - i + 1)
+                                                : 0x2000 + std::uint32_t(size - i);
+            list.entries.push_back({id, V{V::Unsigned{std::uint32_t(i)}}});
+        }
+        const AttributeIndex index(list);
+        const AttributeIndex span_index{std::span<const AttributeEntry>(list.entries)};
+        for (std::uint32_t id = 0x1FFE; id < 0x2000 + size + 3; ++id) {
+            EXPECT_EQ(index.find(id), list.find(id)) << id;
+            EXPECT_EQ(span_index.find(id), list.find(id)) << id;
+        }
+    }
+
+    auto tracker = new_tracker();
+    AttributeList tracked;
+    tracked.tracker = tracker;
+    tracked.kind = AttributeListKind::PageItem;
+    for (std::uint32_t id = 1; id <= 20; ++id) tracked.entries.push_back({id, V{V::Short{1}}});
+    const AttributeIndex index(tracked);
+    EXPECT_NE(index.find(7), nullptr);
+    EXPECT_EQ(index.find(21), nullptr);  // absent: not a lookup
+    using Key = std::pair<AttributeListKind, std::uint32_t>;
+    EXPECT_EQ(tracker->take_contents().attributes_looked_up,
+              (std::set<Key>{{AttributeListKind::PageItem, 7}}));
+}
+
 // Value decoding: each case writes its bytes in the order under test; no
 // expected value means Raw of those bytes and the sub-id.
 struct DecodeCase {

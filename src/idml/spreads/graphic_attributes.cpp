@@ -67,14 +67,55 @@ bool not_enabled(const ComparisonStyle& comparison, std::string_view name) {
     return comparison.category_codes && category_not_enabled(name, *comparison.category_codes);
 }
 
-// The page-item defaults without the ids the item sets itself.
-std::vector<AttributePair> document_defaults(const WriterContext& context, const PageItem& item,
-                                             const ComparisonStyle& comparison) {
+PageItemDefaults map_defaults(const WriterContext& context, const AttributeList& list) {
+    PageItemDefaults mapped;
+    const AttributeTable table = graphic_attribute_table();
+    for (std::size_t row = 0; row < table.size(); ++row) {
+        append_attributes_by_table(context, list, table.subspan(row, 1), mapped.pairs);
+        mapped.ids.resize(mapped.pairs.size(), table[row].id);
+    }
+    return mapped;
+}
+
+// The page-item defaults without the ids the item sets itself. The defaults
+// are mapped once per run; a tracked run maps each item's copy as it stands,
+// so the tracker sees every lookup it saw before.
+struct ItemDefaults {
+    std::shared_ptr<const PageItemDefaults> source;
+    std::vector<const AttributePair*> pairs;
+};
+
+ItemDefaults document_defaults(const WriterContext& context, const PageItem& item,
+                               const ComparisonStyle& comparison) {
     const auto& base = context.document.preferences.page_item_base;
     if (!base || comparison.unresolved) return {};
-    AttributeList list = *base;
-    remove_item_attributes(list, item);
-    return map_attributes_by_table(context, list, graphic_attribute_table());
+    ItemDefaults defaults;
+    if (base->tracker || item.attributes.tracker) {
+        AttributeList list = *base;
+        remove_item_attributes(list, item);
+        defaults.source = std::make_shared<const PageItemDefaults>(map_defaults(context, list));
+    } else {
+        if (!context.page_item_defaults) {
+            context.page_item_defaults =
+                std::make_shared<const PageItemDefaults>(map_defaults(context, *base));
+        }
+        defaults.source = context.page_item_defaults;
+    }
+    const PageItemDefaults& mapped = *defaults.source;
+    defaults.pairs.reserve(mapped.pairs.size());
+    for (std::size_t i = 0; i < mapped.pairs.size(); ++i) {
+        if (item.attributes.tracker || !item.attributes.find(mapped.ids[i])) {
+            defaults.pairs.push_back(&mapped.pairs[i]);
+        }
+    }
+    return defaults;
+}
+
+const std::string* find_default(const ItemDefaults& defaults, std::string_view name) {
+    for (const AttributePair* pair : defaults.pairs) {
+        if (pair->first == name) return &pair->second;
+    }
+    return nullptr;
 }
 
 std::optional<std::string> gradient_value(const AttributeList& list, std::uint32_t id) {
@@ -203,7 +244,7 @@ std::vector<GraphicAttribute> item_graphic_attributes(const WriterContext& conte
     const ComparisonStyle comparison = comparison_style(context, item);
     const std::vector<AttributePair> own =
         map_attributes_by_table(context, item.attributes, graphic_attribute_table());
-    const std::vector<AttributePair> defaults = document_defaults(context, item, comparison);
+    const ItemDefaults defaults = document_defaults(context, item, comparison);
     const bool eps = std::holds_alternative<EpsText>(item.kind);
 
     std::vector<GraphicAttribute> result;
@@ -219,7 +260,7 @@ std::vector<GraphicAttribute> item_graphic_attributes(const WriterContext& conte
             continue;
         }
         const std::string* styled = style_value(comparison, name);
-        if (const std::string* value = find_pair(defaults, name)) {
+        if (const std::string* value = find_default(defaults, name)) {
             if (!comparison.style) {
                 result.push_back({std::string(name), *value, false});
             } else if (styled) {
@@ -292,7 +333,8 @@ void write_graphic_attributes(const WriterContext& context, XmlWriter& writer,
     }
     if (!group) {
         const bool eps = element == "EPSText";
-        for (const auto& [name, value] : document_defaults(context, item, comparison)) {
+        for (const AttributePair* pair : document_defaults(context, item, comparison).pairs) {
+            const auto& [name, value] = *pair;
             if (eps && name.find("Corner") != std::string::npos) continue;
             if ((is_dash_name(name) && !dashed) || !is_graphic_name(name)) continue;
             if (!comparison.style) {

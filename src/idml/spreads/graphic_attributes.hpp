@@ -67,6 +67,12 @@ bool has_full_tint(const PageItem& item, std::string_view name);
 // Drops every entry whose id the item's own list holds.
 void remove_item_attributes(AttributeList& list, const PageItem& item);
 
+// A list mapped by the graphic table, each pair with the id of its row.
+struct PageItemDefaults {
+    std::vector<AttributePair> pairs;
+    std::vector<std::uint32_t> ids;  // one per pair
+};
+
 std::vector<GraphicAttribute> item_graphic_attributes(const WriterContext& context,
                                                       const PageItem& item);
 std::vector<GraphicAttribute> common_member_graphic_attributes(const WriterContext& context,
