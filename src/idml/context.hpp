@@ -23,7 +23,9 @@ namespace quib {
 
 struct AttributeLookups;  // maps of the attribute conversion (idml/attrs/lookups.hpp)
 struct Document;
+struct GraphicAttribute;  // a page item's graphic attribute (idml/spreads/graphic_attributes.hpp)
 struct InlineLookups;  // lookups of the inline story content (idml/stories/inline_lookups.hpp)
+struct PageItem;
 struct PageItemDefaults;  // the page-item defaults, mapped (idml/spreads/graphic_attributes.hpp)
 struct ResolvedObjectStyle;  // an object style with its BasedOn chain merged
 
@@ -85,6 +87,11 @@ struct WriterContext {
     mutable std::vector<std::uint32_t> tables_being_written;
     mutable std::shared_ptr<InlineLookups> inline_lookups;  // built on first use
     mutable std::shared_ptr<const PageItemDefaults> page_item_defaults;  // built on first use
+    // The graphic attributes of the page item being written, kept from its
+    // start tag to its frame options, which ask for them again (see
+    // KeptGraphicAttributes).
+    mutable const PageItem* kept_graphic_item = nullptr;
+    mutable std::shared_ptr<const std::vector<GraphicAttribute>> kept_graphic_attributes;
 };
 
 // The one way writers report what they left out.

@@ -306,6 +306,31 @@ std::vector<GraphicAttribute> common_member_graphic_attributes(const WriterConte
     return common;
 }
 
+KeptGraphicAttributes::KeptGraphicAttributes(const WriterContext& context, const PageItem& item)
+    : context_(context),
+      previous_item_(context.kept_graphic_item),
+      previous_attributes_(std::move(context.kept_graphic_attributes)) {
+    context.kept_graphic_item = item.attributes.tracker ? nullptr : &item;
+    context.kept_graphic_attributes = nullptr;
+}
+
+KeptGraphicAttributes::~KeptGraphicAttributes() {
+    context_.kept_graphic_item = previous_item_;
+    context_.kept_graphic_attributes = std::move(previous_attributes_);
+}
+
+std::shared_ptr<const std::vector<GraphicAttribute>> kept_item_graphic_attributes(
+    const WriterContext& context, const PageItem& item) {
+    if (context.kept_graphic_item != &item) {
+        return std::make_shared<const std::vector<GraphicAttribute>>(item_graphic_attributes(context, item));
+    }
+    if (!context.kept_graphic_attributes) {
+        context.kept_graphic_attributes =
+            std::make_shared<const std::vector<GraphicAttribute>>(item_graphic_attributes(context, item));
+    }
+    return context.kept_graphic_attributes;
+}
+
 void write_graphic_attributes(const WriterContext& context, XmlWriter& writer,
                               const PageItem& item, std::string_view element) {
     if (item.form_field()) return;
@@ -313,7 +338,7 @@ void write_graphic_attributes(const WriterContext& context, XmlWriter& writer,
     const bool group = element == "Group";
     bool dashed = false;
     if (!group) {
-        for (const GraphicAttribute& a : item_graphic_attributes(context, item)) {
+        for (const GraphicAttribute& a : *kept_item_graphic_attributes(context, item)) {
             if (a.name == "StrokeType") dashed = a.value == kDashed;
         }
     }

@@ -75,6 +75,27 @@ struct PageItemDefaults {
 
 std::vector<GraphicAttribute> item_graphic_attributes(const WriterContext& context,
                                                       const PageItem& item);
+// item_graphic_attributes of the item a KeptGraphicAttributes is open for,
+// worked out once; of any other item, worked out afresh.
+std::shared_ptr<const std::vector<GraphicAttribute>> kept_item_graphic_attributes(
+    const WriterContext& context, const PageItem& item);
+
+// While it lives, the graphic attributes of `item` are kept once worked out;
+// it gives back the item kept before it, so nested items keep their own.
+// A tracked run keeps nothing: the tracker sees every lookup as before.
+class KeptGraphicAttributes {
+public:
+    KeptGraphicAttributes(const WriterContext& context, const PageItem& item);
+    ~KeptGraphicAttributes();
+    KeptGraphicAttributes(const KeptGraphicAttributes&) = delete;
+    KeptGraphicAttributes& operator=(const KeptGraphicAttributes&) = delete;
+
+private:
+    const WriterContext& context_;
+    const PageItem* previous_item_;
+    std::shared_ptr<const std::vector<GraphicAttribute>> previous_attributes_;
+};
+
 std::vector<GraphicAttribute> common_member_graphic_attributes(const WriterContext& context,
                                                                std::span<const PageItem> members);
 

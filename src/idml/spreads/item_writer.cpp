@@ -12,6 +12,7 @@
 #include "idml/media/timing_animation.hpp"
 #include "idml/spreads/spread_part.hpp"
 #include "idml/spreads/common_attributes.hpp"
+#include "idml/spreads/graphic_attributes.hpp"
 #include "idml/spreads/frame_fitting.hpp"
 #include "idml/spreads/later.hpp"
 #include "idml/spreads/path_geometry.hpp"
@@ -318,6 +319,7 @@ void write_page_item(const WriterContext& context, XmlWriter& writer, const Page
     const Shape* shape = std::get_if<Shape>(&item.kind);
     const bool fitted_shape = shape && shape->type != ShapeType::GraphicLine;
 
+    const KeptGraphicAttributes kept(context, item);
     writer.start_element(element);
     write_start_tag(context, writer, item, group_member, element);
 

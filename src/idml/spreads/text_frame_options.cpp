@@ -295,8 +295,8 @@ bool path_is_rectangle(const PathGeometry& paths) {
 
 bool text_frame_rectangle_flag(const WriterContext& context, const PageItem& item) {
     if (!path_is_rectangle(item.paths)) return false;
-    const std::vector<GraphicAttribute> attributes = item_graphic_attributes(context, item);
-    return std::none_of(attributes.begin(), attributes.end(), [](const GraphicAttribute& a) {
+    const auto attributes = kept_item_graphic_attributes(context, item);
+    return std::none_of(attributes->begin(), attributes->end(), [](const GraphicAttribute& a) {
         return a.name.ends_with("CornerOption") && a.value != "None";
     });
 }
