@@ -64,6 +64,8 @@ std::shared_ptr<const ResolvedObjectStyle> build(const WriterContext& context,
             resolved->text_frame_attributes = frame->attributes;
         }
     }
+    resolved->transparency_index =
+        std::make_shared<const AttributeIndex>(std::span<const AttributeEntry>(resolved->transparency_entries));
     return resolved;
 }
 

@@ -37,6 +37,7 @@ struct ResolvedObjectStyle {
     ElementAttributes style_attributes;
     ElementAttributes text_frame_attributes;
     std::vector<AttributeEntry> transparency_entries;
+    std::shared_ptr<const AttributeIndex> transparency_index;  // of the entries, as built
     std::optional<std::vector<std::uint32_t>> category_codes;
     std::optional<FootnoteOptions> footnote_options;
     std::optional<BaselineGrid> baseline_grid;

@@ -205,10 +205,13 @@ AttributeIndex index_of_base(const TransparencyBase& base) {
 // merged entries.
 struct BaseLookup {
     const TransparencyBase& base;
-    AttributeIndex index = index_of_base(base);
+    // A base that brings its own index (an applied style's, built once) is
+    // not sorted again for every item.
+    AttributeIndex own = base.item_index ? AttributeIndex(std::span<const AttributeEntry>()) : index_of_base(base);
+    const AttributeIndex& index() const { return base.item_index ? *base.item_index : own; }
 
     bool present() const { return base.style_list || base.item_entries; }
-    const AttributeValue* find(std::uint32_t id) const { return index.find(id); }
+    const AttributeValue* find(std::uint32_t id) const { return index().find(id); }
 };
 
 const AttributeValue kTrue{V::Integer{1}};
@@ -343,7 +346,8 @@ std::vector<RangeNote> write_transparency_elements(const WriterContext& context,
                                                    XmlWriter& writer, const AttributeList& attrs,
                                                    const ResolvedObjectStyle* style,
                                                    std::string_view owner) {
-    const TransparencyBase base{nullptr, style ? &style->transparency_entries : nullptr};
+    const TransparencyBase base{nullptr, style ? &style->transparency_entries : nullptr,
+                                style ? style->transparency_index.get() : nullptr};
     TransparencySettings settings = write_transparency_settings(context, attrs, false, base, owner);
     for (const Element& category : settings.categories) write_element_tree(writer, category);
     return std::move(settings.notes);

@@ -37,6 +37,7 @@ struct TransparencySettings {
 struct TransparencyBase {
     const AttributeList* style_list = nullptr;
     const std::vector<AttributeEntry>* item_entries = nullptr;
+    const AttributeIndex* item_index = nullptr;  // of item_entries, when built already
 };
 
 TransparencySettings write_transparency_settings(const WriterContext& context,
