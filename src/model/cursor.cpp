@@ -25,24 +25,7 @@ std::unexpected<Error> chunk_data_ends(std::uint64_t position) {
     return corrupt("chunk data ends while reading bytes at " + std::to_string(position));
 }
 
-Expected<std::uint8_t> Cursor::read_u8() {
-    if (!has(1)) return chunk_data_ends(position_);
-    return data_[position_++];
-}
-
-Expected<std::uint16_t> Cursor::read_u16() {
-    if (!has(2)) return chunk_data_ends(position_);
-    const std::uint16_t value = load_u16(data_, position_, order_);
-    position_ += 2;
-    return value;
-}
-
-Expected<std::uint32_t> Cursor::read_u32() {
-    if (!has(4)) return chunk_data_ends(position_);
-    const std::uint32_t value = load_u32(data_, position_, order_);
-    position_ += 4;
-    return value;
-}
+std::unexpected<Error> Cursor::data_ends() const { return chunk_data_ends(position_); }
 
 Expected<std::uint64_t> Cursor::read_u64() {
     if (!has(8)) return chunk_data_ends(position_);
@@ -61,13 +44,6 @@ Expected<void> Cursor::skip_bytes(std::uint64_t n) {
     if (!has(n)) return chunk_data_ends(position_);
     position_ += n;
     return {};
-}
-
-Expected<Bytes> Cursor::read_bytes(std::uint64_t n) {
-    if (!has(n)) return chunk_data_ends(position_);
-    Bytes out = data_.subspan(position_, n);
-    position_ += n;
-    return out;
 }
 
 Expected<std::vector<std::uint32_t>> Cursor::read_u32_list() {

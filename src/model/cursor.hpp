@@ -52,15 +52,34 @@ public:
     ByteOrder byte_order() const { return order_; }
     std::uint8_t string_tag() const { return string_tag_; }
 
-    Expected<std::uint8_t> read_u8();
-    Expected<std::uint16_t> read_u16();
-    Expected<std::uint32_t> read_u32();
+    // Inline: the readers call these for every field of every record.
+    Expected<std::uint8_t> read_u8() {
+        if (!has(1)) return data_ends();
+        return data_[position_++];
+    }
+    Expected<std::uint16_t> read_u16() {
+        if (!has(2)) return data_ends();
+        const std::uint16_t value = load_u16(data_, position_, order_);
+        position_ += 2;
+        return value;
+    }
+    Expected<std::uint32_t> read_u32() {
+        if (!has(4)) return data_ends();
+        const std::uint32_t value = load_u32(data_, position_, order_);
+        position_ += 4;
+        return value;
+    }
     Expected<std::uint64_t> read_u64();
     // The bits of read_u64 as an IEEE 754 double.
     Expected<double> read_f64();
     Expected<void> skip_bytes(std::uint64_t n);
     // Borrowed from the cursor's data, not swapped.
-    Expected<Bytes> read_bytes(std::uint64_t n);
+    Expected<Bytes> read_bytes(std::uint64_t n) {
+        if (!has(n)) return data_ends();
+        const Bytes out = data_.subspan(position_, n);
+        position_ += n;
+        return out;
+    }
     // A 32-bit count, then that many 32-bit values; the count is checked
     // against the bytes left before anything is allocated.
     Expected<std::vector<std::uint32_t>> read_u32_list();
@@ -82,6 +101,8 @@ public:
 
 private:
     bool has(std::uint64_t n) const { return fits(data_.size(), position_, n); }
+    // The error of a read past the end, at the current position.
+    std::unexpected<Error> data_ends() const;
 
     Bytes data_;
     std::uint64_t position_ = 0;
