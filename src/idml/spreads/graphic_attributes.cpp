@@ -338,7 +338,8 @@ void write_graphic_attributes(const WriterContext& context, XmlWriter& writer,
     const bool group = element == "Group";
     bool dashed = false;
     if (!group) {
-        for (const GraphicAttribute& a : *kept_item_graphic_attributes(context, item)) {
+        const auto attributes = kept_item_graphic_attributes(context, item);
+        for (const GraphicAttribute& a : *attributes) {
             if (a.name == "StrokeType") dashed = a.value == kDashed;
         }
     }
