@@ -1,7 +1,10 @@
 #include "idml/xml/xml_element.hpp"
 
 #include "idml/format.hpp"
+#include "idml/lookup.hpp"
 #include "idml/names.hpp"
+#include "model/document.hpp"
+#include "text.hpp"
 
 namespace quib {
 
@@ -21,6 +24,18 @@ void write_xml_element(XmlWriter& writer, const XmlElement& element, const UidSe
         writer.set_attribute("Name", name);
         writer.set_attribute("Value", value);
         writer.end_element();
+    }
+}
+
+void warn_unwritten_xml_content(const WriterContext& context) {
+    const XmlElementMap& elements = context.document.xml_elements;
+    for (const auto& [key, element] : elements) {
+        if (!element.content || element.content->kind != XmlContentKind::Object) continue;
+        if (cached_xml_content_ids(context).contains(element.content->uid)) continue;
+        const std::optional<std::uint32_t>& class_id = element.content->class_id;
+        push_writer_warning(context, "XML element " + format_xml_key(key) + ": content " +
+                                         std::to_string(element.content->uid) + " of class " +
+                                         (class_id ? hex0x(*class_id) : "none") + " left out");
     }
 }
 
