@@ -80,8 +80,8 @@ std::vector<ObjectSpec> linked_story(LinkPlace place) {
     for (ObjectSpec& object : objects) {
         if (object.uid != kLinkedStory + 1) continue;
         object.class_id = kRangeTreeStrandClass;
-        object.data = chunk_run(kLinkOrder, {{0x261, stories::block_list_chunk(kLinkOrder, story.strands[0].blocks)},
-                                             {0x16126, u32s(kLinkOrder, {kRangeTree})}});
+        const ByteVec blocks = stories::block_list_chunk(kLinkOrder, story.strands[0].blocks);
+        object.data = chunk_run(kLinkOrder, {{0x261, blocks}, {0x16126, u32s(kLinkOrder, {kRangeTree})}});
     }
     objects.push_back(object_of(
         kLinkOrder, kRangeTree, kRangeTreeClass,
@@ -99,7 +99,9 @@ std::vector<ObjectSpec> linked_story(LinkPlace place) {
         table.columns = 1;
         table.column_records = {{{1, {tables::f64_entry(kLinkOrder, 0xB60D, 100)}}}};
         table.blocks = {tables::full_grid(1, 1)};
-        for (ObjectSpec& object : tables::table_objects(kLinkOrder, table)) objects.push_back(std::move(object));
+        for (ObjectSpec& object : tables::table_objects(kLinkOrder, table)) {
+            objects.push_back(std::move(object));
+        }
     }
     if (place == LinkPlace::Note) {
         objects.push_back(object_of(kLinkOrder, kNoteMarker, kNoteClass,
@@ -121,15 +123,18 @@ std::vector<ObjectSpec> link_objects() {
         object_of(o, kUrlHyperlink, kHyperlinkObjectClass,
                   {{0x13502, hyperlinks::hyperlink_record(o, 16, kTextSource, kUrlKey, 0, "Link")}}),
         object_of(o, kCrossReference, kHyperlinkObjectClass,
-                  {{0x13502, hyperlinks::hyperlink_record(o, 16, kCrossReferenceSource, kTextKey, 0, "Xref")}}),
+                  {{0x13502,
+                    hyperlinks::hyperlink_record(o, 16, kCrossReferenceSource, kTextKey, 0, "Xref")}}),
         object_of(o, kUrlDestination, kUrlDestinationObjectClass,
                   {{0x13509, hyperlinks::destination_header(o, "Site", false, kUrlKey)}}),
         object_of(o, kTextDestination, kTextDestinationObjectClass,
                   {{0x13508, hyperlinks::destination_header(o, "Here", false, kTextKey)},
                    {0x13526, join({u32s(o, {0}), u16s(o, {0})})}}),
-        object_of(o, kDestinationMarker, kDestinationMarkerClass, {{0x1352B, u32s(o, {kTextDestination})}}),
+        object_of(o, kDestinationMarker, kDestinationMarkerClass,
+                  {{0x1352B, u32s(o, {kTextDestination})}}),
         object_of(o, kCrossReferenceFormat, kCrossReferenceFormatObjectClass,
-                  {{0x13593, hyperlinks::cross_reference_format(o, "Page", 0, {{0, true, "see "}, {3, true, ""}})}}),
+                  {{0x13593, hyperlinks::cross_reference_format(
+                                 o, "Page", 0, {{0, true, "see "}, {3, true, ""}})}}),
     };
     return objects;
 }
@@ -152,7 +157,9 @@ ByteVec linked_text_document(LinkPlace place) {
     spec.set_document(kLinkOrder);
     spec.objects = linked_story(place);
     for (ObjectSpec& object : link_objects()) spec.objects.push_back(std::move(object));
-    for (ObjectSpec& object : hostile_names::document_basic_objects()) spec.objects.push_back(std::move(object));
+    for (ObjectSpec& object : hostile_names::document_basic_objects()) {
+        spec.objects.push_back(std::move(object));
+    }
     spec.objects.push_back(object_of(kLinkOrder, 1, kLinkRootClass,
                                      {{0x301, counted(kLinkOrder, hostile_names::basic_layer_list())},
                                       {0x222, counted(kLinkOrder, {kLinkedStory})}}));

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "expect_error.hpp"
 #include "idml/format.hpp"
 #include "idml/names.hpp"
 #include "idml/package/package.hpp"
