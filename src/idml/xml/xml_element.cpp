@@ -32,10 +32,11 @@ void warn_unwritten_xml_content(const WriterContext& context) {
     for (const auto& [key, element] : elements) {
         if (!element.content || element.content->kind != XmlContentKind::Object) continue;
         if (cached_xml_content_ids(context).contains(element.content->uid)) continue;
-        const std::optional<std::uint32_t>& class_id = element.content->class_id;
-        push_writer_warning(context, "XML element " + format_xml_key(key) + ": content " +
-                                         std::to_string(element.content->uid) + " of class " +
-                                         (class_id ? hex0x(*class_id) : "none") + " left out");
+        const XmlContent& content = *element.content;
+        push_writer_warning(context, "XML content left out", [&] {
+            return "XML element " + format_xml_key(key) + ": content " + std::to_string(content.uid) +
+                   " of class " + (content.class_id ? hex0x(*content.class_id) : "none") + " left out";
+        });
     }
 }
 

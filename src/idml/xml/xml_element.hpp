@@ -13,9 +13,9 @@ namespace quib {
 void write_xml_element(XmlWriter& writer, const XmlElement& element, const UidSet& written);
 
 // Once per package, in key order: a warning for each element whose content
-// is an object of another class that the package does not write. Stories
-// and the items of content holders that are not written are dropped
-// without a word, as before.
+// is an object of another class that the package does not write (past the
+// first hundred, only counted). Stories and the items of content holders
+// that are not written are dropped without a word, as before.
 void warn_unwritten_xml_content(const WriterContext& context);
 
 }  // namespace quib

@@ -53,5 +53,17 @@ TEST(XmlContentTest, ElementsNameOnlyWhatThePackageWrites) {
     EXPECT_TRUE(references.sound()) << fixture::describe(references);
 }
 
+// One warning per element whose content is not written: a hostile document
+// tagging one unwritten object again and again gives a hundred and a count.
+TEST(XmlContentTest, WarningsOfContentLeftOutAreCountedPastAHundred) {
+    auto converted = fixture::convert_fixture(
+        tagged_content_document(std::vector<std::uint32_t>(150, kLooseImage)));
+    ASSERT_TRUE(converted) << fixture::error_text(converted);
+    ASSERT_EQ(converted->warnings.size(), 101u);
+    EXPECT_EQ(converted->warnings.front(), "XML element (1, 2): content 66 of class 0x1702 left out");
+    EXPECT_EQ(converted->warnings[99], "XML element (1, 101): content 66 of class 0x1702 left out");
+    EXPECT_EQ(converted->warnings.back(), "50 more like the last left out");
+}
+
 }  // namespace
 }  // namespace quib
