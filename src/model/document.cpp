@@ -149,12 +149,12 @@ void add_named_stories(Reader& reader, Document& doc) {
     for (std::uint32_t uid : missing) {
         const std::string story = "story " + std::to_string(uid);
         if (taken.contains(uid)) {
-            reader.push_list_warning("story named by a frame", [&] {
+            reader.push_warning("story named by a frame", [&] {
                 return story + " is named by a frame but is another object; its frames name no story";
             });
             continue;
         }
-        reader.push_list_warning("story named by a frame", [&] {
+        reader.push_warning("story named by a frame", [&] {
             return story + " is named by a frame but is not in the document; written empty";
         });
         Story empty;
