@@ -127,9 +127,8 @@ RenderedPackage render_package_parts(const Document& document, std::string_view 
     return {std::move(parts), context.warnings.take()};
 }
 
-Expected<std::vector<std::string>> write_idml_package(const Document& document,
-                                                      std::string_view document_name,
-                                                      ByteSink& sink) {
+Expected<WarningList> write_idml_package(const Document& document, std::string_view document_name,
+                                         ByteSink& sink) {
     if (count_package_entries(document) > kMaxZipEntries) {
         return std::unexpected(too_many_zip_entries());
     }
@@ -145,8 +144,8 @@ Expected<std::vector<std::string>> write_idml_package(const Document& document,
     return std::move(package.warnings);
 }
 
-Expected<std::vector<std::string>> write_idml_package_for_audit(const Document& document,
-                                                                std::string_view document_name) {
+Expected<WarningList> write_idml_package_for_audit(const Document& document,
+                                                   std::string_view document_name) {
     DiscardSink sink;
     return write_idml_package(document, document_name, sink);
 }

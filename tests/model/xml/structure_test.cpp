@@ -364,7 +364,7 @@ TEST(XmlElementTreeTest, HundredThousandNodesWideAndInOneChain) {
     auto deep_elements = build_xml_elements(deep, tags);
     ASSERT_TRUE(deep_elements);
     EXPECT_EQ(deep_elements->size(), kMaxXmlElementDepth);
-    EXPECT_EQ(deep.warnings().size(), kCount - kMaxXmlElementDepth);
+    EXPECT_EQ(deep.warnings().count(), kCount - kMaxXmlElementDepth);
 }
 
 }  // namespace
