@@ -7,7 +7,7 @@ namespace quib {
 namespace {
 
 // The closing line lists its kinds while it stays this short.
-constexpr std::size_t kClosingLineBytes = 200;
+constexpr std::size_t kClosingLineBytes = 400;
 
 }  // namespace
 
