@@ -177,9 +177,10 @@ void set_story_orientations(Reader& reader, std::vector<Story>& stories) {
         if (same && codes.front() != kOrientationUnknown) {
             story.frame_orientation = codes.front();
         } else {
-            reader.push_warning("story " + std::to_string(story.uid) +
-                                ": text orientation of its frames is not known or differs; "
-                                "written as horizontal");
+            reader.push_warning("story orientation unknown", [&] {
+                return "story " + std::to_string(story.uid) +
+                       ": text orientation of its frames is not known or differs; " "written as horizontal";
+            });
             story.frame_orientation = kOrientationUnknown;
         }
     }

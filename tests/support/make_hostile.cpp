@@ -6,6 +6,7 @@
 
 #include "hostile_fixtures.hpp"
 #include "hostile_name_fixtures.hpp"
+#include "hostile_warning_fixtures.hpp"
 
 namespace {
 
@@ -50,5 +51,10 @@ int main(int argc, char** argv) {
     write(folder + "/thread_listed_over_and_over.indd", threaded_frames(2000, 150));
     write(folder + "/repeated_grid_and_index.indd", repeated_grid_and_index());
     write(folder + "/repeated_list_members.indd", repeated_list_members(60000, 2000));
+    using namespace quib::fixture::hostile_warnings;
+    write(folder + "/repeated_group_members.indd", repeated_group_members(280000, 3000));
+    write(folder + "/cut_short_text_variables.indd", cut_short_text_variables(58000));
+    write(folder + "/many_warning_kinds.indd", many_warning_kinds(16000));
+    write(folder + "/repeats_in_many_lists.indd", repeats_in_many_lists(200, 3900));
     return 0;
 }

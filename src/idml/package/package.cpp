@@ -136,9 +136,8 @@ Expected<void> write_package_archive(const PackageParts& parts, ByteSink& sink) 
     return sink.flush();
 }
 
-Expected<std::vector<std::string>> write_idml_package(const Document& document,
-                                                      std::string_view document_name,
-                                                      ByteSink& sink) {
+Expected<WarningList> write_idml_package(const Document& document, std::string_view document_name,
+                                         ByteSink& sink) {
     if (count_package_entries(document) > kMaxZipEntries) {
         return std::unexpected(too_many_zip_entries());
     }
@@ -149,8 +148,8 @@ Expected<std::vector<std::string>> write_idml_package(const Document& document,
     return std::move(package.warnings);
 }
 
-Expected<std::vector<std::string>> write_idml_package_for_audit(const Document& document,
-                                                                std::string_view document_name) {
+Expected<WarningList> write_idml_package_for_audit(const Document& document,
+                                                   std::string_view document_name) {
     DiscardSink sink;
     return write_idml_package(document, document_name, sink);
 }

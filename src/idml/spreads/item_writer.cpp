@@ -77,8 +77,10 @@ void write_article_children(const WriterContext& context, XmlWriter& writer,
             if (!list.empty()) list += ", ";
             list += std::to_string(uid);
         }
-        push_writer_warning(context, "group " + std::to_string(item.uid) + ": article children [" +
-                                         list + "] left out: not written in the group");
+        push_writer_warning(context, "group article children not written", [&] {
+            return "group " + std::to_string(item.uid) + ": article children [" + list +
+                   "] left out: not written in the group";
+        });
     }
     std::string refs;
     for (std::uint32_t uid : in_group) {
@@ -251,9 +253,10 @@ void write_form_states(const WriterContext& context, XmlWriter& writer, const Pa
         if (form.kind != kMultiState) {
             auto name = state_type_name(state.code);
             if (!name) {
-                push_writer_warning(context, "item " + std::to_string(item.uid) + ": state type " +
-                                                 std::to_string(state.code) +
-                                                 " is not known; state left out");
+                push_writer_warning(context, "form state type unknown", [&] {
+                    return "item " + std::to_string(item.uid) + ": state type " +
+                           std::to_string(state.code) + " is not known; state left out";
+                });
                 continue;
             }
             type = "enumeration";

@@ -127,18 +127,24 @@ Expected<XmlElementMap> build_xml_elements(
         if (node.is_root) continue;
         const auto tag = tag_names.find(node.tag);
         if (tag == tag_names.end()) {
-            reader.push_warning("XML element " + format_xml_key(key) + " left out: tag " +
-                                std::to_string(node.tag) + " unknown");
+            reader.push_warning("XML element of an unknown tag", [&] {
+                return "XML element " + format_xml_key(key) + " left out: tag " +
+                       std::to_string(node.tag) + " unknown";
+            });
             continue;
         }
         const Chain& chain = chains.resolve(node);
         if (chain.length > kMaxXmlElementDepth) {
-            reader.push_warning("XML element " + format_xml_key(key) + " left out: nested more than " +
-                                std::to_string(kMaxXmlElementDepth) + " deep");
+            reader.push_warning("XML element nested too deep", [&] {
+                return "XML element " + format_xml_key(key) + " left out: nested more than " +
+                       std::to_string(kMaxXmlElementDepth) + " deep";
+            });
             continue;
         }
         if (!chain.reaches_root) {
-            reader.push_warning("XML element " + format_xml_key(key) + " left out: no path to the root");
+            reader.push_warning("XML element without a path to the root", [&] {
+                return "XML element " + format_xml_key(key) + " left out: no path to the root";
+            });
             continue;
         }
         auto content = read_content(reader, node, holders);

@@ -337,10 +337,12 @@ TEST(XmlElementTreeTest, ChainsPastTheDepthLimit) {
     for (std::uint32_t i = 1; i <= 100; ++i) hundredth += "i" + hex(i);
     EXPECT_EQ(built.elements.at({2, 100}).self_id, hundredth);
     EXPECT_FALSE(built.elements.contains({2, 101}));
-    ASSERT_EQ(built.warnings.size(), 50u + 101u + 100u);
+    // 151 too deep: past the hundredth of the kind they are counted.
+    ASSERT_EQ(built.warnings.size(), 100u + 1u + 100u);
     EXPECT_EQ(built.warnings.front(), "XML element (2, 101) left out: nested more than 100 deep");
     EXPECT_EQ(built.warnings[50], "XML element (3, 0) left out: nested more than 100 deep");
-    EXPECT_EQ(built.warnings[151], "XML element (4, 0) left out: no path to the root");
+    EXPECT_EQ(built.warnings[100], "51 more like the last left out");
+    EXPECT_EQ(built.warnings[101], "XML element (4, 0) left out: no path to the root");
 }
 
 // A hundred thousand elements, wide or in one chain: every chain is resolved
@@ -366,7 +368,7 @@ TEST(XmlElementTreeTest, HundredThousandNodesWideAndInOneChain) {
     auto deep_elements = build_xml_elements(deep, tags);
     ASSERT_TRUE(deep_elements);
     EXPECT_EQ(deep_elements->size(), kMaxXmlElementDepth);
-    EXPECT_EQ(deep.warnings().size(), kCount - kMaxXmlElementDepth);
+    EXPECT_EQ(deep.warnings().count(), kCount - kMaxXmlElementDepth);
 }
 
 }  // namespace
