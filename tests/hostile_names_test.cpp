@@ -152,12 +152,15 @@ TEST(HostileNamesTest, WorkGrowsWithTheFileAndEveryReferenceResolves) {
          [](const HostileConversion& c, std::size_t n) {
              EXPECT_EQ(c.warnings[0], "style 4096 has no name record; left out");
              EXPECT_EQ(c.warnings[100], std::to_string(2 * n - 100) + " more like the last left out");
-             // Every run, next style and based-on names the root styles instead.
+             // Every run and next style names the kind's default instead; a
+             // based-on is the root style of the default values.
              const std::string& story = c.parts.at(story_part_path(0x100));
-             EXPECT_EQ(count_of(story, "AppliedParagraphStyle=\"ParagraphStyle/$ID/[No paragraph style]\""), n);
+             EXPECT_EQ(count_of(story, "AppliedParagraphStyle=\"ParagraphStyle/$ID/NormalParagraphStyle\""), n);
              EXPECT_EQ(count_of(story, "AppliedCharacterStyle=\"CharacterStyle/$ID/[No character style]\""), n);
              const std::string& styles = c.parts.at("Resources/Styles.xml");
-             EXPECT_EQ(count_of(styles, "NextStyle=\"ParagraphStyle/$ID/[No paragraph style]\""), n);
+             // The default style's own NextStyle is the one more.
+             EXPECT_EQ(count_of(styles, "NextStyle=\"ParagraphStyle/$ID/NormalParagraphStyle\""), n + 1);
+             EXPECT_EQ(count_of(styles, "<BasedOn type=\"object\""), 0u);
          }},
     };
     for (const HostileCase& c : cases) {

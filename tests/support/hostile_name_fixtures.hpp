@@ -32,6 +32,7 @@ inline constexpr std::uint32_t kBasicLayer = 0xF00001;
 inline constexpr std::uint32_t kBasicParagraphRoot = 0xF00004;
 inline constexpr std::uint32_t kBasicParagraphStyle = 0xF00005;
 inline constexpr std::uint32_t kBasicCharacterRoot = 0xF00006;
+inline constexpr std::uint32_t kBasicObjectStyle = 0xF00007;
 std::vector<std::uint32_t> basic_layer_list();
 std::vector<ChunkObject> document_basics();
 // The same as objects of a container, in UID order.

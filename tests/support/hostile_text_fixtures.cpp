@@ -75,7 +75,7 @@ std::vector<ChunkObject> document_basics() {
         {kBasicParagraphRoot, kTextStyleClass, style("[No paragraph style]", true)},
         {kBasicParagraphStyle, kTextStyleClass, style("NormalParagraphStyle", true)},
         {kBasicCharacterRoot, kTextStyleClass, style("[No character style]", false)},
-        {kBasicCharacterRoot + 1, 0x1B901, {{0x1B907, object_style_name_record(o, 0, "[None]", true)}}},
+        {kBasicObjectStyle, 0x1B901, {{0x1B907, object_style_name_record(o, 0, "[None]", true)}}},
     };
 }
 

@@ -30,32 +30,33 @@ std::string qualify_style_name(const WriterContext& context, std::uint32_t uid,
     return qualified;
 }
 
+const TextStyle* find_written_text_style(const WriterContext& context, std::uint32_t uid,
+                                         bool paragraph) {
+    const auto found = context.document.text_styles.find(uid);
+    if (uid == 0 || found == context.document.text_styles.end() ||
+        found->second.is_paragraph != paragraph || context.long_named_styles.contains(uid)) {
+        return nullptr;
+    }
+    return &found->second;
+}
+
 std::string format_style_reference(const WriterContext& context, bool lookup, std::uint32_t uid,
                                    bool paragraph) {
-    // UID 0 names no style: the kind's default, as when there is nothing to look up.
-    if (!lookup || uid == 0) {
-        return paragraph ? "ParagraphStyle/$ID/NormalParagraphStyle"
-                         : "CharacterStyle/$ID/[No character style]";
-    }
-    const auto found = context.document.text_styles.find(uid);
-    if (found == context.document.text_styles.end() || found->second.is_paragraph != paragraph ||
-        context.long_named_styles.contains(uid)) {
-        return root_style_reference(paragraph);
-    }
-    const TextStyle& style = found->second;
+    const TextStyle* style = lookup ? find_written_text_style(context, uid, paragraph) : nullptr;
+    if (!style) return default_style_reference(paragraph);
     return text_style_reference(paragraph,
-                                qualify_style_name(context, style.uid, style.name, style.builtin));
+                                qualify_style_name(context, style->uid, style->name, style->builtin));
+}
+
+std::string default_style_reference(bool paragraph) {
+    return paragraph ? "ParagraphStyle/$ID/NormalParagraphStyle"
+                     : "CharacterStyle/$ID/[No character style]";
 }
 
 std::string text_style_reference(bool paragraph, std::string_view qualified) {
     std::string reference(paragraph ? "ParagraphStyle/" : "CharacterStyle/");
     append_escaped_name(reference, qualified);
     return reference;
-}
-
-std::string root_style_reference(bool paragraph) {
-    return paragraph ? "ParagraphStyle/$ID/[No paragraph style]"
-                     : "CharacterStyle/$ID/[No character style]";
 }
 
 std::optional<std::string> format_object_style_reference(const WriterContext& context,
@@ -95,7 +96,10 @@ bool is_root_style_name(bool builtin, std::string_view name) {
 std::optional<TypedValue> make_based_on_value(const WriterContext& context, std::uint32_t uid,
                                               bool paragraph, std::string_view default_text) {
     if (uid == 0) return TypedValue{"string", std::string(default_text)};
-    if (!context.document.text_styles.contains(uid)) return std::nullopt;
+    // A style left out for its name counts as one the document does not hold.
+    if (!context.document.text_styles.contains(uid) || context.long_named_styles.contains(uid)) {
+        return std::nullopt;
+    }
     std::string reference = format_style_reference(context, true, uid, paragraph);
     const std::size_t slash = reference.find('/');
     if (slash != std::string::npos) {
