@@ -78,6 +78,17 @@ ByteVec deep_style_groups(std::size_t depth, std::size_t name_length);
 ByteVec wide_style_group(std::size_t count);
 ByteVec wide_topic_fan(std::size_t count);
 
+// A table of `rows` x `columns` text cells, each one paragraph set in a
+// paragraph style that sits three groups deep, the groups named by
+// `name_length` letters and the style by 100: every cell's paragraph names
+// the whole path again.
+ByteVec deep_styled_table(std::size_t rows, std::size_t columns, std::size_t name_length);
+
+// `count` paragraph styles whose next style is one style three groups
+// deep, the groups named by 1,300 letters: every next style names the
+// whole path again, where no text applies the style.
+ByteVec styles_naming_a_deep_style(std::size_t count);
+
 // `count` paragraph and `count` character styles without their name record,
 // applied by the runs of a story, by the next style and based-on of named
 // styles, listed by the root groups, and applied by the footnote options.

@@ -145,6 +145,24 @@ ByteVec wide_style_group(std::size_t count) {
     return style_document(styles, {});
 }
 
+ByteVec styles_naming_a_deep_style(std::size_t count) {
+    StyleObjects styles(kTextOrder);
+    constexpr std::uint32_t kDeep = 0x40;
+    std::vector<std::uint32_t> members{kBasicParagraphRoot, kBasicParagraphStyle, 0x30};
+    for (std::uint32_t level = 0; level < 3; ++level) {
+        styles.named_group(0x30 + level, letters(1300, level), {level < 2 ? 0x31 + level : kDeep});
+    }
+    styles.text_style(kDeep, {.based_on = kBasicParagraphStyle, .name = letters(100, 7)});
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto uid = static_cast<std::uint32_t>(0x1000 + i);
+        members.push_back(uid);
+        styles.text_style(uid, {.next_style = kDeep, .based_on = kBasicParagraphStyle,
+                                .name = short_name(i)});
+    }
+    styles.root_group(0x20, kParagraphStyleRoot, members);
+    return style_document(styles, {});
+}
+
 ByteVec styles_without_names(std::size_t count) {
     StyleObjects styles(kTextOrder);
     std::vector<std::uint32_t> paragraph_members{kBasicParagraphRoot, kBasicParagraphStyle};

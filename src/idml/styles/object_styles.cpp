@@ -44,7 +44,9 @@ std::optional<Element> based_on_property(const WriterContext& context, const Obj
     if (b.builtin && b.name == "[None]") {
         return Element{"BasedOn", {{"type", "string"}}, {}, "$ID/[None]"};
     }
-    return Element{"BasedOn", {{"type", "object"}}, {}, object_style_self(context, b)};
+    std::optional<std::string> reference = format_object_style_reference(context, b.uid);
+    if (!reference) return std::nullopt;
+    return Element{"BasedOn", {{"type", "object"}}, {}, std::move(*reference)};
 }
 
 void write_one_object_style(const WriterContext& context, XmlWriter& writer,
@@ -96,7 +98,8 @@ void write_object_style_group(const WriterContext& context, XmlWriter& writer) {
     const std::string none_self = object_style_self(context, none);
     bool has_none = false;
     for (const auto& [uid, style] : context.document.object_styles) {
-        if (!context.long_named_styles.contains(uid) && object_style_self(context, style) == none_self) {
+        if (!context.long_named_styles.contains(uid) &&
+            object_style_self(context, style) == none_self) {
             has_none = true;
             break;
         }

@@ -35,9 +35,14 @@ const TextStyle* find_written_text_style(const WriterContext& context, std::uint
 // qualified name of the written text style with the UID (see
 // find_written_text_style). The kind's default, default_style_reference,
 // when `lookup` is false or the UID names no such style: a UID of the other
-// kind too, whose name behind this kind's word would name nothing.
+// kind too, whose name behind this kind's word would name nothing. Also the
+// default when the context's budget of repeated names cannot pay for it.
 std::string format_style_reference(const WriterContext& context, bool lookup, std::uint32_t uid,
                                    bool paragraph);
+
+// The reference of a text style, its Self: it pays nothing from the budget
+// of repeated names, which only references to the style do.
+std::string own_text_style_reference(const WriterContext& context, const TextStyle& style);
 
 // "ParagraphStyle/$ID/NormalParagraphStyle" or "CharacterStyle/$ID/[No
 // character style]": what a reference to no style names. The package always
@@ -49,16 +54,22 @@ std::string default_style_reference(bool paragraph);
 std::string text_style_reference(bool paragraph, std::string_view qualified);
 
 // "ObjectStyle/" and the escaped qualified name; none when the document has
-// no object style with the UID or it is left out for its long name.
+// no object style with the UID, it is left out for its long name, or the
+// budget of repeated names cannot pay for the reference.
 std::optional<std::string> format_object_style_reference(const WriterContext& context,
                                                          std::uint32_t uid);
 
 // The kind ("CellStyle", "TableStyle"), "/" and the escaped qualified name;
 // the kind's default style ("CellStyle/$ID/[None]", "TableStyle/$ID/[No
 // table style]"), which the package always holds, for a style left out for
-// its long name.
+// its long name. Said as a reference to the style: past the budget of
+// repeated names, the default.
 std::string format_style_self_id(const WriterContext& context, std::string_view kind,
                                  const NamedStyle& style);
+
+// The same as the style's own Self, which the budget does not pay for.
+std::string style_self_id(const WriterContext& context, std::string_view kind,
+                          const NamedStyle& style);
 
 // "TOCStyle/" and the escaped name ("$ID/" before a built-in one); TOC
 // styles sit in no group.

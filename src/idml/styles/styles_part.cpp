@@ -47,7 +47,7 @@ void write_missing_fixed_styles(const WriterContext& context, XmlWriter& writer,
     std::set<std::string> written;
     for (const auto& [uid, style] : context.document.text_styles) {
         if (find_written_text_style(context, uid, family.paragraph)) {
-            written.insert(format_style_reference(context, true, uid, family.paragraph));
+            written.insert(own_text_style_reference(context, style));
         }
     }
     // UIDs no text style has (0 names none), so that no group path or
@@ -88,8 +88,7 @@ void write_text_family(const WriterContext& context, XmlWriter& writer, const St
             context.long_named_styles.contains(uid)) {
             continue;
         }
-        if (!written.references.insert(format_style_reference(context, true, uid, family.paragraph))
-                 .second) {
+        if (!written.references.insert(own_text_style_reference(context, style)).second) {
             continue;
         }
         write_text_style(context, writer, style, family.style_element);
@@ -105,14 +104,14 @@ void write_table_family(const WriterContext& context, XmlWriter& writer, const S
     write_default_table_style(context, writer, family.style_element);
     std::set<std::string> written;
     if (const NamedStyle* own = find_default_table_style(styles, default_name)) {
-        written.insert(format_style_self_id(context, family.style_element, *own));
+        written.insert(style_self_id(context, family.style_element, *own));
     }
     if (const StyleGroup* root = find_root_group(context.document, family.root_kind)) {
         write_table_style_group(context, writer, *root, family.style_element, styles, written);
     }
     for (const auto& [uid, style] : styles) {
         if (context.long_named_styles.contains(uid)) continue;
-        if (!written.insert(format_style_self_id(context, family.style_element, style)).second) {
+        if (!written.insert(style_self_id(context, family.style_element, style)).second) {
             continue;
         }
         write_table_style(context, writer, family.style_element, style, styles);
