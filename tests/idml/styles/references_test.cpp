@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "idml/context.hpp"
+#include "idml/styles/reference_budget.hpp"
 #include "model/document.hpp"
 
 namespace quib {
@@ -106,6 +107,23 @@ TEST(StyleReferencesTest, QualifiedNamesAndReferences) {
         {"TOC style with a colon", toc_style_self_id(TocStyle{1, "a:b", false}), "TOCStyle/a%3ab"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.got, c.expected) << c.name;
+}
+
+// The estimate made before the package is written measures each name as
+// the references that are written spell it.
+TEST(StyleReferencesTest, NamesMeasuredAsReferencesSpellThem) {
+    const Document document = reference_document();
+    const WriterContext context(document, "doc");
+    for (const std::uint32_t uid : {kHead, kPercent, kReturn, kColon, kBuiltIn}) {
+        const TextStyle& style = document.text_styles.at(uid);
+        const std::string reference = format_style_reference(context, true, uid, true);
+        EXPECT_EQ(escaped_qualified_name_bytes(context.style_group_paths, uid, style.name, style.builtin),
+                  reference.size() - std::string_view("ParagraphStyle/").size())
+            << reference;
+    }
+    const NamedStyle& cell = document.cell_styles.at(kCell);
+    EXPECT_EQ(escaped_qualified_name_bytes(context.style_group_paths, kCell, cell.name, cell.builtin),
+              format_style_self_id(context, "CellStyle", cell).size() - std::string_view("CellStyle/").size());
 }
 
 TEST(StyleReferencesTest, BasedOnValues) {
