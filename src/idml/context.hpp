@@ -50,7 +50,11 @@ struct TopicSelfIds {
 // mutable, as the program writes one part at a time on one thread.
 struct WriterContext {
     // Fills every field from the document, in the order they are declared.
-    WriterContext(const Document& document, std::string_view document_name);
+    // `left_out_for_references`, when given, are the styles to leave out for
+    // their references (what a first writing of the package found); else
+    // an estimate chooses them.
+    WriterContext(const Document& document, std::string_view document_name,
+                  const UidSet* left_out_for_references = nullptr);
     WriterContext(const WriterContext&) = delete;
     WriterContext& operator=(const WriterContext&) = delete;
 
@@ -58,10 +62,16 @@ struct WriterContext {
     std::string document_name;
     const Document& document;
     // Styles and style groups left out for a Self id longer than
-    // kMaxPathNameBytes or past the budget of repeated path bytes, and why;
-    // filled by style_group_paths' initializer.
+    // kMaxPathNameBytes or past the budget of repeated path bytes (their own
+    // or their references'), and why.
     PathsLeftOut long_named_styles;
     StyleGroupPaths style_group_paths;
+    // The styles of long_named_styles left out because their references
+    // would pass the budget.
+    UidSet left_out_for_references;
+    // What the references of the styles written may still repeat of their
+    // names; a style whose reference it cannot pay is named by the default.
+    mutable ReferenceBudget reference_budget;
     mutable WarningList warnings;
     mutable ValuesCache values_cache;
     std::vector<std::uint32_t> page_alternate_layouts;  // per page: its alternate layout's section

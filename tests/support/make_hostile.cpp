@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
     write(folder + "/deep_style_groups.indd", deep_style_groups(100, 18000));
     write(folder + "/styles_without_names.indd", styles_without_names(10000));
     write(folder + "/wide_style_group.indd", wide_style_group(40000));
+    write(folder + "/deep_styled_table.indd", deep_styled_table(240, 240, 1300));
     write(folder + "/wide_topic_fan.indd", wide_topic_fan(100000));
     write(folder + "/repeated_story_small.indd", repeated_story(130000, 2000));
     write(folder + "/repeated_story_large.indd", repeated_story(920000, 2000));

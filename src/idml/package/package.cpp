@@ -96,8 +96,10 @@ std::size_t count_package_entries(const Document& document) {
            count_distinct_uids(document.spreads) + count_distinct_uids(document.stories);
 }
 
-RenderedPackage render_package_parts(const Document& document, std::string_view document_name) {
-    const WriterContext context(document, document_name);
+namespace {
+
+RenderedPackage render_parts(const WriterContext& context, std::string_view document_name) {
+    const Document& document = context.document;
     PackageParts parts;
     insert_part(parts, kContainerPath, std::string(kContainerXml));
     insert_part(parts, kDesignmapPath, write_designmap(context, document_name));
@@ -125,6 +127,25 @@ RenderedPackage render_package_parts(const Document& document, std::string_view 
     const std::unordered_set<std::string> used = collect_used_swatches(parts);
     insert_part(parts, kGraphicPath, write_graphic_xml(context, used));
     return {std::move(parts), context.warnings.take()};
+}
+
+}  // namespace
+
+RenderedPackage render_package_parts(const Document& document, std::string_view document_name) {
+    UidSet left_out;
+    {
+        const WriterContext context(document, document_name);
+        RenderedPackage package = render_parts(context, document_name);
+        const UidSet& past = context.reference_budget.over_budget();
+        if (past.empty()) return package;
+        left_out = context.left_out_for_references;
+        left_out.insert(past.begin(), past.end());
+    }
+    // Some style's references passed the budget of repeated names while the
+    // parts were written, and its later ones named the default: written
+    // again with those styles left out, each is named one way throughout.
+    const WriterContext context(document, document_name, &left_out);
+    return render_parts(context, document_name);
 }
 
 Expected<void> write_package_archive(const PackageParts& parts, ByteSink& sink) {
