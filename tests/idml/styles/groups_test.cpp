@@ -39,7 +39,12 @@ TEST(StyleGroupWriterTest, NameClashesAndRepeatsAreToldApart) {
     EXPECT_TRUE(read_warnings.empty());
     const WriterContext context(*document, "clash");
     const std::string xml = write_styles_xml(context);
-    EXPECT_EQ(context.warnings, (std::vector<std::string>{
+    // The fixed styles this document lacks are written from the defaults,
+    // each with its own warning; only the group's warnings are checked here.
+    std::vector<std::string> group_warnings;
+    for (const auto& w : context.warnings)
+        if (w.starts_with("style ")) group_warnings.push_back(w);
+    EXPECT_EQ(group_warnings, (std::vector<std::string>{
                                     "style 14 has the same name as style 10; left out of group 101",
                                     "style 12 is listed twice; left out of group 110",
                                     "style 13 has the same name as style 11; left out of group 110",
