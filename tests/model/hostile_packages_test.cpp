@@ -50,12 +50,8 @@ TEST(HostilePackages, EveryReferenceResolves) {
 // The two documents of the database's own faults hold nothing but the
 // repeated objects: no colour, no style. Their packages name the Black and
 // Paper colours, the basic paragraph style and the [None] object style from
-// the fixed defaults, which the package does not hold yet when the document
-// lacks them.
+// the fixed defaults; the package writes each from the defaults.
 TEST(HostilePackages, DocumentsWithoutColoursOrStylesResolveEveryReference) {
-    GTEST_SKIP() << "blocked: the fixed default references (Color/Black, Color/Paper, "
-                    "ParagraphStyle/$ID/NormalParagraphStyle, ObjectStyle/$ID/[None]) name "
-                    "swatches and styles that a document without them does not give the package";
     expect_references_resolve(repeated_class_entries(30, 1000));
     expect_references_resolve(interleaved_record_locations(30));
 }

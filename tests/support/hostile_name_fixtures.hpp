@@ -27,12 +27,14 @@ struct ChunkObject {
 // two layers (root chunk 0x301 must list basic_layer_list(); the first layer
 // of that list holds no item and is not written), the Black and Paper
 // colours, the root paragraph and character styles, the basic paragraph
-// style and the [None] object style. Little-endian, UIDs from 0xF00000.
+// style, the [None] object style, and a preference object listing the
+// [Default] numbering list. Little-endian, UIDs from 0xF00000.
 inline constexpr std::uint32_t kBasicLayer = 0xF00001;
 inline constexpr std::uint32_t kBasicParagraphRoot = 0xF00004;
 inline constexpr std::uint32_t kBasicParagraphStyle = 0xF00005;
 inline constexpr std::uint32_t kBasicCharacterRoot = 0xF00006;
 inline constexpr std::uint32_t kBasicObjectStyle = 0xF00007;
+inline constexpr std::uint32_t kBasicPreferences = 0xF00008;
 std::vector<std::uint32_t> basic_layer_list();
 std::vector<ChunkObject> document_basics();
 // The same as objects of a container, in UID order.

@@ -76,6 +76,10 @@ std::vector<ChunkObject> document_basics() {
         {kBasicParagraphStyle, kTextStyleClass, style("NormalParagraphStyle", true)},
         {kBasicCharacterRoot, kTextStyleClass, style("[No character style]", false)},
         {kBasicObjectStyle, 0x1B901, {{0x1B907, object_style_name_record(o, 0, "[None]", true)}}},
+        // The preference object lists the default numbering list.
+        {kBasicPreferences, 0x2202, {{0x1A49B, ByteWriter(o).u32(kBasicPreferences + 1).u16(0).take()}}},
+        {kBasicPreferences + 1, 0x1A483,
+         {{0x1A49A, join({flagged(o, "[Default]", true), ByteVec{0, 0, 0}})}}},
     };
 }
 

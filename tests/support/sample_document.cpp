@@ -140,6 +140,14 @@ void swatches(items::ItemDocument& doc) {
     doc.add(colour::colour_object(o, kBlue, blue));
 }
 
+// The preference object lists the numbering lists: the [Default] list
+// every document holds.
+void numbering_lists(items::ItemDocument& doc) {
+    doc.object(kPreferences, 0x2202, {{0x1A49B, ByteWriter(o).u32(kDefaultList).u16(0).take()}});
+    doc.object(kDefaultList, 0x1A483,
+               {{0x1A49A, join({flagged(o, "[Default]", true), ByteVec{0, 0, 0}})}});
+}
+
 // Section 1 starts on the page, numbered from 1 in Arabic numerals.
 ByteVec section_record() {
     ByteWriter w(o);
@@ -178,6 +186,7 @@ InddSpec sample_document() {
     picture_frame(doc);
 
     swatches(doc);
+    numbering_lists(doc);
     doc.list_stories({kStory});
     for (ObjectSpec& object : text_objects()) doc.add(std::move(object));
 

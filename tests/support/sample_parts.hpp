@@ -15,7 +15,7 @@ inline constexpr ByteOrder kOrder = ByteOrder::Little;
 inline constexpr ByteOrder o = kOrder;
 
 enum Uid : std::uint32_t {
-    kInternalLayer = 0x04, kLayer, kSection, kLayerColour,
+    kInternalLayer = 0x04, kLayer, kSection, kLayerColour, kPreferences, kDefaultList,
     kMaster = 0x10, kMasterLayer, kMasterPage,
     kSpread = 0x20, kSpreadLayer, kPage,
     kFirstFrame = 0x30, kFirstContent, kFirstFrameObject,

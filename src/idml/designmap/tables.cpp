@@ -1,4 +1,5 @@
 // Composition tables, numbering lists, named grids and motion presets.
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -91,21 +92,27 @@ std::optional<std::string_view> index_header_set_name(std::string_view option_na
     return std::nullopt;
 }
 
+// The default values of paragraphs name the default list: when the document
+// has none of that name, it is written first, as a new document holds it.
 void write_numbering_lists(const WriterContext& context, XmlWriter& writer) {
-    std::vector<NumberingList> lists = context.document.numbering_lists;
-    if (lists.empty()) {
-        NumberingList standard;
-        standard.name = "$ID/[Default]";
-        lists.push_back(standard);
-    }
-    for (const NumberingList& list : lists) {
+    constexpr std::string_view kDefaultList = "$ID/[Default]";
+    const std::vector<NumberingList>& lists = context.document.numbering_lists;
+    const auto write_list = [&](const NumberingList& list) {
         writer.write_empty_element(
             "NumberingList",
             {{"Self", "NumberingList/" + escape_name(list.name)},
              {"Name", list.name},
              {"ContinueNumbersAcrossStories", boolean_text(list.continue_across_stories)},
              {"ContinueNumbersAcrossDocuments", boolean_text(list.continue_across_documents)}});
+    };
+    if (std::ranges::none_of(lists, [&](const NumberingList& list) { return list.name == kDefaultList; })) {
+        push_writer_warning(context, "numbering list " + std::string(kDefaultList) +
+                                         " is not in the document; written from the defaults");
+        NumberingList standard;
+        standard.name = kDefaultList;
+        write_list(standard);
     }
+    for (const NumberingList& list : lists) write_list(list);
 }
 
 std::string named_grid_self_id(const NamedGrid& grid) {

@@ -1,4 +1,6 @@
 // Color and Tint swatches.
+#include <algorithm>
+
 #include "idml/format.hpp"
 #include "idml/swatches/graphic_writer.hpp"
 #include "idml/names.hpp"
@@ -48,6 +50,22 @@ void set_alternate(XmlWriter& writer, const Colour& colour) {
     }
 }
 
+// The colours fixed texts name: the default values of text, rules, table
+// borders and gradient stops name Black, the gap colours Paper. Each is
+// written as a new document holds it when no colour of the document gives
+// its Self.
+struct FixedColour {
+    std::string_view name;
+    double black;        // the CMYK black value, as stored (0..1)
+    std::uint32_t kind;  // the override code
+    bool editable;
+};
+constexpr FixedColour kFixedColours[] = {
+    {"Black", 1, 2, false},
+    {"Paper", 0, 1, true},
+};
+constexpr std::uint32_t kSwatchCreator = 7937;
+
 void write_colour(XmlWriter& writer, const GraphicScope& scope, const Colour& colour) {
     const std::string self = color_self_id(colour.name, colour.uid);
     const auto model = model_name(colour.model);
@@ -71,6 +89,26 @@ void write_colour(XmlWriter& writer, const GraphicScope& scope, const Colour& co
     }
     set_group_reference(writer, scope, self);
     writer.end_element();
+}
+
+void write_missing_fixed_colours(XmlWriter& writer, const GraphicScope& scope) {
+    for (const FixedColour& fixed : kFixedColours) {
+        const bool held = std::ranges::any_of(scope.document.colours, [&](const Colour& colour) {
+            return colour.name == fixed.name;
+        });
+        if (held) continue;
+        Colour colour;
+        colour.name = fixed.name;
+        colour.values = {0, 0, 0, fixed.black};
+        colour.space = kSpaceCmyk;
+        colour.kind = fixed.kind;
+        colour.editable = fixed.editable;
+        colour.visible = true;
+        colour.swatch_creator_id = kSwatchCreator;
+        push_writer_warning(scope.context, "colour " + std::string(fixed.name) +
+                                               " is not in the document; written from the defaults");
+        write_colour(writer, scope, colour);
+    }
 }
 
 }  // namespace
@@ -98,6 +136,7 @@ bool should_write_color(const GraphicScope& scope, const Colour& colour) {
 }
 
 void write_colours(XmlWriter& writer, const GraphicScope& scope) {
+    write_missing_fixed_colours(writer, scope);
     for (const Colour& colour : scope.document.colours) {
         if (should_write_color(scope, colour)) write_colour(writer, scope, colour);
     }

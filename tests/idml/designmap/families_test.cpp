@@ -117,16 +117,43 @@ TEST(CompositionTableWriterTest, IndexHeaderSetNames) {
 
 TEST(ListAndGridWriterTest, NumberingListsNamedGridsAndMotionPresets) {
     Document document = document_of_version(16);
-    EXPECT_EQ(write_into_document(document, write_numbering_lists).xml,
-              "<NumberingList Self=\"NumberingList/$ID/[Default]\" Name=\"$ID/[Default]\" "
-              "ContinueNumbersAcrossStories=\"false\" ContinueNumbersAcrossDocuments=\"false\" />");
+    // The defaults name the [Default] list: a document without it gets it
+    // first, from the defaults, with a warning.
+    const std::string standard =
+        "<NumberingList Self=\"NumberingList/$ID/[Default]\" Name=\"$ID/[Default]\" "
+        "ContinueNumbersAcrossStories=\"false\" ContinueNumbersAcrossDocuments=\"false\" />";
+    const std::string steps =
+        "<NumberingList Self=\"NumberingList/Steps%3a1\" Name=\"Steps:1\" "
+        "ContinueNumbersAcrossStories=\"false\" ContinueNumbersAcrossDocuments=\"true\" />";
+    const std::string own_default =
+        "<NumberingList Self=\"NumberingList/$ID/[Default]\" Name=\"$ID/[Default]\" "
+        "ContinueNumbersAcrossStories=\"true\" ContinueNumbersAcrossDocuments=\"false\" />";
+    const std::string from_defaults =
+        "numbering list $ID/[Default] is not in the document; written from the defaults";
     NumberingList list;
     list.name = "Steps:1";
     list.continue_across_documents = true;
-    document.numbering_lists = {list};
-    EXPECT_EQ(write_into_document(document, write_numbering_lists).xml,
-              "<NumberingList Self=\"NumberingList/Steps%3a1\" Name=\"Steps:1\" "
-              "ContinueNumbersAcrossStories=\"false\" ContinueNumbersAcrossDocuments=\"true\" />");
+    NumberingList document_default;
+    document_default.name = "$ID/[Default]";
+    document_default.continue_across_stories = true;
+    struct ListCase {
+        const char* name;
+        std::vector<NumberingList> lists;
+        std::string xml;
+        std::vector<std::string> warnings;
+    };
+    const ListCase list_cases[] = {
+        {"no list", {}, standard, {from_defaults}},
+        {"only a list of its own", {list}, standard + "\n" + steps, {from_defaults}},
+        {"its own default list", {list, document_default}, steps + "\n" + own_default, {}},
+    };
+    for (const ListCase& c : list_cases) {
+        SCOPED_TRACE(c.name);
+        document.numbering_lists = c.lists;
+        const Written written = write_into_document(document, write_numbering_lists);
+        EXPECT_EQ(written.xml, c.xml);
+        EXPECT_EQ(written.warnings, c.warnings);
+    }
 
     NamedGrid own;
     own.name = "Own";

@@ -41,9 +41,11 @@ Document every_family() {
     kinsoku.uid = 0x21;
     kinsoku.name = "Kin";
     d.cjk_tables = {moji, kinsoku};
+    NumberingList standard;
+    standard.name = "$ID/[Default]";
     NumberingList list;
     list.name = "List";
-    d.numbering_lists = {list};
+    d.numbering_lists = {standard, list};
     NamedGrid grid;
     grid.name = "Grid";
     d.named_grids = {grid};
@@ -102,6 +104,7 @@ TEST(DesignmapGoldenTest, EveryFamilyInOrder) {
                   "KinsokuTable KinsokuTable/Kin",
                   "MojikumiTable MojikumiTable/Moji",
                   "idPkg:Styles",
+                  "NumberingList NumberingList/$ID/[Default]",
                   "NumberingList NumberingList/List",
                   "NamedGrid NamedGrid/Grid",
                   "MotionPreset u22",

@@ -81,13 +81,16 @@ TEST(PackageTest, DocumentWithoutSpreadsOrStories) {
               "\t</rootfiles>\n"
               "</container>");
     // Each part carries the package root of its kind and the DOM version; a
-    // document without swatches still has the None swatch and the stroke styles.
+    // document without swatches still has the Black and Paper colours the
+    // defaults name, the None swatch and the stroke styles.
     const StoredEntry* graphic = find_entry(entries, "Resources/Graphic.xml");
     ASSERT_NE(graphic, nullptr);
     EXPECT_TRUE(graphic->data.starts_with(
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<idPkg:Graphic "
         "xmlns:idPkg=\"http://ns.adobe.com/AdobeInDesign/idml/1.0/packaging\" DOMVersion=\"16.2\">\n"
-        "\t<Swatch Self=\"Swatch/None\" "));
+        "\t<Color Self=\"Color/Black\" "));
+    EXPECT_NE(graphic->data.find("\n\t<Color Self=\"Color/Paper\" "), std::string::npos);
+    EXPECT_NE(graphic->data.find("\n\t<Swatch Self=\"Swatch/None\" "), std::string::npos);
     EXPECT_TRUE(graphic->data.ends_with("<StrokeStyle Self=\"StrokeStyle/$ID/Solid\" Name=\"$ID/Solid\" />\n"
                                         "</idPkg:Graphic>"));
     const std::pair<std::string_view, std::string_view> roots[] = {

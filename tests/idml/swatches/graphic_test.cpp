@@ -179,8 +179,9 @@ TEST_P(GraphicDocumentTest, EveryElement) {
 
     std::vector<std::string> colours;
     for (const Element* c : children_named(root, "Color")) colours.push_back(*c->attribute("Self"));
-    const std::vector<std::string> written_colours = {"Color/Black", "Color/Spot Red", "Color/Sky",
-                                                      "Color/u13", "Color/u15"};
+    // Paper, which the defaults name and the document lacks, comes first.
+    const std::vector<std::string> written_colours = {"Color/Paper", "Color/Black", "Color/Spot Red",
+                                                      "Color/Sky", "Color/u13", "Color/u15"};
     EXPECT_EQ(colours, written_colours);
 
     expect_element(root, "Color", "Color/Black",
