@@ -4,6 +4,7 @@
 
 #include "idml/lookup.hpp"
 #include "idml/names.hpp"
+#include "idml/styles/name_clashes.hpp"
 #include "idml/styles/reference_budget.hpp"
 #include "idml/version.hpp"
 #include "idml/xml/xml_element.hpp"
@@ -58,6 +59,7 @@ WriterContext::WriterContext(const Document& document, std::string_view document
                 std::string(style_kind(document, uid)) + " " + std::to_string(uid), why);
         });
     }
+    styles_named_alike = find_styles_named_alike(*this);
     warn_unwritten_xml_content(*this);
 }
 

@@ -69,6 +69,9 @@ struct WriterContext {
     // The styles of long_named_styles left out because their references
     // would pass the budget.
     UidSet left_out_for_references;
+    // Object and TOC styles left out because an earlier style of their kind
+    // has their Self; references to them are those of a style not written.
+    UidSet styles_named_alike;
     // What the references of the styles written may still repeat of their
     // names; a style whose reference it cannot pay is named by the default.
     mutable ReferenceBudget reference_budget;

@@ -10,7 +10,7 @@
 namespace quib {
 
 std::string applied_toc_style(const WriterContext& context, std::optional<std::uint32_t> uid) {
-    if (!uid) return "n";
+    if (!uid || context.styles_named_alike.contains(*uid)) return "n";
     for (const TocStyle& style : context.document.toc_styles) {
         if (style.uid == *uid) return toc_style_self_id(style);
     }

@@ -117,7 +117,8 @@ void write_object_style_group(const WriterContext& context, XmlWriter& writer) {
         write_one_object_style(context, writer, none, root);
     }
     for (const auto& [uid, style] : context.document.object_styles) {
-        if (!context.long_named_styles.contains(uid)) write_one_object_style(context, writer, style, root);
+        if (context.long_named_styles.contains(uid) || context.styles_named_alike.contains(uid)) continue;
+        write_one_object_style(context, writer, style, root);
     }
     writer.end_element();
 }

@@ -89,7 +89,8 @@ std::string text_style_reference(bool paragraph, std::string_view qualified) {
 std::optional<std::string> format_object_style_reference(const WriterContext& context,
                                                          std::uint32_t uid) {
     const auto found = context.document.object_styles.find(uid);
-    if (found == context.document.object_styles.end() || context.long_named_styles.contains(uid)) {
+    if (found == context.document.object_styles.end() || context.long_named_styles.contains(uid) ||
+        context.styles_named_alike.contains(uid)) {
         return std::nullopt;
     }
     const ObjectStyle& style = found->second;

@@ -113,6 +113,7 @@ void write_entry(const WriterContext& context, XmlWriter& writer, const TocStyle
 void write_toc_styles(const WriterContext& context, XmlWriter& writer) {
     const std::uint32_t major = context.document.version_major;
     for (const TocStyle& style : context.document.toc_styles) {
+        if (context.styles_named_alike.contains(style.uid)) continue;
         writer.start_element("TOCStyle");
         writer.set_attribute("Self", toc_style_self_id(style));
         writer.set_attribute("TitleStyle", format_style_reference(context, style.title_style != 0,

@@ -80,11 +80,12 @@ TEST(ObjectStylesXmlTest, OneDocumentAgainstItsElements) {
         EXPECT_TRUE(read_warnings.empty());
         const WriterContext context(*document, "doc");
         const Element xml = parse_values_xml(write_styles_xml(context));
-        // The document holds no text style; its own "[None]" (based on
-        // style 21) is the [None] that the defaults name.
+        // The document holds no text style. Its second built-in "[None]"
+        // (style 22, based on style 21) gives the root's Self: it is left out.
         const std::string from_defaults = " is not in the document; written from the defaults";
         EXPECT_EQ(context.warnings,
                   (std::vector<std::string>{
+                      "style 22 has the same name as style 20; left out",
                       "character style $ID/[No character style]" + from_defaults,
                       "paragraph style $ID/[No paragraph style]" + from_defaults,
                       "paragraph style $ID/NormalParagraphStyle" + from_defaults,
@@ -92,10 +93,20 @@ TEST(ObjectStylesXmlTest, OneDocumentAgainstItsElements) {
                       "left out"}));
 
         const std::vector<const Element*> styles = object_styles(xml);
-        ASSERT_EQ(styles.size(), 3u);
+        ASSERT_EQ(styles.size(), 2u);
         const Element& root = *styles[0];
         const Element& framed = *styles[1];
-        const Element& none = *styles[2];
+        // Without the root, style 22 is the document's "[None]".
+        std::vector<fixture::ObjectSpec> without_root = styled_objects(order);
+        std::erase_if(without_root, [](const fixture::ObjectSpec& object) { return object.uid == 20; });
+        auto only_none = read_style_document(order, std::move(without_root));
+        ASSERT_TRUE(only_none) << display_error(only_none.error());
+        const WriterContext none_context(*only_none, "doc");
+        const Element none_xml = parse_values_xml(write_styles_xml(none_context));
+        const std::vector<const Element*> none_styles = object_styles(none_xml);
+        ASSERT_EQ(none_styles.size(), 2u);
+        const Element& none = *none_styles[1];
+        EXPECT_EQ(attr(&none, "Self"), "ObjectStyle/$ID/[None]");
         EXPECT_EQ(attr(&root, "Self"), "ObjectStyle/$ID/[None]");
         EXPECT_EQ(attr(&framed, "Self"), "ObjectStyle/Framed");
         EXPECT_EQ(attr(&framed, "Name"), "Framed");
@@ -171,7 +182,7 @@ TEST(ObjectStylesXmlTest, EpubAriaLabelFromDom21_2) {
         context.dom_version = dom;
         const Element xml = parse_values_xml(write_styles_xml(context));
         const std::vector<const Element*> styles = object_styles(xml);
-        ASSERT_EQ(styles.size(), 3u);
+        ASSERT_EQ(styles.size(), 2u);
         for (const Element* style : styles) {
             EXPECT_EQ(attr(style, "EpubAriaLabel"), expected) << dom;
             EXPECT_EQ(attr(style, "EpubAriaLabelSourceType"),
