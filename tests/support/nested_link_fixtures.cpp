@@ -110,11 +110,12 @@ std::vector<ObjectSpec> linked_story(LinkPlace place) {
     return objects;
 }
 
+constexpr std::uint32_t kUrlKey = 7, kTextKey = 8;
+
 // The two sources, their hyperlinks and destinations. Hyperlinks of
 // version 16 name their destinations by unique key.
-std::vector<ObjectSpec> link_objects() {
+std::vector<ObjectSpec> link_objects(std::string_view url_name = "Site") {
     const ByteOrder o = kLinkOrder;
-    constexpr std::uint32_t kUrlKey = 7, kTextKey = 8;
     std::vector<ObjectSpec> objects{
         object_of(o, kTextSource, kTextSourceClass, {{0x13504, hyperlinks::source_header(o, "Link")}}),
         object_of(o, kCrossReferenceSource, kTextSourceClass,
@@ -126,7 +127,7 @@ std::vector<ObjectSpec> link_objects() {
                   {{0x13502,
                     hyperlinks::hyperlink_record(o, 16, kCrossReferenceSource, kTextKey, 0, "Xref")}}),
         object_of(o, kUrlDestination, kUrlDestinationObjectClass,
-                  {{0x13509, hyperlinks::destination_header(o, "Site", false, kUrlKey)}}),
+                  {{0x13509, hyperlinks::destination_header(o, url_name, false, kUrlKey)}}),
         object_of(o, kTextDestination, kTextDestinationObjectClass,
                   {{0x13508, hyperlinks::destination_header(o, "Here", false, kTextKey)},
                    {0x13526, join({u32s(o, {0}), u16s(o, {0})})}}),
@@ -152,11 +153,18 @@ std::string_view place_name(LinkPlace place) {
     return "";
 }
 
-ByteVec linked_text_document(LinkPlace place) {
+namespace {
+
+ByteVec link_document(LinkPlace place, std::string_view url_name, std::size_t more_links) {
     InddSpec spec;
     spec.set_document(kLinkOrder);
     spec.objects = linked_story(place);
-    for (ObjectSpec& object : link_objects()) spec.objects.push_back(std::move(object));
+    for (ObjectSpec& object : link_objects(url_name)) spec.objects.push_back(std::move(object));
+    for (std::size_t i = 0; i < more_links; ++i) {
+        spec.objects.push_back(object_of(
+            kLinkOrder, static_cast<std::uint32_t>(kMoreLinks + i), kHyperlinkObjectClass,
+            {{0x13502, hyperlinks::hyperlink_record(kLinkOrder, 16, kTextSource, kUrlKey, 0, "L")}}));
+    }
     for (ObjectSpec& object : hostile_names::document_basic_objects()) {
         spec.objects.push_back(std::move(object));
     }
@@ -166,6 +174,14 @@ ByteVec linked_text_document(LinkPlace place) {
     std::sort(spec.objects.begin(), spec.objects.end(),
               [](const ObjectSpec& a, const ObjectSpec& b) { return a.uid < b.uid; });
     return build_indd(spec).bytes;
+}
+
+}  // namespace
+
+ByteVec linked_text_document(LinkPlace place) { return link_document(place, "Site", 0); }
+
+ByteVec links_to_a_long_named_destination(std::size_t count, std::size_t name_length) {
+    return link_document(LinkPlace::StoryText, hostile_names::letters(name_length, 0), count);
 }
 
 }  // namespace quib::fixture::nested_links

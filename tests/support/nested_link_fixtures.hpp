@@ -3,6 +3,7 @@
 // deleted text. The package of each must hold both links in designmap.xml.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -31,5 +32,11 @@ inline constexpr std::string_view kTextDestinationSelf = "HyperlinkTextDestinati
 // cross-reference source over "xref". For every place but the story's own
 // text, it follows the story's own text and belongs to the place's owner.
 ByteVec linked_text_document(LinkPlace place);
+
+// The document of the story's own text, its URL destination named by
+// `name_length` letters and `count` more hyperlinks (UIDs from kMoreLinks
+// on) from the text source to it: each repeats the destination's name.
+inline constexpr std::uint32_t kMoreLinks = 0x10000;
+ByteVec links_to_a_long_named_destination(std::size_t count, std::size_t name_length);
 
 }  // namespace quib::fixture::nested_links
