@@ -5,6 +5,7 @@
 #include "idml/lookup.hpp"
 #include "idml/names.hpp"
 #include "idml/version.hpp"
+#include "idml/xml/xml_element.hpp"
 #include "model/document.hpp"
 
 namespace quib {
@@ -46,6 +47,7 @@ WriterContext::WriterContext(const Document& document, std::string_view document
                 std::string(style_kind(document, uid)) + " " + std::to_string(uid), why);
         });
     }
+    warn_unwritten_xml_content(*this);
 }
 
 void push_writer_warning(const WriterContext& context, std::string text) {

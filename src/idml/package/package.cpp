@@ -127,6 +127,15 @@ RenderedPackage render_package_parts(const Document& document, std::string_view 
     return {std::move(parts), context.warnings.take()};
 }
 
+Expected<void> write_package_archive(const PackageParts& parts, ByteSink& sink) {
+    std::vector<ArchiveEntry> entries;
+    entries.reserve(parts.size() + 1);
+    entries.push_back({"mimetype", as_bytes(kMimetype)});
+    for (const auto& [path, content] : parts) entries.push_back({path, as_bytes(content)});
+    if (auto written = write_stored_zip(sink, entries); !written) return written;
+    return sink.flush();
+}
+
 Expected<std::vector<std::string>> write_idml_package(const Document& document,
                                                       std::string_view document_name,
                                                       ByteSink& sink) {
@@ -134,14 +143,9 @@ Expected<std::vector<std::string>> write_idml_package(const Document& document,
         return std::unexpected(too_many_zip_entries());
     }
     RenderedPackage package = render_package_parts(document, document_name);
-    std::vector<ArchiveEntry> entries;
-    entries.reserve(package.parts.size() + 1);
-    entries.push_back({"mimetype", as_bytes(kMimetype)});
-    for (const auto& [path, content] : package.parts) entries.push_back({path, as_bytes(content)});
-    if (auto written = write_stored_zip(sink, entries); !written) {
+    if (auto written = write_package_archive(package.parts, sink); !written) {
         return std::unexpected(written.error());
     }
-    if (auto flushed = sink.flush(); !flushed) return std::unexpected(flushed.error());
     return std::move(package.warnings);
 }
 

@@ -55,6 +55,10 @@ std::size_t count_package_entries(const Document& document);
 // Every part of the package, rendered in memory, with the writers' warnings.
 RenderedPackage render_package_parts(const Document& document, std::string_view document_name);
 
+// Writes "mimetype" and the parts as the stored archive, then flushes the
+// sink. Gives the Io error of the archive or the sink.
+Expected<void> write_package_archive(const PackageParts& parts, ByteSink& sink);
+
 // Renders every part in memory, then writes the archive to the sink and
 // flushes it. Gives the writers' warnings, or the Io error of the archive or
 // the sink.

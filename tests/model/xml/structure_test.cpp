@@ -274,12 +274,14 @@ TEST(XmlElementTreeTest, SelfIdsContentAndWarnings) {
         using K = XmlContentKind;
         EXPECT_EQ(built.elements.at({7, 2}).content, (XmlContent{K::Story, 0x50}));
         EXPECT_EQ(built.elements.at({7, 3}).content, (XmlContent{K::Item, 0x99}));
-        for (XmlElementKey key : {XmlElementKey{7, 10}, {7, 11}, {7, 12}, {7, 13}, {7, 14}}) {
+        for (XmlElementKey key : {XmlElementKey{7, 10}, {7, 11}, {7, 12}}) {
             EXPECT_EQ(built.elements.at(key).content, std::nullopt);
         }
+        // Content of another class, or without class, is kept for the
+        // writer, which names it only where the package writes it.
+        EXPECT_EQ(built.elements.at({7, 13}).content, (XmlContent{K::Object, 0x55, 0x1F05}));
+        EXPECT_EQ(built.elements.at({7, 14}).content, (XmlContent{K::Object, 0x56, std::nullopt}));
         const std::vector<std::string> expected = {
-            "XML element (7, 13): content 85 of class 0x1f05 left out",
-            "XML element (7, 14): content 86 of class none left out",
             "XML element (8, 1) left out: no path to the root",
             "XML element (8, 2) left out: no path to the root",
             "XML element (8, 3) left out: no path to the root",
