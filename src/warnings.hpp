@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace quib {
@@ -24,10 +25,16 @@ public:
     // as it has entries. The first kKeptPerKind of a kind are kept; the rest
     // are only counted, in one line "{N} more like the last left out" right
     // after the last kept one. `text` is called for kept warnings alone, so
-    // a counted one costs no text.
+    // a counted one costs no text. A text given as a string is taken as it
+    // is (its cost is paid by the caller).
     template <class Text>
     void push_of_kind(std::string_view kind, Text&& text) {
-        if (keeps(kind)) lines_.push_back(std::invoke(std::forward<Text>(text)));
+        if (!keeps(kind)) return;
+        if constexpr (std::is_invocable_v<Text>) {
+            lines_.push_back(std::invoke(std::forward<Text>(text)));
+        } else {
+            lines_.push_back(std::string(std::forward<Text>(text)));
+        }
     }
 
     const std::vector<std::string>& lines() const { return lines_; }

@@ -107,5 +107,14 @@ TEST(WarningListTest, TakeStartsAfresh) {
     EXPECT_EQ(list.lines(), std::vector<std::string>{"again"});
 }
 
+// A text given as a string is kept as it is, and counted like a made one.
+TEST(WarningListTest, TextAsStringIsCountedLikeAMadeOne) {
+    WarningList list;
+    for (int n = 0; n < 102; ++n) list.push_of_kind("a", "text " + std::to_string(n));
+    ASSERT_EQ(list.lines().size(), 101u);
+    EXPECT_EQ(list.lines()[99], "text 99");
+    EXPECT_EQ(list.lines()[100], "2 more like the last left out");
+}
+
 }  // namespace
 }  // namespace quib

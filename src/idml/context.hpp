@@ -94,13 +94,20 @@ struct WriterContext {
     mutable std::shared_ptr<const std::vector<GraphicAttribute>> kept_graphic_attributes;
 };
 
-// The one way writers report what they left out.
+// The one way writers report what they left out: a warning the document can
+// give once at most.
 void push_writer_warning(const WriterContext& context, std::string text);
-// A warning about one entry of a list of the document, counted past the
-// first hundred of its kind (WarningList::push_of_kind).
+// A warning that can come once per object or list entry: past the first
+// hundred of its kind it is only counted (WarningList::push_of_kind). `text`
+// is a string, or a callable that makes it only when it is kept.
+template <class Text>
+void push_writer_warning(const WriterContext& context, std::string_view kind, Text&& text) {
+    context.warnings.push_of_kind(kind, std::forward<Text>(text));
+}
+// The same, for an entry of a list of the document.
 template <class Text>
 void push_writer_list_warning(const WriterContext& context, std::string_view kind, Text&& text) {
-    context.warnings.push_of_kind(kind, std::forward<Text>(text));
+    push_writer_warning(context, kind, std::forward<Text>(text));
 }
 
 }  // namespace quib

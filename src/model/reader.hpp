@@ -65,12 +65,19 @@ public:
     std::uint64_t chunks_copied() const { return chunks_copied_; }
     std::uint64_t chunk_bytes_copied() const { return chunk_bytes_copied_; }
 
+    // A warning the document can give once at most.
     void push_warning(std::string text) { warnings_.push(std::move(text)); }
-    // A warning about one entry of a UID list (named again, or unreadable):
-    // past the first hundred of a kind they are only counted (WarningList).
+    // A warning that can come once per object or list entry: past the first
+    // hundred of its kind it is only counted (WarningList::push_of_kind).
+    // `text` is a string, or a callable that makes it only when it is kept.
+    template <class Text>
+    void push_warning(std::string_view kind, Text&& text) {
+        warnings_.push_of_kind(kind, std::forward<Text>(text));
+    }
+    // The same, for an entry of a UID list (named again, or unreadable).
     template <class Text>
     void push_list_warning(std::string_view kind, Text&& text) {
-        warnings_.push_of_kind(kind, std::forward<Text>(text));
+        push_warning(kind, std::forward<Text>(text));
     }
     // Notes that the document lists the object; when it was listed before,
     // pushes "{kind} {uid} is listed more than once; left out" and gives

@@ -21,7 +21,7 @@ struct IndexTopic;
 // XML story at the positions the content writer walks or in nested texts.
 UidSet collect_story_destination_ids(const WriterContext& context);
 // The text sources the story parts write: those the content writer opens
-// in each story's own text and the XML story's.
+// in each story's text and the XML story's, nested texts included.
 UidSet collect_story_source_ids(const WriterContext& context);
 
 // What the hyperlink writers resolve references through, built once.

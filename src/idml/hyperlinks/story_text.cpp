@@ -235,14 +235,19 @@ void add_written_source_ids(const WriterContext& context, const Story& story, Ui
     if (story.hyperlink_sources.empty()) return;
     const Document& document = context.document;
     InlineSourceWalk inline_sources(document, story, ids);
-    for (const ContentPiece& piece : walked_pieces(context, story, story.text_ranges, true)) {
-        for (const TextSpan& span : spans_at(story, piece.start)) {
-            if (span.kind == kParagraphLevelKind && find_source(document, span.uid) != nullptr) {
-                ids.insert(span.uid);
+    // The texts the story part writes, nested ones too: a source in a
+    // footnote or a cell is as much in the package as one in the story's
+    // own text.
+    for_each_written_text(context, story, [&](std::span<const ContentPiece> pieces) {
+        for (const ContentPiece& piece : pieces) {
+            for (const TextSpan& span : spans_at(story, piece.start)) {
+                if (span.kind == kParagraphLevelKind && find_source(document, span.uid) != nullptr) {
+                    ids.insert(span.uid);
+                }
             }
+            inline_sources.walk(piece);
         }
-        inline_sources.walk(piece);
-    }
+    });
 }
 #pragma GCC diagnostic pop
 

@@ -43,8 +43,9 @@ bool write_page_reference_at(ContentWalk& walk, std::uint64_t position, char32_t
 // at a paragraph destination. True when the position holds destinations.
 bool write_text_destinations_at(ContentWalk& walk, std::uint64_t position);
 
-// The text sources that the content writer opens in the story's own text,
-// added to `ids`: what designmap.xml may name as a hyperlink's source.
+// The text sources that the content writer opens in the story's own text
+// and in every nested text it writes, added to `ids`: what designmap.xml
+// may name as a hyperlink's source.
 void add_written_source_ids(const WriterContext& context, const Story& story, UidSet& ids);
 // The text destinations the content writer writes: those at the positions
 // its walk visits in the story's own text and in every nested text it

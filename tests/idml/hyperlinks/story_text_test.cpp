@@ -284,6 +284,8 @@ Parsed parse(std::string_view xml) {
         if (end == std::string_view::npos) return {"unclosed tag", {}};
         std::string_view tag = xml.substr(i + 1, end - i - 1);
         i = end + 1;
+        // The processing instructions that stand for control characters.
+        if (tag.starts_with('?')) continue;
         if (tag.starts_with('/')) {
             if (open.empty() || open.back() != tag.substr(1)) return {"mismatched close", {}};
             open.pop_back();
@@ -459,10 +461,10 @@ std::set<std::uint32_t> written_destination_uids(std::string_view markup) {
     return uids;
 }
 
-// designmap.xml names a destination only when the story part holds it: the
-// writer walks the story's text and the nested texts it reaches, all but
-// each one's last paragraph mark.
-TEST(StoryHypertext, DestinationsDesignmapMayName) {
+// designmap.xml names a destination or a source only when the story part
+// holds it: the writer walks the story's text and the nested texts it
+// reaches, all but each one's last paragraph mark.
+TEST(StoryHypertext, DestinationsAndSourcesDesignmapMayName) {
     const auto cell_table = [](std::uint32_t uid, TextRange cell_text) {
         Table table;
         table.uid = uid;
@@ -521,25 +523,38 @@ TEST(StoryHypertext, DestinationsDesignmapMayName) {
         Story story;
         story.text_ranges = c.text;
         c.setup(story);
+        // At each position a destination and a source of one character,
+        // under the same UID.
         for (std::size_t i = 0; i < c.at.size(); ++i) {
-            story.text_destinations[c.at[i]].push_back(
-                destination_named(0x50 + static_cast<std::uint32_t>(i)));
+            const auto uid = 0x50 + static_cast<std::uint32_t>(i);
+            story.text_destinations[c.at[i]].push_back(destination_named(uid));
+            story.hyperlink_sources.push_back({c.at[i], 1, uid, 0});
+            document.hyperlink_text_sources[uid] = source(uid, "S");
         }
         document.stories = {story};
-        const UidSet named = collect_story_destination_ids(WriterContext(document, "doc.indd"));
+        const WriterContext context(document, "doc.indd");
+        const UidSet named = collect_story_destination_ids(context);
         EXPECT_EQ(named, c.expected);
         const std::string markup = written(document, story.text_ranges, story);
         EXPECT_EQ(std::set<std::uint32_t>(named.begin(), named.end()),
                   written_destination_uids(markup))
             << markup;
+        EXPECT_EQ(collect_story_source_ids(context), c.expected);
+        std::set<std::string> expected_sources;
+        for (std::uint32_t uid : c.expected) expected_sources.insert(format_object_ref(uid));
+        EXPECT_EQ(parse(markup).sources, expected_sources) << markup;
     }
 }
 
 // Random stories whose texts hold footnotes, notes, deleted text and tables
-// in each other, with destinations anywhere: designmap.xml names exactly the
-// destinations that the story part holds.
-TEST(StoryHypertext, RandomNestedTextsNameTheirWrittenDestinations) {
+// in each other, with destinations and hyperlink sources anywhere:
+// designmap.xml names exactly the destinations and the sources that the
+// story part holds (of the sources, those the document has).
+TEST(StoryHypertext, RandomNestedTextsNameTheirWrittenDestinationsAndSources) {
     std::mt19937 random(20261215);
+    std::mt19937 span_random(8);
+    const std::uint32_t span_uids[] = {0x80, 0x81, 0x82, 0x83, 0x99};
+    int nested_sources = 0;
     const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
     const std::vector<std::string> letters{"a", "\r", "\x04", "\x16", "\uFEFF"};
     const Document base = hyperlink_document();
@@ -608,6 +623,15 @@ TEST(StoryHypertext, RandomNestedTextsNameTheirWrittenDestinations) {
         for (const std::uint64_t at : positions) {
             if (pick(3) == 0) story.text_destinations[at].push_back(destination_named(uid++));
         }
+        // Sources of both kinds, from a generator of their own so that the
+        // stories above stay as they were; 0x99 has no record.
+        for (const std::uint64_t at : positions) {
+            if (span_random() % 3 != 0) continue;
+            story.hyperlink_sources.push_back({at, 1 + span_random() % 4, span_uids[span_random() % 5],
+                                               static_cast<std::uint8_t>(span_random() % 2)});
+        }
+        std::stable_sort(story.hyperlink_sources.begin(), story.hyperlink_sources.end(),
+                         [](const TextSpan& a, const TextSpan& b) { return a.position < b.position; });
         Document document = base;
         document.stories = {story};
         const WriterContext context(document, "doc.indd");
@@ -616,7 +640,17 @@ TEST(StoryHypertext, RandomNestedTextsNameTheirWrittenDestinations) {
         EXPECT_EQ(std::set<std::uint32_t>(named.begin(), named.end()),
                   written_destination_uids(markup))
             << markup;
+        const Parsed parsed = parse(markup);
+        EXPECT_EQ(parsed.fault, "") << markup;
+        std::set<std::string> sources;
+        for (std::uint32_t source : collect_story_source_ids(context)) sources.insert(format_object_ref(source));
+        EXPECT_EQ(sources, parsed.sources) << markup << " spans " << spans_text(story.hyperlink_sources);
+        nested_sources += static_cast<int>(std::count_if(
+            story.hyperlink_sources.begin(), story.hyperlink_sources.end(),
+            [&](const TextSpan& span) { return span.position >= 100 && span.position < next_block; }));
     }
+    // Sources in nested texts, not only in the story's own.
+    EXPECT_GT(nested_sources, 150);
 }
 
 }  // namespace

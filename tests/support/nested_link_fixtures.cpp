@@ -1,0 +1,171 @@
+#include "nested_link_fixtures.hpp"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "hostile_name_fixtures.hpp"
+#include "hyperlink_fixtures.hpp"
+#include "inline_fixtures.hpp"
+#include "story_fixtures.hpp"
+#include "table_fixtures.hpp"
+
+namespace quib::fixture::nested_links {
+
+namespace {
+
+constexpr ByteOrder kLinkOrder = ByteOrder::Little;
+constexpr std::uint32_t kLinkRootClass = 0xE01;
+constexpr std::uint32_t kRangeTreeStrandClass = 0xCA1C;
+constexpr std::uint32_t kRangeTreeClass = 0xCA1D;
+constexpr std::uint32_t kHyperlinkObjectClass = 0x13501;
+constexpr std::uint32_t kTextSourceClass = 0x13502;
+constexpr std::uint32_t kTextDestinationObjectClass = 0x13504;
+constexpr std::uint32_t kUrlDestinationObjectClass = 0x13506;
+constexpr std::uint32_t kCrossReferenceFormatObjectClass = 0x1355E;
+constexpr std::uint32_t kFootnoteClass = 0x24F;
+constexpr std::uint32_t kDeletedTextClass = 0xA40A;
+constexpr std::uint32_t kNoteClass = 0xA429;
+constexpr std::uint32_t kDestinationMarkerClass = 0x1353C;
+
+constexpr std::uint32_t kRangeTree = 0x110;
+constexpr std::uint32_t kNoteMarker = 0x140;
+constexpr std::uint32_t kFootnoteMarker = 0x141;
+constexpr std::uint32_t kDeletedTextMarker = 0x142;
+constexpr std::uint32_t kLinkTableAnchor = 0x150;
+constexpr std::uint32_t kLinkTable = 0x151;
+constexpr std::uint32_t kDestinationMarker = 0x322;
+constexpr std::uint32_t kCrossReferenceFormat = 0x330;
+
+// The linked text and, in characters from its start, where its parts lie.
+constexpr std::string_view kLinkedText = "Link \uFEFF xref.\r";
+constexpr std::uint32_t kLinkAt = 0, kLinkLength = 4;
+constexpr std::uint32_t kDestinationAt = 5;
+constexpr std::uint32_t kXrefAt = 7, kXrefLength = 4;
+
+// The story's own text before the linked text, and the marker that
+// anchors the place in it.
+struct OwnText {
+    std::string text;
+    std::vector<stories::MarkerAt> markers;
+    std::uint32_t owner = 0;  // of the linked text; 0: the story's own
+};
+
+OwnText own_text(LinkPlace place) {
+    switch (place) {
+        case LinkPlace::StoryText: return {"", {}, 0};
+        case LinkPlace::TableCell:
+            return {"\x16\r", {{0, tables::kTableAnchorClass, kLinkTableAnchor}}, kLinkTable};
+        case LinkPlace::Footnote:
+            return {"Text\x04.\r", {{4, kFootnoteClass, kFootnoteMarker}}, kFootnoteMarker};
+        case LinkPlace::Note:
+            return {"Text\uFEFF.\r", {{4, kNoteClass, kNoteMarker}}, kNoteMarker};
+        case LinkPlace::DeletedText:
+            return {"Text.\r", {{4, kDeletedTextClass, kDeletedTextMarker}}, kDeletedTextMarker};
+    }
+    return {};
+}
+
+std::vector<ObjectSpec> linked_story(LinkPlace place) {
+    OwnText own = own_text(place);
+    const std::uint32_t base = stories::characters_of(own.text);
+    const std::uint32_t linked = stories::characters_of(kLinkedText);
+    own.markers.push_back({base + kDestinationAt, kDestinationMarkerClass, kDestinationMarker});
+    std::vector<stories::OwnerAt> owners;
+    if (own.owner != 0) owners.push_back({base, linked, own.owner, 1});
+    const stories::StorySpec story = stories::inline_story(
+        kLinkOrder, kLinkedStory, own.text + std::string(kLinkedText), own.markers, owners);
+    std::vector<ObjectSpec> objects = stories::story_objects(kLinkOrder, story);
+    // The text strand carries the range tree of the sources.
+    for (ObjectSpec& object : objects) {
+        if (object.uid != kLinkedStory + 1) continue;
+        object.class_id = kRangeTreeStrandClass;
+        const ByteVec blocks = stories::block_list_chunk(kLinkOrder, story.strands[0].blocks);
+        object.data = chunk_run(kLinkOrder, {{0x261, blocks}, {0x16126, u32s(kLinkOrder, {kRangeTree})}});
+    }
+    objects.push_back(object_of(
+        kLinkOrder, kRangeTree, kRangeTreeClass,
+        {{0x16127, hyperlinks::range_tree_chunk(
+                       kLinkOrder, 0,
+                       {{1, 0, 0, 0, base + kLinkAt, kLinkLength, kTextSource},
+                        {2, 0, 0, 0, base + kXrefAt, kXrefLength, kCrossReferenceSource}})}}));
+    if (place == LinkPlace::TableCell) {
+        tables::TableSpec table;
+        table.anchor_uid = kLinkTableAnchor;
+        table.table_uid = kLinkTable;
+        table.cell_data_uid = kLinkTable + 1;
+        table.block_uid = kLinkTable + 2;
+        table.rows = 1;
+        table.columns = 1;
+        table.column_records = {{{1, {tables::f64_entry(kLinkOrder, 0xB60D, 100)}}}};
+        table.blocks = {tables::full_grid(1, 1)};
+        for (ObjectSpec& object : tables::table_objects(kLinkOrder, table)) {
+            objects.push_back(std::move(object));
+        }
+    }
+    if (place == LinkPlace::Note) {
+        objects.push_back(object_of(kLinkOrder, kNoteMarker, kNoteClass,
+                                    {{0xA412, stories::note_chunk(kLinkOrder, "Ann", 1, 2)}}));
+    }
+    return objects;
+}
+
+// The two sources, their hyperlinks and destinations. Hyperlinks of
+// version 16 name their destinations by unique key.
+std::vector<ObjectSpec> link_objects() {
+    const ByteOrder o = kLinkOrder;
+    constexpr std::uint32_t kUrlKey = 7, kTextKey = 8;
+    std::vector<ObjectSpec> objects{
+        object_of(o, kTextSource, kTextSourceClass, {{0x13504, hyperlinks::source_header(o, "Link")}}),
+        object_of(o, kCrossReferenceSource, kTextSourceClass,
+                  {{0x13504, hyperlinks::source_header(o, "Xref")},
+                   {0x135A0, hyperlinks::cross_reference_source(o, kCrossReferenceFormat)}}),
+        object_of(o, kUrlHyperlink, kHyperlinkObjectClass,
+                  {{0x13502, hyperlinks::hyperlink_record(o, 16, kTextSource, kUrlKey, 0, "Link")}}),
+        object_of(o, kCrossReference, kHyperlinkObjectClass,
+                  {{0x13502,
+                    hyperlinks::hyperlink_record(o, 16, kCrossReferenceSource, kTextKey, 0, "Xref")}}),
+        object_of(o, kUrlDestination, kUrlDestinationObjectClass,
+                  {{0x13509, hyperlinks::destination_header(o, "Site", false, kUrlKey)}}),
+        object_of(o, kTextDestination, kTextDestinationObjectClass,
+                  {{0x13508, hyperlinks::destination_header(o, "Here", false, kTextKey)},
+                   {0x13526, join({u32s(o, {0}), u16s(o, {0})})}}),
+        object_of(o, kDestinationMarker, kDestinationMarkerClass,
+                  {{0x1352B, u32s(o, {kTextDestination})}}),
+        object_of(o, kCrossReferenceFormat, kCrossReferenceFormatObjectClass,
+                  {{0x13593, hyperlinks::cross_reference_format(
+                                 o, "Page", 0, {{0, true, "see "}, {3, true, ""}})}}),
+    };
+    return objects;
+}
+
+}  // namespace
+
+std::string_view place_name(LinkPlace place) {
+    switch (place) {
+        case LinkPlace::StoryText: return "the story's own text";
+        case LinkPlace::TableCell: return "a table cell";
+        case LinkPlace::Footnote: return "a footnote";
+        case LinkPlace::Note: return "a note";
+        case LinkPlace::DeletedText: return "deleted text";
+    }
+    return "";
+}
+
+ByteVec linked_text_document(LinkPlace place) {
+    InddSpec spec;
+    spec.set_document(kLinkOrder);
+    spec.objects = linked_story(place);
+    for (ObjectSpec& object : link_objects()) spec.objects.push_back(std::move(object));
+    for (ObjectSpec& object : hostile_names::document_basic_objects()) {
+        spec.objects.push_back(std::move(object));
+    }
+    spec.objects.push_back(object_of(kLinkOrder, 1, kLinkRootClass,
+                                     {{0x301, counted(kLinkOrder, hostile_names::basic_layer_list())},
+                                      {0x222, counted(kLinkOrder, {kLinkedStory})}}));
+    std::sort(spec.objects.begin(), spec.objects.end(),
+              [](const ObjectSpec& a, const ObjectSpec& b) { return a.uid < b.uid; });
+    return build_indd(spec).bytes;
+}
+
+}  // namespace quib::fixture::nested_links
