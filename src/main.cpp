@@ -6,7 +6,7 @@
 #include "process_memory.hpp"
 
 int main(int argc, char** argv) {
-    quib::allow_heap_tuning();
+    quib::prepare_process_heap();
     // A closed pipe on standard output must be a write error, not a killed process.
     std::signal(SIGPIPE, SIG_IGN);
     // So must a write past the file-size limit, so that the run cleans up after itself.

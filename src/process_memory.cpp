@@ -17,9 +17,8 @@ namespace quib {
 
 namespace {
 
-bool g_allowed = false;
-bool g_tried = false;
-bool g_tuned = false;
+bool g_reserved = false;
+bool g_collapsed = false;
 
 #ifdef QUIB_TUNE_HEAP
 
@@ -38,6 +37,9 @@ constexpr std::size_t kMapAbove = std::size_t{4} << 20;
 constexpr int kLibraryDefault = 128 * 1024;
 
 void* const kNoBreak = reinterpret_cast<void*>(-1);
+
+// Where the reserve starts, on a huge-page boundary.
+std::uintptr_t g_heap_start = 0;
 
 std::uintptr_t current_break() { return reinterpret_cast<std::uintptr_t>(sbrk(0)); }
 
@@ -95,13 +97,8 @@ bool reserve_heap() {
         if (moved && gap != 0 && current_break() == start) sbrk(-static_cast<std::intptr_t>(gap));
         return false;
     }
-    const std::uintptr_t after = current_break();
-    if (madvise(reinterpret_cast<void*>(start), after - start, MADV_HUGEPAGE) != 0) return true;
-    // The probe wrote its chunk headers at the start of the first two huge
-    // pages before the advice, which leaves those two backed by small pages:
-    // fold them into huge ones now rather than fault a thousand small pages.
-    (void)madvise(reinterpret_cast<void*>(start), std::min<std::size_t>(after - start, 2 * kHugePage),
-                  kCollapse);
+    (void)madvise(reinterpret_cast<void*>(start), current_break() - start, MADV_HUGEPAGE);
+    g_heap_start = start;
     return true;
 }
 
@@ -109,16 +106,24 @@ bool reserve_heap() {
 
 }  // namespace
 
-void allow_heap_tuning() { g_allowed = true; }
-
-void tune_heap_for_document(std::uint64_t input_size) {
-    if (!g_allowed || g_tried || input_size < kHeapTuningMinInput) return;
-    g_tried = true;
+void prepare_process_heap() {
 #ifdef QUIB_TUNE_HEAP
-    g_tuned = reserve_heap();
+    if (!g_reserved) g_reserved = reserve_heap();
 #endif
 }
 
-bool heap_tuned() { return g_tuned; }
+void collapse_heap_start(std::uint64_t input_size) {
+    if (!g_reserved || g_collapsed || input_size < kHeapCollapseMinInput) return;
+    g_collapsed = true;
+#ifdef QUIB_TUNE_HEAP
+    // The probe wrote its chunk headers at the start of the first two huge
+    // pages before the advice, which leaves those two backed by small pages
+    // and every other first touch there a fault of its own.
+    const std::size_t length = std::min<std::size_t>(current_break() - g_heap_start, 2 * kHugePage);
+    (void)madvise(reinterpret_cast<void*>(g_heap_start), length, kCollapse);
+#endif
+}
+
+bool heap_reserved() { return g_reserved; }
 
 }  // namespace quib

@@ -100,7 +100,6 @@ bool small_blocks_fit() {
 }
 
 int probe_heap(const std::string& mode) {
-    quib::allow_heap_tuning();
     if (mode == "limited" && !limit_address_space(24 * kMiB)) return 2;
     if (mode == "blocked") {
         const std::uintptr_t above = (program_break() + 8 * kMiB) & ~std::uintptr_t{4095};
@@ -109,8 +108,9 @@ int probe_heap(const std::string& mode) {
         if (wall != reinterpret_cast<void*>(above)) return 2;
     }
     const std::uintptr_t before = program_break();
-    quib::tune_heap_for_document(quib::kHeapTuningMinInput);
-    const bool tuned = quib::heap_tuned();
+    quib::prepare_process_heap();
+    quib::collapse_heap_start(quib::kHeapCollapseMinInput);
+    const bool tuned = quib::heap_reserved();
     std::printf("%s\n", tuned ? "tuned" : "untouched");
     std::string fault;
     if (tuned) {

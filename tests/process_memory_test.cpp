@@ -45,9 +45,10 @@ TEST(ProcessMemoryTest, TheReserveIsMadeWhereItFitsAndNothingChangesElsewhere) {
         EXPECT_EQ(r.status, 0) << mode << ": " << r.err;
         EXPECT_EQ(r.out, expected) << mode;
     }
-    // Only the program opts in: a test process reading documents is left alone.
-    tune_heap_for_document(kMebibyte);
-    EXPECT_FALSE(heap_tuned());
+    // Only the program's main reserves: in a test process reading documents
+    // the collapse has nothing to fold.
+    collapse_heap_start(kMebibyte);
+    EXPECT_FALSE(heap_reserved());
 }
 
 // The probe's own process: no sanitizer reserves address space there.
