@@ -14,11 +14,11 @@ namespace {
 
 bool is_separator(char c) { return c == '/' || c == '\\'; }
 
-// Through one buffer, not one system call per line: a damaged file can give
-// thousands of warnings. Standard error failing costs only the warnings.
-void print_warnings(const std::vector<std::string>& warnings) {
+// The lines a run shows of its warnings (at most WarningList::kShownLines),
+// through one buffer. Standard error failing costs only the warnings.
+void print_warnings(const WarningList& warnings) {
     BufferedWriter out(2);
-    for (const std::string& warning : warnings) {
+    for (const std::string& warning : warnings.shown_lines()) {
         if (!out.write("warning: ") || !out.write(warning) || !out.write("\n")) return;
     }
     (void)out.flush();
@@ -60,30 +60,25 @@ Expected<Document> read_input_document(Bytes input, const SharedTracker& tracker
     return document;
 }
 
-Expected<std::vector<std::string>> join_warnings(Document& document,
-                                                 Expected<std::vector<std::string>> written) {
+Expected<WarningList> join_warnings(Document& document, Expected<WarningList> written) {
     if (!written) return std::unexpected(written.error());
-    std::vector<std::string> warnings = std::move(document.warnings);
-    document.warnings.clear();
-    warnings.insert(warnings.end(), std::make_move_iterator(written->begin()),
-                    std::make_move_iterator(written->end()));
+    WarningList warnings = document.warnings.take();
+    warnings.append(std::move(*written));
     return warnings;
 }
 
 namespace {
 
 // The writing half: the package of a document read, or the reader's error.
-Expected<std::vector<std::string>> write_read_document(Expected<Document> document,
-                                                       std::string_view document_name,
-                                                       ByteSink& sink) {
+Expected<WarningList> write_read_document(Expected<Document> document,
+                                          std::string_view document_name, ByteSink& sink) {
     if (!document) return std::unexpected(document.error());
     return join_warnings(*document, write_idml_package(*document, document_name, sink));
 }
 
 }  // namespace
 
-Expected<std::vector<std::string>> convert_document(Bytes input, std::string_view document_name,
-                                                    ByteSink& sink) {
+Expected<WarningList> convert_document(Bytes input, std::string_view document_name, ByteSink& sink) {
     return write_read_document(read_input_document(input), document_name, sink);
 }
 

@@ -10,6 +10,7 @@
 #include "error.hpp"
 #include "idml/sink.hpp"
 #include "tracker.hpp"
+#include "warnings.hpp"
 
 namespace quib {
 
@@ -18,8 +19,7 @@ struct Document;
 CommandResult run_convert(const std::string& input_path, const std::string& output_path);
 
 // From the file's bytes to the finished package; the reader's warnings, then the writer's.
-Expected<std::vector<std::string>> convert_document(Bytes input, std::string_view document_name,
-                                                    ByteSink& sink);
+Expected<WarningList> convert_document(Bytes input, std::string_view document_name, ByteSink& sink);
 
 // The reading half of a conversion: header, database, document and XMP
 // values. A tracker is attached once the object tree is read, so the tree
@@ -27,9 +27,9 @@ Expected<std::vector<std::string>> convert_document(Bytes input, std::string_vie
 Expected<Document> read_input_document(Bytes input, const SharedTracker& tracker = {});
 
 // The writing half's result joined to the read: the document's warnings
-// (taken out of it), then the writer's; or the writer's error.
-Expected<std::vector<std::string>> join_warnings(Document& document,
-                                                 Expected<std::vector<std::string>> written);
+// (taken out of it), then the writer's, kept and counted as one list; or the
+// writer's error.
+Expected<WarningList> join_warnings(Document& document, Expected<WarningList> written);
 
 // The last component of the input path; "/" and "\" both separate.
 std::string document_name_from_path(std::string_view path);

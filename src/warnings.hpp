@@ -1,10 +1,11 @@
 // The warnings of a run, in the order they arose, as the reader and the
-// writers collect them.
+// writers collect them, and the lines a run shows of them.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <string_view>
@@ -15,54 +16,107 @@ namespace quib {
 
 class WarningList {
 public:
-    // Of each kind of list warning, this many are kept as they come.
+    // Of each kind of warning, this many are kept as they come.
     static constexpr std::size_t kKeptPerKind = 100;
+    // Warnings without a kind are said once per document at most, so there
+    // are few; past this many (a warning that is given per object by
+    // mistake) they are only counted.
+    static constexpr std::size_t kKeptPlain = 1000;
+    // A run shows at most this many lines of warnings (shown_lines).
+    static constexpr std::size_t kShownLines = 250;
 
-    void push(std::string text) { lines_.push_back(std::move(text)); }
+    WarningList() = default;
+    // Plain warnings, as push gives them.
+    WarningList(std::initializer_list<std::string> texts);
 
-    // A warning about one entry of the file's lists (an entry named again, or
-    // one that cannot be read): a hostile list can hold as many of one kind
-    // as it has entries. The first kKeptPerKind of a kind are kept; the rest
-    // are only counted, in one line "{N} more like the last left out" right
-    // after the last kept one. `text` is called for kept warnings alone, so
-    // a counted one costs no text. A text given as a string is taken as it
-    // is (its cost is paid by the caller).
+    // A warning without a kind: one a document gives once at most.
+    void push(std::string text);
+
+    // A warning of a kind that can come once per object or list entry: a
+    // hostile file can hold as many of one kind as it has objects. The first
+    // kKeptPerKind of a kind are kept; the rest are only counted, in one line
+    // "{N} more like the last left out" right after the last kept one.
+    // `text` is a string, or a callable that makes it; it is called for kept
+    // warnings alone, so a counted one costs no text.
     template <class Text>
     void push_of_kind(std::string_view kind, Text&& text) {
-        if (!keeps(kind)) return;
+        const std::size_t at = keeps(kind);
+        if (at == kNotKept) return;
         if constexpr (std::is_invocable_v<Text>) {
             lines_.push_back(std::invoke(std::forward<Text>(text)));
         } else {
             lines_.push_back(std::string(std::forward<Text>(text)));
         }
+        line_kinds_.push_back({at, false});
     }
 
-    const std::vector<std::string>& lines() const { return lines_; }
-    // The lines as a plain list, wherever one is wanted.
-    operator const std::vector<std::string>&() const { return lines_; }
+    // Takes in the other list's warnings after these, as if each had been
+    // pushed here: a kind both hold is kept and counted as one.
+    void append(WarningList other);
+
+    // Every warning pushed, kept or only counted.
+    std::uint64_t count() const { return count_; }
+
+    // The lines a run shows: all of them while they are at most `at_most`
+    // and hold every warning; otherwise the first `at_most` - 1 and a closing
+    // line "{N} more warnings not shown", with the count of each kind in
+    // parentheses when the line stays short.
+    std::vector<std::string> shown_lines(std::size_t at_most = kShownLines) const;
+
+    // The kept lines with their count lines, as a plain list.
+    const std::vector<std::string>& lines() const;
+    operator const std::vector<std::string>&() const { return lines(); }
+    using value_type = std::string;
+    using const_iterator = std::vector<std::string>::const_iterator;
+    using iterator = const_iterator;
+    const_iterator begin() const { return lines().begin(); }
+    const_iterator end() const { return lines().end(); }
+    const std::string& operator[](std::size_t i) const { return lines()[i]; }
+    const std::string& front() const { return lines().front(); }
+    const std::string& back() const { return lines().back(); }
     bool empty() const { return lines_.empty(); }
     std::size_t size() const { return lines_.size(); }
     friend bool operator==(const WarningList& list, const std::vector<std::string>& lines) {
-        return list.lines_ == lines;
+        return list.lines() == lines;
     }
-    std::vector<std::string> take() {
-        kinds_.clear();
-        return std::move(lines_);
-    }
+    bool operator==(const WarningList& other) const { return lines() == other.lines(); }
+
+    // The list, leaving this one empty.
+    WarningList take();
+    // The lines alone, leaving this list empty.
+    std::vector<std::string> take_lines();
 
 private:
+    static constexpr std::size_t kNotKept = static_cast<std::size_t>(-1);
+    static constexpr std::size_t kPlain = 0;  // the kind of warnings pushed without one
+
     struct Kind {
+        std::string name;
         std::size_t kept = 0;
         std::size_t last = 0;  // index of the last kept line
         std::uint64_t left_out = 0;
         std::size_t summary = 0;  // index of the count line, once there is one
     };
+    struct LineKind {
+        std::size_t kind = kPlain;
+        bool is_count = false;  // the count line of the kind
+    };
 
-    // Counts a warning of the kind; true when it is to be kept.
-    bool keeps(std::string_view kind);
+    // Counts a warning of the kind; its index when it is to be kept.
+    std::size_t keeps(std::string_view kind);
+    std::size_t kind_index(std::string_view kind);
+    // Counts `n` warnings of the kind that are not kept.
+    void count_left_out(std::size_t kind, std::uint64_t n);
+    // How many warnings each line stands for, by kind.
+    std::uint64_t stands_for(const LineKind& line) const;
 
-    std::vector<std::string> lines_;
-    std::map<std::string, Kind, std::less<>> kinds_;
+    // The count lines are made when the lines are read, not per warning.
+    mutable std::vector<std::string> lines_;
+    mutable bool counts_stale_ = false;
+    std::vector<LineKind> line_kinds_;
+    std::vector<Kind> kinds_{Kind{}};  // kPlain first, then in order of first use
+    std::map<std::string, std::size_t, std::less<>> kind_indices_;
+    std::uint64_t count_ = 0;
 };
 
 // "{N} more like the last left out".

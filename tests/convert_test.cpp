@@ -77,9 +77,14 @@ TEST(ConvertTest, WarningsInOrderAndAPackage) {
         std::string output = folder.file("doc.idml");
         auto r = run_quib({"convert", input, output});
         EXPECT_EQ(r.status, 0) << r.err;
+        // The document holds none of the styles that every package holds.
         EXPECT_EQ(r.err,
                   "warning: document preferences of 100 bytes are not known; left out\n"
-                  "warning: section 41: page number style 0x4c14 is not known; left out\n");
+                  "warning: section 41: page number style 0x4c14 is not known; left out\n"
+                  "warning: character style $ID/[No character style] is not in the document; written from the defaults\n"
+                  "warning: paragraph style $ID/[No paragraph style] is not in the document; written from the defaults\n"
+                  "warning: paragraph style $ID/NormalParagraphStyle is not in the document; written from the defaults\n"
+                  "warning: object style $ID/[None] is not in the document; written from the defaults\n");
         EXPECT_EQ(r.out, "");
         const std::string package = slurp(output);
         ASSERT_GT(package.size(), 100u);

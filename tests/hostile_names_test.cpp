@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <regex>
+#include <sstream>
 
 #include "expect_error.hpp"
 #include "hostile_name_fixtures.hpp"
@@ -17,12 +21,14 @@
 #include "model/reader.hpp"
 #include "opened_indd.hpp"
 #include "package_references.hpp"
+#include "run_quib.hpp"
 
 namespace quib {
 namespace {
 
 // What one conversion read, made and wrote.
 struct HostileConversion {
+    std::size_t input_bytes = 0;
     std::uint64_t records_read = 0;
     std::uint64_t bytes_read = 0;
     std::uint64_t chunk_bytes_copied = 0;
@@ -34,6 +40,7 @@ struct HostileConversion {
 HostileConversion convert(const fixture::ByteVec& bytes) {
     fixture::OpenedIndd file{fixture::ByteVec(bytes)};
     HostileConversion out;
+    out.input_bytes = bytes.size();
     Reader reader = file.reader();
     auto document = read_document(reader, file.header().version_major, file.header().version_minor);
     if (!document) throw std::runtime_error(display_error(document.error()));
@@ -152,12 +159,42 @@ TEST(HostileNamesTest, WorkGrowsWithTheFileAndEveryReferenceResolves) {
          [](const HostileConversion& c, std::size_t n) {
              EXPECT_EQ(c.warnings[0], "style 4096 has no name record; left out");
              EXPECT_EQ(c.warnings[100], std::to_string(2 * n - 100) + " more like the last left out");
-             // Every run, next style and based-on names the root styles instead.
+             // Every run and next style names the kind's default instead; a
+             // based-on is the root style of the default values.
              const std::string& story = c.parts.at(story_part_path(0x100));
-             EXPECT_EQ(count_of(story, "AppliedParagraphStyle=\"ParagraphStyle/$ID/[No paragraph style]\""), n);
+             EXPECT_EQ(count_of(story, "AppliedParagraphStyle=\"ParagraphStyle/$ID/NormalParagraphStyle\""), n);
              EXPECT_EQ(count_of(story, "AppliedCharacterStyle=\"CharacterStyle/$ID/[No character style]\""), n);
              const std::string& styles = c.parts.at("Resources/Styles.xml");
-             EXPECT_EQ(count_of(styles, "NextStyle=\"ParagraphStyle/$ID/[No paragraph style]\""), n);
+             // The default style's own NextStyle is the one more.
+             EXPECT_EQ(count_of(styles, "NextStyle=\"ParagraphStyle/$ID/NormalParagraphStyle\""), n + 1);
+             EXPECT_EQ(count_of(styles, "<BasedOn type=\"object\""), 0u);
+         }},
+        // A reference repeats its style's whole path: a style three groups
+        // of 1,300 letters deep costs 3,753 bytes past the free 256 each
+        // time. Applied in every cell, it cannot be paid: left out before
+        // anything is written, and every cell names the default.
+        {"a deep style applied in every cell of a table",
+         [](std::size_t n) { return fixture::hostile_names::deep_styled_table(n, 40, 1300); }, 30,
+         [](const HostileConversion& c, std::size_t n) {
+             EXPECT_EQ(c.warnings, std::vector<std::string>{
+                                       "style 64: names built from paths repeat more than 4194304 bytes; left out"});
+             const std::string& story = c.parts.at(story_part_path(0x100));
+             EXPECT_EQ(count_of(story, "AppliedParagraphStyle=\"ParagraphStyle/$ID/NormalParagraphStyle\""),
+                       40 * n + 1);
+             EXPECT_EQ(count_of(c.parts.at("Resources/Styles.xml"), "ParagraphStyle/abcd"), 0u);
+             EXPECT_LE(c.package.size(), 20 * c.input_bytes + 16 * 1000 * 1000);
+         }},
+        // Next styles are not counted before the package is written: their
+        // references run past the budget while it is, and the package is
+        // written again without the style.
+        {"many styles naming a deep style as their next", fixture::hostile_names::styles_naming_a_deep_style, 1500,
+         [](const HostileConversion& c, std::size_t n) {
+             EXPECT_EQ(c.warnings, std::vector<std::string>{
+                                       "style 64: names built from paths repeat more than 4194304 bytes; left out"});
+             const std::string& styles = c.parts.at("Resources/Styles.xml");
+             EXPECT_EQ(count_of(styles, "ParagraphStyle/abcd"), 0u);
+             // Each naming style, and the default's own.
+             EXPECT_EQ(count_of(styles, "NextStyle=\"ParagraphStyle/$ID/NormalParagraphStyle\""), n + 1);
          }},
     };
     for (const HostileCase& c : cases) {
@@ -181,6 +218,66 @@ TEST(HostileNamesTest, WorkGrowsWithTheFileAndEveryReferenceResolves) {
             EXPECT_TRUE(references.sound()) << fixture::describe(references);
         }
     }
+}
+
+// What the system counted of one run of the program: its warning lines and
+// its processor time and peak memory.
+struct TimedRun {
+    int status = -1;
+    std::size_t warning_lines = 0;
+    double cpu_seconds = 0;
+    std::uint64_t peak_bytes = 0;
+};
+
+TimedRun run_timed(const std::vector<std::string>& args) {
+    std::vector<std::string> argv{"/usr/bin/time", "-f", "quib-time %U %S %M", QUIB_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const fixture::RunResult run = fixture::run_program(argv);
+    TimedRun timed;
+    timed.status = run.status;
+    std::istringstream lines(run.err);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("warning: ")) ++timed.warning_lines;
+        if (!line.starts_with("quib-time ")) continue;
+        std::istringstream figures(line.substr(10));
+        double user = 0, system = 0;
+        std::uint64_t kilobytes = 0;
+        figures >> user >> system >> kilobytes;
+        timed.cpu_seconds = user + system;
+        timed.peak_bytes = kilobytes * 1024;
+    }
+    return timed;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizers check every access and keep shadow memory: the bounds are
+// the release build's, and the checked build is given this much more.
+constexpr double kCheckedCpuFactor = 10;
+constexpr std::uint64_t kCheckedMemoryFactor = 2;
+#else
+constexpr double kCheckedCpuFactor = 1;
+constexpr std::uint64_t kCheckedMemoryFactor = 1;
+#endif
+
+// A 3.6 MB file once made a 250 MB package in 5 s: 240 x 240 cells in a
+// paragraph style three groups of 1,300 letters deep, every cell's range
+// repeating the path. Converted by the program, as the system counts it.
+TEST(HostileNamesTest, ATableOfDeeplyGroupedStylesStaysWithinBounds) {
+    const fixture::ByteVec bytes = fixture::hostile_names::deep_styled_table(240, 240, 1300);
+    const std::string input = fixture::write_temp_file(bytes, "deep_styled_table");
+    const std::string output = fixture::temp_path("deep_styled_table") + ".idml";
+    const TimedRun run = run_timed({"convert", input, output});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_LE(run.warning_lines, 250u);
+    EXPECT_LT(run.cpu_seconds, 2 * kCheckedCpuFactor);
+    EXPECT_LT(run.peak_bytes, 512ull * 1024 * 1024 * kCheckedMemoryFactor);
+    std::ifstream in(output, std::ios::binary);
+    const std::vector<std::uint8_t> package{std::istreambuf_iterator<char>(in), {}};
+    std::remove(input.c_str());
+    std::remove(output.c_str());
+    EXPECT_LE(package.size(), 20 * bytes.size() + 16 * 1000 * 1000);
+    const fixture::PackageReferences references = fixture::check_package_references(package);
+    EXPECT_TRUE(references.sound()) << fixture::describe(references);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "colour_fixtures.hpp"  // parse_part
 #include "indd_builder.hpp"
+#include "package_references.hpp"
 #include "run_quib.hpp"
 #include "sample_document.hpp"
 
@@ -92,6 +93,7 @@ TEST(BundledSampleTest, IsWhatTheSampleBuilderWrites) {
     EXPECT_TRUE(stored == built) << "examples/sample.indd is out of date: run `make sample`";
 }
 
+// `make demo` converts the sample as this does: it must print nothing.
 TEST(BundledSampleTest, ConvertsWithoutWarningsIntoEveryPart) {
     const Converted& c = converted();
     EXPECT_EQ(c.run.status, 0);
@@ -139,6 +141,8 @@ TEST(BundledSampleTest, PartsHoldTheLayoutSwatchAndStyles) {
         {spread, "TextFrame", "u34", "ParentStory", "u100"},
         {spread, "TextFrame", "u34", "PreviousTextFrame", "u30"},
         {spread, "TextFrame", "u34", "ItemLayer", "u5"},
+        {spread, "TextFrame", "u34", "AppliedObjectStyle", "ObjectStyle/$ID/[Normal Text Frame]"},
+        {spread, "Rectangle", "u40", "AppliedObjectStyle", "ObjectStyle/$ID/[Normal Graphics Frame]"},
         {spread, "Rectangle", "u40", "ContentType", "GraphicType"},
         {spread, "Rectangle", "u40", "StrokeColor", "Color/Quib Blue"},
         {spread, "Image", "u41", "ImageTypeName", "$ID/PNG"},
@@ -152,6 +156,9 @@ TEST(BundledSampleTest, PartsHoldTheLayoutSwatchAndStyles) {
         {styles, "ParagraphStyle", "ParagraphStyle/Heading", "NextStyle", "ParagraphStyle/Body"},
         {styles, "ParagraphStyle", "ParagraphStyle/Body", "PointSize", "11"},
         {styles, "CharacterStyle", "CharacterStyle/Emphasis", "FillColor", "Color/Quib Blue"},
+        {styles, "TOCStyle", "TOCStyle/$ID/DefaultTOCStyleName", "TitleStyle",
+         "ParagraphStyle/$ID/[No paragraph style]"},
+        {styles, "ObjectStyle", "ObjectStyle/$ID/[Normal Grid]", "Name", "$ID/[Normal Grid]"},
         {story, "Table", "u100i121", "HeaderRowCount", "1"},
         {story, "Table", "u100i121", "BodyRowCount", "2"},
         {story, "Table", "u100i121", "ColumnCount", "2"},
@@ -261,6 +268,16 @@ TEST(BundledSampleTest, DemoPrintsTheStoryText) {
     EXPECT_EQ(lines.back(),
               "    The picture is an image kept inside the document, placed in a rectangle with "
               "its link.");
+}
+
+// The project's own reference check, which the corpus and the hostile
+// fixtures answer to: every reference names a Self of the package.
+TEST(BundledSampleTest, EveryReferenceResolves) {
+    std::ifstream in(converted().package, std::ios::binary);
+    ASSERT_TRUE(in) << converted().package;
+    const std::vector<std::uint8_t> package{std::istreambuf_iterator<char>(in), {}};
+    const fixture::PackageReferences references = fixture::check_package_references(package);
+    EXPECT_TRUE(references.sound()) << fixture::describe(references);
 }
 
 TEST(BundledSampleTest, PackagePassesTheCheckingTools) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -114,6 +116,87 @@ TEST(WarningListTest, TextAsStringIsCountedLikeAMadeOne) {
     ASSERT_EQ(list.lines().size(), 101u);
     EXPECT_EQ(list.lines()[99], "text 99");
     EXPECT_EQ(list.lines()[100], "2 more like the last left out");
+}
+
+// A script pushed to a list: list warnings of a kind, or plain ones.
+WarningList pushed(const std::vector<Push>& pushes) {
+    WarningList list;
+    for (const Push& p : pushes) {
+        if (p.kind.empty()) {
+            list.push(text_of(p));
+        } else {
+            list.push_of_kind(p.kind, [&] { return text_of(p); });
+        }
+    }
+    return list;
+}
+
+// The count is every warning; the lines shown are at most 250, the last of
+// them saying what the others leave out, by kind while the line is short.
+TEST(WarningListTest, ShownLinesAreBoundedAndTheCountsExact) {
+    struct Case {
+        const char* name;
+        std::vector<Push> first;
+        std::vector<Push> second;  // appended to the first
+        std::uint64_t count;
+        std::size_t lines;          // lines kept, count lines included
+        std::string closing;        // the last line shown; empty: all lines shown
+    };
+    const std::vector<Case> cases = {
+        {"250 lines are all shown", joined({run_of("a", 1, 100), run_of("", 1, 150)}), {}, 250, 250, ""},
+        {"a kind's count line is a line: 251 lines",
+         joined({run_of("a", 1, 101), run_of("", 1, 150)}), {}, 251, 251,
+         "2 more warnings not shown (2 other)"},
+        {"seven capped kinds: each count line stands for its rest",
+         joined({run_of("a", 1, 300), run_of("b", 1, 300), run_of("c", 1, 300), run_of("d", 1, 300),
+                 run_of("e", 1, 300), run_of("f", 1, 300), run_of("g", 1, 300)}),
+         {}, 2100, 707,
+         // a's 100 and its count line, b's 100 and its count line, 47 of c.
+         "1453 more warnings not shown (253 c, 300 d, 300 e, 300 f, 300 g)"},
+        {"plain warnings past their cap are counted with the rest", run_of("", 1, 1200), {}, 1200, 1000,
+         "951 more warnings not shown (951 other)"},
+        {"a kind in both lists is kept and counted once", run_of("a", 1, 60), run_of("a", 61, 130), 130, 101,
+         ""},
+        {"the appended list's counts and lines follow the first's",
+         joined({run_of("a", 1, 150), run_of("", 1, 100)}), joined({run_of("b", 1, 120), run_of("", 101, 1100)}), 1370,
+         1202, "1072 more warnings not shown (72 b, 1000 other)"},
+        {"a long closing line gives the total alone",
+         [] {
+             std::vector<Push> pushes;
+             for (int k = 0; k < 30; ++k) pushes.push_back({"kind number " + std::to_string(k), k});
+             return joined({run_of("", 1, 249), pushes});
+         }(),
+         {}, 279, 279, "30 more warnings not shown"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WarningList list = pushed(c.first);
+        if (!c.second.empty()) list.append(pushed(c.second));
+        EXPECT_EQ(list.count(), c.count);
+        EXPECT_EQ(list.size(), c.lines);
+        const std::vector<std::string> shown = list.shown_lines();
+        if (c.closing.empty()) {
+            EXPECT_EQ(shown, list.lines());
+            continue;
+        }
+        ASSERT_EQ(shown.size(), WarningList::kShownLines);
+        EXPECT_EQ(shown.back(), c.closing);
+        EXPECT_TRUE(std::equal(shown.begin(), shown.end() - 1, list.lines().begin()));
+    }
+}
+
+// Joined, a kind's count line follows the hundredth of the kind and holds
+// both lists' rest; the texts of the first hundred stay as they were.
+TEST(WarningListTest, AppendKeepsTheFirstHundredOfAKindAcrossLists) {
+    WarningList list = pushed(run_of("a", 1, 60));
+    list.append(pushed(joined({run_of("b", 1, 2), run_of("a", 61, 250)})));
+    ASSERT_EQ(list.size(), 103u);
+    EXPECT_EQ(list[59], "a 60");
+    EXPECT_EQ(list[60], "b 1");
+    EXPECT_EQ(list[61], "b 2");
+    EXPECT_EQ(list[101], "a 100");
+    EXPECT_EQ(list[102], "150 more like the last left out");
+    EXPECT_EQ(list.count(), 252u);
 }
 
 }  // namespace

@@ -142,8 +142,9 @@ Expected<void> write_audit_text(const AuditReport& report, std::string_view path
     }
     line("strand run kinds not read (" + count(report.strand_kinds.size()) + "; kind: runs):");
     for (const auto& [kind, runs] : report.strand_kinds) line("  " + hex0x(kind) + ": " + count(runs));
-    line("warnings (" + count(report.warnings.size()) + "):");
-    for (const std::string& warning : report.warnings) line("  " + warning);
+    // The number of warnings, though past the caps the lines stand for more.
+    line("warnings (" + count(report.warnings.count()) + "):");
+    for (const std::string& warning : report.warnings.shown_lines()) line("  " + warning);
     return line.status();
 }
 
@@ -169,7 +170,9 @@ Expected<void> write_audit_tsv(const AuditReport& report, ByteSink& out) {
         line.row({"code", kind_name(kind), hex0x(id), hex0x(code), count(occurrences)});
     }
     for (const auto& [kind, runs] : report.strand_kinds) line.row({"strand", hex0x(kind), count(runs)});
-    for (const std::string& warning : report.warnings) line.row({"warning", one_line(warning)});
+    for (const std::string& warning : report.warnings.shown_lines()) {
+        line.row({"warning", one_line(warning)});
+    }
     return line.status();
 }
 

@@ -16,8 +16,8 @@ namespace {
 // The conversion exactly as convert runs it, into a package that is thrown
 // away. The document and the database are gone when it returns, and with
 // them every reference to the tracker but the caller's.
-Expected<std::vector<std::string>> tracked_conversion(Bytes input, std::string_view document_name,
-                                                      const SharedTracker& tracker) {
+Expected<WarningList> tracked_conversion(Bytes input, std::string_view document_name,
+                                         const SharedTracker& tracker) {
     auto document = read_input_document(input, tracker);
     if (!document) return pass_error(document);
     return join_warnings(*document, write_idml_package_for_audit(*document, document_name));

@@ -14,6 +14,7 @@
 #include "bytes.hpp"
 #include "error.hpp"
 #include "tracker.hpp"
+#include "warnings.hpp"
 
 namespace quib {
 
@@ -34,7 +35,7 @@ struct AttributeUse {
 
 struct AuditReport {
     // The conversion's warnings, the reader's first; empty when it failed.
-    std::vector<std::string> warnings;
+    WarningList warnings;
     std::optional<std::string> conversion_error;
     std::map<AuditClass, ReadCounts> classes;
     // Objects never read whose data is neither empty nor a chunk run.

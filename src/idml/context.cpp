@@ -4,7 +4,9 @@
 
 #include "idml/lookup.hpp"
 #include "idml/names.hpp"
+#include "idml/styles/reference_budget.hpp"
 #include "idml/version.hpp"
+#include "idml/xml/xml_element.hpp"
 #include "model/document.hpp"
 
 namespace quib {
@@ -29,15 +31,25 @@ std::string document_dom_version(const Document& document) {
 
 }  // namespace
 
-WriterContext::WriterContext(const Document& document, std::string_view document_name)
+WriterContext::WriterContext(const Document& document, std::string_view document_name,
+                             const UidSet* left_out_for_references)
     : dom_version(document_dom_version(document)),
       document_name(document_name),
       document(document),
-      style_group_paths(build_style_group_paths(document, &long_named_styles)),
       page_alternate_layouts(alternate_layout_lengths(document).by_page),
       page_section_entries(quib::page_section_entries(document)),
       element_defaults(parse_dom_version(dom_version).major),
       topic_self_ids(build_topic_self_ids(document, &warnings)) {
+    PathBudget left;
+    style_group_paths = build_style_group_paths(document, &long_named_styles, &left);
+    this->left_out_for_references =
+        left_out_for_references
+            ? *left_out_for_references
+            : styles_past_reference_budget(document, style_group_paths, long_named_styles, left);
+    for (const std::uint32_t uid : this->left_out_for_references) {
+        long_named_styles.emplace(uid, PathLeftOut::over_budget);
+    }
+    reference_budget = ReferenceBudget(left);
     const std::map<std::uint32_t, PathLeftOut> left_out(long_named_styles.begin(),
                                                         long_named_styles.end());
     for (const auto& [uid, why] : left_out) {
@@ -46,6 +58,7 @@ WriterContext::WriterContext(const Document& document, std::string_view document
                 std::string(style_kind(document, uid)) + " " + std::to_string(uid), why);
         });
     }
+    warn_unwritten_xml_content(*this);
 }
 
 void push_writer_warning(const WriterContext& context, std::string text) {

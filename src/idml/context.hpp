@@ -28,6 +28,7 @@ struct InlineLookups;  // lookups of the inline story content (idml/stories/inli
 struct PageItem;
 struct PageItemDefaults;  // the page-item defaults, mapped (idml/spreads/graphic_attributes.hpp)
 struct ResolvedObjectStyle;  // an object style with its BasedOn chain merged
+struct WrittenLinks;  // what page-item references may name (idml/spreads/written_links.hpp)
 
 using StyleGroupPaths = std::unordered_map<std::uint32_t, std::vector<std::string>>;
 using UidSet = std::unordered_set<std::uint32_t>;
@@ -49,7 +50,11 @@ struct TopicSelfIds {
 // mutable, as the program writes one part at a time on one thread.
 struct WriterContext {
     // Fills every field from the document, in the order they are declared.
-    WriterContext(const Document& document, std::string_view document_name);
+    // `left_out_for_references`, when given, are the styles to leave out for
+    // their references (what a first writing of the package found); else
+    // an estimate chooses them.
+    WriterContext(const Document& document, std::string_view document_name,
+                  const UidSet* left_out_for_references = nullptr);
     WriterContext(const WriterContext&) = delete;
     WriterContext& operator=(const WriterContext&) = delete;
 
@@ -57,10 +62,16 @@ struct WriterContext {
     std::string document_name;
     const Document& document;
     // Styles and style groups left out for a Self id longer than
-    // kMaxPathNameBytes or past the budget of repeated path bytes, and why;
-    // filled by style_group_paths' initializer.
+    // kMaxPathNameBytes or past the budget of repeated path bytes (their own
+    // or their references'), and why.
     PathsLeftOut long_named_styles;
     StyleGroupPaths style_group_paths;
+    // The styles of long_named_styles left out because their references
+    // would pass the budget.
+    UidSet left_out_for_references;
+    // What the references of the styles written may still repeat of their
+    // names; a style whose reference it cannot pay is named by the default.
+    mutable ReferenceBudget reference_budget;
     mutable WarningList warnings;
     mutable ValuesCache values_cache;
     std::vector<std::uint32_t> page_alternate_layouts;  // per page: its alternate layout's section
@@ -76,6 +87,7 @@ struct WriterContext {
     mutable std::optional<UidSet> endnote_story_ids;  // built by the page-item writer
     mutable std::optional<UidSet> xml_content_ids;
     mutable std::optional<UidSet> master_spread_ids;
+    mutable std::shared_ptr<WrittenLinks> written_links;  // built on first use
     mutable std::shared_ptr<const AttributeLookups> attribute_lookups;
     // Swatch Self id to its first UID, for values that object styles give as text.
     mutable std::optional<std::unordered_map<std::string, std::uint32_t>> swatch_uids_by_self;

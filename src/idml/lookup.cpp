@@ -62,7 +62,8 @@ std::size_t group_self_prefix_bytes(std::uint32_t family) {
 // twice or inside itself cannot make the walk loop or multiply; the first
 // path met stays, which is where the Styles writer puts the style. Lengths
 // are summed as the walk goes down, so no path is built that is too long.
-StyleGroupPaths build_style_group_paths(const Document& document, PathsLeftOut* too_long) {
+StyleGroupPaths build_style_group_paths(const Document& document, PathsLeftOut* too_long,
+                                        PathBudget* left) {
     StyleGroupPaths paths;
     PathsLeftOut left_out;
     PathBudget budget;
@@ -130,6 +131,7 @@ StyleGroupPaths build_style_group_paths(const Document& document, PathsLeftOut* 
         }
     }
     if (too_long) *too_long = std::move(left_out);
+    if (left) *left = budget;
     return paths;
 }
 

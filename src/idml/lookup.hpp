@@ -20,9 +20,11 @@ struct IndexTopic;
 // style takes only the paths of groups of its own family. A style or group
 // whose Self id would pass kMaxPathNameBytes, or whose path's repeated
 // bytes would pass the budget, has no path: it goes to `too_long` with the
-// reason, with every style and group below it.
+// reason, with every style and group below it. `left` receives what the
+// budget keeps for the styles' references.
 StyleGroupPaths build_style_group_paths(const Document& document,
-                                        PathsLeftOut* too_long = nullptr);
+                                        PathsLeftOut* too_long = nullptr,
+                                        PathBudget* left = nullptr);
 
 // For every page reference of the index: the Self id of its topic, the
 // index's object reference followed by "Topicn" and the name of each topic

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "model/hyperlinks/hyperlink.hpp"
 
@@ -53,6 +54,40 @@ public:
 
 private:
     std::size_t left_ = kMaxRepeatedPathBytes;
+};
+
+// A reference to a style repeats its whole qualified name on every use. Up
+// to this many bytes of escaped name a reference is free: real documents
+// name their styles in far fewer. Each byte past it is paid from the
+// budget of repeated path bytes that the styles' Self ids left.
+inline constexpr std::size_t kFreeReferenceNameBytes = 256;
+
+// The bytes of a reference with an escaped name of `name_bytes` that the budget pays.
+inline std::size_t reference_name_cost(std::size_t name_bytes) {
+    return name_bytes > kFreeReferenceNameBytes ? name_bytes - kFreeReferenceNameBytes : 0;
+}
+
+// What style references may still repeat while the package is written, and
+// the styles whose references it could not pay.
+class ReferenceBudget {
+public:
+    ReferenceBudget() = default;
+    explicit ReferenceBudget(PathBudget left) : left_(left) {}
+
+    // Whether a reference with an escaped name of `name_bytes` to the style
+    // may be written. Once one could not be paid, none of the style's is.
+    bool pay(std::uint32_t uid, std::size_t name_bytes) {
+        const std::size_t cost = reference_name_cost(name_bytes);
+        if (cost == 0) return true;
+        if (!over_.contains(uid) && left_.take(cost)) return true;
+        over_.insert(uid);
+        return false;
+    }
+    const std::unordered_set<std::uint32_t>& over_budget() const { return over_; }
+
+private:
+    PathBudget left_;
+    std::unordered_set<std::uint32_t> over_;
 };
 
 // "{what}: name longer than 4096 bytes; left out", or the budget's reason.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "model/items/document_items.hpp"
 #include "model/reader.hpp"
 #include "model/seen_uids.hpp"
 #include "model/strings.hpp"
@@ -105,6 +106,64 @@ void read_anchored_stories(Reader& reader, const Story& xml_story, std::vector<S
     }
 }
 
+// The UIDs that the spread parts and the designmap's layers write as a
+// Self of their own.
+std::unordered_set<std::uint32_t> spread_side_uids(const Document& doc) {
+    std::unordered_set<std::uint32_t> uids;
+    for (const Layer& layer : doc.layers) uids.insert(layer.uid);
+    for (const auto* list : {&doc.spreads, &doc.master_spreads}) {
+        for (const Spread& spread : *list) {
+            uids.insert(spread.uid);
+            for (const Page& page : spread.pages) uids.insert(page.uid);
+            for (const Guide& guide : spread.guides) uids.insert(guide.uid);
+        }
+    }
+    for_each_document_item(doc, [&](const PageItem& item) {
+        uids.insert(item.uid);
+        for (const TextPath& path : item.text_paths) uids.insert(path.uid);
+        for (const PlacedGraphic& graphic : item.graphics) uids.insert(graphic.uid);
+        for (const MediaItem& media : item.media) uids.insert(media.uid);
+    });
+    return uids;
+}
+
+// A story that frames or text paths name but that was not read (no object,
+// or not a story) keeps an empty part under its Self, as a damaged one
+// does, so that no ParentStory names nothing; it is made once however many
+// frames name it. A UID that the package writes as another object is not
+// written again as a story: its frames name none.
+void add_named_stories(Reader& reader, Document& doc) {
+    std::unordered_set<std::uint32_t> known;
+    for (const Story& story : doc.stories) known.insert(story.uid);
+    if (doc.xml_story) known.insert(doc.xml_story->uid);
+    std::vector<std::uint32_t> missing;
+    const auto note = [&](const StoryLink& link) {
+        if (link.story && known.insert(*link.story).second) missing.push_back(*link.story);
+    };
+    for_each_document_item(doc, [&](const PageItem& item) {
+        if (const TextFrame* frame = item.text_frame()) note(frame->link);
+        for (const TextPath& path : item.text_paths) note(path.link);
+    });
+    if (missing.empty()) return;
+    const std::unordered_set<std::uint32_t> taken = spread_side_uids(doc);
+    for (std::uint32_t uid : missing) {
+        const std::string story = "story " + std::to_string(uid);
+        if (taken.contains(uid)) {
+            reader.push_warning("story named by a frame", [&] {
+                return story + " is named by a frame but is another object; its frames name no story";
+            });
+            continue;
+        }
+        reader.push_warning("story named by a frame", [&] {
+            return story + " is named by a frame but is not in the document; written empty";
+        });
+        Story empty;
+        empty.uid = uid;
+        empty.is_endnote_story = find_class_of_uid(reader.database(), uid) == kEndnoteStoryClass;
+        doc.stories.push_back(std::move(empty));
+    }
+}
+
 void set_story_orientations(Reader& reader, std::vector<Story>& stories) {
     for (Story& story : stories) {
         auto entry = reader.story_frame_orientations.find(story.uid);
@@ -118,9 +177,10 @@ void set_story_orientations(Reader& reader, std::vector<Story>& stories) {
         if (same && codes.front() != kOrientationUnknown) {
             story.frame_orientation = codes.front();
         } else {
-            reader.push_warning("story " + std::to_string(story.uid) +
-                                ": text orientation of its frames is not known or differs; "
-                                "written as horizontal");
+            reader.push_warning("story orientation unknown", [&] {
+                return "story " + std::to_string(story.uid) +
+                       ": text orientation of its frames is not known or differs; " "written as horizontal";
+            });
             story.frame_orientation = kOrientationUnknown;
         }
     }
@@ -353,6 +413,7 @@ Expected<Document> read_document(Reader& reader, std::uint32_t version_major,
         }
     }
     if (doc.xml_story) read_anchored_stories(reader, *doc.xml_story, doc.stories, damaged_stories);
+    add_named_stories(reader, doc);
 
     auto resources = read_resource_objects(reader);
     if (!resources) return failed(resources.error());

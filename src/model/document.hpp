@@ -19,6 +19,7 @@
 #include "model/items/spread.hpp"
 #include "model/stories/story.hpp"
 #include "model/xmp/xmp.hpp"
+#include "warnings.hpp"
 
 namespace quib {
 
@@ -83,7 +84,7 @@ struct Document {
     std::map<std::uint32_t, Bookmark> bookmarks;
     std::vector<std::uint32_t> bookmark_uids;
     std::map<std::uint32_t, CrossReferenceFormat> cross_reference_formats;
-    std::vector<std::string> warnings;
+    WarningList warnings;
     Preferences preferences;
     std::vector<CompositeFont> composite_fonts;
     std::vector<CjkTable> cjk_tables;

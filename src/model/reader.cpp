@@ -74,8 +74,9 @@ void Reader::push_listed_again(std::string_view kind, std::uint32_t uid) {
 std::optional<AttributeList> warn_attribute_list(Reader& reader, std::string_view owner,
                                                  Expected<AttributeList> result) {
     if (result) return std::move(*result);
-    reader.push_warning(std::string(owner) + ": attribute list left out: " +
-                        display_error(result.error()));
+    reader.push_warning("attribute list left out", [&] {
+        return std::string(owner) + ": attribute list left out: " + display_error(result.error());
+    });
     return std::nullopt;
 }
 

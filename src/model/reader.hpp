@@ -85,8 +85,8 @@ public:
     bool first_listing(std::string_view kind, std::uint32_t uid);
     // As first_listing, for a list that keeps its own set of what it read.
     void push_listed_again(std::string_view kind, std::uint32_t uid);
-    const std::vector<std::string>& warnings() const { return warnings_.lines(); }
-    std::vector<std::string> take_warnings() { return warnings_.take(); }
+    const WarningList& warnings() const { return warnings_; }
+    std::vector<std::string> take_warnings() { return warnings_.take_lines(); }
 
     // Set by the document reader before any object is read.
     std::uint32_t version_major = 0;

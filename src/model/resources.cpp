@@ -48,8 +48,10 @@ Expected<DocumentResources> read_resource_objects(Reader& reader) {
         if (!record) return std::unexpected(record.error());
         if (!*record) continue;
         if (auto ok = read_resource_object(reader, resources, uid, class_id); !ok) {
-            reader.push_warning("object " + std::to_string(uid) + " (class " + hex0x(class_id) +
-                                ") left out: " + display_error(ok.error()));
+            reader.push_warning("object left out", [&] {
+                return "object " + std::to_string(uid) + " (class " + hex0x(class_id) +
+                       ") left out: " + display_error(ok.error());
+            });
         }
     }
     return resources;

@@ -79,8 +79,13 @@ TEST(AuditCommandTest, OneDocumentInBothForms) {
                         "unknown codes (1; list, attribute ID, code: occurrences):\n"
                         "                 style, 0x1b07, 0x7: 1\n"
                         "strand run kinds not read (0; kind: runs):\n"
-                        "warnings (1):\n"
-                        "  section 41: page number style 0x4c14 is not known; left out\n");
+                        "warnings (5):\n"
+                        "  section 41: page number style 0x4c14 is not known; left out\n"
+                        // The document lacks the styles that every package holds.
+                        "  character style $ID/[No character style] is not in the document; written from the defaults\n"
+                        "  paragraph style $ID/[No paragraph style] is not in the document; written from the defaults\n"
+                        "  paragraph style $ID/NormalParagraphStyle is not in the document; written from the defaults\n"
+                        "  object style $ID/[None] is not in the document; written from the defaults\n");
     auto tsv = run_quib({"audit", "--tsv", path});
     EXPECT_EQ(tsv.status, 0);
     EXPECT_EQ(tsv.err, "");
@@ -102,10 +107,19 @@ TEST(AuditCommandTest, OneDocumentInBothForms) {
               "attr\tstyle\t0x1b07\t1\t1\n"
               "attr\tstyle\t0xfff0\t1\t0\n"
               "code\tstyle\t0x1b07\t0x7\t1\n"
-              "warning\tsection 41: page number style 0x4c14 is not known; left out\n");
+              "warning\tsection 41: page number style 0x4c14 is not known; left out\n"
+              "warning\tcharacter style $ID/[No character style] is not in the document; written from the defaults\n"
+              "warning\tparagraph style $ID/[No paragraph style] is not in the document; written from the defaults\n"
+              "warning\tparagraph style $ID/NormalParagraphStyle is not in the document; written from the defaults\n"
+              "warning\tobject style $ID/[None] is not in the document; written from the defaults\n");
     // The warnings are the ones convert prints.
     auto converted = run_quib({"convert", path, "/dev/null"});
-    EXPECT_EQ(converted.err, "warning: section 41: page number style 0x4c14 is not known; left out\n");
+    EXPECT_EQ(converted.err,
+              "warning: section 41: page number style 0x4c14 is not known; left out\n"
+              "warning: character style $ID/[No character style] is not in the document; written from the defaults\n"
+              "warning: paragraph style $ID/[No paragraph style] is not in the document; written from the defaults\n"
+              "warning: paragraph style $ID/NormalParagraphStyle is not in the document; written from the defaults\n"
+              "warning: object style $ID/[None] is not in the document; written from the defaults\n");
 }
 
 // A broken header fails before any output; a conversion that fails is part

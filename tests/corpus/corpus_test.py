@@ -22,6 +22,9 @@ REQUIRED_PARTS = {"META-INF/container.xml", "Resources/Fonts.xml", "Resources/Gr
 
 
 CHECKS_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "checks")
+# Checks that must run on every converted document: a package whose references point nowhere, or
+# whose XML elements lose what the export names, fails here whatever else changes.
+REQUIRED_CHECKS = {"references", "xml_structure"}
 
 
 class Converted:
@@ -226,7 +229,8 @@ def main():
         return 1
     twins = twin_table(corpus)
     checks = load_checks()
-    failures = []
+    failures = [f"family check {name} is missing"
+                for name in sorted(REQUIRED_CHECKS - {name for name, _ in checks})]
     reports = {}
 
     def check_file(index, path):

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <unordered_set>
 #include <vector>
 
 namespace quib {
@@ -102,6 +103,24 @@ TEST(NamesTest, KeyboardShortcuts) {
         EXPECT_EQ(result->keyboard_shortcut, c.texts->first) << label;
         EXPECT_EQ(result->extended, c.texts->second) << label;
     }
+}
+
+// References pay for their names past the free length; a style whose
+// reference was refused once stays refused, so that the package names it one
+// way from then on.
+TEST(NamesTest, ReferenceBudget) {
+    constexpr std::size_t kMiB = 1024 * 1024;
+    ReferenceBudget budget;
+    EXPECT_TRUE(budget.pay(1, kFreeReferenceNameBytes));  // free
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(budget.pay(2, kFreeReferenceNameBytes + kMiB)) << i;
+    // 1 MiB is left: a reference of 2 MiB past the free length is refused,
+    // and from then on every reference to that style, however short.
+    EXPECT_FALSE(budget.pay(3, kFreeReferenceNameBytes + 2 * kMiB));
+    EXPECT_FALSE(budget.pay(3, kFreeReferenceNameBytes + 1));
+    EXPECT_TRUE(budget.pay(4, kFreeReferenceNameBytes + kMiB));
+    EXPECT_FALSE(budget.pay(4, kFreeReferenceNameBytes + 1));
+    EXPECT_TRUE(budget.pay(5, kFreeReferenceNameBytes));
+    EXPECT_EQ(budget.over_budget(), (std::unordered_set<std::uint32_t>{3, 4}));
 }
 
 }  // namespace

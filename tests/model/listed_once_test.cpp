@@ -145,7 +145,9 @@ TEST(ListedOnce, FrameContentObjectIsReadOncePerDocument) {
 }
 
 // The same for a text path object: its content object, listed 400 times,
-// is read once, and so is the text path object that 100 items share.
+// is read once, and so is the text path object that 100 items share. The
+// package writes a text path under its own Self, so only the first item
+// keeps it; each further one leaves it out with a warning.
 TEST(ListedOnce, TextPathContentIsReadOncePerDocument) {
     constexpr std::size_t kListLength = 2000;
     const CountedRead base = read_counting(fixture::hostile::repeated_path_content(1, 1, kListLength));
@@ -153,14 +155,18 @@ TEST(ListedOnce, TextPathContentIsReadOncePerDocument) {
     const CountedRead shared = read_counting(fixture::hostile::repeated_path_content(100, 1, kListLength));
     for (const CountedRead* read : {&base, &repeated, &shared}) {
         ASSERT_TRUE(read->document) << fixture::error_text(read->document);
-        for (const PageItem& item : read->document->spreads.at(0).items) {
-            ASSERT_EQ(item.text_paths.size(), 1u) << item.uid;
-            EXPECT_EQ(item.text_paths[0].uid, 9u);
-            EXPECT_TRUE(item.text_paths[0].standard_effects);
-            EXPECT_EQ(item.text_paths[0].end_bracket, 10);
-        }
-        EXPECT_TRUE(read->warnings.empty()) << read->warnings.front();
+        const std::vector<PageItem>& items = read->document->spreads.at(0).items;
+        ASSERT_FALSE(items.empty());
+        ASSERT_EQ(items[0].text_paths.size(), 1u);
+        EXPECT_EQ(items[0].text_paths[0].uid, 9u);
+        EXPECT_TRUE(items[0].text_paths[0].standard_effects);
+        EXPECT_EQ(items[0].text_paths[0].end_bracket, 10);
+        for (std::size_t i = 1; i < items.size(); ++i) EXPECT_TRUE(items[i].text_paths.empty()) << i;
     }
+    EXPECT_TRUE(base.warnings.empty()) << base.warnings.front();
+    EXPECT_TRUE(repeated.warnings.empty()) << repeated.warnings.front();
+    EXPECT_EQ(shared.warnings,
+              std::vector<std::string>(99, "text path 9 is listed more than once; left out"));
     EXPECT_EQ(repeated.chunks, base.chunks);
     EXPECT_EQ(repeated.bytes - base.bytes, 4u * 399);
     EXPECT_LT(shared.bytes - base.bytes, 99u * 300);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "colour_fixtures.hpp"
+#include "hostile_name_fixtures.hpp"
 #include "item_fixtures.hpp"
 #include "media_fixtures.hpp"
 #include "record_fixtures.hpp"
@@ -27,6 +28,25 @@ InddSpec document(std::vector<Chunk> root_chunks) {
     spec.set_document(ByteOrder::Little);
     spec.objects.push_back({1, items::kRootClass, chunk_run(ByteOrder::Little, root_chunks), {}});
     return spec;
+}
+
+// What every real document holds and the package's defaults name (the
+// colours, the root styles), so that the package of a document can be held
+// to resolve every reference; their UIDs lie far above the fixture's own,
+// and no list of the root names them.
+InddSpec with_basics(InddSpec spec) {
+    for (ObjectSpec& object : hostile_names::document_basic_objects()) {
+        spec.objects.push_back(std::move(object));
+    }
+    return spec;
+}
+
+items::ItemDocument document_with_basics() {
+    items::ItemDocument doc(ByteOrder::Little);
+    for (hostile_names::ChunkObject& object : hostile_names::document_basics()) {
+        doc.object(object.uid, object.class_id, std::move(object.chunks));
+    }
+    return doc;
 }
 
 // A slotted segment of `length` bytes in records a page can hold.
@@ -91,7 +111,7 @@ template <class MakeItem>
 ByteVec items_sharing_content(std::size_t items, std::size_t list_length,
                               std::uint32_t frame_class, MakeItem make_item) {
     constexpr std::uint32_t kFrameObject = 11, kThread = 12, kFirstItem = 100;
-    items::ItemDocument doc(ByteOrder::Little);
+    items::ItemDocument doc = document_with_basics();
     std::vector<std::uint32_t> children;
     for (std::size_t i = 0; i < items; ++i) {
         const auto uid = static_cast<std::uint32_t>(kFirstItem + i);
@@ -154,7 +174,7 @@ ByteVec interleaved_record_locations(std::size_t runs) {
 }
 
 ByteVec repeated_layer(std::size_t repeats, std::size_t chunk_bytes) {
-    InddSpec spec = document({{0x301, uid_list(std::vector<std::uint32_t>(repeats, 2))}});
+    InddSpec spec = with_basics(document({{0x301, uid_list(std::vector<std::uint32_t>(repeats, 2))}}));
     spec.objects.push_back({2, items::kLayerClass, chunk_run(ByteOrder::Little, {{0x304, ByteVec(chunk_bytes, 0)}}), {}});
     return build_indd(spec).bytes;
 }
@@ -162,7 +182,7 @@ ByteVec repeated_layer(std::size_t repeats, std::size_t chunk_bytes) {
 ByteVec layer_repeated_after_first(std::size_t repeats, std::size_t chunk_bytes) {
     std::vector<std::uint32_t> uids{3};
     uids.insert(uids.end(), repeats, 2);
-    InddSpec spec = document({{0x301, uid_list(uids)}});
+    InddSpec spec = with_basics(document({{0x301, uid_list(uids)}}));
     for (std::uint32_t uid : {2u, 3u}) {
         spec.objects.push_back({uid, items::kLayerClass, chunk_run(ByteOrder::Little, {{0x304, ByteVec(chunk_bytes, 0)}}), {}});
     }
@@ -172,7 +192,7 @@ ByteVec layer_repeated_after_first(std::size_t repeats, std::size_t chunk_bytes)
 ByteVec many_spreads(std::size_t count) {
     std::vector<std::uint32_t> uids(count);
     for (std::size_t i = 0; i < count; ++i) uids[i] = static_cast<std::uint32_t>(0x1000 + i);
-    InddSpec spec = document({{0x501, uid_list(uids)}});
+    InddSpec spec = with_basics(document({{0x501, uid_list(uids)}}));
     // Each a spread with an empty spread layer list, the one chunk a spread needs.
     const ByteVec spread = chunk_run(ByteOrder::Little, {{0x503, ByteVec(12, 0)}});
     for (std::uint32_t uid : uids) spec.objects.push_back({uid, items::kSpreadClass, spread, {}});
@@ -180,7 +200,7 @@ ByteVec many_spreads(std::size_t count) {
 }
 
 ByteVec repeated_section(std::size_t repeats, std::size_t prefix_characters) {
-    items::ItemDocument doc(ByteOrder::Little);
+    items::ItemDocument doc = document_with_basics();
     const ByteOrder order = doc.order;
     doc.chunk(1, 0x4C01, counted(order, std::vector<std::uint32_t>(repeats, 2)));
     doc.object(2, 0x4C00,
@@ -217,7 +237,7 @@ ByteVec repeated_path_content(std::size_t items, std::size_t repeats, std::size_
 }
 
 ByteVec threaded_frames(std::size_t frames, std::size_t rounds) {
-    items::ItemDocument doc(ByteOrder::Little);
+    items::ItemDocument doc = document_with_basics();
     constexpr std::uint32_t kThread = 9, kFirst = 100;
     std::vector<std::uint32_t> children;
     std::vector<std::uint32_t> frame_objects;
@@ -241,7 +261,7 @@ ByteVec threaded_frames(std::size_t frames, std::size_t rounds) {
 
 ByteVec repeated_grid_and_index() {
     constexpr ByteOrder order = ByteOrder::Little;
-    InddSpec spec = document({});
+    InddSpec spec = with_basics(document({}));
     spec.objects.push_back(
         {2, kNamedGridClass, chunk_run(order, {{0xCD28, join({zeros(4), flagged(order, "Grid")})}}), {}});
     spec.objects.push_back({3, kIndexClass, chunk_run(order, {}), {}});
@@ -264,7 +284,7 @@ ByteVec repeated_list_members(std::size_t repeats, std::size_t members) {
     constexpr std::uint32_t kItem = 100, kInk = 0x20, kSpot = 0x11, kGroup = 0x30;
     constexpr std::uint32_t kColourGroup = 0x70, kArticle = 0x90, kFirstMember = 0x1000;
     constexpr std::uint32_t kPreferenceClass = 0x2202, kArticleClass = 0x21B01;
-    ItemDocument doc(order);
+    ItemDocument doc = document_with_basics();
     doc.item(kItem, kFrameClass, {});
     spread_on_a_layer(doc, {kItem});
 

@@ -32,6 +32,7 @@ inline constexpr std::uint32_t kBasicLayer = 0xF00001;
 inline constexpr std::uint32_t kBasicParagraphRoot = 0xF00004;
 inline constexpr std::uint32_t kBasicParagraphStyle = 0xF00005;
 inline constexpr std::uint32_t kBasicCharacterRoot = 0xF00006;
+inline constexpr std::uint32_t kBasicObjectStyle = 0xF00007;
 std::vector<std::uint32_t> basic_layer_list();
 std::vector<ChunkObject> document_basics();
 // The same as objects of a container, in UID order.
@@ -76,6 +77,17 @@ ByteVec deep_style_groups(std::size_t depth, std::size_t name_length);
 // subtopics of short names.
 ByteVec wide_style_group(std::size_t count);
 ByteVec wide_topic_fan(std::size_t count);
+
+// A table of `rows` x `columns` text cells, each one paragraph set in a
+// paragraph style that sits three groups deep, the groups named by
+// `name_length` letters and the style by 100: every cell's paragraph names
+// the whole path again.
+ByteVec deep_styled_table(std::size_t rows, std::size_t columns, std::size_t name_length);
+
+// `count` paragraph styles whose next style is one style three groups
+// deep, the groups named by 1,300 letters: every next style names the
+// whole path again, where no text applies the style.
+ByteVec styles_naming_a_deep_style(std::size_t count);
 
 // `count` paragraph and `count` character styles without their name record,
 // applied by the runs of a story, by the next style and based-on of named

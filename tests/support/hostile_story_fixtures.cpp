@@ -3,6 +3,7 @@
 #include <string>
 
 #include "hostile_fixtures.hpp"
+#include "hostile_name_fixtures.hpp"
 #include "story_fixtures.hpp"
 
 namespace quib::fixture::hostile {
@@ -15,6 +16,8 @@ ByteVec repeated_story(std::size_t repeats, std::size_t characters) {
     InddSpec spec;
     spec.set_document(order);
     spec.objects.push_back({1, 0xE01, chunk_run(order, {{0x222, list.take()}}), {}});
+    // What every real document holds, so that its package resolves every reference.
+    for (ObjectSpec& object : hostile_names::document_basic_objects()) spec.objects.push_back(std::move(object));
     for (ObjectSpec& object : stories::story_objects(order, stories::simple_story(order, 2, std::string(characters, 'a')))) {
         spec.objects.push_back(std::move(object));
     }

@@ -75,7 +75,7 @@ std::vector<ChunkObject> document_basics() {
         {kBasicParagraphRoot, kTextStyleClass, style("[No paragraph style]", true)},
         {kBasicParagraphStyle, kTextStyleClass, style("NormalParagraphStyle", true)},
         {kBasicCharacterRoot, kTextStyleClass, style("[No character style]", false)},
-        {kBasicCharacterRoot + 1, 0x1B901, {{0x1B907, object_style_name_record(o, 0, "[None]", true)}}},
+        {kBasicObjectStyle, 0x1B901, {{0x1B907, object_style_name_record(o, 0, "[None]", true)}}},
     };
 }
 
@@ -142,6 +142,24 @@ ByteVec wide_style_group(std::size_t count) {
     }
     styles.root_group(0x20, kParagraphStyleRoot, {kBasicParagraphRoot, 0x30});
     styles.named_group(0x30, letters(4000, 0), members);
+    return style_document(styles, {});
+}
+
+ByteVec styles_naming_a_deep_style(std::size_t count) {
+    StyleObjects styles(kTextOrder);
+    constexpr std::uint32_t kDeep = 0x40;
+    std::vector<std::uint32_t> members{kBasicParagraphRoot, kBasicParagraphStyle, 0x30};
+    for (std::uint32_t level = 0; level < 3; ++level) {
+        styles.named_group(0x30 + level, letters(1300, level), {level < 2 ? 0x31 + level : kDeep});
+    }
+    styles.text_style(kDeep, {.based_on = kBasicParagraphStyle, .name = letters(100, 7)});
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto uid = static_cast<std::uint32_t>(0x1000 + i);
+        members.push_back(uid);
+        styles.text_style(uid, {.next_style = kDeep, .based_on = kBasicParagraphStyle,
+                                .name = short_name(i)});
+    }
+    styles.root_group(0x20, kParagraphStyleRoot, members);
     return style_document(styles, {});
 }
 

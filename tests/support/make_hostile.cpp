@@ -6,6 +6,7 @@
 
 #include "hostile_fixtures.hpp"
 #include "hostile_name_fixtures.hpp"
+#include "hostile_warning_fixtures.hpp"
 
 namespace {
 
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
     write(folder + "/deep_style_groups.indd", deep_style_groups(100, 18000));
     write(folder + "/styles_without_names.indd", styles_without_names(10000));
     write(folder + "/wide_style_group.indd", wide_style_group(40000));
+    write(folder + "/deep_styled_table.indd", deep_styled_table(240, 240, 1300));
     write(folder + "/wide_topic_fan.indd", wide_topic_fan(100000));
     write(folder + "/repeated_story_small.indd", repeated_story(130000, 2000));
     write(folder + "/repeated_story_large.indd", repeated_story(920000, 2000));
@@ -50,5 +52,10 @@ int main(int argc, char** argv) {
     write(folder + "/thread_listed_over_and_over.indd", threaded_frames(2000, 150));
     write(folder + "/repeated_grid_and_index.indd", repeated_grid_and_index());
     write(folder + "/repeated_list_members.indd", repeated_list_members(60000, 2000));
+    using namespace quib::fixture::hostile_warnings;
+    write(folder + "/repeated_group_members.indd", repeated_group_members(280000, 3000));
+    write(folder + "/cut_short_text_variables.indd", cut_short_text_variables(58000));
+    write(folder + "/many_warning_kinds.indd", many_warning_kinds(16000));
+    write(folder + "/repeats_in_many_lists.indd", repeats_in_many_lists(200, 3900));
     return 0;
 }

@@ -18,6 +18,8 @@ namespace {
 // A letter-sized page, centred on its spread as the application places one.
 constexpr std::array<double, 6> kPageTransform{1, 0, 0, 1, 0, -396};
 constexpr double kMargin = 36;
+// The chunk of a page item that names its object style.
+constexpr std::uint32_t kAppliedObjectStyle = 0x1B916;
 
 // An 8 x 8 pixel PNG of blue and white squares, kept in the document.
 constexpr std::uint8_t kPicture[] = {
@@ -80,6 +82,7 @@ void sample_page(items::ItemDocument& doc, std::uint32_t uid, std::uint32_t mast
 void sample_text_frame(items::ItemDocument& doc, std::uint32_t uid, std::array<double, 4> box) {
     doc.text_frame(uid, uid + 1, uid + 2, kThread);
     doc.chunk(uid, 0x162B, rectangle_path(box[0], box[1], box[2], box[3]));
+    doc.chunk(uid, kAppliedObjectStyle, u32s(o, {kTextFrameStyle}));
     // One column, a gutter of 12 points, no fixed width.
     doc.chunk(uid + 1, 0x2D1, join({u32s(o, {1}), f64s(o, {12}), u16s(o, {0}), f64s(o, {0})}));
 }
@@ -102,6 +105,7 @@ void picture_frame(items::ItemDocument& doc) {
     constexpr double left = kMargin, top = -40, side = 234;
     doc.item(kPictureFrame, items::kFrameClass, {kImage});
     doc.chunk(kPictureFrame, 0x162B, rectangle_path(left, top, left + side, top + side));
+    doc.chunk(kPictureFrame, kAppliedObjectStyle, u32s(o, {kGraphicsFrameStyle}));
     ByteWriter attributes(o);
     attributes.u32(2).bytes(encode_attribute_list(
         o, {attribute(0x6E64, 0, u32s(o, {kBlue})), attribute(0x6E65, 0x6E68, f64s(o, {2}))}));

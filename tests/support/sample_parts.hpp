@@ -25,12 +25,15 @@ enum Uid : std::uint32_t {
     kBlack = 0x50, kPaper, kRegistration, kBlue,
     kNoParagraphStyle = 0x60, kBasicParagraph, kHeading, kBody,
     kNoCharacterStyle = 0x68, kEmphasis,
-    kBasicTable = 0x70,
+    kBasicTable = 0x70, kNoTableStyle, kNoCellStyle, kDefaultToc,
+    kNoObjectStyle = 0x74, kGraphicsFrameStyle, kTextFrameStyle, kGridStyle,
+    kCharacterRoot = 0x78, kParagraphRoot, kCellRoot, kTableRoot, kObjectRoot,
     kStory = 0x100,  // its strands and blocks take the UIDs up to 0x10B
     kTableAnchor = 0x120, kTable, kCellData, kCellBlock,
 };
 
-// The story with its strands, its table and the three text styles.
+// The story with its strands, its table and every style: the document's
+// own and those every real document holds, each family under its root group.
 std::vector<ObjectSpec> text_objects();
 
 }  // namespace quib::fixture::sample

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "inline_fixtures.hpp"
+#include "object_style_fixtures.hpp"
 #include "sample_parts.hpp"
 #include "style_fixtures.hpp"
 #include "table_fixtures.hpp"
@@ -125,7 +126,29 @@ std::vector<ObjectSpec> text_objects() {
     styles.text_style(kEmphasis,
                       {.based_on = kNoCharacterStyle, .paragraph = false, .name = "Emphasis"},
                       {tables::u32_entry(o, 0x1B01, kBlue)});
-    styles.table_style(kBasicTable, 0, "[Basic Table]", true);
+    styles.table_style(kNoTableStyle, 0, "[No table style]", true);
+    styles.table_style(kBasicTable, kNoTableStyle, "[Basic Table]", true);
+    styles.cell_style(kNoCellStyle, 0, "[None]", true);
+    styles.toc_style(kDefaultToc, {.name = "DefaultTOCStyleName", .builtin = true,
+                                   .title_style = kNoParagraphStyle, .options = {0, 0, 0, 0},
+                                   .entries = std::vector<styles::TocEntrySpec>{}});
+    // The object styles that frames apply when made: graphics, text and grid
+    // frames, each based on "[None]".
+    const auto object_style = [&](std::uint32_t uid, std::uint32_t based_on, std::string_view name) {
+        styles.object(uid, 0x1B901,
+                      {{0x1B907, styles::object_style_name_record(o, based_on, name, true)}});
+    };
+    object_style(kNoObjectStyle, 0, "[None]");
+    object_style(kGraphicsFrameStyle, kNoObjectStyle, "[Normal Graphics Frame]");
+    object_style(kTextFrameStyle, kNoObjectStyle, "[Normal Text Frame]");
+    object_style(kGridStyle, kNoObjectStyle, "[Normal Grid]");
+    styles.root_group(kCharacterRoot, kCharacterStyleRoot, {kNoCharacterStyle, kEmphasis});
+    styles.root_group(kParagraphRoot, kParagraphStyleRoot,
+                      {kNoParagraphStyle, kBasicParagraph, kHeading, kBody});
+    styles.root_group(kCellRoot, kCellStyleRoot, {kNoCellStyle});
+    styles.root_group(kTableRoot, kTableStyleRoot, {kNoTableStyle, kBasicTable});
+    styles.root_group(kObjectRoot, kObjectStyleRoot,
+                      {kNoObjectStyle, kGraphicsFrameStyle, kTextFrameStyle, kGridStyle});
     for (ObjectSpec& object : styles.take()) objects.push_back(std::move(object));
     return objects;
 }

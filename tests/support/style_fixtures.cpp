@@ -1,8 +1,12 @@
 #include "style_fixtures.hpp"
 
+#include <algorithm>
+
 #include "container.hpp"
 #include "database.hpp"
+#include "hostile_name_fixtures.hpp"
 #include "model/reader.hpp"
+#include "story_fixtures.hpp"
 
 namespace quib::fixture::styles {
 
@@ -133,6 +137,43 @@ StyleObjects& StyleObjects::root_group(std::uint32_t uid, std::uint32_t root_kin
 
 StyleObjects& StyleObjects::toc_style(std::uint32_t uid, const TocStyleSpec& spec) {
     return object(uid, 0x11605, {{0x11605, toc_style_chunk(order_, spec)}});
+}
+
+ByteVec document_applying_styles(const std::vector<std::uint32_t>& left_out,
+                                 std::vector<ObjectSpec> more,
+                                 const std::vector<AppliedStyles>& runs) {
+    constexpr ByteOrder order = ByteOrder::Little;
+    constexpr std::uint32_t kStory = 0x100;
+    std::vector<stories::RunSpec> paragraph_runs;
+    std::vector<stories::RunSpec> character_runs;
+    std::string text;
+    for (const AppliedStyles& run : runs) {
+        text += "ab\r";
+        paragraph_runs.push_back(stories::attribute_run(order, 3, run.paragraph));
+        character_runs.push_back(stories::attribute_run(order, 3, run.character));
+    }
+    const stories::StorySpec story =
+        stories::simple_story(order, kStory, text, paragraph_runs, character_runs);
+    InddSpec spec;
+    spec.set_document(order);
+    const std::vector<std::uint32_t> layers = hostile_names::basic_layer_list();
+    ByteWriter layer_list(order);
+    layer_list.u32(static_cast<std::uint32_t>(layers.size()));
+    for (std::uint32_t uid : layers) layer_list.u32(uid);
+    spec.objects.push_back({1, 0xE01,
+                            chunk_run(order, {{0x301, layer_list.take()},
+                                              {0x222, ByteWriter(order).u32(1).u32(kStory).take()}}),
+                            {}});
+    for (ObjectSpec& object : hostile_names::document_basic_objects()) {
+        if (std::find(left_out.begin(), left_out.end(), object.uid) == left_out.end()) {
+            spec.objects.push_back(std::move(object));
+        }
+    }
+    for (ObjectSpec& object : stories::story_objects(order, story)) spec.objects.push_back(std::move(object));
+    for (ObjectSpec& object : more) spec.objects.push_back(std::move(object));
+    std::sort(spec.objects.begin(), spec.objects.end(),
+              [](const ObjectSpec& a, const ObjectSpec& b) { return a.uid < b.uid; });
+    return build_indd(spec).bytes;
 }
 
 Expected<Document> read_style_document(ByteOrder order, std::vector<ObjectSpec> objects,

@@ -1,5 +1,8 @@
 #include "xml_fixtures.hpp"
 
+#include "hostile_name_fixtures.hpp"
+#include "item_fixtures.hpp"
+
 namespace quib::fixture::xml {
 
 namespace {
@@ -91,6 +94,46 @@ std::vector<ObjectSpec> xml_story_objects(ByteOrder order, const XmlStorySpec& s
         objects.push_back({uid, kXmlNodeObjectClass, chunk_run(order, {{kXmlNodeObjectTag, chunk}}), {}});
     }
     return objects;
+}
+
+ByteVec tagged_content_document(const std::vector<std::uint32_t>& contents) {
+    using namespace fixture::items;
+    using namespace fixture::hostile_names;
+    constexpr ByteOrder o = ByteOrder::Little;  // the order of the basics
+    constexpr std::uint32_t kImageClass = 0x1702;
+    constexpr std::uint32_t kHolderClass = 0x2C65;
+    constexpr std::uint32_t kTagClass = 0xBF19;
+    constexpr std::uint32_t kItemTag = 0x60;
+    constexpr std::uint32_t kXmlStory = 0x50;  // and the four UIDs after it
+    ItemDocument doc(o);
+    for (ChunkObject& object : document_basics()) {
+        doc.object(object.uid, object.class_id, std::move(object.chunks));
+    }
+    doc.chunk(1, 0x301, counted(o, basic_layer_list()));
+    doc.spread(3, 4, kBasicLayer, {5, kTaggedFrame});
+    doc.list_spreads({3});
+    doc.page(5);
+    const ByteVec square = f64s(o, {0, 0, 20, 20});
+    doc.item(kTaggedFrame, items::kFrameClass, {kTaggedImage});
+    doc.object(kTaggedImage, kImageClass, {{0x1633, square}});
+    doc.object(kLooseImage, kImageClass, {{0x1633, square}});
+    doc.object(kFrameHolder, kHolderClass, {{0x15B, u32s(o, {0, kTaggedFrame})}});
+    doc.object(kLostItemHolder, kHolderClass, {{0x15B, u32s(o, {0, kLostItemHolder + 1})}});
+    doc.object(kItemTag, kTagClass, {{0xBF2F, encode_counted_text(o, "item")}});
+
+    XmlNodeSpec root{.key = {1, 1}, .tag = kItemTag, .root = true};
+    std::vector<XmlNodeSpec> nodes;
+    for (std::size_t i = 0; i < contents.size(); ++i) {
+        const XmlElementKey key{1, static_cast<std::uint32_t>(i + 2)};
+        root.children.push_back(key);
+        nodes.push_back({.key = key, .parent = root.key, .tag = kItemTag, .content = contents[i]});
+    }
+    nodes.insert(nodes.begin(), std::move(root));
+    for (ChunkObject& object : marked_xml_story(kXmlStory, std::move(nodes))) {
+        doc.object(object.uid, object.class_id, std::move(object.chunks));
+    }
+    doc.chunk(1, 0xBF14, u32s(o, {kXmlStory}));
+    return doc.bytes();
 }
 
 }  // namespace quib::fixture::xml

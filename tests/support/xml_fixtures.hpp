@@ -72,4 +72,21 @@ struct XmlStorySpec {
 };
 std::vector<ObjectSpec> xml_story_objects(ByteOrder order, const XmlStorySpec& spec);
 
+// What the elements of tagged_content_document may name: a frame on the
+// spread holding a placed image, an image that no frame holds (so not
+// written), a content holder naming the frame and one naming an item the
+// document does not hold.
+inline constexpr std::uint32_t kTaggedFrame = 0x40;
+inline constexpr std::uint32_t kTaggedImage = 0x41;
+inline constexpr std::uint32_t kLooseImage = 0x42;
+inline constexpr std::uint32_t kFrameHolder = 0x43;
+inline constexpr std::uint32_t kLostItemHolder = 0x45;
+
+// A whole little-endian document, with what every real document holds (so
+// that its package can be held to resolve every reference): one spread
+// and page with kTaggedFrame, and an XML story whose root node (key
+// (1, 1)) holds one point element per entry of `contents`, tagged "item",
+// with keys (1, 2), (1, 3), ... (Self di2, di3, ...) and that content UID.
+ByteVec tagged_content_document(const std::vector<std::uint32_t>& contents);
+
 }  // namespace quib::fixture::xml

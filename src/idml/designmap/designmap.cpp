@@ -8,6 +8,7 @@
 #include "idml/hyperlinks/hyperlinks.hpp"
 #include "idml/package/package.hpp"
 #include "idml/spreads/spread_part.hpp"
+#include "idml/spreads/written_links.hpp"
 #include "idml/version.hpp"
 #include "idml/xml_writer.hpp"
 #include "model/document.hpp"
@@ -36,7 +37,11 @@ void set_document_attributes(const WriterContext& context, XmlWriter& writer,
     writer.set_attribute("StoryList", story_list(document));
     if (document.version_major >= 13) writer.set_attribute("Name", document_name);
     writer.set_attribute("ZeroPoint", "0 0");
-    if (document.active_layer) writer.set_attribute("ActiveLayer", format_object_ref(*document.active_layer));
+    if (document.active_layer) {
+        if (auto layer = layer_reference(context, *document.active_layer)) {
+            writer.set_attribute("ActiveLayer", *layer);
+        }
+    }
     for (const PreferenceEntry& entry : document.preferences.entries) {
         if (entry.element == "Document") writer.set_attribute(entry.attribute, entry.value);
     }

@@ -143,9 +143,10 @@ void write_articles(const WriterContext& context, XmlWriter& writer) {
                 continue;
             }
             if (!written.contains(member)) {
-                push_writer_warning(context, "article " + std::to_string(article.uid) + ": member " +
-                                                 std::to_string(member) +
-                                                 " left out: not written");
+                push_writer_warning(context, "article member not written", [&] {
+                    return "article " + std::to_string(article.uid) + ": member " +
+                           std::to_string(member) + " left out: not written";
+                });
                 continue;
             }
             writer.write_empty_element("ArticleMember",

@@ -126,9 +126,10 @@ void write_section_elements(const WriterContext& context, XmlWriter& writer,
         if (range.first < page_uids.size()) {
             writer.set_attribute("PageStart", format_object_ref(page_uids[range.first]));
         } else {
-            push_writer_warning(context, "section " + std::to_string(section.uid) +
-                                             ": first page index " + std::to_string(range.first) +
-                                             " is out of range; PageStart left out");
+            push_writer_warning(context, "section first page out of range", [&] {
+                return "section " + std::to_string(section.uid) + ": first page index " +
+                       std::to_string(range.first) + " is out of range; PageStart left out";
+            });
         }
         if (document.version_major >= 8 && section.alternate_layout) {
             if (n < lengths.size()) {

@@ -32,9 +32,11 @@ void write_group(const WriterContext& context, XmlWriter& writer, std::string_vi
                 destination += ":*";
                 break;
             default:
-                push_writer_warning(context, std::string(parent_self) + ": " + std::string(group) +
-                                                 " " + std::to_string(i) + " with rule " +
-                                                 std::to_string(mapping.rule) + " left out");
+                push_writer_warning(context, "style mapping rule unknown", [&] {
+                    return std::string(parent_self) + ": " + std::string(group) + " " +
+                           std::to_string(i) + " with rule " + std::to_string(mapping.rule) +
+                           " left out";
+                });
                 continue;
         }
         const std::string self = std::string(parent_self) + std::string(group) + std::to_string(i);
@@ -52,9 +54,10 @@ void write_style_mappings(const WriterContext& context, XmlWriter& writer,
     write_group(context, writer, parent_self, "ParaStyleMapping", mappings.paragraph);
     write_group(context, writer, parent_self, "CharStyleMapping", mappings.character);
     if (mappings.left_out_count != 0) {
-        push_writer_warning(context, std::string(parent_self) + ": " +
-                                         std::to_string(mappings.left_out_count) +
-                                         " table or cell style mappings left out");
+        push_writer_warning(context, "table or cell style mappings left out", [&] {
+            return std::string(parent_self) + ": " + std::to_string(mappings.left_out_count) +
+                   " table or cell style mappings left out";
+        });
     }
 }
 

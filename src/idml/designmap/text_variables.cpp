@@ -208,8 +208,10 @@ void write_text_variables(const WriterContext& context, XmlWriter& writer) {
         }
         writer.end_element();
         if (!variable_type_name(variable->variable_type)) {
-            push_writer_warning(context, "text variable " + variable->name + ": settings of kind " +
-                                             hex0x(variable->variable_type) + " left out");
+            push_writer_warning(context, "text variable settings left out", [&] {
+                return "text variable " + variable->name + ": settings of kind " +
+                       hex0x(variable->variable_type) + " left out";
+            });
         }
     }
 }

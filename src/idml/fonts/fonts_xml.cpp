@@ -128,9 +128,10 @@ void write_custom_characters(FontsPartState& state, const CompositeFont& font,
     const std::uint64_t count = count_range_code_points(entry.custom_characters);
     if (count > kMaxEntryCustomCharacters ||
         count > kMaxPartCustomCharacters - state.custom_characters) {
-        push_writer_warning(state.context, "composite font " + std::to_string(font.uid) +
-                                               " entry " + std::to_string(entry.uid) +
-                                               ": custom characters left out");
+        push_writer_warning(state.context, "custom characters left out", [&] {
+            return "composite font " + std::to_string(font.uid) + " entry " +
+                   std::to_string(entry.uid) + ": custom characters left out";
+        });
         return;
     }
     state.custom_characters += count;

@@ -269,10 +269,10 @@ void write_layer_options(const WriterContext& context, XmlWriter& writer,
     if (graphic.layers &&
         write_graphic_layers(writer, graphic.layers->entries,
                              format_object_ref(graphic.uid) + "GraphicLayerOption1")) {
-        push_writer_warning(context, "graphic " + std::to_string(graphic.uid) +
-                                         ": layers nested more than " +
-                                         std::to_string(kMaxGraphicLayerDepth) +
-                                         " deep; left out");
+        push_writer_warning(context, "graphic layers nested too deep", [&] {
+            return "graphic " + std::to_string(graphic.uid) + ": layers nested more than " +
+                   std::to_string(kMaxGraphicLayerDepth) + " deep; left out";
+        });
     }
     writer.end_element();
     if (graphic.kind == GraphicKind::Image && graphic.layer_comp) {

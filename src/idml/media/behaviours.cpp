@@ -87,9 +87,10 @@ std::optional<std::string_view> event_name(std::uint32_t code) {
 
 void warn_code(const WriterContext& context, const Behaviour& behaviour, std::string_view what,
                std::uint32_t code) {
-    push_writer_warning(context, "behaviour " + std::to_string(behaviour.uid) + ": " +
-                                     std::string(what) + " code " + std::to_string(code) +
-                                     " is not known; left out");
+    push_writer_warning(context, "behaviour code unknown", [&] {
+        return "behaviour " + std::to_string(behaviour.uid) + ": " + std::string(what) + " code " +
+               std::to_string(code) + " is not known; left out";
+    });
 }
 
 void set_zoom(const WriterContext& context, XmlWriter& writer, const Behaviour& behaviour) {
@@ -194,8 +195,10 @@ void write_behaviour_elements(const WriterContext& context, XmlWriter& writer, s
                               std::uint32_t form_code, std::span<const Behaviour> behaviours) {
     if (behaviours.empty()) return;
     if (form_code != 0) {
-        push_writer_warning(context, "item " + std::to_string(item_uid) + ": behaviours of a " +
-                                         std::string(form_field_kind_name(form_code)) + " left out");
+        push_writer_warning(context, "form field behaviours not written", [&] {
+            return "item " + std::to_string(item_uid) + ": behaviours of a " +
+                   std::string(form_field_kind_name(form_code)) + " left out";
+        });
         return;
     }
     const UiLanguage language = guess_language_from_black_swatch(context.document.xmp_black_swatch_name);

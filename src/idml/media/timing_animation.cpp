@@ -107,9 +107,10 @@ void write_timing_settings(const WriterContext& context, XmlWriter& writer, std:
                 } else if (written.contains(target.target)) {
                     kept.targets.push_back(&target);
                 } else {
-                    push_writer_warning(context, "timing target " + std::to_string(target.target) +
-                                                     " of \"" + std::string(owner_self) +
-                                                     "\" is not written; left out");
+                    push_writer_warning(context, "timing target not written", [&] {
+                        return "timing target " + std::to_string(target.target) + " of \"" +
+                               std::string(owner_self) + "\" is not written; left out";
+                    });
                 }
             }
             if (!kept.targets.empty()) list.groups.push_back(std::move(kept));
@@ -127,9 +128,10 @@ void write_timing_settings(const WriterContext& context, XmlWriter& writer, std:
         if (const auto name = trigger_event_name(list.trigger)) {
             writer.set_attribute("TriggerEvent", *name);
         } else {
-            push_writer_warning(context, std::string(owner_self) + ": trigger code " +
-                                             std::to_string(list.trigger) +
-                                             " is not known; TriggerEvent left out");
+            push_writer_warning(context, "timing trigger unknown", [&] {
+                return std::string(owner_self) + ": trigger code " + std::to_string(list.trigger) +
+                       " is not known; TriggerEvent left out";
+            });
         }
         for (const KeptGroup& group : list.groups) {
             const std::string group_self = list_self + "TimingGroup" + std::to_string(group.number);
@@ -138,8 +140,9 @@ void write_timing_settings(const WriterContext& context, XmlWriter& writer, std:
             if (plays_in_range(group.plays)) {
                 writer.set_attribute("Plays", std::to_string(group.plays));
             } else {
-                push_writer_warning(context, group_self + ": Plays " + std::to_string(group.plays) +
-                                                 " left out");
+                push_writer_warning(context, "timing group plays out of range", [&] {
+                    return group_self + ": Plays " + std::to_string(group.plays) + " left out";
+                });
             }
             writer.set_attribute("PlaysLoop", "false");
             for (std::size_t k = 0; k < group.targets.size(); ++k) {
@@ -151,8 +154,10 @@ void write_timing_settings(const WriterContext& context, XmlWriter& writer, std:
                 if (target.delay_seconds >= 0 && target.delay_seconds <= 60) {
                     writer.set_attribute("DelaySeconds", format_number(target.delay_seconds));
                 } else {
-                    push_writer_warning(context, target_self + ": DelaySeconds " +
-                                                     plain_decimal(target.delay_seconds) + " left out");
+                    push_writer_warning(context, "timing delay out of range", [&] {
+                        return target_self + ": DelaySeconds " +
+                               plain_decimal(target.delay_seconds) + " left out";
+                    });
                 }
                 writer.set_attribute("ReverseAnimation", "false");
                 writer.set_attribute("TargetRole", std::to_string(target.role));
@@ -177,24 +182,31 @@ void write_animation_settings(const WriterContext& context, XmlWriter& writer, s
     if (a.duration >= 0.125 && a.duration <= 60) {
         writer.set_attribute("Duration", format_number(a.duration));
     } else {
-        push_writer_warning(context, item + "Duration " + plain_decimal(a.duration) + " left out");
+        push_writer_warning(context, "animation duration out of range", [&] {
+            return item + "Duration " + plain_decimal(a.duration) + " left out";
+        });
     }
     if (const auto name = design_option_name(a.design_option)) {
         writer.set_attribute("DesignOption", *name);
     } else {
-        push_writer_warning(context, item + "design option " + std::to_string(a.design_option) +
-                                         " is not known; left out");
+        push_writer_warning(context, "animation design option unknown", [&] {
+            return item + "design option " + std::to_string(a.design_option) +
+                   " is not known; left out";
+        });
     }
     if (const auto name = ease_type_name(a.ease_type)) {
         writer.set_attribute("EaseType", *name);
     } else {
-        push_writer_warning(context, item + "ease code " + std::to_string(a.ease_type) +
-                                         " is not known; left out");
+        push_writer_warning(context, "animation ease unknown", [&] {
+            return item + "ease code " + std::to_string(a.ease_type) + " is not known; left out";
+        });
     }
     if (plays_in_range(a.plays)) {
         writer.set_attribute("Plays", std::to_string(a.plays));
     } else {
-        push_writer_warning(context, item + "Plays " + std::to_string(a.plays) + " left out");
+        push_writer_warning(context, "animation plays out of range", [&] {
+            return item + "Plays " + std::to_string(a.plays) + " left out";
+        });
     }
     writer.set_attribute("PlaysLoop", "false");
     writer.set_attribute("InitiallyHidden", "false");

@@ -96,8 +96,10 @@ std::size_t count_package_entries(const Document& document) {
            count_distinct_uids(document.spreads) + count_distinct_uids(document.stories);
 }
 
-RenderedPackage render_package_parts(const Document& document, std::string_view document_name) {
-    const WriterContext context(document, document_name);
+namespace {
+
+RenderedPackage render_parts(const WriterContext& context, std::string_view document_name) {
+    const Document& document = context.document;
     PackageParts parts;
     insert_part(parts, kContainerPath, std::string(kContainerXml));
     insert_part(parts, kDesignmapPath, write_designmap(context, document_name));
@@ -127,26 +129,48 @@ RenderedPackage render_package_parts(const Document& document, std::string_view 
     return {std::move(parts), context.warnings.take()};
 }
 
-Expected<std::vector<std::string>> write_idml_package(const Document& document,
-                                                      std::string_view document_name,
-                                                      ByteSink& sink) {
+}  // namespace
+
+RenderedPackage render_package_parts(const Document& document, std::string_view document_name) {
+    UidSet left_out;
+    {
+        const WriterContext context(document, document_name);
+        RenderedPackage package = render_parts(context, document_name);
+        const UidSet& past = context.reference_budget.over_budget();
+        if (past.empty()) return package;
+        left_out = context.left_out_for_references;
+        left_out.insert(past.begin(), past.end());
+    }
+    // Some style's references passed the budget of repeated names while the
+    // parts were written, and its later ones named the default: written
+    // again with those styles left out, each is named one way throughout.
+    const WriterContext context(document, document_name, &left_out);
+    return render_parts(context, document_name);
+}
+
+Expected<void> write_package_archive(const PackageParts& parts, ByteSink& sink) {
+    std::vector<ArchiveEntry> entries;
+    entries.reserve(parts.size() + 1);
+    entries.push_back({"mimetype", as_bytes(kMimetype)});
+    for (const auto& [path, content] : parts) entries.push_back({path, as_bytes(content)});
+    if (auto written = write_stored_zip(sink, entries); !written) return written;
+    return sink.flush();
+}
+
+Expected<WarningList> write_idml_package(const Document& document, std::string_view document_name,
+                                         ByteSink& sink) {
     if (count_package_entries(document) > kMaxZipEntries) {
         return std::unexpected(too_many_zip_entries());
     }
     RenderedPackage package = render_package_parts(document, document_name);
-    std::vector<ArchiveEntry> entries;
-    entries.reserve(package.parts.size() + 1);
-    entries.push_back({"mimetype", as_bytes(kMimetype)});
-    for (const auto& [path, content] : package.parts) entries.push_back({path, as_bytes(content)});
-    if (auto written = write_stored_zip(sink, entries); !written) {
+    if (auto written = write_package_archive(package.parts, sink); !written) {
         return std::unexpected(written.error());
     }
-    if (auto flushed = sink.flush(); !flushed) return std::unexpected(flushed.error());
     return std::move(package.warnings);
 }
 
-Expected<std::vector<std::string>> write_idml_package_for_audit(const Document& document,
-                                                                std::string_view document_name) {
+Expected<WarningList> write_idml_package_for_audit(const Document& document,
+                                                   std::string_view document_name) {
     DiscardSink sink;
     return write_idml_package(document, document_name, sink);
 }

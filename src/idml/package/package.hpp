@@ -11,6 +11,7 @@
 
 #include "error.hpp"
 #include "idml/sink.hpp"
+#include "warnings.hpp"
 
 namespace quib {
 
@@ -44,7 +45,7 @@ std::unordered_set<std::string> collect_used_swatches(const PackageParts& parts)
 
 struct RenderedPackage {
     PackageParts parts;  // every part but "mimetype"
-    std::vector<std::string> warnings;
+    WarningList warnings;
 };
 
 // The entries of the package of this document, "mimetype" included: known
@@ -55,15 +56,18 @@ std::size_t count_package_entries(const Document& document);
 // Every part of the package, rendered in memory, with the writers' warnings.
 RenderedPackage render_package_parts(const Document& document, std::string_view document_name);
 
+// Writes "mimetype" and the parts as the stored archive, then flushes the
+// sink. Gives the Io error of the archive or the sink.
+Expected<void> write_package_archive(const PackageParts& parts, ByteSink& sink);
+
 // Renders every part in memory, then writes the archive to the sink and
 // flushes it. Gives the writers' warnings, or the Io error of the archive or
 // the sink.
-Expected<std::vector<std::string>> write_idml_package(const Document& document,
-                                                      std::string_view document_name,
-                                                      ByteSink& sink);
+Expected<WarningList> write_idml_package(const Document& document, std::string_view document_name,
+                                         ByteSink& sink);
 
 // The same package over a sink that drops every byte.
-Expected<std::vector<std::string>> write_idml_package_for_audit(const Document& document,
-                                                                std::string_view document_name);
+Expected<WarningList> write_idml_package_for_audit(const Document& document,
+                                                   std::string_view document_name);
 
 }  // namespace quib

@@ -78,12 +78,11 @@ void add_footnote_columns(const WriterContext& context, PreferencesPart& part) {
     element.attributes.emplace_back("FootnotesSpaceBetween", format_number(columns.space_between));
 }
 
-// The reference of a default text style; none for a UID that names no style
-// of that kind, other than 0.
-std::optional<std::string> default_style_reference(const WriterContext& context,
-                                                   std::uint32_t uid, bool paragraph) {
-    const auto& styles = context.document.text_styles;
-    if (auto found = styles.find(uid); found != styles.end() && found->second.is_paragraph == paragraph) {
+// The reference of a default text style; none for a UID that names no
+// written style of that kind, other than 0.
+std::optional<std::string> text_default_style_reference(const WriterContext& context,
+                                                        std::uint32_t uid, bool paragraph) {
+    if (find_written_text_style(context, uid, paragraph)) {
         return format_style_reference(context, true, uid, paragraph);
     }
     if (uid == 0) return paragraph ? kNoParagraphStyle : kNoCharacterStyle;
@@ -201,7 +200,7 @@ void add_text_defaults(const WriterContext& context, PreferencesPart& part) {
     const TextDefaultStyles& styles = document.preferences.text_default_styles;
     const auto add_style = [&](const char* name, std::optional<std::uint32_t> uid, bool paragraph) {
         if (!uid) return;
-        if (auto reference = default_style_reference(context, *uid, paragraph)) {
+        if (auto reference = text_default_style_reference(context, *uid, paragraph)) {
             settings_element(part, "TextDefault").attributes.emplace_back(name, std::move(*reference));
         }
     };

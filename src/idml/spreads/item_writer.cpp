@@ -18,6 +18,7 @@
 #include "idml/spreads/path_geometry.hpp"
 #include "idml/spreads/text_frame_options.hpp"
 #include "idml/spreads/text_wrap.hpp"
+#include "idml/spreads/written_links.hpp"
 #include "idml/xml_writer.hpp"
 #include "model/document.hpp"
 #include "model/seen_uids.hpp"
@@ -76,8 +77,10 @@ void write_article_children(const WriterContext& context, XmlWriter& writer,
             if (!list.empty()) list += ", ";
             list += std::to_string(uid);
         }
-        push_writer_warning(context, "group " + std::to_string(item.uid) + ": article children [" +
-                                         list + "] left out: not written in the group");
+        push_writer_warning(context, "group article children not written", [&] {
+            return "group " + std::to_string(item.uid) + ": article children [" + list +
+                   "] left out: not written in the group";
+        });
     }
     std::string refs;
     for (std::uint32_t uid : in_group) {
@@ -110,9 +113,9 @@ void write_start_tag(const WriterContext& context, XmlWriter& writer, const Page
     writer.set_attribute("Self", self);
     write_article_children(context, writer, item);
     if (const TextFrame* frame = item.text_frame()) {
-        writer.set_attribute("ParentStory", format_object_ref(frame->link.story));
-        writer.set_attribute("PreviousTextFrame", format_object_ref(frame->link.previous_frame));
-        writer.set_attribute("NextTextFrame", format_object_ref(frame->link.next_frame));
+        writer.set_attribute("ParentStory", story_reference(context, frame->link.story));
+        writer.set_attribute("PreviousTextFrame", frame_reference(context, frame->link.previous_frame));
+        writer.set_attribute("NextTextFrame", frame_reference(context, frame->link.next_frame));
         writer.set_attribute("ContentType", "TextType");
         if (auto id = document.link_source_ids.find(item.uid); id != document.link_source_ids.end()) {
             writer.set_attribute("LinkResourceId", std::to_string(id->second));
@@ -130,12 +133,15 @@ void write_start_tag(const WriterContext& context, XmlWriter& writer, const Page
     } else if (!item.form_field()) {
         writer.set_attribute("AppliedObjectStyle", "n");
     }
-    if (!group_member && item.layer) writer.set_attribute("ItemLayer", format_object_ref(*item.layer));
+    if (!group_member && item.layer) {
+        if (auto layer = layer_reference(context, *item.layer)) writer.set_attribute("ItemLayer", *layer);
+    }
     writer.set_attribute("ItemTransform", format_transform(item.transform));
     if (writes_before_grouping(document)) {
         if (item.common.before_grouping_layer) {
-            writer.set_attribute("BeforeGroupingLayerReference",
-                                 format_object_ref(*item.common.before_grouping_layer));
+            if (auto layer = layer_reference(context, *item.common.before_grouping_layer)) {
+                writer.set_attribute("BeforeGroupingLayerReference", *layer);
+            }
         }
         const auto position = item.common.before_grouping_layer_position;
         writer.set_attribute("BeforeGroupingLayerPosition",
@@ -186,11 +192,11 @@ void write_frame_grid(const WriterContext& context, XmlWriter& writer, const Tex
     }
 }
 
-void write_text_paths(XmlWriter& writer, const PageItem& item) {
+void write_text_paths(const WriterContext& context, XmlWriter& writer, const PageItem& item) {
     for (const TextPath& path : item.text_paths) {
         writer.start_element("TextPath");
         writer.set_attribute("Self", format_object_ref(path.uid));
-        writer.set_attribute("ParentStory", format_object_ref(path.link.story));
+        writer.set_attribute("ParentStory", story_reference(context, path.link.story));
         if (path.standard_effects) {
             writer.set_attribute("PathAlignment", "CenterPathAlignment");
             writer.set_attribute("TextAlignment", "BaselineTextAlignment");
@@ -200,8 +206,8 @@ void write_text_paths(XmlWriter& writer, const PageItem& item) {
         if (path.standard_effects) writer.set_attribute("PathSpacing", "0");
         writer.set_attribute("StartBracket", format_number(path.start_bracket));
         writer.set_attribute("EndBracket", format_number(path.end_bracket));
-        writer.set_attribute("PreviousTextFrame", format_object_ref(path.link.previous_frame));
-        writer.set_attribute("NextTextFrame", format_object_ref(path.link.next_frame));
+        writer.set_attribute("PreviousTextFrame", frame_reference(context, path.link.previous_frame));
+        writer.set_attribute("NextTextFrame", frame_reference(context, path.link.next_frame));
         writer.end_element();
     }
 }
@@ -247,9 +253,10 @@ void write_form_states(const WriterContext& context, XmlWriter& writer, const Pa
         if (form.kind != kMultiState) {
             auto name = state_type_name(state.code);
             if (!name) {
-                push_writer_warning(context, "item " + std::to_string(item.uid) + ": state type " +
-                                                 std::to_string(state.code) +
-                                                 " is not known; state left out");
+                push_writer_warning(context, "form state type unknown", [&] {
+                    return "item " + std::to_string(item.uid) + ": state type " +
+                           std::to_string(state.code) + " is not known; state left out";
+                });
                 continue;
             }
             type = "enumeration";
@@ -291,6 +298,10 @@ std::pair<std::vector<std::uint32_t>, std::vector<std::uint32_t>> split_article_
     return split;
 }
 
+bool writes_form_state(const FormField& form, const FormState& state) {
+    return form.kind == kMultiState || state_type_name(state.code).has_value();
+}
+
 std::string page_item_element_name(const WriterContext& context, const PageItem& item) {
     if (const TextFrame* frame = item.text_frame()) {
         return frame->link.story && is_endnote_story(context, *frame->link.story)
@@ -325,7 +336,7 @@ void write_page_item(const WriterContext& context, XmlWriter& writer, const Page
 
     write_first_properties(writer, item);
     if (frame) write_frame_grid(context, writer, *frame);
-    write_text_paths(writer, item);
+    write_text_paths(context, writer, item);
     if (const EpsText* eps = std::get_if<EpsText>(&item.kind)) write_eps_text(writer, *eps);
     if (frame && frame->preferences) {
         write_text_frame_options(context, writer, item, *frame->preferences);

@@ -10,6 +10,7 @@
 #include "idml/spreads/spread_part.hpp"
 #include "idml/spreads/item_writer.hpp"
 #include "idml/spreads/later.hpp"
+#include "idml/spreads/written_links.hpp"
 #include "idml/typed.hpp"
 #include "idml/ui/ui_colour.hpp"
 #include "idml/values/values.hpp"
@@ -326,7 +327,9 @@ void write_guide(const WriterContext& context, XmlWriter& writer, const SpreadGu
     writer.set_attribute("Location", format_number(location));
     writer.set_attribute("FitToPage", bool_text(guide.fit_to_page));
     if (guide.view_threshold == kViewThresholdWritten) writer.set_attribute("ViewThreshold", "5");
-    if (guide.layer != 0) writer.set_attribute("ItemLayer", format_object_ref(guide.layer));
+    if (guide.layer != 0) {
+        if (auto layer = layer_reference(context, guide.layer)) writer.set_attribute("ItemLayer", *layer);
+    }
     if (guide.guide_type == 0u) writer.set_attribute("GuideType", "Ruler");
     if (guide.guide_type == 1u) writer.set_attribute("GuideType", "Liquid");
     writer.set_attribute("Locked", bool_text(guide.locked));

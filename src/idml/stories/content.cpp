@@ -346,9 +346,10 @@ Utf8Char next_text_character(std::string_view text, std::size_t i) {
 NestedTextScope::NestedTextScope(const WriterContext& context, std::uint32_t story_uid)
     : context_(context) {
     if (context.text_nesting_depth >= kMaxTextNesting) {
-        push_writer_warning(context, "story " + std::to_string(story_uid) +
-                                         ": text nested more than " +
-                                         std::to_string(kMaxTextNesting) + " deep; left out");
+        push_writer_warning(context, "text nested too deep", [&] {
+            return "story " + std::to_string(story_uid) + ": text nested more than " +
+                   std::to_string(kMaxTextNesting) + " deep; left out";
+        });
         return;
     }
     ++context.text_nesting_depth;

@@ -103,15 +103,19 @@ std::vector<Element> story_properties(const WriterContext& context, const Story&
         if (auto items = word_import_option_items(*word, context.document.version_major)) {
             children.push_back(list_property_node("WordRTFImportPreferences", *items));
         } else {
-            push_writer_warning(context, "story " + std::to_string(story.uid) +
-                                             ": Word import options with an unknown code left out");
+            push_writer_warning(context, "Word import options left out", [&] {
+                return "story " + std::to_string(story.uid) +
+                       ": Word import options with an unknown code left out";
+            });
         }
     } else if (const auto* excel = std::get_if<ExcelImportOptions>(&settings.import_options)) {
         if (auto items = excel_import_option_items(*excel)) {
             children.push_back(list_property_node("ExcelImportPreferences", *items));
         } else {
-            push_writer_warning(context, "story " + std::to_string(story.uid) +
-                                             ": Excel import options with an unknown code left out");
+            push_writer_warning(context, "Excel import options left out", [&] {
+                return "story " + std::to_string(story.uid) +
+                       ": Excel import options with an unknown code left out";
+            });
         }
     }
     if (const auto& preferences = settings.style_mapping_preferences;

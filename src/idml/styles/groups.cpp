@@ -1,5 +1,8 @@
 // Style group elements: the groups below a family's root group, depth first,
 // each holding the styles it lists.
+#include <string_view>
+#include <unordered_map>
+
 #include "idml/context.hpp"
 #include "idml/format.hpp"
 #include "idml/names.hpp"
@@ -26,18 +29,25 @@ void start_group_element(const WriterContext& context, XmlWriter& writer, std::s
     writer.set_attribute("Name", "$ID/" + path);
 }
 
+// The group walk of one text family. The family's sets start empty, so each
+// reference in them was written by this walk, and `owners` names its style.
+struct TextMembersWalk {
+    TextFamilySets& written;
+    std::size_t base_depth;
+    std::unordered_map<std::string_view, std::uint32_t> owners;  // views into written.references
+};
+
 void write_text_members(const WriterContext& context, XmlWriter& writer, const StyleGroup& group,
-                        const StyleFamily& family, TextFamilySets& written,
-                        std::size_t base_depth) {
+                        const StyleFamily& family, TextMembersWalk& walk) {
     const Document& document = context.document;
     for (const std::uint32_t member : group.members) {
         // A group or style left out for its long name is written nowhere.
         if (context.long_named_styles.contains(member)) continue;
         if (const auto nested = document.style_groups.find(member);
             nested != document.style_groups.end()) {
-            if (too_deep(writer, base_depth)) continue;
+            if (too_deep(writer, walk.base_depth)) continue;
             start_group_element(context, writer, family.group_element, nested->second);
-            write_text_members(context, writer, nested->second, family, written, base_depth);
+            write_text_members(context, writer, nested->second, family, walk);
             writer.end_element();
             continue;
         }
@@ -45,20 +55,35 @@ void write_text_members(const WriterContext& context, XmlWriter& writer, const S
         if (found == document.text_styles.end()) continue;
         const TextStyle& style = found->second;
         if (style.is_paragraph != family.paragraph) {
-            push_writer_warning(context, "style " + std::to_string(member) +
-                                             " is not of its group's family; left out of group " +
-                                             std::to_string(group.uid));
+            push_writer_warning(context, "style not of its group's family", [&] {
+                return "style " + std::to_string(member) +
+                       " is not of its group's family; left out of group " +
+                       std::to_string(group.uid);
+            });
             continue;
         }
+        if (walk.written.uids.contains(member)) {
+            push_writer_warning(context, "style listed twice", [&] {
+                return "style " + std::to_string(member) + " is listed twice; left out of group " +
+                       std::to_string(group.uid);
+            });
+            continue;
+        }
+        // A second style whose name gives the same Self is left out.
         std::string reference = format_style_reference(context, true, member, family.paragraph);
-        if (written.uids.contains(member) || written.references.contains(reference)) {
-            push_writer_warning(context, "style " + std::to_string(member) +
-                                             " is listed twice; left out of group " +
-                                             std::to_string(group.uid));
+        if (const auto owner = walk.owners.find(reference); owner != walk.owners.end()) {
+            push_writer_warning(context, "style name taken", [&] {
+                return "style " + std::to_string(member) + " has the same name as style " +
+                       std::to_string(owner->second) + "; left out of group " +
+                       std::to_string(group.uid);
+            });
             continue;
         }
-        written.uids.insert(member);
-        written.references.insert(std::move(reference));
+        const auto [at, inserted] = walk.written.references.insert(std::move(reference));
+        // Written before the groups: the first stays, as for ungrouped styles.
+        if (!inserted) continue;
+        walk.written.uids.insert(member);
+        walk.owners.emplace(*at, member);
         write_text_style(context, writer, style, family.style_element);
     }
 }
@@ -94,7 +119,8 @@ void write_table_members(const WriterContext& context, XmlWriter& writer, const 
 void write_text_style_group(const WriterContext& context, XmlWriter& writer,
                             const StyleGroup& group, const StyleFamily& family,
                             TextFamilySets& written) {
-    write_text_members(context, writer, group, family, written, writer.depth());
+    TextMembersWalk walk{written, writer.depth(), {}};
+    write_text_members(context, writer, group, family, walk);
 }
 
 void write_table_style_group(const WriterContext& context, XmlWriter& writer,

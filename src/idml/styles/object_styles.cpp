@@ -44,7 +44,9 @@ std::optional<Element> based_on_property(const WriterContext& context, const Obj
     if (b.builtin && b.name == "[None]") {
         return Element{"BasedOn", {{"type", "string"}}, {}, "$ID/[None]"};
     }
-    return Element{"BasedOn", {{"type", "object"}}, {}, object_style_self(context, b)};
+    std::optional<std::string> reference = format_object_style_reference(context, b.uid);
+    if (!reference) return std::nullopt;
+    return Element{"BasedOn", {{"type", "object"}}, {}, std::move(*reference)};
 }
 
 void write_one_object_style(const WriterContext& context, XmlWriter& writer,
@@ -88,6 +90,32 @@ void write_object_style_group(const WriterContext& context, XmlWriter& writer) {
     writer.set_attribute(
         "Self", root_group_self(context.document, kObjectStyleRoot, "RootObjectStyleGroup"));
     const ObjectStyle* root = find_root_object_style(context);
+    // The anchored-object defaults name the root style "[None]": the package
+    // holds it, from the default values when no written style is it.
+    ObjectStyle none;
+    none.name = "[None]";
+    none.builtin = true;
+    const std::string none_self = object_style_self(context, none);
+    bool has_none = false;
+    for (const auto& [uid, style] : context.document.object_styles) {
+        if (!context.long_named_styles.contains(uid) &&
+            object_style_self(context, style) == none_self) {
+            has_none = true;
+            break;
+        }
+    }
+    if (!has_none) {
+        // A UID no style or group has, so that no record of the document is taken for it.
+        none.uid = 1;
+        while (context.document.object_styles.contains(none.uid) ||
+               context.style_group_paths.contains(none.uid) ||
+               context.long_named_styles.contains(none.uid)) {
+            ++none.uid;
+        }
+        push_writer_warning(context,
+                            "object style $ID/[None] is not in the document; written from the defaults");
+        write_one_object_style(context, writer, none, root);
+    }
     for (const auto& [uid, style] : context.document.object_styles) {
         if (!context.long_named_styles.contains(uid)) write_one_object_style(context, writer, style, root);
     }

@@ -1,5 +1,7 @@
 #include "idml/styles/references.hpp"
 
+#include <algorithm>
+
 #include "idml/context.hpp"
 #include "idml/names.hpp"
 #include "model/document.hpp"
@@ -9,6 +11,23 @@ namespace quib {
 namespace {
 
 constexpr std::string_view kBuiltInPrefix = "$ID/";
+
+constexpr std::string_view kParagraphKind = "ParagraphStyle/";
+constexpr std::string_view kCharacterKind = "CharacterStyle/";
+
+// Whether the budget pays for one more reference: the escaped name after
+// the kind's prefix is what it repeats.
+bool paid(const WriterContext& context, std::uint32_t uid, std::string_view reference,
+          std::string_view prefix) {
+    return context.reference_budget.pay(uid,
+                                        reference.size() - std::min(prefix.size(), reference.size()));
+}
+
+// The kind's default style ("TableStyle/$ID/[No table style]",
+// "CellStyle/$ID/[None]"), which the package always holds.
+std::string default_table_style_self_id(std::string_view kind) {
+    return std::string(kind) + (kind == "TableStyle" ? "/$ID/[No table style]" : "/$ID/[None]");
+}
 
 const std::vector<std::string>* group_path(const WriterContext& context, std::uint32_t uid) {
     const auto found = context.style_group_paths.find(uid);
@@ -30,32 +49,41 @@ std::string qualify_style_name(const WriterContext& context, std::uint32_t uid,
     return qualified;
 }
 
-std::string format_style_reference(const WriterContext& context, bool lookup, std::uint32_t uid,
-                                   bool paragraph) {
-    // UID 0 names no style: the kind's default, as when there is nothing to look up.
-    if (!lookup || uid == 0) {
-        return paragraph ? "ParagraphStyle/$ID/NormalParagraphStyle"
-                         : "CharacterStyle/$ID/[No character style]";
-    }
+const TextStyle* find_written_text_style(const WriterContext& context, std::uint32_t uid,
+                                         bool paragraph) {
     const auto found = context.document.text_styles.find(uid);
-    if (found == context.document.text_styles.end() || found->second.is_paragraph != paragraph ||
-        context.long_named_styles.contains(uid)) {
-        return root_style_reference(paragraph);
+    if (uid == 0 || found == context.document.text_styles.end() ||
+        found->second.is_paragraph != paragraph || context.long_named_styles.contains(uid)) {
+        return nullptr;
     }
-    const TextStyle& style = found->second;
-    return text_style_reference(paragraph,
-                                qualify_style_name(context, style.uid, style.name, style.builtin));
+    return &found->second;
 }
 
-std::string text_style_reference(bool paragraph, std::string_view qualified) {
-    std::string reference(paragraph ? "ParagraphStyle/" : "CharacterStyle/");
-    append_escaped_name(reference, qualified);
+std::string format_style_reference(const WriterContext& context, bool lookup, std::uint32_t uid,
+                                   bool paragraph) {
+    const TextStyle* style = lookup ? find_written_text_style(context, uid, paragraph) : nullptr;
+    if (!style) return default_style_reference(paragraph);
+    std::string reference = own_text_style_reference(context, *style);
+    if (!paid(context, uid, reference, paragraph ? kParagraphKind : kCharacterKind)) {
+        return default_style_reference(paragraph);
+    }
     return reference;
 }
 
-std::string root_style_reference(bool paragraph) {
-    return paragraph ? "ParagraphStyle/$ID/[No paragraph style]"
+std::string own_text_style_reference(const WriterContext& context, const TextStyle& style) {
+    return text_style_reference(style.is_paragraph,
+                                qualify_style_name(context, style.uid, style.name, style.builtin));
+}
+
+std::string default_style_reference(bool paragraph) {
+    return paragraph ? "ParagraphStyle/$ID/NormalParagraphStyle"
                      : "CharacterStyle/$ID/[No character style]";
+}
+
+std::string text_style_reference(bool paragraph, std::string_view qualified) {
+    std::string reference(paragraph ? kParagraphKind : kCharacterKind);
+    append_escaped_name(reference, qualified);
+    return reference;
 }
 
 std::optional<std::string> format_object_style_reference(const WriterContext& context,
@@ -65,15 +93,25 @@ std::optional<std::string> format_object_style_reference(const WriterContext& co
         return std::nullopt;
     }
     const ObjectStyle& style = found->second;
-    return "ObjectStyle/" +
-           escape_name(qualify_style_name(context, style.uid, style.name, style.builtin));
+    constexpr std::string_view kObjectKind = "ObjectStyle/";
+    std::string reference(kObjectKind);
+    append_escaped_name(reference, qualify_style_name(context, style.uid, style.name, style.builtin));
+    if (!paid(context, uid, reference, kObjectKind)) return std::nullopt;
+    return reference;
 }
 
 std::string format_style_self_id(const WriterContext& context, std::string_view kind,
                                  const NamedStyle& style) {
-    if (context.long_named_styles.contains(style.uid)) {
-        return std::string(kind) + (kind == "TableStyle" ? "/$ID/[No table style]" : "/$ID/[None]");
-    }
+    std::string id = style_self_id(context, kind, style);
+    // The escaped name follows the kind and its "/".
+    const std::size_t name_bytes = id.size() - std::min(kind.size() + 1, id.size());
+    if (!context.reference_budget.pay(style.uid, name_bytes)) return default_table_style_self_id(kind);
+    return id;
+}
+
+std::string style_self_id(const WriterContext& context, std::string_view kind,
+                          const NamedStyle& style) {
+    if (context.long_named_styles.contains(style.uid)) return default_table_style_self_id(kind);
     return std::string(kind) + "/" +
            escape_name(qualify_style_name(context, style.uid, style.name, style.builtin));
 }
@@ -95,7 +133,10 @@ bool is_root_style_name(bool builtin, std::string_view name) {
 std::optional<TypedValue> make_based_on_value(const WriterContext& context, std::uint32_t uid,
                                               bool paragraph, std::string_view default_text) {
     if (uid == 0) return TypedValue{"string", std::string(default_text)};
-    if (!context.document.text_styles.contains(uid)) return std::nullopt;
+    // A style left out for its name counts as one the document does not hold.
+    if (!context.document.text_styles.contains(uid) || context.long_named_styles.contains(uid)) {
+        return std::nullopt;
+    }
     std::string reference = format_style_reference(context, true, uid, paragraph);
     const std::size_t slash = reference.find('/');
     if (slash != std::string::npos) {

@@ -17,6 +17,7 @@ namespace quib {
 struct WriterContext;
 struct NamedStyle;
 struct StyleGroup;
+struct TextStyle;
 struct TocStyle;
 
 // The group path of the UID and the name, each with its colons escaped,
@@ -24,35 +25,51 @@ struct TocStyle;
 std::string qualify_style_name(const WriterContext& context, std::uint32_t uid,
                                std::string_view name, bool builtin);
 
+// The document's text style with the UID when it is of the kind asked
+// (`paragraph`) and the package holds it; none for UID 0, a UID no style
+// has, a style of the other kind or one left out for its name.
+const TextStyle* find_written_text_style(const WriterContext& context, std::uint32_t uid,
+                                         bool paragraph);
+
 // "ParagraphStyle/" (`paragraph`) or "CharacterStyle/" and the escaped
-// qualified name of the document's text style with the UID. The kind's
-// default ("ParagraphStyle/$ID/NormalParagraphStyle", "CharacterStyle/$ID/[No
-// character style]") when `lookup` is false or the UID is 0; the kind's root
-// style when the
-// UID names no text style of the kind that the package holds (none, one of
-// the other kind, or one left out for its long name).
+// qualified name of the written text style with the UID (see
+// find_written_text_style). The kind's default, default_style_reference,
+// when `lookup` is false or the UID names no such style: a UID of the other
+// kind too, whose name behind this kind's word would name nothing. Also the
+// default when the context's budget of repeated names cannot pay for it.
 std::string format_style_reference(const WriterContext& context, bool lookup, std::uint32_t uid,
                                    bool paragraph);
+
+// The reference of a text style, its Self: it pays nothing from the budget
+// of repeated names, which only references to the style do.
+std::string own_text_style_reference(const WriterContext& context, const TextStyle& style);
+
+// "ParagraphStyle/$ID/NormalParagraphStyle" or "CharacterStyle/$ID/[No
+// character style]": what a reference to no style names. The package always
+// holds both.
+std::string default_style_reference(bool paragraph);
 
 // "ParagraphStyle/" or "CharacterStyle/" and the escaped qualified name: the
 // reference of a text style whose qualified name is already at hand.
 std::string text_style_reference(bool paragraph, std::string_view qualified);
 
-// "ParagraphStyle/$ID/[No paragraph style]" or "CharacterStyle/$ID/[No
-// character style]": the package always holds them.
-std::string root_style_reference(bool paragraph);
-
 // "ObjectStyle/" and the escaped qualified name; none when the document has
-// no object style with the UID or it is left out for its long name.
+// no object style with the UID, it is left out for its long name, or the
+// budget of repeated names cannot pay for the reference.
 std::optional<std::string> format_object_style_reference(const WriterContext& context,
                                                          std::uint32_t uid);
 
 // The kind ("CellStyle", "TableStyle"), "/" and the escaped qualified name;
 // the kind's default style ("CellStyle/$ID/[None]", "TableStyle/$ID/[No
 // table style]"), which the package always holds, for a style left out for
-// its long name.
+// its long name. Said as a reference to the style: past the budget of
+// repeated names, the default.
 std::string format_style_self_id(const WriterContext& context, std::string_view kind,
                                  const NamedStyle& style);
+
+// The same as the style's own Self, which the budget does not pay for.
+std::string style_self_id(const WriterContext& context, std::string_view kind,
+                          const NamedStyle& style);
 
 // "TOCStyle/" and the escaped name ("$ID/" before a built-in one); TOC
 // styles sit in no group.
@@ -67,9 +84,10 @@ std::string format_style_group_path(const WriterContext& context, const StyleGro
 bool is_root_style_name(bool builtin, std::string_view name);
 
 // The typed value of a style-valued property: ("string", the default) for
-// UID 0; for a text style ("string", "$ID/[No paragraph style]" or
-// "$ID/[No character style]") or ("object", its reference); none for a UID
-// the document does not hold.
+// UID 0; none for a UID the document does not hold or a style left out for
+// its name; else format_style_reference, as ("string", "$ID/[No paragraph
+// style]" or "$ID/[No character style]") for a root style and ("object",
+// the reference) for any other.
 std::optional<TypedValue> make_based_on_value(const WriterContext& context, std::uint32_t uid,
                                               bool paragraph, std::string_view default_text);
 

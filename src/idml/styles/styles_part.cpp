@@ -26,26 +26,51 @@ void start_root_group(const WriterContext& context, XmlWriter& writer, const Sty
                          root_group_self(context.document, family.root_kind, family.root_element));
 }
 
-// Every reference to a text style the package does not hold names the
-// family's root style, so the package holds one: when the document's own
-// is not written (its record is damaged or missing), one of default values.
-void write_root_style_if_missing(const WriterContext& context, XmlWriter& writer,
-                                 const StyleFamily& family) {
-    const std::string root = root_style_reference(family.paragraph);
+// The text styles that fixed texts name: the root styles, which style
+// values name where no style applies, and the paragraph default, which
+// references to no style and the text, footnote and endnote defaults name.
+struct FixedTextStyle {
+    std::string_view name;
+    bool paragraph;
+};
+constexpr FixedTextStyle kFixedTextStyles[] = {
+    {"[No character style]", false},
+    {"[No paragraph style]", true},
+    {"NormalParagraphStyle", true},
+};
+
+// Each fixed style of the family that no written style of the document
+// gives, written from the default values first in its root group, with a
+// warning.
+void write_missing_fixed_styles(const WriterContext& context, XmlWriter& writer,
+                                const StyleFamily& family) {
+    std::set<std::string> written;
     for (const auto& [uid, style] : context.document.text_styles) {
-        if (style.is_paragraph == family.paragraph &&
-            format_style_reference(context, true, uid, family.paragraph) == root) {
-            return;
+        if (find_written_text_style(context, uid, family.paragraph)) {
+            written.insert(own_text_style_reference(context, style));
         }
     }
-    TextStyle style;
-    // A UID no text style has (0 names none), so that the Self is the root reference.
-    style.uid = 1;
-    while (context.document.text_styles.contains(style.uid)) ++style.uid;
-    style.name = family.paragraph ? "[No paragraph style]" : "[No character style]";
-    style.builtin = true;
-    style.is_paragraph = family.paragraph;
-    write_text_style(context, writer, style, family.style_element);
+    // UIDs no text style has (0 names none), so that no group path or
+    // record of the document is taken for the defaults' own.
+    std::uint32_t uid = 1;
+    for (const FixedTextStyle& fixed : kFixedTextStyles) {
+        if (fixed.paragraph != family.paragraph) continue;
+        TextStyle style;
+        style.name = fixed.name;
+        style.builtin = true;
+        style.is_paragraph = fixed.paragraph;
+        const std::string qualified = "$ID/" + style.name;
+        if (written.contains(text_style_reference(fixed.paragraph, qualified))) continue;
+        while (context.document.text_styles.contains(uid) || context.style_group_paths.contains(uid) ||
+               context.long_named_styles.contains(uid)) {
+            ++uid;
+        }
+        style.uid = uid++;
+        push_writer_warning(context, std::string(fixed.paragraph ? "paragraph" : "character") +
+                                         " style " + qualified +
+                                         " is not in the document; written from the defaults");
+        write_text_style(context, writer, style, family.style_element);
+    }
 }
 
 // The grouped styles first, then every other style of the family in UID
@@ -53,7 +78,7 @@ void write_root_style_if_missing(const WriterContext& context, XmlWriter& writer
 // left out for their long names are not written.
 void write_text_family(const WriterContext& context, XmlWriter& writer, const StyleFamily& family) {
     start_root_group(context, writer, family);
-    write_root_style_if_missing(context, writer, family);
+    write_missing_fixed_styles(context, writer, family);
     TextFamilySets written;
     if (const StyleGroup* root = find_root_group(context.document, family.root_kind)) {
         write_text_style_group(context, writer, *root, family, written);
@@ -63,8 +88,7 @@ void write_text_family(const WriterContext& context, XmlWriter& writer, const St
             context.long_named_styles.contains(uid)) {
             continue;
         }
-        if (!written.references.insert(format_style_reference(context, true, uid, family.paragraph))
-                 .second) {
+        if (!written.references.insert(own_text_style_reference(context, style)).second) {
             continue;
         }
         write_text_style(context, writer, style, family.style_element);
@@ -80,14 +104,14 @@ void write_table_family(const WriterContext& context, XmlWriter& writer, const S
     write_default_table_style(context, writer, family.style_element);
     std::set<std::string> written;
     if (const NamedStyle* own = find_default_table_style(styles, default_name)) {
-        written.insert(format_style_self_id(context, family.style_element, *own));
+        written.insert(style_self_id(context, family.style_element, *own));
     }
     if (const StyleGroup* root = find_root_group(context.document, family.root_kind)) {
         write_table_style_group(context, writer, *root, family.style_element, styles, written);
     }
     for (const auto& [uid, style] : styles) {
         if (context.long_named_styles.contains(uid)) continue;
-        if (!written.insert(format_style_self_id(context, family.style_element, style)).second) {
+        if (!written.insert(style_self_id(context, family.style_element, style)).second) {
             continue;
         }
         write_table_style(context, writer, family.style_element, style, styles);

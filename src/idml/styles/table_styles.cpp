@@ -121,7 +121,7 @@ void write_table_style(const WriterContext& context, XmlWriter& writer,
                        const std::map<std::uint32_t, NamedStyle>& styles) {
     const bool cell = element_name == "CellStyle";
     writer.start_element(element_name);
-    writer.set_attribute("Self", format_style_self_id(context, element_name, style));
+    writer.set_attribute("Self", style_self_id(context, element_name, style));
     writer.set_attribute("Name", qualify_style_name(context, style.uid, style.name, style.builtin));
     std::vector<AttributePair> pairs;
     if (cell) {

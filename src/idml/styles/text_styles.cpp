@@ -84,16 +84,17 @@ void put_element(std::vector<const Element*>& elements, const Element& element) 
     }
 }
 
-// The style's own reference from the qualified name already made; the general
-// path wherever the document would not find this very style under its UID.
-std::string own_style_reference(const WriterContext& context, const TextStyle& style,
-                                std::string_view qualified) {
-    const auto found = context.document.text_styles.find(style.uid);
-    if (style.uid == 0 || found == context.document.text_styles.end() || &found->second != &style ||
-        context.long_named_styles.contains(style.uid)) {
-        return format_style_reference(context, true, style.uid, style.is_paragraph);
+// BasedOn names a base that the package holds as a style of this one's kind:
+// a root style as its "$ID/" name, any other by its reference. A base not
+// written (or of the other kind) gives none, as a base the document lacks.
+std::optional<TypedValue> based_on_value(const WriterContext& context, const TextStyle& style) {
+    if (!style.based_on) return std::nullopt;
+    const TextStyle* base = find_written_text_style(context, *style.based_on, style.is_paragraph);
+    if (!base) return std::nullopt;
+    if (is_root_style_name(base->builtin, base->name)) {
+        return TypedValue{"string", "$ID/" + base->name};
     }
-    return text_style_reference(style.is_paragraph, qualified);
+    return TypedValue{"object", format_style_reference(context, true, base->uid, style.is_paragraph)};
 }
 
 std::span<const std::uint16_t> export_codes(const TextStyle& style) {
@@ -207,7 +208,7 @@ void write_text_style(const WriterContext& context, XmlWriter& writer, const Tex
     }
 
     writer.start_element(element_name);
-    const std::string self = own_style_reference(context, style, qualified);
+    const std::string self = text_style_reference(style.is_paragraph, qualified);
     writer.set_attribute("Self", self);
     writer.set_attribute("Name", qualified);
     if (style.is_paragraph && !root) {
@@ -273,18 +274,10 @@ void write_text_style(const WriterContext& context, XmlWriter& writer, const Tex
         for (const Element& element : root_defaults.properties) properties.push_back(&element);
     }
 
-    if (style.based_on) {
-        const auto base = document.text_styles.find(*style.based_on);
-        if (base != document.text_styles.end()) {
-            const TextStyle& b = base->second;
-            TypedValue value =
-                is_root_style_name(b.builtin, b.name)
-                    ? TypedValue{"string", "$ID/" + b.name}
-                    : TypedValue{"object",
-                                 format_style_reference(context, true, b.uid, style.is_paragraph)};
-            mapped.properties.insert(mapped.properties.begin(),
-                                     PropertyEntry{"BasedOn", std::move(value)});
-        }
+    // Without one, the element defaults give the root style.
+    if (std::optional<TypedValue> based_on = based_on_value(context, style)) {
+        mapped.properties.insert(mapped.properties.begin(),
+                                 PropertyEntry{"BasedOn", std::move(*based_on)});
     }
     // The style's own values win over the defaults of the same name.
     std::erase_if(properties, [&](const Element* e) {

@@ -362,9 +362,10 @@ std::string format_range_value(double value) {
 void warn_range_notes(const WriterContext& context, std::string_view owner,
                       std::span<const RangeNote> notes) {
     for (const RangeNote& note : notes) {
-        push_writer_warning(context, std::string(owner) + ": " + note.setting + " " +
-                                         note.attribute + " " + format_range_value(note.value) +
-                                         " is outside the IDML range; left out");
+        push_writer_warning(context, "setting out of range", [&] {
+            return std::string(owner) + ": " + note.setting + " " + note.attribute + " " +
+                   format_range_value(note.value) + " is outside the IDML range; left out";
+        });
     }
 }
 

@@ -324,9 +324,10 @@ bool write_table_at(ContentWalk& walk, std::uint64_t position) {
     walk.prepare_element();
     std::vector<std::uint32_t>& open = walk.context.tables_being_written;
     if (std::find(open.begin(), open.end(), table.uid) != open.end()) {
-        push_writer_warning(walk.context, "story " + std::to_string(walk.story.uid) + ": table " +
-                                              std::to_string(table.uid) +
-                                              " is anchored in its own cell; left out");
+        push_writer_warning(walk.context, "table anchored in its own cell", [&] {
+            return "story " + std::to_string(walk.story.uid) + ": table " +
+                   std::to_string(table.uid) + " is anchored in its own cell; left out";
+        });
         return true;
     }
     const NestedTextScope scope(walk.context, walk.story.uid);

@@ -1,7 +1,10 @@
 #include "idml/xml/xml_element.hpp"
 
 #include "idml/format.hpp"
+#include "idml/lookup.hpp"
 #include "idml/names.hpp"
+#include "model/document.hpp"
+#include "text.hpp"
 
 namespace quib {
 
@@ -21,6 +24,19 @@ void write_xml_element(XmlWriter& writer, const XmlElement& element, const UidSe
         writer.set_attribute("Name", name);
         writer.set_attribute("Value", value);
         writer.end_element();
+    }
+}
+
+void warn_unwritten_xml_content(const WriterContext& context) {
+    const XmlElementMap& elements = context.document.xml_elements;
+    for (const auto& [key, element] : elements) {
+        if (!element.content || element.content->kind != XmlContentKind::Object) continue;
+        if (cached_xml_content_ids(context).contains(element.content->uid)) continue;
+        const XmlContent& content = *element.content;
+        push_writer_warning(context, "XML content left out", [&] {
+            return "XML element " + format_xml_key(key) + ": content " + std::to_string(content.uid) +
+                   " of class " + (content.class_id ? hex0x(*content.class_id) : "none") + " left out";
+        });
     }
 }
 

@@ -12,4 +12,10 @@ namespace quib {
 // the UIDs the package holds (`written`) is not named.
 void write_xml_element(XmlWriter& writer, const XmlElement& element, const UidSet& written);
 
+// Once per package, in key order: a warning for each element whose content
+// is an object of another class that the package does not write (past the
+// first hundred, only counted). Stories and the items of content holders
+// that are not written are dropped without a word, as before.
+void warn_unwritten_xml_content(const WriterContext& context);
+
 }  // namespace quib

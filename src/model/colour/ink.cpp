@@ -51,8 +51,10 @@ Expected<void> read_ink_object(Reader& reader, DocumentResources& resources, std
     if (!ink) return failed(ink.error());
     if (!*ink) return {};
     if (!(*ink)->neutral_density) {
-        reader.push_warning("ink " + std::to_string(uid) +
-                            ": neutral density is outside 0.001\u201310; left out");
+        reader.push_warning("ink neutral density out of range", [&] {
+            return "ink " + std::to_string(uid) +
+                   ": neutral density is outside 0.001\u201310; left out";
+        });
     }
     resources.inks.push_back(std::move(**ink));
     return {};

@@ -200,8 +200,10 @@ std::vector<PastedSmoothShade> read_pasted_smooth_shades(Reader& reader) {
                           std::to_string(data.size()))
                 : read_shading(order, reader.string_tag(), data.subspan(kShadeHeader));
         if (!contents) {
-            reader.push_warning("pasted smooth shade " + std::to_string(uid) +
-                                " left out: " + display_error(contents.error()));
+            reader.push_warning("pasted smooth shade left out", [&] {
+                return "pasted smooth shade " + std::to_string(uid) + " left out: " +
+                       display_error(contents.error());
+            });
             return true;
         }
         PastedSmoothShade shade;

@@ -69,7 +69,9 @@ std::vector<StrokeStyle> read_stroke_styles(Reader& reader) {
         if (auto style = read_stroke_style(reader, uid, *kind)) {
             styles.push_back(std::move(*style));
         } else {
-            reader.push_warning("stroke style " + std::to_string(uid) + " left out");
+            reader.push_warning("stroke style left out", [&] {
+                return "stroke style " + std::to_string(uid) + " left out";
+            });
         }
     }
     std::stable_sort(styles.begin(), styles.end(),

@@ -303,8 +303,10 @@ Expected<void> read_colour_object(Reader& reader, DocumentResources& resources,
     }
 
     if (colour.model >= kModelMixedInk) {
-        reader.push_warning("colour " + std::to_string(uid) + ": colour model code " +
-                            std::to_string(colour.model) + " is not known; left out");
+        reader.push_warning("colour model unknown", [&] {
+            return "colour " + std::to_string(uid) + ": colour model code " +
+                   std::to_string(colour.model) + " is not known; left out";
+        });
     }
     resources.self_ids[uid] = color_self_id(colour.name, uid);
     resources.colours.push_back(std::move(colour));

@@ -61,8 +61,10 @@ std::vector<Tint> read_tints(Reader& reader, DocumentResources& resources) {
     for (const TintSource& source : sources) {
         const auto base = named.find(source.base_uid);
         if (base == named.end()) {
-            reader.push_warning("tint " + std::to_string(source.uid) + ": left out: base colour " +
-                                std::to_string(source.base_uid) + " has no name");
+            reader.push_warning("tint without a named base", [&] {
+                return "tint " + std::to_string(source.uid) + ": left out: base colour " +
+                       std::to_string(source.base_uid) + " has no name";
+            });
             continue;
         }
         Tint tint;

@@ -135,27 +135,35 @@ Expected<void> store_referenced_family(Reader& reader, DocumentResources& resour
     const std::string refers =
         family_warning(uid) + "refers to family " + std::to_string(referenced);
     if (referenced == uid) {
-        reader.push_warning(refers + ", which cannot be read; left out");
+        reader.push_warning("font family reference unreadable", [&] {
+            return refers + ", which cannot be read; left out";
+        });
         return {};
     }
     FontReferences& references = resources.font_references;
     const auto& family = cached_referenced_family(reader, references, referenced);
     if (!family) return std::unexpected(family.error());
     if (!*family) {
-        reader.push_warning(refers + ", which cannot be read; left out");
+        reader.push_warning("font family reference unreadable", [&] {
+            return refers + ", which cannot be read; left out";
+        });
         return {};
     }
     const FontFamily& source = **family;
     if (own_fonts != 0) {
-        reader.push_warning(refers + " and lists " + std::to_string(own_fonts) +
-                            " fonts of its own; fonts left out");
+        reader.push_warning("font family reference with fonts", [&] {
+            return refers + " and lists " + std::to_string(own_fonts) +
+                   " fonts of its own; fonts left out";
+        });
         resources.font_families.insert_or_assign(uid, copy_family_names(source, uid));
         return {};
     }
     // Many references to one large family would multiply it: copies share a budget.
     if (source.fonts.size() > kMaxCopiedFonts - references.copied_fonts) {
-        reader.push_warning(refers + ": more than " + std::to_string(kMaxCopiedFonts) +
-                            " fonts copied; fonts left out");
+        reader.push_warning("font family copies past the budget", [&] {
+            return refers + ": more than " + std::to_string(kMaxCopiedFonts) +
+                   " fonts copied; fonts left out";
+        });
         resources.font_families.insert_or_assign(uid, copy_family_names(source, uid));
         return {};
     }
@@ -286,13 +294,17 @@ Expected<void> read_font_family_resource(Reader& reader, DocumentResources& reso
     if (family) {
         if (!*family) return {};
         if (static_cast<std::int32_t>((*family)->script) < 0) {
-            reader.push_warning(family_warning(uid) + "writing script " +
-                                hex0x((*family)->script) + " is not an IDML integer; left out");
+            reader.push_warning("font family writing script unknown", [&] {
+                return family_warning(uid) + "writing script " + hex0x((*family)->script) +
+                       " is not an IDML integer; left out";
+            });
         }
         resources.font_families.insert_or_assign(uid, std::move(**family));
         return {};
     }
-    reader.push_warning(family_warning(uid) + "fonts left out: " + display_error(family.error()));
+    reader.push_warning("font family fonts left out", [&] {
+        return family_warning(uid) + "fonts left out: " + display_error(family.error());
+    });
     // The same chunk the family was read from: keep at least the family's name.
     if (!*chunk) return {};
     FontFamily fallback;

@@ -136,8 +136,10 @@ Expected<void> read_clipping_and_wrap(Reader& reader, PlacedGraphic& graphic) {
             if (auto path = read_path_geometry(reader, uid)) {
                 graphic.clipping_path = std::move(*path);
             } else {
-                reader.push_warning("graphic " + std::to_string(uid) + ": clipping path not read (" +
-                                    display_error(path.error()) + ")");
+                reader.push_warning("graphic clipping path not read", [&] {
+                    return "graphic " + std::to_string(uid) + ": clipping path not read (" +
+                           display_error(path.error()) + ")";
+                });
             }
         }
     }
@@ -205,7 +207,9 @@ Expected<void> read_file_settings(Reader& reader, PlacedGraphic& graphic) {
         if (auto read = read_graphic_layers(order, reader.string_tag(), **layers)) {
             graphic.layers = std::move(*read);
         } else {
-            reader.push_warning(graphic_warning(uid, "layers left out: ", read.error()));
+            reader.push_warning("graphic layers left out", [&] {
+                return graphic_warning(uid, "layers left out: ", read.error());
+            });
         }
     }
 
@@ -276,7 +280,9 @@ Expected<SharedItemSettings> read_shared_item_settings(Reader& reader, std::uint
     if (auto common = read_item_common(reader, uid)) {
         settings.common = std::move(*common);
     } else {
-        reader.push_warning(name + ": settings left out: " + display_error(common.error()));
+        reader.push_warning("graphic settings left out", [&] {
+            return name + ": settings left out: " + display_error(common.error());
+        });
     }
     auto style = first_word(reader, uid, kObjectStyleChunk);
     if (!style) return pass_error(style);

@@ -141,13 +141,17 @@ Expected<std::optional<Index>> read_index(Reader& reader) {
         Cursor topics_cursor = reader.cursor(**chunk);
         auto topics = read_index_topics(topics_cursor);
         if (!topics) {
-            reader.push_warning("index section " + std::to_string(section) +
-                                " left out: " + display_error(topics.error()));
+            reader.push_warning("index section left out", [&] {
+                return "index section " + std::to_string(section) + " left out: " +
+                       display_error(topics.error());
+            });
             continue;
         }
         if (topics->nested_too_deep) {
-            reader.push_warning("index section " + std::to_string(section) + ": topics nested more than " +
-                                std::to_string(kMaxIndexTopicLevel) + " deep left out");
+            reader.push_warning("index topics nested too deep", [&] {
+                return "index section " + std::to_string(section) + ": topics nested more than " +
+                       std::to_string(kMaxIndexTopicLevel) + " deep left out";
+            });
         }
         for (IndexTopic& topic : topics->topics) index.topics.push_back(std::move(topic));
     }

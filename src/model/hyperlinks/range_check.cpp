@@ -54,9 +54,10 @@ auto in_span(const Map& map, std::uint64_t position, std::uint64_t end) {
 bool check_hyperlink_source(const HyperlinkSourceContext& context, TextSpan& span) {
     if (span.length == 0) return false;
     const auto drop = [&](std::string_view why) {
-        context.reader.push_warning("story " + std::to_string(context.story_uid) +
-                                    ": hyperlink source " + std::to_string(span.uid) + " " +
-                                    std::string(why) + "; left out");
+        context.reader.push_warning("hyperlink source left out", [&] {
+            return "story " + std::to_string(context.story_uid) + ": hyperlink source " +
+                   std::to_string(span.uid) + " " + std::string(why) + "; left out";
+        });
         return false;
     };
     const std::uint64_t end = span.position + span.length;

@@ -419,8 +419,10 @@ Expected<void> read_hyperlink_object(Reader& reader, DocumentResources& resource
         return failed(completed.error());
     }
     if (destination.kind == DestinationKind::DocumentPage && !destination.zoom_in_range) {
-        reader.push_warning("destination " + std::to_string(uid) +
-                            ": view zoom is outside 5\u20134000 %; left out");
+        reader.push_warning("destination zoom out of range", [&] {
+            return "destination " + std::to_string(uid) +
+                   ": view zoom is outside 5\u20134000 %; left out";
+        });
     }
     resources.hyperlink_destinations.push_back(std::move(destination));
     return {};

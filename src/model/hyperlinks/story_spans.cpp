@@ -68,8 +68,10 @@ Expected<void> collect_strand_hyperlink_spans(Reader& reader, std::uint32_t stor
     const std::uint32_t root = load_u32(**chunk, 0, reader.byte_order());
     auto built = build_hyperlink_ranges(reader.byte_order(), reader.string_tag(), root, reader);
     if (!built) {
-        reader.push_warning("story " + std::to_string(story_uid) +
-                            ": hyperlink sources left out: " + display_error(built.error()));
+        reader.push_warning("story hyperlink sources left out", [&] {
+            return "story " + std::to_string(story_uid) + ": hyperlink sources left out: " +
+                   display_error(built.error());
+        });
         return {};
     }
     spans.insert(spans.end(), built->begin(), built->end());
@@ -119,8 +121,10 @@ Expected<void> finish_hyperlink_ranges(Reader& reader, Story& story, std::vector
             *chunk && (*chunk)->size() >= 4 ? load_u32(**chunk, 0, reader.byte_order()) : 0;
         if (span.length == 0 || endnote == 0 ||
             !within_one_run(story.text_ranges, span.position, span.position + span.length)) {
-            reader.push_warning(prefix + "endnote range " + std::to_string(span.uid) +
-                                " spans several text ranges; left out");
+            reader.push_warning("endnote range left out", [&] {
+                return prefix + "endnote range " + std::to_string(span.uid) +
+                       " spans several text ranges; left out";
+            });
             continue;
         }
         endnotes.push_back({span.position, span.length, span.uid, endnote});

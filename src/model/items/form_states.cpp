@@ -131,9 +131,10 @@ Expected<std::vector<FormState>> read_form_field(Reader& reader, std::uint32_t u
         state.enabled = entry.enabled;
         const auto keyed = lists_of_key.find(entry.key);
         if (keyed != lists_of_key.end() && !keys_walked.insert(entry.key).second) {
-            reader.push_warning(form_prefix(uid) + "the items of list key " +
-                                std::to_string(entry.key) +
-                                " belong to an earlier state; left out");
+            reader.push_warning("form state list taken before", [&] {
+                return form_prefix(uid) + "the items of list key " + std::to_string(entry.key) +
+                       " belong to an earlier state; left out";
+            });
         } else if (keyed != lists_of_key.end()) {
             for (const ItemList* list : keyed->second) {
                 read_state_items(reader, *list, form_kind, entry.type, has_layer, layer, state);

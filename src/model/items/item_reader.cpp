@@ -214,31 +214,40 @@ void read_item_settings(Reader& reader, PageItem& item) {
     if (auto common = read_item_common(reader, item.uid)) {
         item.common = std::move(*common);
     } else {
-        reader.push_warning(item_warning(item.uid, "settings", common.error()));
+        reader.push_warning("item settings left out", [&] {
+            return item_warning(item.uid, "settings", common.error());
+        });
     }
     if (auto options = read_object_export_options(reader, item.uid)) {
         item.export_options = std::move(*options);
     } else {
-        reader.push_warning(item_warning(item.uid, "export options", options.error()));
+        reader.push_warning("item export options left out", [&] {
+            return item_warning(item.uid, "export options", options.error());
+        });
     }
     if (auto path = read_text_path(reader, item.uid)) {
         if (*path) item.text_paths.push_back(std::move(**path));
     } else {
-        reader.push_warning(item_warning(item.uid, "text on its path", path.error()));
+        reader.push_warning("item text on its path left out", [&] {
+            return item_warning(item.uid, "text on its path", path.error());
+        });
     }
     if (auto labels = read_item_labels(reader, item.uid, item.class_id)) {
         item.labels = std::move(*labels);
     } else {
-        reader.push_warning(item_warning(item.uid, "label", labels.error()));
+        reader.push_warning("item label left out", [&] {
+            return item_warning(item.uid, "label", labels.error());
+        });
     }
     item.animation = read_item_animation(reader, item.uid);
     if (item.class_id == kGroupClass) {
         if (auto children = read_group_article_children(reader, item.uid)) {
             item.article_children = std::move(*children);
         } else {
-            reader.push_warning("group " + std::to_string(item.uid) +
-                                ": article children list left out: " +
-                                display_error(children.error()));
+            reader.push_warning("group article children left out", [&] {
+                return "group " + std::to_string(item.uid) + ": article children list left out: " +
+                       display_error(children.error());
+            });
         }
     }
 }

@@ -201,8 +201,10 @@ Expected<std::optional<Guide>> read_guide(Reader& reader, std::uint32_t uid, std
     if (!*record) return std::optional<Guide>{};
     const Bytes data = **record;
     if (data.size() != kShortGuideRecord && data.size() < kLongGuideRecord) {
-        reader.push_warning("guide " + std::to_string(uid) + ": guide record of " +
-                            std::to_string(data.size()) + " bytes is not known; left out");
+        reader.push_warning("guide record unknown", [&] {
+            return "guide " + std::to_string(uid) + ": guide record of " +
+                   std::to_string(data.size()) + " bytes is not known; left out";
+        });
         return std::optional<Guide>{};
     }
     const auto f64 = [&](std::uint64_t at) { return std::bit_cast<double>(load_u64(data, at, order)); };

@@ -40,6 +40,9 @@ struct ItemReadCache {
     std::unordered_map<std::uint32_t, Expected<FrameContentScan>> content_scans;
     // The path frame object that a text path object leads to.
     std::unordered_map<std::uint32_t, Expected<std::optional<std::uint32_t>>> path_frames;
+    // Text path objects taken by an item: the package writes each under its
+    // own Self, so only the first item to name one keeps it.
+    SeenUids text_paths_taken;
     // None for a thread object without its frame list.
     std::unordered_map<std::uint32_t, Expected<std::optional<ThreadFrames>>> threads;
     // One step up an owner chain: the owner at bytes 4..8 of chunk 0x15B.

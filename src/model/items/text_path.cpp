@@ -176,6 +176,10 @@ Expected<std::optional<TextPath>> read_text_path(Reader& reader, std::uint32_t i
     if (!end) return failed(end.error());
     path.start_bracket = *start;
     path.end_bracket = *end;
+    if (!item_read_cache(reader).text_paths_taken.first_time(*path_uid)) {
+        reader.push_listed_again("text path", *path_uid);
+        return std::optional<TextPath>{};
+    }
 
     auto frame = path_frame_object(reader, *path_uid);
     if (!frame) return failed(frame.error());

@@ -35,8 +35,10 @@ Expected<std::optional<TextWrap>> read_text_wrap(Reader& reader, std::uint32_t u
     wrap.master_page_flag = load_u16(data, 40, order);
     wrap.side = load_u16(data, 42, order);
     if (wrap.mode > 6 || ((kKnownModes >> wrap.mode) & 1) == 0) {
-        reader.push_warning("item " + std::to_string(uid) + ": text wrap mode " +
-                            std::to_string(wrap.mode) + " is not known; left out");
+        reader.push_warning("text wrap mode unknown", [&] {
+            return "item " + std::to_string(uid) + ": text wrap mode " + std::to_string(wrap.mode) +
+                   " is not known; left out";
+        });
     }
     return std::optional<TextWrap>{std::move(wrap)};
 }
@@ -57,8 +59,10 @@ Expected<std::optional<TextWrap>> read_text_wrap_path(Reader& reader, std::uint3
     }
     auto paths = read_path_geometry(reader, contour);
     if (!paths) {
-        reader.push_warning("item " + std::to_string(uid) + ": text wrap path not read (" +
-                            display_error(paths.error()) + ")");
+        reader.push_warning("text wrap path not read", [&] {
+            return "item " + std::to_string(uid) + ": text wrap path not read (" +
+                   display_error(paths.error()) + ")";
+        });
         return wrap;
     }
     retain_nonempty_entries(*paths);

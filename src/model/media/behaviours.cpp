@@ -239,8 +239,10 @@ std::vector<Behaviour> read_behaviours(Reader& reader, std::uint32_t uid) {
         refs = read_behaviour_groups(c);
     }
     if (!refs) {
-        reader.push_warning("form field " + std::to_string(uid) +
-                            ": behaviours left out: " + display_error(refs.error()));
+        reader.push_warning("form field behaviours left out", [&] {
+            return "form field " + std::to_string(uid) + ": behaviours left out: " +
+                   display_error(refs.error());
+        });
         return behaviours;
     }
     for (const BehaviourRef& ref : *refs) {

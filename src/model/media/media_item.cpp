@@ -24,13 +24,16 @@ std::string media_name(std::uint32_t uid) { return "media " + std::to_string(uid
 MediaPlayback read_playback(Reader& reader, std::uint32_t uid, Bytes chunk) {
     auto record = read_media_record(reader.byte_order(), reader.string_tag(), chunk);
     if (!record) {
-        reader.push_warning(media_name(uid) + ": playback settings left out: " +
-                            display_error(record.error()));
+        reader.push_warning("media playback settings left out", [&] {
+            return media_name(uid) + ": playback settings left out: " +
+                   display_error(record.error());
+        });
         return {};
     }
     if (!record->strings_read) {
-        reader.push_warning(media_name(uid) +
-                            ": playback settings of unknown layout; strings left out");
+        reader.push_warning("media playback strings left out", [&] {
+            return media_name(uid) + ": playback settings of unknown layout; strings left out";
+        });
     }
     return std::move(*record);
 }
@@ -90,7 +93,9 @@ Expected<std::optional<MediaItem>> read_media(Reader& reader, std::uint32_t uid)
     if (auto labels = read_item_labels(reader, uid, class_id)) {
         media.labels = std::move(*labels);
     } else {
-        reader.push_warning(media_name(uid) + ": label left out: " + display_error(labels.error()));
+        reader.push_warning("media label left out", [&] {
+            return media_name(uid) + ": label left out: " + display_error(labels.error());
+        });
     }
     return media;
 }

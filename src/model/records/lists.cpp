@@ -172,7 +172,9 @@ std::vector<NamedGrid> read_named_grids(Reader& reader) {
         auto grid = name_chunk ? decode_named_grid(reader, uid, **name_chunk)
                                : Expected<NamedGrid>(std::unexpected(name_chunk.error()));
         if (!grid) {
-            reader.push_warning(left_out("named grid", uid, grid.error()));
+            reader.push_warning("named grid left out", [&] {
+                return left_out("named grid", uid, grid.error());
+            });
             continue;
         }
         grids.push_back(std::move(*grid));

@@ -157,8 +157,10 @@ Expected<Section> read_section(Reader& reader, std::uint32_t uid) {
         }
     }
     if (!is_known_page_number_style(section.page_number_style)) {
-        reader.push_warning("section " + std::to_string(uid) + ": page number style " +
-                            hex0x(section.page_number_style) + " is not known; left out");
+        reader.push_warning("section page number style unknown", [&] {
+            return "section " + std::to_string(uid) + ": page number style " +
+                   hex0x(section.page_number_style) + " is not known; left out";
+        });
     }
     return section;
 }

@@ -25,8 +25,9 @@ std::string story_prefix(std::uint32_t story_uid) {
 }
 
 void warn(Reader& reader, std::uint32_t story_uid, std::string_view what, const Error& error) {
-    reader.push_warning(story_prefix(story_uid) + std::string(what) + " left out: " +
-                        display_error(error));
+    reader.push_warning("story setting left out", [&] {
+        return story_prefix(story_uid) + std::string(what) + " left out: " + display_error(error);
+    });
 }
 
 Expected<ImportOptions> read_word_options(Reader& reader, std::uint32_t uid) {
@@ -137,8 +138,10 @@ Expected<StorySettings> read_story_settings(Reader& reader, std::uint32_t story_
         if (*link) {
             settings.link = std::move((*link)->link);
         } else {
-            reader.push_warning(story_prefix(story_uid) + "link " + std::to_string(link_uid) +
-                                " cannot be read; left out");
+            reader.push_warning("story link unreadable", [&] {
+                return story_prefix(story_uid) + "link " + std::to_string(link_uid) +
+                       " cannot be read; left out";
+            });
         }
     }
 

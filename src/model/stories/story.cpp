@@ -46,8 +46,9 @@ Expected<std::optional<std::uint32_t>> read_toc_style(Reader& reader, std::uint3
     auto target = reader.get_chunk(holder, kTocStyleTargetChunk);
     if (!target) {
         // A dangling reference costs the TOC style, not the story's text.
-        reader.push_warning(story_prefix(uid) + "TOC style left out: " +
-                            display_error(target.error()));
+        reader.push_warning("story TOC style left out", [&] {
+            return story_prefix(uid) + "TOC style left out: " + display_error(target.error());
+        });
         return std::nullopt;
     }
     if (!*target || (*target)->size() < 4) return std::nullopt;
@@ -96,8 +97,10 @@ Expected<void> read_story_records(Reader& reader, Story& story) {
     if (auto settings = read_story_settings(reader, uid)) {
         story.settings = std::move(*settings);
     } else {
-        reader.push_warning(story_prefix(uid) + "link and import options left out: " +
-                            display_error(settings.error()));
+        reader.push_warning("story options left out", [&] {
+            return story_prefix(uid) + "link and import options left out: " +
+                   display_error(settings.error());
+        });
     }
 
     auto toc_style = read_toc_style(reader, uid);
@@ -129,8 +132,9 @@ Expected<Story> read_story(Reader& reader, std::uint32_t uid) {
     if (auto nodes = place_story_xml_nodes(reader, uid, contents->xml_strand, positions)) {
         story.xml_nodes = std::move(*nodes);
     } else {
-        reader.push_warning(story_prefix(uid) + "XML structure left out: " +
-                            display_error(nodes.error()));
+        reader.push_warning("story XML structure left out", [&] {
+            return story_prefix(uid) + "XML structure left out: " + display_error(nodes.error());
+        });
     }
     auto key = reader.get_chunk(uid, kXmlElementKeyChunk);
     if (!key) return pass_error(key);

@@ -42,13 +42,15 @@ void build_style_groups(std::map<std::uint32_t, StyleGroup>& groups, Reader& rea
             if (!groups.contains(member)) {
                 kept.push_back(member);
             } else if (!seen.insert(member).second) {
-                reader.push_warning("style group " + std::to_string(member) +
-                                    " is listed twice; left out of group " +
-                                    std::to_string(pending.uid));
+                reader.push_warning("style group listed twice", [&] {
+                    return "style group " + std::to_string(member) +
+                           " is listed twice; left out of group " + std::to_string(pending.uid);
+                });
             } else if (pending.depth + 1 > kMaxStyleGroupDepth) {
-                reader.push_warning("style group " + std::to_string(member) +
-                                    " is nested more than " + std::to_string(kMaxStyleGroupDepth) +
-                                    " deep; left out");
+                reader.push_warning("style group nested too deep", [&] {
+                    return "style group " + std::to_string(member) + " is nested more than " +
+                           std::to_string(kMaxStyleGroupDepth) + " deep; left out";
+                });
             } else {
                 kept.push_back(member);
                 stack.push_back({member, pending.depth + 1});

@@ -206,8 +206,10 @@ Expected<std::optional<ObjectStyle>> read_object_style(Reader& reader, std::uint
         if (is_known_text_frame_settings_size(data.size())) {
             style.text_frame_settings = decode_text_frame_settings(order, data);
         } else {
-            reader.push_warning(style_subject(uid) + ": text frame settings of " +
-                                std::to_string(data.size()) + " bytes are not known; left out");
+            reader.push_warning("object style text frame settings unknown", [&] {
+                return style_subject(uid) + ": text frame settings of " +
+                       std::to_string(data.size()) + " bytes are not known; left out";
+            });
         }
     });
     if (!frame) return std::unexpected(frame.error());
@@ -259,8 +261,10 @@ Expected<std::optional<ObjectStyle>> read_object_style(Reader& reader, std::uint
     if (auto options = read_object_export_options(reader, uid)) {
         style.export_options = std::move(*options);
     } else {
-        reader.push_warning(style_subject(uid) + ": export options left out: " +
-                            display_error(options.error()));
+        reader.push_warning("object style export options left out", [&] {
+            return style_subject(uid) + ": export options left out: " +
+                   display_error(options.error());
+        });
     }
     return std::optional<ObjectStyle>{std::move(style)};
 }

@@ -107,8 +107,10 @@ Expected<std::optional<StyleExportSettings>> read_style_export_settings(Reader& 
     if (!*chunk) return std::optional<StyleExportSettings>{};
     auto settings = read_export_tags(reader.byte_order(), reader.string_tag(), **chunk);
     if (!settings) {
-        reader.push_warning("style " + std::to_string(uid) +
-                            ": export settings: " + display_error(settings.error()) + "; left out");
+        reader.push_warning("style export settings left out", [&] {
+            return "style " + std::to_string(uid) + ": export settings: " +
+                   display_error(settings.error()) + "; left out";
+        });
         return std::optional<StyleExportSettings>{};
     }
     return std::optional<StyleExportSettings>{std::move(*settings)};

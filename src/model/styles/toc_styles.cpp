@@ -95,8 +95,9 @@ std::vector<TocStyle> read_toc_styles(Reader& reader, std::uint32_t version_majo
     std::vector<TocStyle> styles;
     std::unordered_set<std::uint32_t> read;
     const auto left_out = [&](std::uint32_t uid, const Error& error) {
-        reader.push_warning("TOC style " + std::to_string(uid) +
-                            " left out: " + display_error(error));
+        reader.push_warning("TOC style left out", [&] {
+            return "TOC style " + std::to_string(uid) + " left out: " + display_error(error);
+        });
     };
     for (const auto& [uid, class_id] : reader.database().uid_classes) {
         if (class_id != kTocStyleClass || !read.insert(uid).second) continue;
@@ -120,7 +121,9 @@ std::vector<TocStyle> read_toc_styles(Reader& reader, std::uint32_t version_majo
             if (auto entries = read_toc(c)) {
                 style->entries = std::move(*entries);
             } else {
-                reader.push_warning("TOC style " + std::to_string(uid) + ": entries left out");
+                reader.push_warning("TOC style entries left out", [&] {
+                    return "TOC style " + std::to_string(uid) + ": entries left out";
+                });
             }
         }
         styles.push_back(std::move(*style));

@@ -461,8 +461,9 @@ void read_story_table(Reader& reader, Story& story, const MarkerEntry& marker) {
         table = read_table_object(reader, **table_uid);
     }
     if (!table) {
-        reader.push_warning(story_prefix(story.uid) + "table left out: " +
-                            display_error(table.error()));
+        reader.push_warning("table left out", [&] {
+            return story_prefix(story.uid) + "table left out: " + display_error(table.error());
+        });
         return;
     }
     story.tables.insert_or_assign(marker.position, std::move(*table));

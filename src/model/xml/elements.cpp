@@ -83,10 +83,6 @@ private:
     std::unordered_map<std::uint64_t, Chain> done_;
 };
 
-std::string format_class(std::optional<std::uint32_t> class_id) {
-    return class_id ? hex0x(*class_id) : "none";
-}
-
 // The page item a content holder names; none when its chunk does not hold one.
 Expected<std::optional<std::uint32_t>> read_holder_item(Reader& reader, std::uint32_t holder) {
     auto chunk = reader.get_chunk(holder, kContentHolderChunk);
@@ -102,6 +98,8 @@ Expected<std::optional<std::uint32_t>> read_holder_item(Reader& reader, std::uin
 // Holders by UID, each read once however many elements name it.
 using HolderItems = std::unordered_map<std::uint32_t, Expected<std::optional<std::uint32_t>>>;
 
+// Content of any other class, or of a UID without class, is kept as it
+// stands: whether the package writes it is known only when it is written.
 Expected<std::optional<XmlContent>> read_content(Reader& reader, const XmlStructureNode& node,
                                                  HolderItems& holders) {
     if (node.content == 0) return std::nullopt;
@@ -114,10 +112,7 @@ Expected<std::optional<XmlContent>> read_content(Reader& reader, const XmlStruct
         if (!*item) return std::nullopt;
         return XmlContent{XmlContentKind::Item, **item};
     }
-    reader.push_warning("XML element " + format_xml_key(node.key) + ": content " +
-                        std::to_string(node.content) + " of class " + format_class(class_id) +
-                        " left out");
-    return std::nullopt;
+    return XmlContent{XmlContentKind::Object, node.content, class_id};
 }
 
 }  // namespace
@@ -132,18 +127,24 @@ Expected<XmlElementMap> build_xml_elements(
         if (node.is_root) continue;
         const auto tag = tag_names.find(node.tag);
         if (tag == tag_names.end()) {
-            reader.push_warning("XML element " + format_xml_key(key) + " left out: tag " +
-                                std::to_string(node.tag) + " unknown");
+            reader.push_warning("XML element of an unknown tag", [&] {
+                return "XML element " + format_xml_key(key) + " left out: tag " +
+                       std::to_string(node.tag) + " unknown";
+            });
             continue;
         }
         const Chain& chain = chains.resolve(node);
         if (chain.length > kMaxXmlElementDepth) {
-            reader.push_warning("XML element " + format_xml_key(key) + " left out: nested more than " +
-                                std::to_string(kMaxXmlElementDepth) + " deep");
+            reader.push_warning("XML element nested too deep", [&] {
+                return "XML element " + format_xml_key(key) + " left out: nested more than " +
+                       std::to_string(kMaxXmlElementDepth) + " deep";
+            });
             continue;
         }
         if (!chain.reaches_root) {
-            reader.push_warning("XML element " + format_xml_key(key) + " left out: no path to the root");
+            reader.push_warning("XML element without a path to the root", [&] {
+                return "XML element " + format_xml_key(key) + " left out: no path to the root";
+            });
             continue;
         }
         auto content = read_content(reader, node, holders);

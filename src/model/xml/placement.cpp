@@ -60,8 +60,10 @@ Expected<std::map<std::uint64_t, XmlMarker>> place_story_xml_nodes(
 
     auto nodes = read_story_xml(reader.byte_order(), reader.string_tag(), first_uid, reader);
     if (!nodes) {
-        reader.push_warning(story_xml_prefix(story_uid) +
-                            "XML structure left out: " + display_error(nodes.error()));
+        reader.push_warning("story XML structure left out", [&] {
+            return story_xml_prefix(story_uid) + "XML structure left out: " +
+                   display_error(nodes.error());
+        });
         if (*tree) {
             for (const auto& [id, position] : **tree) {
                 placed[positions.map_text_index(position)] = XmlMarker{};
@@ -83,8 +85,10 @@ Expected<std::map<std::uint64_t, XmlMarker>> place_story_xml_nodes(
             found = found && end.has_value();
         }
         if (!found) {
-            reader.push_warning(story_xml_prefix(story_uid) + "XML node " +
-                                format_xml_key(node.key) + " left out: marker not found");
+            reader.push_warning("XML node without its marker", [&] {
+                return story_xml_prefix(story_uid) + "XML node " + format_xml_key(node.key) +
+                       " left out: marker not found";
+            });
         } else if (start && node.is_root) {
             placed[*start] = XmlMarker{};
         } else if (start && end) {

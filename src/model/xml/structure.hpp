@@ -34,11 +34,18 @@ struct XmlStructureNode {
     bool operator==(const XmlStructureNode&) const = default;
 };
 
-enum class XmlContentKind : std::uint8_t { Story, Item };
+// What an element holds: a story, the page item that a content holder
+// names, or an object of any other class named by its own UID (a placed
+// graphic, a page item). The package names it only where it writes that
+// UID as a Self; the writer decides.
+enum class XmlContentKind : std::uint8_t { Story, Item, Object };
 
 struct XmlContent {
     XmlContentKind kind = XmlContentKind::Story;
     std::uint32_t uid = 0;
+    // For Object content, the class of `uid` (none when the UID has no
+    // class), for the warning when the package does not write it.
+    std::optional<std::uint32_t> class_id{};
 
     bool operator==(const XmlContent&) const = default;
 };
@@ -78,8 +85,8 @@ Expected<std::vector<XmlStructureNode>> read_story_xml(ByteOrder order, std::uin
                                                        std::uint32_t first_uid, Reader& reader);
 
 // The elements of every node in the reader's xml_node_placements whose
-// chain reaches a root and whose tag is known. Only a content holder that
-// cannot be read fails.
+// chain reaches a root and whose tag is known. Content of any class is
+// kept for the writer; only a content holder that cannot be read fails.
 Expected<XmlElementMap> build_xml_elements(
     Reader& reader, const std::unordered_map<std::uint32_t, std::string>& tag_names);
 

@@ -9,7 +9,8 @@ What counts as a reference:
 - the value of an attribute of REFERENCE_ATTRIBUTES, whatever its form;
 - the text of a Properties child of type "object";
 - any other attribute value that has the form of a Self: "u" and hexadecimal digits (or a list of
-  them), a topic id ("u…Topicn…"), or a name behind a prefix of a kind of Self ("ParagraphStyle/…").
+  them), a topic id ("u…Topicn…"), or a name behind a prefix of a kind of Self ("ParagraphStyle/…");
+- each entry of a list of ESCAPED_LIST_ATTRIBUTES, its "%20" read as the space it stands for.
 "n" and the empty text name nothing.
 
 Repeats the application writes itself, and so allowed: an XML element (and its XML attributes) in
@@ -38,6 +39,10 @@ REFERENCE_ATTRIBUTES = {
     "Level4Style", "SectionHeadingStyle", "PageNumberStyle", "CrossReferenceStyle",
     "CrossReferenceTopicStyle",
 }
+
+# Attributes that hold a space-separated list of references to named Selfs, each with its spaces
+# written "%20" (a mixed ink's inks and spot colours).
+ESCAPED_LIST_ATTRIBUTES = {"InkList", "MixedInkSpotColorList"}
 
 # Attributes that hold names, texts, paths or numbers, never a reference.
 TEXT_ATTRIBUTES = {
@@ -108,7 +113,9 @@ def scan(archive):
     prefixes = tuple(set(SELF_PREFIXES) | {s.split("/", 1)[0] + "/" for s in selves if "/" in s})
     dangling = []
     for part, element, key, value, always in uses:
-        if _is_listed(value):
+        if key in ESCAPED_LIST_ATTRIBUTES:
+            values = [token.replace("%20", " ") for token in value.split(" ")]
+        elif _is_listed(value):
             values = value.split(" ")
         elif always or _looks_like_reference(value, prefixes):
             values = [value]

@@ -161,6 +161,7 @@ TEST(DesignmapTest, LabelsOpenPropertiesInAnyVersion) {
 
 TEST(DesignmapTest, DocumentPreferencesJoinInOrderAndReplaceInPlace) {
     Document document = document_of_version(12, 0);
+    document.layers.emplace_back().uid = 0xDF;  // the active layer is written
     document.active_layer = 0xDF;
     document.preferences.entries = {{"Document", "ZeroPoint", "12 -3"},
                                     {"DocumentPreference", "PageWidth", "612"},

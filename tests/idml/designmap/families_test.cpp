@@ -188,7 +188,7 @@ TEST(TextVariableWriterTest, OrderNamesAndPreferenceByKind) {
     running.settings = TextVariableSettings{"", "x", 0xCAD0, 0, 2};
     TextVariable header = text_variable("d", 0xCAAA);
     header.settings = TextVariableSettings{"", "", 0, 0, 1};
-    header.applied_style = 0x99;  // no such style: the root style
+    header.applied_style = 0x99;  // no such style: the default paragraph style
     TextVariable file = text_variable("e", 0xCAA6);
     file.default_settings = true;
     TextVariable custom = text_variable("f", 0xCAA3);
@@ -212,7 +212,7 @@ TEST(TextVariableWriterTest, OrderNamesAndPreferenceByKind) {
               "</TextVariable>\n"
               "<TextVariable Self=\"dTextVariablend\" Name=\"d\" VariableType=\"MatchParagraphStyleType\">\n"
               "\t<MatchParagraphStylePreference TextBefore=\"\" TextAfter=\"\" "
-              "AppliedParagraphStyle=\"ParagraphStyle/$ID/[No paragraph style]\" "
+              "AppliedParagraphStyle=\"ParagraphStyle/$ID/NormalParagraphStyle\" "
               "SearchStrategy=\"LastOnPage\" ChangeCase=\"None\" DeleteEndPunctuation=\"false\" />\n"
               "</TextVariable>\n"
               "<TextVariable Self=\"dTextVariablene\" Name=\"e\" VariableType=\"FileNameType\">\n"

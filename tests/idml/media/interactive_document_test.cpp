@@ -64,7 +64,7 @@ TEST(InteractiveDocumentTest, MotionPresetsReachTheDesignmap) {
 
 // Object UIDs of the interactive document.
 enum : std::uint32_t {
-    kSpread = 100, kSpreadLayer, kPage,
+    kSpread = 100, kSpreadLayer, kPage, kPagesLayer, kItemLayer,
     kButton = 110, kUpGroup, kOverGroup, kGotoPage, kPlayMovie,
     kMultiState = 120, kFirstState, kSecondState,
     kMovieFrame = 130, kMovie, kPoster, kMovieLink, kMovieResource,
@@ -99,7 +99,10 @@ ItemDocument interactive_document(ByteOrder o) {
     using namespace fixture::media;
     ItemDocument doc(o);
     doc.list_spreads({kSpread});
-    doc.spread(kSpread, kSpreadLayer, 0,
+    // The first layer of the list is never written; the items stand on the second.
+    for (std::uint32_t layer : {kPagesLayer, kItemLayer}) doc.object(layer, kLayerClass, {{0x304, zeros(18)}});
+    doc.chunk(1, 0x301, counted(o, {kPagesLayer, kItemLayer}));
+    doc.spread(kSpread, kSpreadLayer, kItemLayer,
                {kPage, kButton, kMultiState, kMovieFrame, kSoundFrame, kAnimated});
     doc.chunk(kSpread, 0x2056D,
               timing_chunk(o, {{1, {{{{kAnimated, 0, 0, 0.5}, {kMovie, 0, 0, 0}}, 1},

@@ -435,10 +435,10 @@ TEST(FootnoteOptionElementTest, DefaultsAndStoredRecords) {
     FootnoteOptions with_long_block = with_short_block;
     with_long_block.rule_settings->enable_straddling = false;
 
-    // The record's text style is not in the document: the root style instead.
+    // The record's text style is not in the document: the default paragraph style instead.
     const std::vector<std::string> stored_head = {
         "StartAt=3", "Prefix=(", "Suffix=)",
-        "FootnoteTextStyle=ParagraphStyle/$ID/[No paragraph style]",
+        "FootnoteTextStyle=ParagraphStyle/$ID/NormalParagraphStyle",
         "FootnoteMarkerStyle=CharacterStyle/$ID/[No character style]", "SeparatorText= ",
         "SpaceBetween=2.5", "Spacer=0"};
     const std::vector<std::string> rules = {

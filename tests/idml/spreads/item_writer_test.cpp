@@ -38,8 +38,11 @@ std::pair<std::string, Attributes> start_tag(const std::string& xml, std::size_t
     return tag;
 }
 
+// The document holds layer 0x30, on which item_of puts every item.
 Written write_item(const Document& document, const PageItem& item, bool member = false) {
-    return write_in_element(document, "Root", [&](const WriterContext& context, XmlWriter& writer) {
+    Document layered = document;
+    layered.layers.emplace_back().uid = 0x30;
+    return write_in_element(layered, "Root", [&](const WriterContext& context, XmlWriter& writer) {
         write_page_item(context, writer, item, member, kIdentityTransform);
     });
 }

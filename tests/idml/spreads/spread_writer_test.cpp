@@ -72,9 +72,11 @@ std::string write(const Document& document, const Spread& spread, bool master,
     return xml;
 }
 
-// With the master spreads 0xa5 and 0xa6 that the pages apply.
+// With the master spreads 0xa5 and 0xa6 that the pages apply, and layer
+// 0x30 that the rectangle stands on.
 Document document_with_masters(std::uint32_t major) {
     Document document = fixture::document_of_version(major);
+    document.layers.emplace_back().uid = 0x30;
     for (std::uint32_t uid : {0xa5u, 0xa6u}) {
         Spread master;
         master.uid = uid;

@@ -80,8 +80,14 @@ TEST(ObjectStylesXmlTest, OneDocumentAgainstItsElements) {
         EXPECT_TRUE(read_warnings.empty());
         const WriterContext context(*document, "doc");
         const Element xml = parse_values_xml(write_styles_xml(context));
+        // The document holds no text style; its own "[None]" (based on
+        // style 21) is the [None] that the defaults name.
+        const std::string from_defaults = " is not in the document; written from the defaults";
         EXPECT_EQ(context.warnings,
                   (std::vector<std::string>{
+                      "character style $ID/[No character style]" + from_defaults,
+                      "paragraph style $ID/[No paragraph style]" + from_defaults,
+                      "paragraph style $ID/NormalParagraphStyle" + from_defaults,
                       "object style 21: DropShadowSetting Opacity 150 is outside the IDML range; "
                       "left out"}));
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "idml/context.hpp"
+#include "idml/styles/reference_budget.hpp"
 #include "model/document.hpp"
 
 namespace quib {
@@ -18,6 +19,7 @@ constexpr std::uint32_t kBuiltIn = 16;      // built-in paragraph "NormalParagra
 constexpr std::uint32_t kNoCharacter = 17;  // built-in "[No character style]"
 constexpr std::uint32_t kCell = 20;         // cell "Head:er" in Book
 constexpr std::uint32_t kObject = 30;       // built-in object style "[None]"
+constexpr std::uint32_t kTooLong = 18;      // paragraph of 5,000 letters, left out
 
 Document reference_document() {
     Document d;
@@ -36,13 +38,14 @@ Document reference_document() {
     text(kNoParagraph, "[No paragraph style]", true, true);
     text(kBuiltIn, "NormalParagraphStyle", true, true);
     text(kNoCharacter, "[No character style]", false, true);
+    text(kTooLong, std::string(5000, 'x'), true, false);
     d.cell_styles[kCell] = {kCell, "Head:er", false, std::nullopt, {}};
     d.object_styles[kObject] = {kObject, "[None]", true};
     const auto group = [&](std::uint32_t uid, std::string name, std::vector<std::uint32_t> members,
                            std::optional<std::uint32_t> root = std::nullopt) {
         d.style_groups[uid] = {std::move(name), std::move(members), root, 0, std::nullopt, uid};
     };
-    group(100, "", {101, kPercent, kReturn}, kParagraphStyleRoot);
+    group(100, "", {101, kPercent, kReturn, kTooLong}, kParagraphStyleRoot);
     group(101, "Book", {102});
     group(102, "Titles", {kHead});
     group(103, "", {104}, kCellStyleRoot);
@@ -71,11 +74,17 @@ TEST(StyleReferencesTest, QualifiedNamesAndReferences) {
          "ParagraphStyle/Body\\%3aText"},
         {"built in", format_style_reference(context, true, kBuiltIn, true),
          "ParagraphStyle/$ID/NormalParagraphStyle"},
-        // The package holds no paragraph style of that name: the root instead.
-        {"a style of the other kind", format_style_reference(context, true, kEmphasis, true),
-         "ParagraphStyle/$ID/[No paragraph style]"},
+        // A UID that names no written style of the kind: the kind's default.
+        {"a character style asked as a paragraph style",
+         format_style_reference(context, true, kEmphasis, true),
+         "ParagraphStyle/$ID/NormalParagraphStyle"},
+        {"a paragraph style asked as a character style",
+         format_style_reference(context, true, kHead, false),
+         "CharacterStyle/$ID/[No character style]"},
         {"unknown paragraph style", format_style_reference(context, true, 999, true),
-         "ParagraphStyle/$ID/[No paragraph style]"},
+         "ParagraphStyle/$ID/NormalParagraphStyle"},
+        {"a style left out for its long name", format_style_reference(context, true, kTooLong, true),
+         "ParagraphStyle/$ID/NormalParagraphStyle"},
         {"UID 0", format_style_reference(context, true, 0, true),
          "ParagraphStyle/$ID/NormalParagraphStyle"},
         {"unknown UID", format_style_reference(context, true, 999, false),
@@ -100,6 +109,23 @@ TEST(StyleReferencesTest, QualifiedNamesAndReferences) {
     for (const Case& c : cases) EXPECT_EQ(c.got, c.expected) << c.name;
 }
 
+// The estimate made before the package is written measures each name as
+// the references that are written spell it.
+TEST(StyleReferencesTest, NamesMeasuredAsReferencesSpellThem) {
+    const Document document = reference_document();
+    const WriterContext context(document, "doc");
+    for (const std::uint32_t uid : {kHead, kPercent, kReturn, kColon, kBuiltIn}) {
+        const TextStyle& style = document.text_styles.at(uid);
+        const std::string reference = format_style_reference(context, true, uid, true);
+        EXPECT_EQ(escaped_qualified_name_bytes(context.style_group_paths, uid, style.name, style.builtin),
+                  reference.size() - std::string_view("ParagraphStyle/").size())
+            << reference;
+    }
+    const NamedStyle& cell = document.cell_styles.at(kCell);
+    EXPECT_EQ(escaped_qualified_name_bytes(context.style_group_paths, kCell, cell.name, cell.builtin),
+              format_style_self_id(context, "CellStyle", cell).size() - std::string_view("CellStyle/").size());
+}
+
 TEST(StyleReferencesTest, BasedOnValues) {
     const Document document = reference_document();
     const WriterContext context(document, "doc");
@@ -119,6 +145,12 @@ TEST(StyleReferencesTest, BasedOnValues) {
          TypedValue{"object", "ParagraphStyle/$ID/NormalParagraphStyle"}},
         {"an ordinary style", kEmphasis, false, TypedValue{"object", "CharacterStyle/Emphasis"}},
         {"unknown", 999, true, std::nullopt},
+        {"left out for its long name", kTooLong, true, std::nullopt},
+        // The kind's default: the reference never names the other kind's style.
+        {"a character style asked as a paragraph style", kEmphasis, true,
+         TypedValue{"object", "ParagraphStyle/$ID/NormalParagraphStyle"}},
+        {"a paragraph style asked as a character style", kHead, false,
+         TypedValue{"string", "$ID/[No character style]"}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(make_based_on_value(context, c.uid, c.paragraph, "$ID/kSameStyleWithBracket"),

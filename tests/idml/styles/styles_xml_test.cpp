@@ -97,6 +97,8 @@ TEST(StylesXmlTest, SmallDocumentOutlineAndWarnings) {
         "  CharacterStyle CharacterStyle/$ID/[No character style]",
         "  CharacterStyle CharacterStyle/Emph",
         " RootParagraphStyleGroup u65",
+        // The document lacks it: the default values' own, first.
+        "  ParagraphStyle ParagraphStyle/$ID/NormalParagraphStyle",
         "  ParagraphStyle ParagraphStyle/Body",
         "  ParagraphStyleGroup ParagraphStyleGroup/$ID/Book",
         "   ParagraphStyleGroup ParagraphStyleGroup/$ID/Book%3aTi\\%3atles",
@@ -115,14 +117,18 @@ TEST(StylesXmlTest, SmallDocumentOutlineAndWarnings) {
         "  TableStyle TableStyle/$ID/[No table style]",
         "  TableStyle TableStyle/Grid",
         " RootObjectStyleGroup u68",
+        "  ObjectStyle ObjectStyle/$ID/[None]",
         " TrapPreset TrapPreset/$ID/k[No Trap Preset]",
         " TrapPreset TrapPreset/$ID/kDefaultTrapStyleName",
     };
     EXPECT_EQ(lines, expected);
     EXPECT_EQ(
         context.warnings,
-        (std::vector<std::string>{"style 10 is listed twice; left out of group 110",
-                                  "style 21 is not of its group's family; left out of group 101"}));
+        (std::vector<std::string>{
+            "paragraph style $ID/NormalParagraphStyle is not in the document; written from the defaults",
+            "style 10 is listed twice; left out of group 110",
+            "style 21 is not of its group's family; left out of group 101",
+            "object style $ID/[None] is not in the document; written from the defaults"}));
 
     EXPECT_EQ(attr(find_self(root, "ParagraphStyleGroup/$ID/Book%3aTi\\%3atles"), "Name"),
               "$ID/Book:Ti\\:tles");
@@ -178,6 +184,7 @@ TEST(StylesXmlTest, WithoutGroupsEveryStyleIsFlatAndRootsNameThemselves) {
         "  CharacterStyle CharacterStyle/C",
         " RootParagraphStyleGroup RootParagraphStyleGroup",
         "  ParagraphStyle ParagraphStyle/$ID/[No paragraph style]",
+        "  ParagraphStyle ParagraphStyle/$ID/NormalParagraphStyle",
         "  ParagraphStyle ParagraphStyle/A",
         "  ParagraphStyle ParagraphStyle/B",
         " RootCellStyleGroup RootCellStyleGroup",
@@ -185,9 +192,15 @@ TEST(StylesXmlTest, WithoutGroupsEveryStyleIsFlatAndRootsNameThemselves) {
         " RootTableStyleGroup RootTableStyleGroup",
         "  TableStyle TableStyle/$ID/[No table style]",
         " RootObjectStyleGroup RootObjectStyleGroup",
+        "  ObjectStyle ObjectStyle/$ID/[None]",
     };
     EXPECT_EQ(lines, expected);  // major 6: no trap presets
-    EXPECT_TRUE(context.warnings.empty());
+    const std::string from_defaults = " is not in the document; written from the defaults";
+    EXPECT_EQ(context.warnings,
+              (std::vector<std::string>{"character style $ID/[No character style]" + from_defaults,
+                                        "paragraph style $ID/[No paragraph style]" + from_defaults,
+                                        "paragraph style $ID/NormalParagraphStyle" + from_defaults,
+                                        "object style $ID/[None]" + from_defaults}));
 }
 
 }  // namespace

@@ -274,12 +274,14 @@ TEST(XmlElementTreeTest, SelfIdsContentAndWarnings) {
         using K = XmlContentKind;
         EXPECT_EQ(built.elements.at({7, 2}).content, (XmlContent{K::Story, 0x50}));
         EXPECT_EQ(built.elements.at({7, 3}).content, (XmlContent{K::Item, 0x99}));
-        for (XmlElementKey key : {XmlElementKey{7, 10}, {7, 11}, {7, 12}, {7, 13}, {7, 14}}) {
+        for (XmlElementKey key : {XmlElementKey{7, 10}, {7, 11}, {7, 12}}) {
             EXPECT_EQ(built.elements.at(key).content, std::nullopt);
         }
+        // Content of another class, or without class, is kept for the
+        // writer, which names it only where the package writes it.
+        EXPECT_EQ(built.elements.at({7, 13}).content, (XmlContent{K::Object, 0x55, 0x1F05}));
+        EXPECT_EQ(built.elements.at({7, 14}).content, (XmlContent{K::Object, 0x56, std::nullopt}));
         const std::vector<std::string> expected = {
-            "XML element (7, 13): content 85 of class 0x1f05 left out",
-            "XML element (7, 14): content 86 of class none left out",
             "XML element (8, 1) left out: no path to the root",
             "XML element (8, 2) left out: no path to the root",
             "XML element (8, 3) left out: no path to the root",
@@ -335,10 +337,12 @@ TEST(XmlElementTreeTest, ChainsPastTheDepthLimit) {
     for (std::uint32_t i = 1; i <= 100; ++i) hundredth.append("i").append(hex(i));
     EXPECT_EQ(built.elements.at({2, 100}).self_id, hundredth);
     EXPECT_FALSE(built.elements.contains({2, 101}));
-    ASSERT_EQ(built.warnings.size(), 50u + 101u + 100u);
+    // 151 too deep: past the hundredth of the kind they are counted.
+    ASSERT_EQ(built.warnings.size(), 100u + 1u + 100u);
     EXPECT_EQ(built.warnings.front(), "XML element (2, 101) left out: nested more than 100 deep");
     EXPECT_EQ(built.warnings[50], "XML element (3, 0) left out: nested more than 100 deep");
-    EXPECT_EQ(built.warnings[151], "XML element (4, 0) left out: no path to the root");
+    EXPECT_EQ(built.warnings[100], "51 more like the last left out");
+    EXPECT_EQ(built.warnings[101], "XML element (4, 0) left out: no path to the root");
 }
 
 // A hundred thousand elements, wide or in one chain: every chain is resolved
@@ -364,7 +368,7 @@ TEST(XmlElementTreeTest, HundredThousandNodesWideAndInOneChain) {
     auto deep_elements = build_xml_elements(deep, tags);
     ASSERT_TRUE(deep_elements);
     EXPECT_EQ(deep_elements->size(), kMaxXmlElementDepth);
-    EXPECT_EQ(deep.warnings().size(), kCount - kMaxXmlElementDepth);
+    EXPECT_EQ(deep.warnings().count(), kCount - kMaxXmlElementDepth);
 }
 
 }  // namespace

@@ -1,0 +1,23 @@
+#include "converted_fixture.hpp"
+
+#include "convert.hpp"
+#include "idml/sink.hpp"
+#include "model/document.hpp"
+
+namespace quib::fixture {
+
+Expected<ConvertedFixture> convert_fixture(const ByteVec& bytes) {
+    constexpr std::string_view kName = "fixture.indd";
+    Expected<Document> document = read_input_document(Bytes(bytes));
+    if (!document) return std::unexpected(document.error());
+    ConvertedFixture converted;
+    converted.parts = render_package_parts(*document, kName).parts;
+    MemorySink sink;
+    auto warnings = join_warnings(*document, write_idml_package(*document, kName, sink));
+    if (!warnings) return std::unexpected(warnings.error());
+    converted.warnings = std::move(*warnings);
+    converted.package = sink.bytes();
+    return converted;
+}
+
+}  // namespace quib::fixture
