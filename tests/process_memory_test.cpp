@@ -80,7 +80,7 @@ TEST(ProcessMemoryTest, StreamsHoldTheLimitAtMostWhateverTheAddressSpace) {
 // Runs quib with its address space limited to `limit` bytes.
 RunResult run_quib_within(std::uint64_t limit, const std::vector<std::string>& args) {
     const std::string err_path = fixture::temp_path("limited.err");
-    std::vector<std::string> argv_storage{QUIB_BINARY};
+    std::vector<std::string> argv_storage{QUIB_PLAIN_BINARY};
     argv_storage.insert(argv_storage.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : argv_storage) argv.push_back(a.data());
@@ -111,10 +111,6 @@ RunResult run_quib_within(std::uint64_t limit, const std::vector<std::string>& a
 // these under a limit of the second figure (MiB); quib must do so within a
 // quarter more.
 TEST(ProcessMemoryTest, RunsFitTheAddressSpaceTheEarlierBuildNeeded) {
-#ifdef __SANITIZE_ADDRESS__
-    GTEST_SKIP() << "the sanitized quib reserves terabytes of address space and leaves the heap "
-                    "as it is; memory_probe tries the tuning in this build";
-#endif
     const char* corpus = std::getenv("QUIB_CORPUS");
     const std::string corpus_folder = corpus != nullptr ? corpus : "";
     struct Case {
