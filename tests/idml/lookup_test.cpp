@@ -64,7 +64,7 @@ TEST(StyleGroupPathsTest, WalksGroupsDownToTheDepthLimit) {
         std::vector<std::uint32_t> members;
         if (depth < kGroups) members.push_back(uid + 1);
         members.push_back(1000 + depth);  // a cell style in every group
-        document.style_groups[uid] = {"g" + std::to_string(depth), members, std::nullopt};
+        document.style_groups[uid] = {std::string("g").append(std::to_string(depth)), members, std::nullopt};
         document.cell_styles[1000 + depth].uid = 1000 + depth;
     }
     const StyleGroupPaths paths = build_style_group_paths(document);
@@ -218,7 +218,7 @@ TEST(TopicSelfIdsTest, RepeatedPathBytesPastTheBudgetAreLeftOutAsTheIndexWriterD
     document.index.emplace();
     document.index->uid = 2;
     IndexTopic top{std::string(4000, 't'), "", {}, {}};
-    for (std::uint32_t i = 0; i < 5000; ++i) top.topics.push_back({"s" + std::to_string(i), "", {1000 + i}, {}});
+    for (std::uint32_t i = 0; i < 5000; ++i) top.topics.push_back({std::string("s").append(std::to_string(i)), "", {1000 + i}, {}});
     document.index->topics = {top};
     WarningList warnings;
     const TopicSelfIds ids = build_topic_self_ids(document, &warnings);

@@ -39,4 +39,25 @@ ByteVec linked_text_document(LinkPlace place);
 inline constexpr std::uint32_t kMoreLinks = 0x10000;
 ByteVec links_to_a_long_named_destination(std::size_t count, std::size_t name_length);
 
+// The linked text in the story's own text, with an object of story text
+// named a second time. Each is to be written once, where it is named
+// first; the repeat is left out with a warning.
+enum class NamedTwice {
+    SourceInOneStory,         // a second node of the range tree names the text source
+    SourceInTwoStories,       // the range tree of a second story names it
+    EndnoteRange,             // two nodes of the second story's tree name one endnote range
+    DestinationInTwoStories,  // a marker of the second story names the text destination
+};
+
+std::string_view named_twice_name(NamedTwice what);
+
+// The second story, after the linked story in the story list: "Again",
+// then the endnote's or the destination's marker character, then ".\r".
+inline constexpr std::uint32_t kSecondStory = 0x180;
+// The endnote range over "Again" and the endnote whose text it is.
+inline constexpr std::uint32_t kEndnoteRange = 0x1A1;
+inline constexpr std::uint32_t kEndnote = 0x1A0;
+
+ByteVec named_twice_document(NamedTwice what);
+
 }  // namespace quib::fixture::nested_links
