@@ -60,6 +60,15 @@ int usage() {
     return 2;
 }
 
+// --help: the usage on standard output, and success.
+int help() {
+    const std::string text = std::string(kUsageText) + "\n";
+    auto written = write_all(1, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    if (written) return 0;
+    print_stderr_line(display_os_error(written.error()));
+    return 1;
+}
+
 int finish(const CommandResult& result) {
     if (result) return 0;
     print_stderr_line(display_command_error(result.error()));
@@ -114,6 +123,7 @@ int run_main(const std::vector<std::string>& args) {
     const std::size_t n = args.size();
     if (n == 0) return usage();
     const std::string& word = args[0];
+    if (n == 1 && word == "--help") return help();
 
     if (word == "info") {
         if (n == 1) return usage();

@@ -6,6 +6,7 @@
 #include "idml/package/package.hpp"
 #include "model/document.hpp"
 #include "model/reader.hpp"
+#include "process_memory.hpp"
 
 namespace quib {
 
@@ -44,6 +45,7 @@ std::string document_name_from_path(std::string_view path) {
 Expected<Document> read_input_document(Bytes input, const SharedTracker& tracker) {
     auto header = parse_container_header(input);
     if (!header) return std::unexpected(header.error());
+    collapse_heap_start(input.size());
     auto db = open_database(*header);
     if (!db) return std::unexpected(db.error());
     db->tracker = tracker;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <random>
 #include <utility>
 
@@ -70,12 +71,14 @@ class InputFill {
 public:
     explicit InputFill(InputBytes& out) : out_(out) {}
 
-    // Room for at least `capacity` bytes; the bytes read so far are kept.
+    // Room for at least `capacity` bytes; the bytes read so far are kept. A
+    // mapping grows in place, or moves with its pages: no byte is copied.
     std::expected<void, OsError> reserve(std::uint64_t capacity) {
         if (capacity <= out_.capacity_) return {};
         if (capacity > std::numeric_limits<std::size_t>::max() - 2 * kHugePage) {
             return std::unexpected(OsError{ENOMEM});
         }
+        if (out_.mapping_ != nullptr) return grow(round_up(static_cast<std::size_t>(capacity), kSmallPage));
         const bool huge = capacity >= kHugePage;
         const std::size_t length = round_up(static_cast<std::size_t>(capacity),
                                             huge ? kHugePage : kSmallPage);
@@ -95,8 +98,6 @@ public:
             // Only a hint: without huge pages the mapping works as it is.
             (void)::madvise(mapping, length, MADV_HUGEPAGE);
         }
-        if (out_.size_ != 0) std::memcpy(start, out_.data_, out_.size_);
-        if (out_.mapping_ != nullptr) ::munmap(out_.mapping_, out_.mapping_size_);
         out_.data_ = start;
         out_.capacity_ = length;
         out_.mapping_ = mapping;
@@ -125,6 +126,17 @@ public:
     Bytes bytes() const { return out_.bytes(); }
 
 private:
+    std::expected<void, OsError> grow(std::size_t length) {
+        void* grown = ::mremap(out_.mapping_, out_.mapping_size_, length, MREMAP_MAYMOVE);
+        if (grown == MAP_FAILED) return std::unexpected(OsError{errno});
+        if (length >= kHugePage) (void)::madvise(grown, length, MADV_HUGEPAGE);
+        out_.data_ = static_cast<std::uint8_t*>(grown);
+        out_.capacity_ = length;
+        out_.mapping_ = grown;
+        out_.mapping_size_ = length;
+        return {};
+    }
+
     static constexpr std::size_t kHugePage = std::size_t{2} << 20;
     static constexpr std::size_t kSmallPage = 4096;
 
@@ -132,6 +144,33 @@ private:
 
     InputBytes& out_;
 };
+
+namespace {
+
+// Reads on into a small buffer, dropping what it reads, until the stream ends
+// or `held` and what was read pass `limit`: true when they passed it.
+std::expected<bool, OsError> runs_past(int fd, std::uint64_t held, std::uint64_t limit) {
+    std::uint8_t buffer[kStreamReadBuffer];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return std::unexpected(OsError{errno});
+        }
+        if (n == 0) return false;
+        held += static_cast<std::uint64_t>(n);
+        if (held > limit) return true;
+    }
+}
+
+}  // namespace
+
+std::uint64_t grown_stream_capacity(std::uint64_t capacity, std::uint64_t limit) {
+    constexpr std::uint64_t kFirstGrowth = 65536;
+    if (capacity >= limit) return capacity;
+    if (capacity > limit / 2) return limit;
+    return std::min(std::max(2 * capacity, kFirstGrowth), limit);
+}
 
 Expected<InputBytes> read_file(const std::string& path, InputCheck check,
                                std::uint64_t stream_limit) {
@@ -143,8 +182,6 @@ Expected<InputBytes> read_file(const std::string& path, InputCheck check,
     const bool regular = S_ISREG(st.st_mode) && st.st_size > 0;
     // By its size: a file that grows meanwhile is read as it was.
     const std::uint64_t size = regular ? static_cast<std::uint64_t>(st.st_size) : 0;
-    const std::uint64_t past_limit =
-        stream_limit + (stream_limit < std::numeric_limits<std::uint64_t>::max() ? 1 : 0);
 
     InputBytes bytes;
     InputFill fill(bytes);
@@ -152,8 +189,7 @@ Expected<InputBytes> read_file(const std::string& path, InputCheck check,
 
     // The first bytes are checked before anything more is read, so that an
     // endless stream or a huge file that is not a document ends at once.
-    const std::uint64_t probe = regular ? std::min<std::uint64_t>(size, kInputProbeBytes)
-                                        : std::min<std::uint64_t>(kInputProbeBytes, past_limit);
+    const std::uint64_t probe = std::min<std::uint64_t>(regular ? size : stream_limit, kInputProbeBytes);
     if (auto room = fill.reserve(regular ? size : probe); !room) return failed_os(room.error());
     auto ended = fill.read_up_to(fd.get(), probe);
     if (!ended) return failed_os(ended.error());
@@ -165,18 +201,28 @@ Expected<InputBytes> read_file(const std::string& path, InputCheck check,
         if (!ended) return failed_os(ended.error());
         return bytes;
     }
-    // A stream grows its buffer by doubling, up to one byte past the limit.
-    while (!*ended && fill.size() <= stream_limit) {
+    // A stream's buffer grows up to the limit itself. Whether the stream goes
+    // on past the limit, or past what memory could hold, is read on into a
+    // small buffer: past the limit is the error either way.
+    std::optional<OsError> no_room;
+    while (!*ended && fill.size() < stream_limit) {
         if (fill.size() == fill.capacity()) {
-            const std::uint64_t grown = std::min<std::uint64_t>(
-                std::max<std::uint64_t>(2 * std::uint64_t{fill.capacity()}, 65536), past_limit);
-            if (auto room = fill.reserve(grown); !room) return failed_os(room.error());
+            auto room = fill.reserve(grown_stream_capacity(fill.capacity(), stream_limit));
+            if (!room) {
+                no_room = room.error();
+                break;
+            }
         }
-        ended = fill.read_up_to(fd.get(), past_limit);
+        ended = fill.read_up_to(fd.get(), stream_limit);
         if (!ended) return failed_os(ended.error());
     }
-    if (fill.size() > stream_limit) {
-        return std::unexpected(Error::io_message("input is larger than " + size_text(stream_limit)));
+    if (!*ended) {
+        auto past = runs_past(fd.get(), fill.size(), stream_limit);
+        if (!past) return failed_os(past.error());
+        if (*past) {
+            return std::unexpected(Error::io_message("input is larger than " + size_text(stream_limit)));
+        }
+        if (no_room) return failed_os(*no_room);
     }
     return bytes;
 }

@@ -34,6 +34,8 @@ public:
 
     Bytes bytes() const { return {data_, size_}; }
     std::size_t size() const { return size_; }
+    // The memory held for the bytes: at least their size, rounded up to pages.
+    std::size_t capacity() const { return capacity_; }
 
 private:
     friend class InputFill;
@@ -49,11 +51,21 @@ private:
 // and fails when they already show that the input cannot be used.
 using InputCheck = Expected<void> (*)(Bytes first_bytes);
 
+// A stream is read into one buffer, which grows in place (no byte is copied)
+// to this capacity when `capacity` bytes fill it: twice as much, at least
+// 64 KiB, and never past `limit`. At the limit it stays as it is.
+std::uint64_t grown_stream_capacity(std::uint64_t capacity, std::uint64_t limit);
+
+// Bytes a stream reads at a time past what its buffer holds: to tell whether
+// it goes on beyond the limit.
+inline constexpr std::size_t kStreamReadBuffer = 65536;
+
 // A regular file is read by its size; anything else up to `stream_limit`
-// bytes, beyond which it fails with "input is larger than 4 GiB" (the limit).
-// When `check` is given, it sees the first bytes before the rest is read,
-// and its error ends the read. Other failures are the operating-system
-// error, as Io.
+// bytes, beyond which it fails with "input is larger than 4 GiB" (the limit)
+// and holds no more than the limit and one read buffer on the way. A stream
+// that goes past the limit fails so even when memory runs out first. When
+// `check` is given, it sees the first bytes before the rest is read, and its
+// error ends the read. Other failures are the operating-system error, as Io.
 Expected<InputBytes> read_file(const std::string& path, InputCheck check = nullptr,
                                std::uint64_t stream_limit = kMaxStreamInput);
 

@@ -58,7 +58,8 @@ TEST(CliTest, ArgumentsThatFitNoCommandPrintTheUsage) {
     const std::vector<std::vector<std::string>> cases = {
         {}, {"info"}, {"dump", "a.indd"}, {"object", "a.indd"}, {"convert", "a.indd"},
         {"uids", "a.indd", "b"}, {"CONVERT", "a", "b"}, {"xmp"}, {"audit", "--csv", "a"},
-        {"objects", "a", "b", "c"}, {"help"}, {"audit", "--tsv", "a", "b"},
+        {"objects", "a", "b", "c"}, {"help"}, {"audit", "--tsv", "a", "b"}, {"--help", "info"},
+        {"-h"},
     };
     for (const auto& args : cases) {
         RunResult r = run_quib(args);
@@ -81,6 +82,15 @@ TEST(CliTest, ArgumentsThatFitNoCommandPrintTheUsage) {
         EXPECT_NE(lines[i][35], ' ') << lines[i];
     }
     EXPECT_EQ(lines[1].find("convert to IDML"), 37u);
+
+    // Asked for, the usage goes to standard output and the run succeeds.
+    RunResult help = run_quib({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out, kUsage);
+    EXPECT_EQ(help.err, "");
+    RunResult full = run_quib({"--help"}, "/dev/full");
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(full.err, "No space left on device (os error 28)\n");
 }
 
 TEST(CliTest, UidArgumentsAreReadBeforeAnyFile) {

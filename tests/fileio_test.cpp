@@ -89,6 +89,57 @@ TEST(FileIoTest, RegularFilesByTheirSizeStreamsUpToALimit) {
     EXPECT_GT(read->size(), 0u);
 }
 
+// A stream's buffer doubles up to its limit and stops there: it never grows
+// to hold a byte past the limit (at 4 GiB that growth copied all 4 GiB), and
+// a stream of exactly the limit is held in the limit rounded up to a page.
+TEST(FileIoTest, StreamBuffersGrowToTheLimitAndNoFurther) {
+    constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
+    struct Rule {
+        std::uint64_t capacity;
+        std::uint64_t limit;
+        std::uint64_t grown;
+    };
+    const Rule rules[] = {
+        {kInputProbeBytes, kMaxStreamInput, 65536},
+        {65536, kMaxStreamInput, 131072},
+        {kMaxStreamInput / 2, kMaxStreamInput, kMaxStreamInput},
+        {kMaxStreamInput, kMaxStreamInput, kMaxStreamInput},
+        {3 * kMiB, 5 * kMiB, 5 * kMiB},
+        {kInputProbeBytes, 10000, 10000},
+        {12288, 10000, 12288},
+        {0, 100, 100},
+    };
+    for (const Rule& r : rules) {
+        EXPECT_EQ(grown_stream_capacity(r.capacity, r.limit), r.grown) << r.capacity << " of " << r.limit;
+    }
+    // From the first page to 4 GiB in 17 steps, the last one onto the limit.
+    std::uint64_t capacity = kInputProbeBytes;
+    int steps = 0;
+    while (capacity < kMaxStreamInput && steps < 100) {
+        const std::uint64_t next = grown_stream_capacity(capacity, kMaxStreamInput);
+        EXPECT_GT(next, capacity);
+        EXPECT_LE(next, kMaxStreamInput);
+        capacity = next;
+        ++steps;
+    }
+    EXPECT_EQ(capacity, kMaxStreamInput);
+    EXPECT_EQ(steps, 17);
+
+    for (const std::uint64_t limit : {std::uint64_t{8192}, std::uint64_t{100000}, 3 * kMiB + 77}) {
+        SCOPED_TRACE(limit);
+        {
+            Fifo fifo(pattern(limit));
+            auto read = read_file(fifo.path(), nullptr, limit);
+            ASSERT_TRUE(read) << fixture::error_text(read);
+            EXPECT_EQ(read->size(), limit);
+            EXPECT_LE(read->capacity(), (limit + 4095) / 4096 * 4096);
+        }
+        Fifo fifo(pattern(limit + 1));
+        EXPECT_EQ(fixture::error_text(read_file(fifo.path(), nullptr, limit)),
+                  "input is larger than " + std::to_string(limit) + " bytes");
+    }
+}
+
 // What the check of the first bytes saw, and whether it refuses them.
 std::size_t g_checked_bytes = 0;
 bool g_check_refuses = false;

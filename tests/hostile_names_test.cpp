@@ -19,6 +19,7 @@
 #include "idml/sink.hpp"
 #include "model/document.hpp"
 #include "model/reader.hpp"
+#include "nested_link_fixtures.hpp"
 #include "opened_indd.hpp"
 #include "package_references.hpp"
 #include "run_quib.hpp"
@@ -196,6 +197,36 @@ TEST(HostileNamesTest, WorkGrowsWithTheFileAndEveryReferenceResolves) {
              // Each naming style, and the default's own.
              EXPECT_EQ(count_of(styles, "NextStyle=\"ParagraphStyle/$ID/NormalParagraphStyle\""), n + 1);
          }},
+        // A PageReference repeats its topic's whole id: four levels of
+        // 1,000 letters cost 3,770 bytes past the free 256 each time. More
+        // markers than the budget pays leave the topic out before anything
+        // is written; its references name no topic.
+        {"many page references of a deep topic",
+         [](std::size_t n) { return fixture::hostile_names::referenced_deep_topic(n, 4, 1000); }, 1500,
+         [](const HostileConversion& c, std::size_t n) {
+             EXPECT_EQ(c.warnings, std::vector<std::string>{
+                                       "topic of index 2: names built from paths repeat more than 4194304 bytes; left out"});
+             EXPECT_EQ(count_of(c.parts.at("designmap.xml"), "<Topic "), 3u);
+             const std::string& story = c.parts.at(story_part_path(0x100));
+             EXPECT_EQ(count_of(story, "<PageReference Self="), n);
+             EXPECT_EQ(count_of(story, "ReferencedTopic="), 0u);
+             EXPECT_LE(c.package.size(), 20 * c.input_bytes + 16 * 1000 * 1000);
+         }},
+        // Each hyperlink repeats its destination's Self id, the name of 4,000
+        // letters with it; more than the budget pays leave the destination
+        // out of them, and a hyperlink without its destination is left out.
+        {"many hyperlinks to a long-named destination",
+         [](std::size_t n) { return fixture::nested_links::links_to_a_long_named_destination(n, 4000); }, 1500,
+         [](const HostileConversion& c, std::size_t) {
+             EXPECT_EQ(c.warnings, std::vector<std::string>{
+                                       "hyperlink destination 800: its hyperlinks and bookmarks would repeat its "
+                                       "name past 4194304 bytes; left out of them"});
+             const std::string& designmap = c.parts.at("designmap.xml");
+             EXPECT_EQ(count_of(designmap, "<HyperlinkURLDestination "), 0u);
+             // The cross-reference to the text destination stays.
+             EXPECT_EQ(count_of(designmap, "<Hyperlink "), 1u);
+             EXPECT_LE(c.package.size(), 20 * c.input_bytes + 16 * 1000 * 1000);
+         }},
     };
     for (const HostileCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -259,25 +290,37 @@ constexpr double kCheckedCpuFactor = 1;
 constexpr std::uint64_t kCheckedMemoryFactor = 1;
 #endif
 
-// A 3.6 MB file once made a 250 MB package in 5 s: 240 x 240 cells in a
-// paragraph style three groups of 1,300 letters deep, every cell's range
-// repeating the path. Converted by the program, as the system counts it.
-TEST(HostileNamesTest, ATableOfDeeplyGroupedStylesStaysWithinBounds) {
-    const fixture::ByteVec bytes = fixture::hostile_names::deep_styled_table(240, 240, 1300);
-    const std::string input = fixture::write_temp_file(bytes, "deep_styled_table");
-    const std::string output = fixture::temp_path("deep_styled_table") + ".idml";
-    const TimedRun run = run_timed({"convert", input, output});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_LE(run.warning_lines, 250u);
-    EXPECT_LT(run.cpu_seconds, 2 * kCheckedCpuFactor);
-    EXPECT_LT(run.peak_bytes, 512ull * 1024 * 1024 * kCheckedMemoryFactor);
-    std::ifstream in(output, std::ios::binary);
-    const std::vector<std::uint8_t> package{std::istreambuf_iterator<char>(in), {}};
-    std::remove(input.c_str());
-    std::remove(output.c_str());
-    EXPECT_LE(package.size(), 20 * bytes.size() + 16 * 1000 * 1000);
-    const fixture::PackageReferences references = fixture::check_package_references(package);
-    EXPECT_TRUE(references.sound()) << fixture::describe(references);
+// Files of about 4 MB that once made packages of 50 to 65 times their size
+// in seconds: a 3.6 MB file of 240 x 240 cells in a paragraph style three
+// groups of 1,300 letters deep, every cell's range repeating the path
+// (250 MB in 5 s); 3.8 MB of page references to a topic four levels of
+// 1,000 letters deep (204 MB in 2.5 s); 4 MB of hyperlinks to a
+// destination named by 4,000 letters (185 MB in 3 s). Converted by the
+// program, as the system counts it.
+TEST(HostileNamesTest, FilesOfRepeatedLongNamesStayWithinBounds) {
+    const std::vector<std::pair<const char*, fixture::ByteVec>> files = {
+        {"deep_styled_table", fixture::hostile_names::deep_styled_table(240, 240, 1300)},
+        {"referenced_deep_topic", fixture::hostile_names::referenced_deep_topic(50000, 4, 1000)},
+        {"links_to_a_long_named_destination",
+         fixture::nested_links::links_to_a_long_named_destination(44000, 4000)},
+    };
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        const std::string input = fixture::write_temp_file(bytes, name);
+        const std::string output = fixture::temp_path(name) + ".idml";
+        const TimedRun run = run_timed({"convert", input, output});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_LE(run.warning_lines, 250u);
+        EXPECT_LT(run.cpu_seconds, 2 * kCheckedCpuFactor);
+        EXPECT_LT(run.peak_bytes, 512ull * 1024 * 1024 * kCheckedMemoryFactor);
+        std::ifstream in(output, std::ios::binary);
+        const std::vector<std::uint8_t> package{std::istreambuf_iterator<char>(in), {}};
+        std::remove(input.c_str());
+        std::remove(output.c_str());
+        EXPECT_LE(package.size(), 20 * bytes.size() + 16 * 1000 * 1000);
+        const fixture::PackageReferences references = fixture::check_package_references(package);
+        EXPECT_TRUE(references.sound()) << fixture::describe(references);
+    }
 }
 
 }  // namespace

@@ -33,14 +33,15 @@ std::string document_dom_version(const Document& document) {
 }  // namespace
 
 WriterContext::WriterContext(const Document& document, std::string_view document_name,
-                             const UidSet* left_out_for_references)
+                             const UidSet* left_out_for_references,
+                             const TopicSet* topics_left_out)
     : dom_version(document_dom_version(document)),
       document_name(document_name),
       document(document),
       page_alternate_layouts(alternate_layout_lengths(document).by_page),
       page_section_entries(quib::page_section_entries(document)),
       element_defaults(parse_dom_version(dom_version).major),
-      topic_self_ids(build_topic_self_ids(document, &warnings)) {
+      topic_self_ids(build_topic_self_ids(document, &warnings, topics_left_out)) {
     PathBudget left;
     style_group_paths = build_style_group_paths(document, &long_named_styles, &left);
     this->left_out_for_references =

@@ -24,6 +24,7 @@ namespace quib {
 struct AttributeLookups;  // maps of the attribute conversion (idml/attrs/lookups.hpp)
 struct Document;
 struct GraphicAttribute;  // a page item's graphic attribute (idml/spreads/graphic_attributes.hpp)
+struct IndexTopic;
 struct InlineLookups;  // lookups of the inline story content (idml/stories/inline_lookups.hpp)
 struct PageItem;
 struct PageItemDefaults;  // the page-item defaults, mapped (idml/spreads/graphic_attributes.hpp)
@@ -33,10 +34,17 @@ struct WrittenLinks;  // what page-item references may name (idml/spreads/writte
 using StyleGroupPaths = std::unordered_map<std::uint32_t, std::vector<std::string>>;
 using UidSet = std::unordered_set<std::uint32_t>;
 
-// The Self id of every index topic once, and the topic of each page reference.
+using TopicSet = std::unordered_set<const IndexTopic*>;
+
+// The Self id of every index topic the package writes, once, in the order
+// the Index writer meets them, and the topic of each page reference.
 struct TopicSelfIds {
     std::vector<std::string> ids;
+    std::vector<const IndexTopic*> topics;  // of each id
     std::unordered_map<std::uint32_t, std::size_t> topic_of_reference;
+    // What the page references may still repeat of the ids (by the index
+    // of the id): the budget that the ids left.
+    mutable ReferenceBudget references;
 
     bool empty() const { return topic_of_reference.empty(); }
     // Nothing when no topic holds the page reference.
@@ -44,17 +52,23 @@ struct TopicSelfIds {
         const auto it = topic_of_reference.find(page_reference);
         return it == topic_of_reference.end() ? nullptr : &ids[it->second];
     }
+    // The id that a PageReference names, paid from `references`; nothing
+    // when no topic holds it or the budget cannot pay.
+    const std::string* pay(std::uint32_t page_reference) const;
+    // The topics of which a reference could not be paid.
+    TopicSet past_budget() const;
 };
 
 // One per package. Writers take it const; the warnings and the caches are
 // mutable, as the program writes one part at a time on one thread.
 struct WriterContext {
     // Fills every field from the document, in the order they are declared.
-    // `left_out_for_references`, when given, are the styles to leave out for
-    // their references (what a first writing of the package found); else
-    // an estimate chooses them.
+    // `left_out_for_references` and `topics_left_out`, when given, are the
+    // styles and index topics to leave out for their references (what a
+    // first writing of the package found); else an estimate chooses them.
     WriterContext(const Document& document, std::string_view document_name,
-                  const UidSet* left_out_for_references = nullptr);
+                  const UidSet* left_out_for_references = nullptr,
+                  const TopicSet* topics_left_out = nullptr);
     WriterContext(const WriterContext&) = delete;
     WriterContext& operator=(const WriterContext&) = delete;
 

@@ -135,7 +135,24 @@ StyleGroupPaths build_style_group_paths(const Document& document, PathsLeftOut* 
     return paths;
 }
 
-TopicSelfIds build_topic_self_ids(const Document& document, WarningList* warnings) {
+namespace {
+
+// The page-reference markers of the stories by UID: a story part writes a
+// PageReference for each, and its topic's id in it.
+std::unordered_map<std::uint32_t, std::uint64_t> count_page_reference_markers(const Document& document) {
+    std::unordered_map<std::uint32_t, std::uint64_t> counts;
+    const auto count = [&](const Story& story) {
+        for (const auto& [position, marker] : story.page_references) ++counts[marker.uid];
+    };
+    for (const Story& story : document.stories) count(story);
+    if (document.xml_story) count(*document.xml_story);
+    return counts;
+}
+
+}  // namespace
+
+TopicSelfIds build_topic_self_ids(const Document& document, WarningList* warnings,
+                                  const TopicSet* left_out) {
     TopicSelfIds ids;
     if (!document.index) return ids;
     // A pending topic names its parent's id by index, not by a copy: a
@@ -146,7 +163,21 @@ TopicSelfIds build_topic_self_ids(const Document& document, WarningList* warning
         std::size_t parent;  // in ids.ids; kTop below the index
     };
     std::vector<Pending> stack;
-    PathBudget budget;  // as write_index spends it
+    PathBudget budget;  // the ids' bytes, then their references'
+    std::size_t id_bytes = 0;  // taken for the ids alone
+    // Counted when an id first costs its references: real documents' ids are short.
+    std::optional<std::unordered_map<std::uint32_t, std::uint64_t>> markers;
+    // Whether the budget pays the references of a topic with this id.
+    const auto references_paid = [&](const IndexTopic& topic, std::string_view id) {
+        const std::size_t cost = reference_name_cost(attribute_value_bytes(id));
+        if (cost == 0) return true;
+        if (!markers) markers = count_page_reference_markers(document);
+        std::uint64_t uses = 0;
+        for (std::uint32_t uid : topic.page_references) {
+            if (const auto found = markers->find(uid); found != markers->end()) uses += found->second;
+        }
+        return budget.take_each(uses, cost);
+    };
     const std::string prefix = format_object_ref(document.index->uid);
     const auto& top = document.index->topics;
     for (auto it = top.rbegin(); it != top.rend(); ++it) stack.push_back({&*it, kTop});
@@ -154,8 +185,14 @@ TopicSelfIds build_topic_self_ids(const Document& document, WarningList* warning
         const Pending pending = stack.back();
         stack.pop_back();
         const std::string_view parent_id = pending.parent == kTop ? prefix : ids.ids[pending.parent];
+        const std::size_t before = budget.left();
         std::expected<std::string, PathLeftOut> id =
             topic_self_id(parent_id, pending.topic->name, budget);
+        id_bytes += before - budget.left();
+        if (id && ((left_out && left_out->contains(pending.topic)) ||
+                   !references_paid(*pending.topic, *id))) {
+            id = std::unexpected(PathLeftOut::over_budget);
+        }
         if (!id) {
             if (warnings) {
                 warnings->push_of_kind("topic name too long", [&] {
@@ -172,8 +209,25 @@ TopicSelfIds build_topic_self_ids(const Document& document, WarningList* warning
         const auto& subs = pending.topic->topics;
         for (auto it = subs.rbegin(); it != subs.rend(); ++it) stack.push_back({&*it, topic});
         ids.ids.push_back(std::move(*id));
+        ids.topics.push_back(pending.topic);
     }
+    ids.references = ReferenceBudget(PathBudget::spent(id_bytes));
     return ids;
+}
+
+const std::string* TopicSelfIds::pay(std::uint32_t page_reference) const {
+    const auto it = topic_of_reference.find(page_reference);
+    if (it == topic_of_reference.end()) return nullptr;
+    const std::string& id = ids[it->second];
+    // Topics are numbered by their ids' index, far below 2^32 for any file.
+    if (!references.pay(static_cast<std::uint32_t>(it->second), attribute_value_bytes(id))) return nullptr;
+    return &id;
+}
+
+TopicSet TopicSelfIds::past_budget() const {
+    TopicSet past;
+    for (const std::uint32_t topic : references.over_budget()) past.insert(topics[topic]);
+    return past;
 }
 
 std::vector<const PageItem*> collect_page_items(const Document& document) {

@@ -29,9 +29,16 @@ StyleGroupPaths build_style_group_paths(const Document& document,
 // For every page reference of the index: the Self id of its topic, the
 // index's object reference followed by "Topicn" and the name of each topic
 // on the way down ("u1f4TopicnAppleTopicnRed"). Names are not escaped. A
-// topic whose id would pass kMaxPathNameBytes or the budget of repeated path
-// bytes is left out with all below it, with a warning to `warnings`.
-TopicSelfIds build_topic_self_ids(const Document& document, WarningList* warnings = nullptr);
+// topic is left out with all below it, with a warning to `warnings`, when
+// its id would pass kMaxPathNameBytes or the budget of repeated path
+// bytes, when its references would pass what the ids leave of that budget
+// (past kFreeReferenceNameBytes each repeats the id's bytes; one for each
+// page-reference marker of the stories that it lists), or when it is one
+// of `left_out`. Each topic takes its id's bytes, then its references',
+// walking the topics depth first; the references of the package pay at
+// most what the ids left (TopicSelfIds::pay).
+TopicSelfIds build_topic_self_ids(const Document& document, WarningList* warnings = nullptr,
+                                  const TopicSet* left_out = nullptr);
 
 // Every page item of the spreads, master spreads, anchored in stories and
 // placed in table cells, with all their descendants; form-field states are

@@ -77,13 +77,31 @@ std::string path_left_out_warning(std::string_view what, PathLeftOut why) {
     return text;
 }
 
+std::size_t attribute_value_bytes(std::string_view text) {
+    // Other bytes of valid UTF-8 are written as they stand.
+    std::size_t bytes = text.size();
+    for (char c : text) {
+        switch (c) {
+            case '"': bytes += 5; break;  // "&quot;"
+            case '&':
+            case '\t':
+            case '\n':
+            case '\r': bytes += 4; break;  // "&amp;", "&#x9;"
+            case '<':
+            case '>': bytes += 3; break;
+            default: break;
+        }
+    }
+    return bytes;
+}
+
 std::expected<std::string, PathLeftOut> topic_self_id(std::string_view parent_id,
                                                       std::string_view name, PathBudget& budget) {
     constexpr std::string_view kTopic = "Topicn";
     if (parent_id.size() + kTopic.size() + name.size() > kMaxPathNameBytes) {
         return std::unexpected(PathLeftOut::too_long);
     }
-    if (!budget.take(parent_id.size())) return std::unexpected(PathLeftOut::over_budget);
+    if (!budget.take(attribute_value_bytes(parent_id))) return std::unexpected(PathLeftOut::over_budget);
     std::string id(parent_id);
     id += kTopic;
     id += name;

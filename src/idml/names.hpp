@@ -45,10 +45,25 @@ using PathsLeftOut = std::unordered_map<std::uint32_t, PathLeftOut>;
 
 class PathBudget {
 public:
+    PathBudget() = default;
+    // A budget of which `spent` bytes are already taken.
+    static PathBudget spent(std::size_t spent) {
+        PathBudget budget;
+        budget.left_ = spent < kMaxRepeatedPathBytes ? kMaxRepeatedPathBytes - spent : 0;
+        return budget;
+    }
+    std::size_t left() const { return left_; }
+
     // Counts `bytes` more repeated bytes; false, counting nothing, past the budget.
     bool take(std::size_t bytes) {
         if (bytes > left_) return false;
         left_ -= bytes;
+        return true;
+    }
+    // Counts `uses` times `bytes`; false, counting nothing, past the budget.
+    bool take_each(std::uint64_t uses, std::size_t bytes) {
+        if (bytes != 0 && uses > left_ / bytes) return false;
+        left_ -= static_cast<std::size_t>(uses) * bytes;
         return true;
     }
 
@@ -93,10 +108,15 @@ private:
 // "{what}: name longer than 4096 bytes; left out", or the budget's reason.
 std::string path_left_out_warning(std::string_view what, PathLeftOut why);
 
+// The bytes a text of valid UTF-8 takes as an attribute value: & < > " and
+// TAB, LINE FEED and CARRIAGE RETURN as the references the XML writer puts
+// for them.
+std::size_t attribute_value_bytes(std::string_view text);
+
 // "{parent}Topicn{name}", the Self id of an index topic below the parent
-// (the index's reference or the parent topic's id), its parent's bytes
-// taken from the budget; why not when it would pass kMaxPathNameBytes or
-// the budget.
+// (the index's reference or the parent topic's id), its parent's bytes as
+// written taken from the budget; why not when it would pass
+// kMaxPathNameBytes or the budget.
 std::expected<std::string, PathLeftOut> topic_self_id(std::string_view parent_id,
                                                       std::string_view name, PathBudget& budget);
 

@@ -104,6 +104,10 @@ public:
     std::unordered_set<std::uint32_t> text_objects_read;
     // Table objects read so far: a table anchored twice is read once.
     SeenUids tables_read;
+    // Hyperlink sources, endnote ranges and text destinations placed in story
+    // text so far: each is placed once per document, however many ranges or
+    // markers of however many stories name it.
+    SeenUids placed_in_text;
     // Byte-stream objects read so far, one shared copy each (null: none).
     std::unordered_map<std::uint32_t, std::shared_ptr<const std::vector<std::uint8_t>>>
         stream_objects;

@@ -64,7 +64,7 @@ TEST(StyleGroupPathsTest, WalksGroupsDownToTheDepthLimit) {
         std::vector<std::uint32_t> members;
         if (depth < kGroups) members.push_back(uid + 1);
         members.push_back(1000 + depth);  // a cell style in every group
-        document.style_groups[uid] = {"g" + std::to_string(depth), members, std::nullopt};
+        document.style_groups[uid] = {std::string("g").append(std::to_string(depth)), members, std::nullopt};
         document.cell_styles[1000 + depth].uid = 1000 + depth;
     }
     const StyleGroupPaths paths = build_style_group_paths(document);
@@ -218,7 +218,7 @@ TEST(TopicSelfIdsTest, RepeatedPathBytesPastTheBudgetAreLeftOutAsTheIndexWriterD
     document.index.emplace();
     document.index->uid = 2;
     IndexTopic top{std::string(4000, 't'), "", {}, {}};
-    for (std::uint32_t i = 0; i < 5000; ++i) top.topics.push_back({"s" + std::to_string(i), "", {1000 + i}, {}});
+    for (std::uint32_t i = 0; i < 5000; ++i) top.topics.push_back({std::string("s").append(std::to_string(i)), "", {1000 + i}, {}});
     document.index->topics = {top};
     WarningList warnings;
     const TopicSelfIds ids = build_topic_self_ids(document, &warnings);
@@ -232,11 +232,50 @@ TEST(TopicSelfIdsTest, RepeatedPathBytesPastTheBudgetAreLeftOutAsTheIndexWriterD
               "topic of index 2: names built from paths repeat more than 4194304 bytes; left out");
     EXPECT_EQ(warnings.lines()[100], std::to_string(5000 - kept - 100) + " more like the last left out");
     XmlWriter writer;
-    write_index(writer, *document.index);
+    write_index(writer, *document.index, ids);
     const std::string xml = writer.finish_xml();
     std::size_t topics = 0;
     for (std::size_t at = xml.find("<Topic "); at != std::string::npos; at = xml.find("<Topic ", at + 1)) ++topics;
     EXPECT_EQ(topics, ids.ids.size());
+}
+
+// Each marker of a page reference repeats its topic's id: a topic of 4,000
+// letters costs 3,752 bytes past the free 256 per marker. What the markers
+// of the stories would repeat is taken before anything is written; what
+// the writer then pays runs from what the ids alone left.
+TEST(TopicSelfIdsTest, ReferencesPayTheIdsBytesFromTheBudget) {
+    const auto document_of = [](std::uint32_t markers) {
+        Document document;
+        document.index.emplace();
+        document.index->uid = 2;
+        IndexTopic top{std::string(4000, 't'), "", {}, {}};
+        Story story;
+        for (std::uint32_t i = 0; i < markers; ++i) {
+            top.page_references.push_back(1000 + i);
+            story.page_references[i] = PageReferenceMarker{std::nullopt, 1000 + i, false};
+        }
+        document.index->topics = {top};
+        document.stories.push_back(std::move(story));
+        return document;
+    };
+    constexpr std::size_t kCost = 4008 - kFreeReferenceNameBytes;
+    const Document paid = document_of(1000);
+    const TopicSelfIds ids = build_topic_self_ids(paid);
+    ASSERT_EQ(ids.ids.size(), 1u);
+    // "u2" for the id, then 1,000 references; past that the writer's pays run out.
+    const std::size_t more = (kMaxRepeatedPathBytes - 2) / kCost;
+    for (std::size_t i = 0; i < more; ++i) ASSERT_EQ(ids.pay(1000 + i % 1000), &ids.ids[0]) << i;
+    EXPECT_EQ(ids.pay(1000), nullptr);
+    EXPECT_EQ(ids.past_budget(), TopicSet{&paid.index->topics[0]});
+
+    const Document unpaid = document_of(static_cast<std::uint32_t>(more + 1));
+    WarningList warnings;
+    EXPECT_TRUE(build_topic_self_ids(unpaid, &warnings).ids.empty());
+    EXPECT_EQ(warnings.lines(), std::vector<std::string>{
+                                    "topic of index 2: names built from paths repeat more than 4194304 bytes; left out"});
+    // A topic a first writing found past the budget is left out.
+    const TopicSet left_out{&paid.index->topics[0]};
+    EXPECT_TRUE(build_topic_self_ids(paid, nullptr, &left_out).ids.empty());
 }
 
 // A spread item with a nested group, a master item, an anchored item and a

@@ -48,7 +48,7 @@ TEST(XmlWriterTest, ManyAndAlikeAttributeNames) {
     w.start_element("E");
     std::string expected = "<E";
     for (int i = 0; i < 100; ++i) {
-        const std::string name = "n" + std::to_string(i);
+        const std::string name = std::string("n").append(std::to_string(i));
         w.set_attribute(name, "x");
         expected += " " + name + "=\"" + (i == 7 ? "y" : "x") + "\"";
     }

@@ -68,6 +68,12 @@ ByteVec damaged_story_frames(std::size_t count);
 // levels deep, every topic named by `name_length` letters.
 ByteVec deep_topic_chains(std::size_t chains, std::size_t depth, std::size_t name_length);
 
+// A chain of `depth` index topics, each named by `name_length` letters,
+// the deepest holding `count` page references whose markers stand one per
+// character in the text of one story: every PageReference the story part
+// writes names the deepest topic's whole Self id.
+ByteVec referenced_deep_topic(std::size_t count, std::size_t depth, std::size_t name_length);
+
 // Paragraph style groups nested `depth` deep below the paragraph root group,
 // each named by `name_length` letters and holding one paragraph style whose
 // next style is the style one group deeper.

@@ -7,6 +7,7 @@
 #include "hostile_fixtures.hpp"
 #include "hostile_name_fixtures.hpp"
 #include "hostile_warning_fixtures.hpp"
+#include "nested_link_fixtures.hpp"
 
 namespace {
 
@@ -40,6 +41,9 @@ int main(int argc, char** argv) {
     write(folder + "/wide_style_group.indd", wide_style_group(40000));
     write(folder + "/deep_styled_table.indd", deep_styled_table(240, 240, 1300));
     write(folder + "/wide_topic_fan.indd", wide_topic_fan(100000));
+    write(folder + "/referenced_deep_topic.indd", referenced_deep_topic(50000, 4, 1000));
+    write(folder + "/links_to_a_long_named_destination.indd",
+          quib::fixture::nested_links::links_to_a_long_named_destination(44000, 4000));
     write(folder + "/repeated_story_small.indd", repeated_story(130000, 2000));
     write(folder + "/repeated_story_large.indd", repeated_story(920000, 2000));
     write(folder + "/layer_repeated_after_first.indd", layer_repeated_after_first(400000, 512));

@@ -27,6 +27,8 @@ constexpr std::uint32_t kFootnoteClass = 0x24F;
 constexpr std::uint32_t kDeletedTextClass = 0xA40A;
 constexpr std::uint32_t kNoteClass = 0xA429;
 constexpr std::uint32_t kDestinationMarkerClass = 0x1353C;
+constexpr std::uint32_t kEndnoteMarkerClass = 0x2805;
+constexpr std::uint32_t kEndnoteRangeClass = 0x2804;
 
 constexpr std::uint32_t kRangeTree = 0x110;
 constexpr std::uint32_t kNoteMarker = 0x140;
@@ -36,6 +38,8 @@ constexpr std::uint32_t kLinkTableAnchor = 0x150;
 constexpr std::uint32_t kLinkTable = 0x151;
 constexpr std::uint32_t kDestinationMarker = 0x322;
 constexpr std::uint32_t kCrossReferenceFormat = 0x330;
+constexpr std::uint32_t kSecondRangeTree = 0x190;
+constexpr std::uint32_t kSecondDestinationMarker = 0x1A2;
 
 // The linked text and, in characters from its start, where its parts lie.
 constexpr std::string_view kLinkedText = "Link \uFEFF xref.\r";
@@ -66,7 +70,25 @@ OwnText own_text(LinkPlace place) {
     return {};
 }
 
-std::vector<ObjectSpec> linked_story(LinkPlace place) {
+using RangeNodes = std::vector<hyperlinks::RangeNodeSpec>;
+
+// The story's objects, its text strand carrying the range tree of the nodes.
+std::vector<ObjectSpec> story_with_range_tree(const stories::StorySpec& story, std::uint32_t tree,
+                                              const RangeNodes& nodes) {
+    std::vector<ObjectSpec> objects = stories::story_objects(kLinkOrder, story);
+    for (ObjectSpec& object : objects) {
+        if (object.uid != story.uid + 1) continue;
+        object.class_id = kRangeTreeStrandClass;
+        const ByteVec blocks = stories::block_list_chunk(kLinkOrder, story.strands[0].blocks);
+        object.data = chunk_run(kLinkOrder, {{0x261, blocks}, {0x16126, u32s(kLinkOrder, {tree})}});
+    }
+    objects.push_back(object_of(kLinkOrder, tree, kRangeTreeClass,
+                                {{0x16127, hyperlinks::range_tree_chunk(kLinkOrder, 0, nodes)}}));
+    return objects;
+}
+
+// `more_nodes` are added to the range tree, their positions in the linked text.
+std::vector<ObjectSpec> linked_story(LinkPlace place, RangeNodes more_nodes = {}) {
     OwnText own = own_text(place);
     const std::uint32_t base = stories::characters_of(own.text);
     const std::uint32_t linked = stories::characters_of(kLinkedText);
@@ -75,20 +97,13 @@ std::vector<ObjectSpec> linked_story(LinkPlace place) {
     if (own.owner != 0) owners.push_back({base, linked, own.owner, 1});
     const stories::StorySpec story = stories::inline_story(
         kLinkOrder, kLinkedStory, own.text + std::string(kLinkedText), own.markers, owners);
-    std::vector<ObjectSpec> objects = stories::story_objects(kLinkOrder, story);
-    // The text strand carries the range tree of the sources.
-    for (ObjectSpec& object : objects) {
-        if (object.uid != kLinkedStory + 1) continue;
-        object.class_id = kRangeTreeStrandClass;
-        const ByteVec blocks = stories::block_list_chunk(kLinkOrder, story.strands[0].blocks);
-        object.data = chunk_run(kLinkOrder, {{0x261, blocks}, {0x16126, u32s(kLinkOrder, {kRangeTree})}});
+    RangeNodes nodes{{1, 0, 0, 0, base + kLinkAt, kLinkLength, kTextSource},
+                     {2, 0, 0, 0, base + kXrefAt, kXrefLength, kCrossReferenceSource}};
+    for (hyperlinks::RangeNodeSpec node : more_nodes) {
+        node.offset += base;
+        nodes.push_back(node);
     }
-    objects.push_back(object_of(
-        kLinkOrder, kRangeTree, kRangeTreeClass,
-        {{0x16127, hyperlinks::range_tree_chunk(
-                       kLinkOrder, 0,
-                       {{1, 0, 0, 0, base + kLinkAt, kLinkLength, kTextSource},
-                        {2, 0, 0, 0, base + kXrefAt, kXrefLength, kCrossReferenceSource}})}}));
+    std::vector<ObjectSpec> objects = story_with_range_tree(story, kRangeTree, nodes);
     if (place == LinkPlace::TableCell) {
         tables::TableSpec table;
         table.anchor_uid = kLinkTableAnchor;
@@ -110,11 +125,12 @@ std::vector<ObjectSpec> linked_story(LinkPlace place) {
     return objects;
 }
 
+constexpr std::uint32_t kUrlKey = 7, kTextKey = 8;
+
 // The two sources, their hyperlinks and destinations. Hyperlinks of
 // version 16 name their destinations by unique key.
-std::vector<ObjectSpec> link_objects() {
+std::vector<ObjectSpec> link_objects(std::string_view url_name) {
     const ByteOrder o = kLinkOrder;
-    constexpr std::uint32_t kUrlKey = 7, kTextKey = 8;
     std::vector<ObjectSpec> objects{
         object_of(o, kTextSource, kTextSourceClass, {{0x13504, hyperlinks::source_header(o, "Link")}}),
         object_of(o, kCrossReferenceSource, kTextSourceClass,
@@ -126,7 +142,7 @@ std::vector<ObjectSpec> link_objects() {
                   {{0x13502,
                     hyperlinks::hyperlink_record(o, 16, kCrossReferenceSource, kTextKey, 0, "Xref")}}),
         object_of(o, kUrlDestination, kUrlDestinationObjectClass,
-                  {{0x13509, hyperlinks::destination_header(o, "Site", false, kUrlKey)}}),
+                  {{0x13509, hyperlinks::destination_header(o, url_name, false, kUrlKey)}}),
         object_of(o, kTextDestination, kTextDestinationObjectClass,
                   {{0x13508, hyperlinks::destination_header(o, "Here", false, kTextKey)},
                    {0x13526, join({u32s(o, {0}), u16s(o, {0})})}}),
@@ -137,6 +153,32 @@ std::vector<ObjectSpec> link_objects() {
                                  o, "Page", 0, {{0, true, "see "}, {3, true, ""}})}}),
     };
     return objects;
+}
+
+// The stories' objects with the links, in a document whose story list
+// holds `story_uids`; the URL destination named `url_name`, and
+// `more_links` hyperlinks more from the text source to it.
+ByteVec link_document(std::vector<ObjectSpec> story_objects,
+                      std::vector<std::uint32_t> story_uids, std::string_view url_name = "Site",
+                      std::size_t more_links = 0) {
+    InddSpec spec;
+    spec.set_document(kLinkOrder);
+    spec.objects = std::move(story_objects);
+    for (ObjectSpec& object : link_objects(url_name)) spec.objects.push_back(std::move(object));
+    for (std::size_t i = 0; i < more_links; ++i) {
+        spec.objects.push_back(object_of(
+            kLinkOrder, static_cast<std::uint32_t>(kMoreLinks + i), kHyperlinkObjectClass,
+            {{0x13502, hyperlinks::hyperlink_record(kLinkOrder, 16, kTextSource, kUrlKey, 0, "L")}}));
+    }
+    for (ObjectSpec& object : hostile_names::document_basic_objects()) {
+        spec.objects.push_back(std::move(object));
+    }
+    spec.objects.push_back(object_of(kLinkOrder, 1, kLinkRootClass,
+                                     {{0x301, counted(kLinkOrder, hostile_names::basic_layer_list())},
+                                      {0x222, counted(kLinkOrder, story_uids)}}));
+    std::sort(spec.objects.begin(), spec.objects.end(),
+              [](const ObjectSpec& a, const ObjectSpec& b) { return a.uid < b.uid; });
+    return build_indd(spec).bytes;
 }
 
 }  // namespace
@@ -153,19 +195,63 @@ std::string_view place_name(LinkPlace place) {
 }
 
 ByteVec linked_text_document(LinkPlace place) {
-    InddSpec spec;
-    spec.set_document(kLinkOrder);
-    spec.objects = linked_story(place);
-    for (ObjectSpec& object : link_objects()) spec.objects.push_back(std::move(object));
-    for (ObjectSpec& object : hostile_names::document_basic_objects()) {
-        spec.objects.push_back(std::move(object));
+    return link_document(linked_story(place), {kLinkedStory});
+}
+
+ByteVec links_to_a_long_named_destination(std::size_t count, std::size_t name_length) {
+    return link_document(linked_story(LinkPlace::StoryText), {kLinkedStory},
+                         hostile_names::letters(name_length, 0), count);
+}
+
+std::string_view named_twice_name(NamedTwice what) {
+    switch (what) {
+        case NamedTwice::SourceInOneStory: return "a text source named twice in one story";
+        case NamedTwice::SourceInTwoStories: return "a text source named in two stories";
+        case NamedTwice::EndnoteRange: return "an endnote range named twice";
+        case NamedTwice::DestinationInTwoStories: return "a text destination named in two stories";
     }
-    spec.objects.push_back(object_of(kLinkOrder, 1, kLinkRootClass,
-                                     {{0x301, counted(kLinkOrder, hostile_names::basic_layer_list())},
-                                      {0x222, counted(kLinkOrder, {kLinkedStory})}}));
-    std::sort(spec.objects.begin(), spec.objects.end(),
-              [](const ObjectSpec& a, const ObjectSpec& b) { return a.uid < b.uid; });
-    return build_indd(spec).bytes;
+    return "";
+}
+
+ByteVec named_twice_document(NamedTwice what) {
+    if (what == NamedTwice::SourceInOneStory) {
+        // Again on the full stop after "xref".
+        const RangeNodes again{{3, 0, 0, 0, kXrefAt + kXrefLength, 1, kTextSource}};
+        return link_document(linked_story(LinkPlace::StoryText, again), {kLinkedStory});
+    }
+    std::vector<ObjectSpec> objects = linked_story(LinkPlace::StoryText);
+    const ByteOrder o = kLinkOrder;
+    std::string text = "Again";
+    std::vector<stories::MarkerAt> markers;
+    RangeNodes nodes;
+    switch (what) {
+        case NamedTwice::SourceInOneStory: break;
+        case NamedTwice::SourceInTwoStories:
+            nodes.push_back({1, 0, 0, 0, 0, 5, kTextSource});
+            break;
+        case NamedTwice::EndnoteRange:
+            text += "\x04";
+            markers.push_back({5, kEndnoteMarkerClass, kEndnote});
+            objects.push_back(object_of(o, kEndnote, kEndnoteMarkerClass,
+                                        {{0x22616, u32s(o, {kEndnoteRange})}}));
+            objects.push_back(object_of(o, kEndnoteRange, kEndnoteRangeClass,
+                                        {{0x2261A, u32s(o, {kEndnote})}}));
+            // Over "Again", and again on the full stop.
+            nodes.push_back({1, 0, 0, 0, 0, 5, kEndnoteRange});
+            nodes.push_back({2, 0, 0, 0, 6, 1, kEndnoteRange});
+            break;
+        case NamedTwice::DestinationInTwoStories:
+            text += "\uFEFF";
+            markers.push_back({5, kDestinationMarkerClass, kSecondDestinationMarker});
+            objects.push_back(object_of(o, kSecondDestinationMarker, kDestinationMarkerClass,
+                                        {{0x1352B, u32s(o, {kTextDestination})}}));
+            break;
+    }
+    const stories::StorySpec second = stories::inline_story(o, kSecondStory, text + ".\r", markers);
+    for (ObjectSpec& object : story_with_range_tree(second, kSecondRangeTree, nodes)) {
+        objects.push_back(std::move(object));
+    }
+    return link_document(std::move(objects), {kLinkedStory, kSecondStory});
 }
 
 }  // namespace quib::fixture::nested_links

@@ -3,6 +3,7 @@
 // deleted text. The package of each must hold both links in designmap.xml.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -31,5 +32,32 @@ inline constexpr std::string_view kTextDestinationSelf = "HyperlinkTextDestinati
 // cross-reference source over "xref". For every place but the story's own
 // text, it follows the story's own text and belongs to the place's owner.
 ByteVec linked_text_document(LinkPlace place);
+
+// The document of the story's own text, its URL destination named by
+// `name_length` letters and `count` more hyperlinks (UIDs from kMoreLinks
+// on) from the text source to it: each repeats the destination's name.
+inline constexpr std::uint32_t kMoreLinks = 0x10000;
+ByteVec links_to_a_long_named_destination(std::size_t count, std::size_t name_length);
+
+// The linked text in the story's own text, with an object of story text
+// named a second time. Each is to be written once, where it is named
+// first; the repeat is left out with a warning.
+enum class NamedTwice {
+    SourceInOneStory,         // a second node of the range tree names the text source
+    SourceInTwoStories,       // the range tree of a second story names it
+    EndnoteRange,             // two nodes of the second story's tree name one endnote range
+    DestinationInTwoStories,  // a marker of the second story names the text destination
+};
+
+std::string_view named_twice_name(NamedTwice what);
+
+// The second story, after the linked story in the story list: "Again",
+// then the endnote's or the destination's marker character, then ".\r".
+inline constexpr std::uint32_t kSecondStory = 0x180;
+// The endnote range over "Again" and the endnote whose text it is.
+inline constexpr std::uint32_t kEndnoteRange = 0x1A1;
+inline constexpr std::uint32_t kEndnote = 0x1A0;
+
+ByteVec named_twice_document(NamedTwice what);
 
 }  // namespace quib::fixture::nested_links

@@ -18,7 +18,8 @@ using XmlAttributes = std::vector<std::pair<std::string, std::string>>;
 inline XmlAttributes start_tag_attributes(std::string_view xml, std::string_view name,
                                           std::size_t from = 0) {
     XmlAttributes attributes;
-    const std::string open = "<" + std::string(name);
+    std::string open = "<";
+    open += name;
     std::size_t start = xml.find(open, from);
     while (start != std::string_view::npos) {
         const char next = start + open.size() < xml.size() ? xml[start + open.size()] : '\0';

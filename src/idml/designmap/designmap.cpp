@@ -122,7 +122,7 @@ std::string write_designmap(const WriterContext& context, std::string_view docum
     write_sections(context, writer);
     write_document_users(context, writer);
     write_cross_reference_formats(context, writer);
-    if (document.index) write_index(writer, *document.index);
+    if (document.index) write_index(writer, *document.index, context.topic_self_ids);
     write_part_reference(writer, "idPkg:BackingStory", kBackingStoryPath);
     for (const Story& story : document.stories) {
         write_part_reference(writer, "idPkg:Story", story_part_path(story.uid));

@@ -1,5 +1,6 @@
 // Destinations, page-item sources, hyperlinks and bookmarks in designmap.xml.
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "idml/designmap/families.hpp"
@@ -149,22 +150,26 @@ void write_hyperlink(XmlWriter& writer, const Hyperlink& link,
     writer.end_element();
 }
 
-// The destination text of a hyperlink: nothing leaves the hyperlink out.
-std::optional<std::string> hyperlink_destination(const Hyperlink& link,
-                                                 const HyperlinkTargets& targets) {
-    const HyperlinkDestination* found = nullptr;
+// The destination a hyperlink names, when the package may name it.
+const HyperlinkDestination* find_destination(const Hyperlink& link, const HyperlinkTargets& targets) {
     if (link.destination_uid) {
         if (auto it = targets.candidate_by_uid.find(*link.destination_uid);
             it != targets.candidate_by_uid.end()) {
-            found = it->second;
+            return it->second;
         }
     } else if (link.destination_key) {
         if (auto it = targets.candidate_by_key.find(*link.destination_key);
             it != targets.candidate_by_key.end()) {
-            found = it->second;
+            return it->second;
         }
     }
-    if (found) return self_id(*found);
+    return nullptr;
+}
+
+// The destination text of a hyperlink: nothing leaves the hyperlink out.
+std::optional<std::string> hyperlink_destination(const Hyperlink& link,
+                                                 const HyperlinkTargets& targets) {
+    if (const HyperlinkDestination* found = find_destination(link, targets)) return self_id(*found);
     if (link.type_code == kTypeWithoutDestination) return std::string("n");
     return std::nullopt;
 }
@@ -212,6 +217,52 @@ std::uint64_t pair_key(std::uint32_t parent, std::uint32_t child) {
     return (std::uint64_t{parent} << 32) | child;
 }
 
+// Every hyperlink and bookmark repeats its destination's Self id, which
+// holds the destination's whole name: a long name named by many cheap
+// records would multiply. Past kFreeReferenceNameBytes each reference is
+// paid from a budget of repeated bytes, destination by destination in
+// writing order, counting every hyperlink and bookmark that names it; one
+// the budget cannot pay is left out with its references.
+void leave_out_unpaid_destinations(const WriterContext& context, HyperlinkTargets& targets) {
+    std::unordered_map<const HyperlinkDestination*, std::size_t> costs;
+    for (const HyperlinkDestination* destination : targets.candidates) {
+        const std::size_t cost = reference_name_cost(attribute_value_bytes(self_id(*destination)));
+        if (cost != 0) costs.emplace(destination, cost);
+    }
+    if (costs.empty()) return;
+    std::unordered_map<const HyperlinkDestination*, std::uint64_t> uses;
+    for (const Hyperlink& link : context.document.hyperlinks) {
+        if (link.no_destination) continue;
+        if (const HyperlinkDestination* found = find_destination(link, targets)) ++uses[found];
+    }
+    for (const auto& [uid, bookmark] : context.document.bookmarks) {
+        const auto found = targets.destination_by_uid.find(bookmark.destination_uid);
+        if (found != targets.destination_by_uid.end()) ++uses[found->second];
+    }
+    PathBudget budget;
+    std::unordered_set<const HyperlinkDestination*> unpaid;
+    for (const HyperlinkDestination* destination : targets.candidates) {
+        const auto cost = costs.find(destination);
+        const auto used = uses.find(destination);
+        if (cost == costs.end() || used == uses.end() || budget.take_each(used->second, cost->second)) {
+            continue;
+        }
+        unpaid.insert(destination);
+        push_writer_warning(context, "destination name too long", [&] {
+            return "hyperlink destination " + std::to_string(destination->uid) +
+                   ": its hyperlinks and bookmarks would repeat its name past " +
+                   std::to_string(kMaxRepeatedPathBytes) + " bytes; left out of them";
+        });
+    }
+    if (unpaid.empty()) return;
+    const auto is_unpaid = [&](const auto& entry) { return unpaid.contains(entry.second); };
+    std::erase_if(targets.candidates,
+                  [&](const HyperlinkDestination* destination) { return unpaid.contains(destination); });
+    std::erase_if(targets.candidate_by_uid, is_unpaid);
+    std::erase_if(targets.candidate_by_key, is_unpaid);
+    std::erase_if(targets.destination_by_uid, is_unpaid);
+}
+
 }  // namespace
 
 UidSet collect_story_destination_ids(const WriterContext& context) {
@@ -256,6 +307,7 @@ HyperlinkTargets collect_hyperlink_targets(const WriterContext& context) {
             targets.candidate_by_key.emplace(*destination->unique_key, destination);
         }
     }
+    leave_out_unpaid_destinations(context, targets);
     return targets;
 }
 

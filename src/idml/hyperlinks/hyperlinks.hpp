@@ -15,7 +15,6 @@ namespace quib {
 
 class XmlWriter;
 struct Index;
-struct IndexTopic;
 
 // The destinations the story parts write: those of every story and of the
 // XML story at the positions the content writer walks or in nested texts.
@@ -37,6 +36,9 @@ struct HyperlinkTargets {
     std::unordered_map<std::uint32_t, const HyperlinkDestination*> destination_by_uid;
 };
 
+// A destination whose hyperlinks and bookmarks would repeat its long
+// name past the budget of repeated bytes is left out of them, with a
+// warning: the hyperlinks and bookmarks find no destination.
 HyperlinkTargets collect_hyperlink_targets(const WriterContext& context);
 
 void write_hyperlink_destinations(XmlWriter& writer, const HyperlinkTargets& targets);
@@ -50,10 +52,8 @@ void write_bookmarks(const WriterContext& context, XmlWriter& writer,
 // The four above, in this order, with targets of their own.
 void write_hyperlink_family(const WriterContext& context, XmlWriter& writer);
 
-// "Index" with its Topic tree; topics are written without recursion.
-void write_index(XmlWriter& writer, const Index& index);
-// One Topic under the parent's Self id, with its subtopics.
-void write_topic(XmlWriter& writer, std::string_view parent_id, const IndexTopic& topic,
-                 PathBudget& budget);
+// "Index" with the Topic tree of the topics the ids hold; topics are
+// written without recursion.
+void write_index(XmlWriter& writer, const Index& index, const TopicSelfIds& ids);
 
 }  // namespace quib

@@ -377,7 +377,9 @@ bool write_page_reference_at(ContentWalk& walk, std::uint64_t position, char32_t
     writer.start_element("PageReference");
     writer.set_attribute("Self", format_object_ref(reference.uid));
     if (reference.is_current_page) writer.set_attribute("PageReferenceType", "CurrentPage");
-    if (const std::string* topic = walk.context.topic_self_ids.find(reference.uid)) {
+    // A topic not written, or whose id its references cannot repeat once
+    // more, is not named.
+    if (const std::string* topic = walk.context.topic_self_ids.pay(reference.uid)) {
         writer.set_attribute("ReferencedTopic", *topic);
     }
     if (reference.topic_uid) writer.set_attribute("Id", std::to_string(*reference.topic_uid));

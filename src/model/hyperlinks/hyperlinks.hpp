@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "error.hpp"
@@ -46,6 +47,14 @@ Expected<std::optional<HyperlinkPageItemSource>> read_hyperlink_page_item_source
 Expected<std::optional<Bookmark>> read_bookmark(std::uint32_t uid, const Object& object);
 Expected<std::optional<CrossReferenceFormat>> read_cross_reference_format(std::uint32_t uid,
                                                                           const Object& object);
+
+// True the first time story text places the object (a hyperlink source,
+// endnote range or text destination) in this document. A repeat, in the
+// same story or another, pushes "story {story_uid}: {what} {uid} is named
+// again; left out", counted by kind, and gives false: its Self is written
+// once.
+bool place_in_text_once(Reader& reader, std::uint32_t story_uid, std::string_view what,
+                        std::uint32_t uid);
 
 bool is_hyperlink_class(std::uint32_t class_id);
 // The branch of read_resource_object for the classes of is_hyperlink_class.

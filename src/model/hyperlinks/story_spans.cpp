@@ -1,8 +1,11 @@
 // The story reader's hyperlink steps: spans from the range trees of the
 // strands and, in old documents, from marker pairs; then endnote ranges
-// split off, both lists sorted and every source tested.
+// split off, each object placed once per document, both lists sorted and
+// every source tested.
 #include <algorithm>
 #include <iterator>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "database.hpp"
@@ -59,6 +62,16 @@ void by_position(auto& list) {
 
 }  // namespace
 
+bool place_in_text_once(Reader& reader, std::uint32_t story_uid, std::string_view what,
+                        std::uint32_t uid) {
+    if (reader.placed_in_text.first_time(uid)) return true;
+    reader.push_warning(std::string(what) + " named again", [&] {
+        return "story " + std::to_string(story_uid) + ": " + std::string(what) + " " +
+               std::to_string(uid) + " is named again; left out";
+    });
+    return false;
+}
+
 Expected<void> collect_strand_hyperlink_spans(Reader& reader, std::uint32_t story_uid,
                                               std::uint32_t strand_uid,
                                               std::vector<TextSpan>& spans) {
@@ -111,7 +124,17 @@ Expected<void> finish_hyperlink_ranges(Reader& reader, Story& story, std::vector
     std::vector<EndnoteRange> endnotes;
     const std::string prefix = "story " + std::to_string(story.uid) + ": ";
     for (const TextSpan& span : spans) {
-        if (find_class_of_uid(reader.database(), span.uid) != kEndnoteRangeClass) {
+        const bool endnote_range =
+            find_class_of_uid(reader.database(), span.uid) == kEndnoteRangeClass;
+        // Of the spans that name one object, in this story or any story read
+        // before, the first is kept: a later one would write its Self again.
+        // A span of length 0 places nothing and so claims nothing.
+        if (span.length != 0 &&
+            !place_in_text_once(reader, story.uid, endnote_range ? "endnote range" : "text source",
+                                span.uid)) {
+            continue;
+        }
+        if (!endnote_range) {
             sources.push_back(span);
             continue;
         }

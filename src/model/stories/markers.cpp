@@ -163,6 +163,8 @@ Expected<void> read_text_destination(Reader& reader, Story& story, const MarkerE
     auto uid = destination_uid(reader, marker.marker_uid);
     if (!uid) return pass_error(uid);
     if (!*uid || **uid == 0) return {};
+    // Two markers naming one destination would write its Self twice.
+    if (!place_in_text_once(reader, story.uid, "text destination", **uid)) return {};
     auto object = reader.get_object(**uid);
     if (!object) return pass_error(object);
     auto destination = read_hyperlink_destination(**uid, kTextDestinationClass, **object);

@@ -172,8 +172,8 @@ TEST(PlacedGraphicWriterTest, ChildrenByKind) {
         std::vector<std::string> children;
         for (std::string_view name : {"Properties", "ClippingPathSettings", "ImageIOPreference",
                                       "GraphicLayerOption", "TextWrapPreference", "PDFAttribute"}) {
-            if (count_of(written.xml, "<" + std::string(name) + " ") +
-                    count_of(written.xml, "<" + std::string(name) + ">") >
+            if (count_of(written.xml, std::string("<").append(name).append(" ")) +
+                    count_of(written.xml, std::string("<").append(name).append(">")) >
                 0) {
                 children.emplace_back(name);
             }
@@ -291,7 +291,7 @@ std::vector<GraphicLayer> layers_of(std::initializer_list<std::pair<std::uint32_
     std::vector<GraphicLayer> layers;
     for (const auto& [id, parent] : ids) {
         GraphicLayer layer;
-        layer.name.text = "L" + std::to_string(id);
+        layer.name.text = std::string("L").append(std::to_string(id));
         layer.id = id;
         layer.parent_id = parent;
         layers.push_back(layer);

@@ -4,6 +4,7 @@
 
 #include "designmap_fixtures.hpp"
 #include "idml/hyperlinks/hyperlinks.hpp"
+#include "idml/lookup.hpp"
 #include "idml/xml_writer.hpp"
 
 namespace quib {
@@ -317,21 +318,26 @@ TEST(BookmarkWriterTest, DepthLimitAndSelfCycle) {
                         "<Bookmark Self=\"u1\" Name=\"b1\" Destination=\"HyperlinkPageDestination/P\" />");
 }
 
+// The Index of a document that holds it, as the designmap writes it.
+std::string written_index(const Index& index) {
+    Document document;
+    document.index = index;
+    XmlWriter writer;
+    write_index(writer, *document.index, build_topic_self_ids(document));
+    return writer.finish_xml();
+}
+
 TEST(IndexWriterTest, TopicsNestedAndEscaped) {
     Index empty;
     empty.uid = 0x1F4;
-    XmlWriter writer;
-    write_index(writer, empty);
-    EXPECT_NE(writer.finish_xml().find("<Index Self=\"u1f4\" />"), std::string::npos);
+    EXPECT_NE(written_index(empty).find("<Index Self=\"u1f4\" />"), std::string::npos);
 
     Index index;
     index.uid = 0x1F4;
     IndexTopic quoted{"say \"hi\"", "hi", {}, {}};
     IndexTopic apple{"Apple", "", {}, {IndexTopic{"Red", "r", {}, {quoted}}, IndexTopic{"Green", "", {}, {}}}};
     index.topics = {apple, IndexTopic{"Zed", "", {}, {}}};
-    XmlWriter nested;
-    write_index(nested, index);
-    const std::string xml = nested.finish_xml();
+    const std::string xml = written_index(index);
     const std::string expected =
         "<Index Self=\"u1f4\">\n"
         "\t<Topic Self=\"u1f4TopicnApple\" SortOrder=\"\" Name=\"Apple\">\n"

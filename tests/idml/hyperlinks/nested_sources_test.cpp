@@ -1,6 +1,7 @@
 // Hyperlinks whose sources lie in a table cell, a footnote, a note or
 // deleted text keep their Hyperlink in designmap.xml, as those in the
-// story's own text do: whole documents, converted and checked.
+// story's own text do; an object of story text named twice is written
+// once. Whole documents, converted and checked.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -117,6 +118,57 @@ TEST(NestedHyperlinkSources, EveryPlaceKeepsItsHyperlinks) {
             EXPECT_TRUE(any_part_holds(converted.parts, "Self=\"" + destination + "\"")) << destination;
         }
         const fixture::PackageReferences references = fixture::check_package_references(converted.package);
+        EXPECT_TRUE(references.sound()) << fixture::describe(references);
+    }
+}
+
+std::size_t count_in_parts(const PackageParts& parts, const std::string& text) {
+    std::size_t count = 0;
+    for (const auto& [path, part] : parts) {
+        for (std::size_t at = part.find(text); at != std::string::npos;
+             at = part.find(text, at + 1)) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+// A source, endnote range or destination named again, in the same story or
+// a later one, would write its Self twice: the first naming is written, the
+// repeat left out with one warning, and the links still resolve.
+TEST(NestedHyperlinkSources, ObjectNamedTwiceIsWrittenOnce) {
+    using namespace fixture::nested_links;
+    struct Case {
+        NamedTwice what;
+        std::string element;  // the start tag up to its Self
+        std::uint32_t story;  // whose part holds it
+        std::string warning;
+    };
+    const Case cases[] = {
+        {NamedTwice::SourceInOneStory, "<HyperlinkTextSource Self=\"u300\"", kLinkedStory,
+         "story 256: text source 768 is named again; left out"},
+        {NamedTwice::SourceInTwoStories, "<HyperlinkTextSource Self=\"u300\"", kLinkedStory,
+         "story 384: text source 768 is named again; left out"},
+        {NamedTwice::EndnoteRange, "<EndnoteRange Self=\"u1a1\"", kSecondStory,
+         "story 384: endnote range 417 is named again; left out"},
+        {NamedTwice::DestinationInTwoStories,
+         "<HyperlinkTextDestination Self=\"" + std::string(kTextDestinationSelf) + "\"",
+         kLinkedStory, "story 384: text destination 801 is named again; left out"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(named_twice_name(c.what));
+        const LinkedPackage converted = convert_linked(named_twice_document(c.what));
+        EXPECT_EQ(converted.warnings, std::vector<std::string>{c.warning});
+        EXPECT_EQ(count_in_parts(converted.parts, c.element), 1u);
+        EXPECT_NE(converted.parts.at(story_part_path(c.story)).find(c.element), std::string::npos);
+        // Both links keep their Hyperlink.
+        const std::string& designmap = converted.parts.at("designmap.xml");
+        for (std::uint32_t link : {kUrlHyperlink, kCrossReference}) {
+            EXPECT_NE(designmap.find("<Hyperlink Self=\"" + format_object_ref(link) + "\""),
+                      std::string::npos);
+        }
+        const fixture::PackageReferences references =
+            fixture::check_package_references(converted.package);
         EXPECT_TRUE(references.sound()) << fixture::describe(references);
     }
 }

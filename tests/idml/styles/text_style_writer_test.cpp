@@ -176,7 +176,7 @@ TEST(TextStyleWriterTest, EmptyListsFollowTheBasedOnChain) {
     // A chain of 40 styles: the holder at the far end lies beyond the limit.
     Document chain = style_document();
     for (std::uint32_t uid = 100; uid < 140; ++uid) {
-        add_style(chain, uid, "C" + std::to_string(uid), true).based_on = uid + 1;
+        add_style(chain, uid, std::string("C").append(std::to_string(uid)), true).based_on = uid + 1;
     }
     add_style(chain, 140, "End", true).attributes = attribute_list({{0x1B75, nested_list(1)}});
     EXPECT_EQ(attr(write_style(chain, 100), "EmptyNestedStyles"), "true");

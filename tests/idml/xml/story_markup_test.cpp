@@ -22,7 +22,7 @@ std::string pr() {
 }
 std::string cr(int style = 0) {
     return "<CharacterStyleRange AppliedCharacterStyle=\"CharacterStyle/" +
-           std::string(style == 0 ? "$ID/[No character style]" : "c" + std::to_string(style)) + "\">";
+           std::string(style == 0 ? "$ID/[No character style]" : std::string("c").append(std::to_string(style))) + "\">";
 }
 std::string empty_cr() {
     return "<CharacterStyleRange AppliedCharacterStyle=\"CharacterStyle/$ID/[No character style]\" />";
@@ -63,7 +63,7 @@ std::string write(Markup m) {
     for (std::uint32_t uid : {1u, 2u}) {
         TextStyle style;
         style.uid = uid;
-        style.name = "c" + std::to_string(uid);
+        style.name = std::string("c").append(std::to_string(uid));
         document.text_styles[uid] = style;
     }
     std::uint64_t start = 0;

@@ -235,7 +235,7 @@ TEST(MixedInkReaderTest, MembersShareTheGroupListsWithRepeatsLeftOut) {
         for (std::uint32_t i = 0; i < kMembers; ++i) {
             objects.push_back(colour_object(
                 order, 0x100 + i,
-                {.name = "M" + std::to_string(i), .space_code = 9, .values = {0.1, 0.2, 0.3, 0.4, 0.5},
+                {.name = std::string("M").append(std::to_string(i)), .space_code = 9, .values = {0.1, 0.2, 0.3, 0.4, 0.5},
                  .model = std::nullopt, .kind = 0, .extra = {{0x117, fixture::u32s(order, {0x10})}}}));
         }
         auto walked = walk_resources(order, std::move(objects));

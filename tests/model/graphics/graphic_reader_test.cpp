@@ -326,18 +326,19 @@ TEST_P(GraphicReaderTest, DamagedSettingsWarnAndKeepTheGraphic) {
     const ByteOrder o = order();
     struct Case {
         const char* name;
-        Chunk chunk;
+        std::uint32_t tag;
+        ByteVec data;
         std::string warning;
     };
     const std::vector<Case> cases = {
-        {"layer count beyond the chunk", {0x177A, layer_chunk(o, 1, {}, 6)},
+        {"layer count beyond the chunk", 0x177A, layer_chunk(o, 1, {}, 6),
          "graphic 10: layers left out: corrupt database: 6 graphic layers"},
-        {"attribute list cut short", {0x6E03, u32s(o, {3})}, "graphic 10: attribute list left out: "},
+        {"attribute list cut short", 0x6E03, u32s(o, {3}), "graphic 10: attribute list left out: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GraphicDocument doc(o);
-        doc.object(kGraphic, kImageClass, {c.chunk});
+        doc.object(kGraphic, kImageClass, {{c.tag, c.data}});
         const Read result = read(doc);
         graphic_of(result);
         ASSERT_EQ(result.warnings.size(), 1u);

@@ -35,7 +35,7 @@ std::string shape(const std::vector<IndexTopic>& topics) {
     for (const IndexTopic& topic : topics) {
         if (!out.empty()) out += ' ';
         out += topic.name;
-        if (!topic.topics.empty()) out += "[" + shape(topic.topics) + "]";
+        if (!topic.topics.empty()) out.append("[").append(shape(topic.topics)).append("]");
     }
     return out;
 }
@@ -44,7 +44,7 @@ TEST(IndexTopicsTest, LevelsCountsAndEnd) {
     const auto levels = [](std::vector<std::uint16_t> list) {
         std::vector<TopicSpec> topics;
         for (std::size_t i = 0; i < list.size(); ++i) {
-            topics.push_back({list[i], "t" + std::to_string(i), "", {}});
+            topics.push_back({list[i], std::string("t").append(std::to_string(i)), "", {}});
         }
         return topics;
     };
@@ -103,7 +103,7 @@ TEST(IndexTopicsTest, TopicFieldsAndDepthLimit) {
     // 102 levels, then back to level 2: the records past 100 are read and dropped.
     std::vector<TopicSpec> deep;
     for (std::uint16_t level = 1; level <= 102; ++level) {
-        deep.push_back({level, "L" + std::to_string(level), "", {level}});
+        deep.push_back({level, std::string("L").append(std::to_string(level)), "", {level}});
     }
     deep.push_back({2, "after", "", {500}});
     auto topics = decode(index_topics(kLittle, 1, deep));
@@ -113,7 +113,7 @@ TEST(IndexTopicsTest, TopicFieldsAndDepthLimit) {
     const IndexTopic* topic = &topics->topics.at(0);
     while (!topic->topics.empty()) {
         ++depth;
-        EXPECT_EQ(topic->name, "L" + std::to_string(depth));
+        EXPECT_EQ(topic->name, std::string("L").append(std::to_string(depth)));
         topic = &topic->topics.front();
     }
     EXPECT_EQ(depth + 1, kMaxIndexTopicLevel);

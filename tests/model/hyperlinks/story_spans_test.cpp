@@ -166,6 +166,26 @@ TEST(StoryHyperlinkSpans, ChainSharedByTwoStoriesIsReadOnce) {
     }
 }
 
+// A hostile tree can name one source on every node: the first span that
+// places it is kept (a span of length 0 places nothing), and past the
+// first hundred the repeats are only counted.
+TEST(StoryHyperlinkSpans, SourceNamedOnEveryNodeIsKeptOnce) {
+    constexpr std::uint32_t kRepeats = 150;
+    const ByteOrder order = ByteOrder::Little;
+    std::vector<RangeNodeSpec> nodes{{1, 0, 0, 0, 0, 0, 0x80}};
+    for (std::uint32_t i = 0; i < kRepeats; ++i) nodes.push_back({i + 2, 0, 0, 0, i, 1, 0x80});
+    auto objects = story_with_tree(order, 10, std::string(kRepeats, 'a') + "\r", 0x30);
+    objects.push_back(object(order, 0x30, 0xCA1D, {{0x16127, range_tree_chunk(order, 0, nodes)}}));
+    objects.push_back(object(order, 0x80, kTextSource));
+    auto opened = open(order, std::move(objects), 16);
+    auto story = read_story(*opened.reader, 10);
+    ASSERT_TRUE(story) << error_text(story);
+    EXPECT_EQ(spans_with_kinds(story->hyperlink_sources), "0+1:128/0");
+    std::vector<std::string> expected(100, "story 10: text source 128 is named again; left out");
+    expected.push_back("49 more like the last left out");
+    EXPECT_EQ(opened.reader->warnings(), expected);
+}
+
 // Start and end markers: (class, UID) at a character position.
 std::vector<ObjectSpec> story_with_markers(ByteOrder order, std::uint32_t uid,
                                            std::vector<RunSpec> marker_runs) {
@@ -216,11 +236,12 @@ TEST(StoryHyperlinkSpans, MarkerPairsInOldDocuments) {
             EXPECT_EQ(spans_with_kinds(story->hyperlink_sources), "1+3:128/0 4+1:131/0");
             ASSERT_TRUE(opened.reader->marker_object_index);
             EXPECT_EQ(opened.reader->marker_object_index->size(), 4u);
-            // The next story of the document uses the index as it stands.
-            (*opened.reader->marker_object_index)[42] = {0x83, 41};
+            // The next story of the document uses the index as it stands
+            // (naming a source the first story did not place).
+            (*opened.reader->marker_object_index)[42] = {0x85, 41};
             auto next = read_story(*opened.reader, 20);
             ASSERT_TRUE(next) << error_text(next);
-            EXPECT_EQ(spans_with_kinds(next->hyperlink_sources), "0+3:131/0");
+            EXPECT_EQ(spans_with_kinds(next->hyperlink_sources), "0+3:133/0");
             EXPECT_EQ(opened.reader->warnings(), std::vector<std::string>{});
         }
     }

@@ -334,7 +334,7 @@ TEST(XmlElementTreeTest, ChainsPastTheDepthLimit) {
     const Built built = build(ByteOrder::Big, nodes, {{0x40, "para"}, {0x41, "Root"}});
     EXPECT_EQ(built.elements.size(), 100u);
     std::string hundredth = "d";
-    for (std::uint32_t i = 1; i <= 100; ++i) hundredth += "i" + hex(i);
+    for (std::uint32_t i = 1; i <= 100; ++i) hundredth.append("i").append(hex(i));
     EXPECT_EQ(built.elements.at({2, 100}).self_id, hundredth);
     EXPECT_FALSE(built.elements.contains({2, 101}));
     // 151 too deep: past the hundredth of the kind they are counted.
