@@ -227,6 +227,22 @@ TEST(HostileNamesTest, WorkGrowsWithTheFileAndEveryReferenceResolves) {
              EXPECT_EQ(count_of(designmap, "<Hyperlink "), 1u);
              EXPECT_LE(c.package.size(), 20 * c.input_bytes + 16 * 1000 * 1000);
          }},
+        // Every XMLAttribute Self repeats its element's Self id, 892 bytes
+        // 99 levels down: 828 past the free 64 for the element and each of
+        // its 400 attributes. The budget pays the chain and twelve of them
+        // with their children; the rest are left out with their children,
+        // and their markers in the backing story name no element.
+        {"deep XML elements with many attributes",
+         [](std::size_t n) { return fixture::hostile_names::deep_xml_elements(n, 400); }, 20,
+         [](const HostileConversion& c, std::size_t n) {
+             EXPECT_EQ(lines_starting(c.warnings, "XML element "), n - 12);
+             EXPECT_EQ(c.warnings.back(), "XML element (2, " + std::to_string(0x20000000 + n - 1) +
+                                              ") left out: names built from paths repeat more than 4194304 bytes");
+             const std::string& story = c.parts.at("XML/BackingStory.xml");
+             EXPECT_EQ(count_of(story, "<XMLElement "), 98u + 2 * 12);
+             EXPECT_EQ(count_of(story, "<XMLAttribute "), 12u * 400);
+             EXPECT_LE(c.package.size(), 20 * c.input_bytes + 16 * 1000 * 1000);
+         }},
     };
     for (const HostileCase& c : cases) {
         SCOPED_TRACE(c.name);

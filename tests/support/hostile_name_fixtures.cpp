@@ -122,6 +122,39 @@ ByteVec damaged_story_frames(std::size_t count) {
     return doc.bytes();
 }
 
+ByteVec deep_xml_elements(std::size_t count, std::size_t attributes) {
+    const ByteOrder o = kOrder;
+    ItemDocument doc(o);
+    for (ChunkObject& object : document_basics()) doc.object(object.uid, object.class_id, std::move(object.chunks));
+    doc.chunk(1, 0x301, counted(o, basic_layer_list()));
+    doc.object(0x60, kXmlTagClass, {{0xBF2F, encode_counted_text(o, "item")}});
+    // Keys of eight hex digits: every level adds nine bytes to the Self id.
+    XmlNodeSpec root{.key = {1, 1}, .tag = 0x60, .root = true};
+    std::vector<XmlNodeSpec> nodes{root};
+    XmlElementKey parent = root.key;
+    for (std::uint32_t level = 0; level < 98; ++level) {
+        const XmlElementKey key{1, 0x10000000 + level};
+        nodes.back().children.push_back(key);
+        nodes.push_back({.key = key, .parent = parent, .tag = 0x60});
+        parent = key;
+    }
+    const std::size_t chain_end = nodes.size() - 1;
+    for (std::size_t i = 0; i < count; ++i) {
+        const XmlElementKey key{2, static_cast<std::uint32_t>(0x20000000 + i)};
+        const XmlElementKey child{3, static_cast<std::uint32_t>(0x30000000 + i)};
+        nodes[chain_end].children.push_back(key);
+        XmlNodeSpec node{.key = key, .parent = parent, .tag = 0x60, .children = {child}};
+        for (std::size_t a = 0; a < attributes; ++a) node.attributes.emplace_back(short_name(a), "");
+        nodes.push_back(std::move(node));
+        nodes.push_back({.key = child, .parent = key, .tag = 0x60});
+    }
+    for (ChunkObject& object : marked_xml_story(0x50, std::move(nodes))) {
+        doc.object(object.uid, object.class_id, std::move(object.chunks));
+    }
+    doc.chunk(1, 0xBF14, u32s(o, {0x50}));
+    return doc.bytes();
+}
+
 namespace {
 
 ByteVec index_document(std::uint32_t top_topics, const std::vector<TopicSpec>& topics) {

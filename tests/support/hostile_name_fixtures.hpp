@@ -64,6 +64,13 @@ ByteVec absent_and_repeated_entries(std::size_t count);
 // Stories of the frames are the UIDs 0x100000 + 16 i.
 ByteVec damaged_story_frames(std::size_t count);
 
+// An XML story whose root holds a chain of 98 elements; below the last,
+// `count` elements, each with `attributes` attributes (short names, empty
+// values) and one child without any. Every element is a point element at
+// its own character; keys of eight hex digits make the Self ids of the
+// last two levels 892 and 901 bytes long, repeated by every XMLAttribute.
+ByteVec deep_xml_elements(std::size_t count, std::size_t attributes);
+
 // An index of one section holding `chains` chains of topics, each `depth`
 // levels deep, every topic named by `name_length` letters.
 ByteVec deep_topic_chains(std::size_t chains, std::size_t depth, std::size_t name_length);

@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
     write(folder + "/styles_without_names.indd", styles_without_names(10000));
     write(folder + "/wide_style_group.indd", wide_style_group(40000));
     write(folder + "/deep_styled_table.indd", deep_styled_table(240, 240, 1300));
+    write(folder + "/deep_xml_elements.indd", deep_xml_elements(2300, 100));
     write(folder + "/wide_topic_fan.indd", wide_topic_fan(100000));
     write(folder + "/referenced_deep_topic.indd", referenced_deep_topic(50000, 4, 1000));
     write(folder + "/links_to_a_long_named_destination.indd",

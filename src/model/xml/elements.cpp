@@ -1,6 +1,9 @@
 // The document's XML elements, built from the structure nodes of every story.
+#include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
+#include "idml/names.hpp"
 #include "model/reader.hpp"
 #include "model/seen_uids.hpp"
 #include "model/xml/structure.hpp"
@@ -115,14 +118,43 @@ Expected<std::optional<XmlContent>> read_content(Reader& reader, const XmlStruct
     return XmlContent{XmlContentKind::Object, node.content, class_id};
 }
 
+// An element whose names are still to be paid, at its depth below the root.
+struct PendingElement {
+    XmlElementKey key{};
+    XmlElementKey parent{};
+    std::size_t depth = 0;
+    std::uint32_t tag = 0;
+    XmlElement element{};
+};
+
+// The repeated bytes an element's names add to the package: its Self id,
+// repeated again by every XMLAttribute Self, past kFreeXmlIdBytes each,
+// and its tag's name in MarkupTag past kFreeReferenceNameBytes.
+class XmlNameCosts {
+public:
+    std::uint64_t of(const XmlElement& element, std::uint32_t tag_uid) {
+        const std::size_t id = element.self_id.size();
+        const std::uint64_t id_cost = id > kFreeXmlIdBytes ? id - kFreeXmlIdBytes : 0;
+        auto tag = tags_.find(tag_uid);
+        if (tag == tags_.end()) {
+            const std::size_t name = attribute_value_bytes(escape_name(element.tag));
+            tag = tags_.emplace(tag_uid, reference_name_cost(name)).first;
+        }
+        return (std::uint64_t{element.attributes.size()} + 1) * id_cost + tag->second;
+    }
+
+private:
+    std::unordered_map<std::uint32_t, std::size_t> tags_;
+};
+
 }  // namespace
 
 Expected<XmlElementMap> build_xml_elements(
     Reader& reader, const std::unordered_map<std::uint32_t, std::string>& tag_names) {
-    XmlElementMap elements;
     const XmlNodeMap& nodes = reader.xml_node_placements;
     ChainResolver chains(nodes);
     HolderItems holders;
+    std::vector<PendingElement> pending;
     for (const auto& [key, node] : nodes) {
         if (node.is_root) continue;
         const auto tag = tag_names.find(node.tag);
@@ -149,7 +181,33 @@ Expected<XmlElementMap> build_xml_elements(
         }
         auto content = read_content(reader, node, holders);
         if (!content) return std::unexpected(content.error());
-        elements[key] = XmlElement{chain.self_id, tag->second, node.attributes, *content};
+        pending.push_back({key, node.parent, chain.length, node.tag,
+                           XmlElement{chain.self_id, tag->second, node.attributes, *content}});
+    }
+
+    // Parents are paid before their children: an element the budget cannot
+    // pay is left out with everything below it.
+    std::stable_sort(pending.begin(), pending.end(),
+                     [](const auto& a, const auto& b) { return a.depth < b.depth; });
+    XmlElementMap elements;
+    PathBudget budget;
+    XmlNameCosts costs;
+    std::unordered_set<std::uint64_t> unpaid;
+    for (PendingElement& p : pending) {
+        if (unpaid.contains(key_id(p.parent))) {
+            unpaid.insert(key_id(p.key));
+            continue;
+        }
+        if (!budget.take(costs.of(p.element, p.tag))) {
+            unpaid.insert(key_id(p.key));
+            reader.push_warning("XML element left out for repeated names", [&] {
+                return "XML element " + format_xml_key(p.key) +
+                       " left out: names built from paths repeat more than " +
+                       std::to_string(kMaxRepeatedPathBytes) + " bytes";
+            });
+            continue;
+        }
+        elements.emplace(p.key, std::move(p.element));
     }
     return elements;
 }

@@ -66,6 +66,13 @@ using XmlNodeMap = std::map<XmlElementKey, XmlStructureNode>;
 // Chains deeper than this are left out: each Self id repeats its chain.
 inline constexpr std::size_t kMaxXmlElementDepth = 100;
 
+// Up to this many bytes an element's Self id, and each XMLAttribute's
+// repeat of it, is free; the bytes past it are paid from the budget of
+// repeated path bytes (real documents' ids are shorter by far). An
+// attribute costs ten bytes of input at least: past this, a deep element
+// with many attributes would multiply its file many times over.
+inline constexpr std::size_t kFreeXmlIdBytes = 64;
+
 // "(a, b)" in decimal, as the warnings name a key.
 std::string format_xml_key(const XmlElementKey& key);
 
@@ -87,6 +94,9 @@ Expected<std::vector<XmlStructureNode>> read_story_xml(ByteOrder order, std::uin
 // The elements of every node in the reader's xml_node_placements whose
 // chain reaches a root and whose tag is known. Content of any class is
 // kept for the writer; only a content holder that cannot be read fails.
+// The bytes their names repeat (see kFreeXmlIdBytes) are paid from a
+// budget of kMaxRepeatedPathBytes, parents first; an element it cannot pay
+// is left out with everything below it, with a warning.
 Expected<XmlElementMap> build_xml_elements(
     Reader& reader, const std::unordered_map<std::uint32_t, std::string>& tag_names);
 
