@@ -1,5 +1,7 @@
 // The document's XML elements, built from the structure nodes of every story.
 #include <algorithm>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -147,6 +149,27 @@ private:
     std::unordered_map<std::uint32_t, std::size_t> tags_;
 };
 
+// The attributes of an element, each name once: an attribute's Self is its
+// element's id and its name, so a repeat would write that Self twice.
+std::vector<std::pair<std::string, std::string>> distinct_attributes(
+    Reader& reader, const XmlElementKey& key,
+    const std::vector<std::pair<std::string, std::string>>& attributes) {
+    std::vector<std::pair<std::string, std::string>> kept;
+    kept.reserve(attributes.size());
+    std::unordered_set<std::string_view> names;
+    for (const auto& attribute : attributes) {
+        if (names.insert(attribute.first).second) {
+            kept.push_back(attribute);
+            continue;
+        }
+        reader.push_warning("XML attribute named again", [&] {
+            return "XML element " + format_xml_key(key) + ": attribute " + attribute.first +
+                   " is named again; left out";
+        });
+    }
+    return kept;
+}
+
 }  // namespace
 
 Expected<XmlElementMap> build_xml_elements(
@@ -182,7 +205,8 @@ Expected<XmlElementMap> build_xml_elements(
         auto content = read_content(reader, node, holders);
         if (!content) return std::unexpected(content.error());
         pending.push_back({key, node.parent, chain.length, node.tag,
-                           XmlElement{chain.self_id, tag->second, node.attributes, *content}});
+                           XmlElement{chain.self_id, tag->second,
+                                      distinct_attributes(reader, key, node.attributes), *content}});
     }
 
     // Parents are paid before their children: an element the budget cannot

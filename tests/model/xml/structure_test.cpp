@@ -257,7 +257,9 @@ TEST(XmlElementTreeTest, SelfIdsContentAndWarnings) {
         node({8, 3}, {8, 2}),
         node({8, 4}, {9, 9}, 0x77),     // unknown tag wins over no path
     };
-    nodes[1].attributes = {{"id", "x"}};
+    // An attribute's Self is its element's id and its name: a name given
+    // again is left out, so that no Self is written twice.
+    nodes[1].attributes = {{"id", "x"}, {"lang", "fr"}, {"id", "y"}};
     for (ByteOrder order : kByteOrders) {
         const Built built = build(order, nodes, tags);
         const auto self = [&](XmlElementKey key) {
@@ -270,7 +272,7 @@ TEST(XmlElementTreeTest, SelfIdsContentAndWarnings) {
         EXPECT_EQ(self({7, 10}), "di2i3ia");
         EXPECT_EQ(built.elements.size(), 8u);
         EXPECT_EQ(built.elements.at({7, 31}),
-                  (XmlElement{"di1f", "para", {{"id", "x"}}, std::nullopt}));
+                  (XmlElement{"di1f", "para", {{"id", "x"}, {"lang", "fr"}}, std::nullopt}));
         using K = XmlContentKind;
         EXPECT_EQ(built.elements.at({7, 2}).content, (XmlContent{K::Story, 0x50}));
         EXPECT_EQ(built.elements.at({7, 3}).content, (XmlContent{K::Item, 0x99}));
@@ -282,6 +284,7 @@ TEST(XmlElementTreeTest, SelfIdsContentAndWarnings) {
         EXPECT_EQ(built.elements.at({7, 13}).content, (XmlContent{K::Object, 0x55, 0x1F05}));
         EXPECT_EQ(built.elements.at({7, 14}).content, (XmlContent{K::Object, 0x56, std::nullopt}));
         const std::vector<std::string> expected = {
+            "XML element (7, 31): attribute id is named again; left out",
             "XML element (8, 1) left out: no path to the root",
             "XML element (8, 2) left out: no path to the root",
             "XML element (8, 3) left out: no path to the root",
