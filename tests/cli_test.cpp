@@ -309,8 +309,9 @@ TEST(CliTest, StreamsThatAreNotDocumentsEndAtTheirFirstPage) {
         EXPECT_EQ(c.run.err, c.err) << c.name;
         EXPECT_EQ(c.run.out, "") << c.name;
     }
-    // Reading to the limit took tens of seconds for each.
-    EXPECT_LT(children_cpu_seconds() - before, 5.0);
+    // Reading to the limit took tens of seconds for each. The producers'
+    // own time counts too, and grows while a busy machine keeps quib waiting.
+    EXPECT_LT(children_cpu_seconds() - before, 10.0);
 
     SampleFile good = sample_file(ByteOrder::Little);
     const RunResult file = run_quib({"info", good.path});
