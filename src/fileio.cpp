@@ -302,6 +302,25 @@ std::expected<std::string, OsError> final_link_target(std::string path) {
     return std::unexpected(OsError{ELOOP});
 }
 
+// A socket cannot be opened by its path, only reached through a descriptor
+// that holds it: one of the standard streams (/dev/stdout) is duplicated.
+std::expected<int, OsError> open_straight(const std::string& path, const struct stat& st) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0) return fd;
+    const int error = errno;
+    if (S_ISSOCK(st.st_mode) && error == ENXIO) {
+        for (int standard = 0; standard <= 2; ++standard) {
+            struct stat held {};
+            if (::fstat(standard, &held) == 0 && held.st_dev == st.st_dev && held.st_ino == st.st_ino) {
+                const int copy = ::fcntl(standard, F_DUPFD_CLOEXEC, 3);
+                if (copy < 0) return std::unexpected(OsError{errno});
+                return copy;
+            }
+        }
+    }
+    return std::unexpected(OsError{error});
+}
+
 }  // namespace
 
 OutputFile::OutputFile(OutputFile&& other) noexcept
@@ -322,14 +341,16 @@ std::expected<void, OsError> OutputFile::commit() {
 }
 
 std::expected<OutputFile, OsError> open_output_file(const std::string& path) {
+    // The kernel follows the links itself: /dev/stdout and /proc/self/fd/N
+    // reach a pipe, a socket or a terminal that no link's text names.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+        auto fd = open_straight(path, st);
+        if (!fd) return std::unexpected(fd.error());
+        return OutputFile(*fd, "", path);
+    }
     auto target = final_link_target(path);
     if (!target) return std::unexpected(target.error());
-    struct stat st {};
-    if (::stat(target->c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
-        const int fd = ::open(target->c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0) return std::unexpected(OsError{errno});
-        return OutputFile(fd, "", *target);
-    }
     auto temp = create_temp_file_beside(*target);
     if (!temp) return std::unexpected(temp.error());
     return OutputFile(temp->fd, temp->path, *target);

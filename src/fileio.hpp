@@ -87,9 +87,10 @@ bool same_file(const std::string& a, const std::string& b);
 // Where a package goes. A regular file, new or existing, reached directly or
 // through symbolic links, is written as a temporary file beside the links'
 // final target, which only a complete package replaces (the links stay);
-// anything else that exists there (a device, a pipe) is written straight,
-// with no temporary file. An OutputFile not committed removes its temporary
-// file when it goes, however the run ends.
+// anything else that the path reaches (a device, a pipe, a socket, also
+// through /dev/stdout or /proc/self/fd/N) is written straight, with no
+// temporary file. An OutputFile not committed removes its temporary file
+// when it goes, however the run ends.
 class OutputFile {
 public:
     OutputFile(int fd, std::string temp_path, std::string final_path)

@@ -165,15 +165,34 @@ TEST(ConvertTest, OutputThatIsTheInputIsRefused) {
     EXPECT_TRUE(slurp(input) == original);
 }
 
+// A small document in a folder of its own, converted into plain.idml there,
+// and the warnings of that run.
+struct PlainConversion {
+    Folder folder;
+    std::string input;
+    std::string package;
+    std::string warnings;
+};
+
+PlainConversion plain_conversion() {
+    PlainConversion plain;
+    plain.input = plain.folder.file("doc.indd");
+    write_bytes(plain.input, document_bytes(ByteOrder::Little, {}));
+    const fixture::RunResult r = run_quib({"convert", plain.input, plain.folder.file("plain.idml")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    plain.package = slurp(plain.folder.file("plain.idml"));
+    plain.warnings = r.err;
+    return plain;
+}
+
 // Outputs that are not regular files are written where they point: a device
 // or a pipe straight, with no temporary file; the final target of a chain of
 // symbolic links replaced, the links left as they are.
 TEST(ConvertTest, OutputsAreWrittenWhereTheyPoint) {
-    Folder folder;
-    const std::string input = folder.file("doc.indd");
-    write_bytes(input, document_bytes(ByteOrder::Little, {}));
-    ASSERT_EQ(run_quib({"convert", input, folder.file("plain.idml")}).status, 0);
-    const std::string package = slurp(folder.file("plain.idml"));
+    const PlainConversion plain = plain_conversion();
+    const Folder& folder = plain.folder;
+    const std::string& input = plain.input;
+    const std::string& package = plain.package;
     ASSERT_TRUE(package.starts_with("PK"));
 
     auto r = run_quib({"convert", input, "/dev/null"});
@@ -211,6 +230,38 @@ TEST(ConvertTest, OutputsAreWrittenWhereTheyPoint) {
                                         "second.idml", "dangling.idml"}),
               std::vector<std::string>{});
     EXPECT_EQ(other_files(folder.file("sub"), {"target.idml", "new.idml"}), std::vector<std::string>{});
+}
+
+// The standard output reached by its names: a pipe or a socket behind them
+// gets the package straight, byte for byte what a file gets; a regular file
+// behind them is still replaced through a temporary file. The links'
+// text ("pipe:[N]") names nothing to write to.
+TEST(ConvertTest, StandardOutputIsWrittenWhateverItIs) {
+    const PlainConversion plain = plain_conversion();
+    const Folder& folder = plain.folder;
+    const std::string& input = plain.input;
+    const std::string& package = plain.package;
+    ASSERT_TRUE(package.starts_with("PK"));
+
+    for (const auto kind : {fixture::StdoutKind::Pipe, fixture::StdoutKind::Socket}) {
+        for (const char* path : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
+            const fixture::RunResult r = fixture::run_quib_piped({"convert", input, path}, std::nullopt, kind);
+            EXPECT_EQ(r.status, 0) << path << ": " << r.err;
+            EXPECT_EQ(r.err, plain.warnings) << path;
+            EXPECT_TRUE(r.out == package) << path << ": " << r.out.size() << " bytes";
+        }
+    }
+    // A process substitution is a pipe on a descriptor of its own.
+    const fixture::RunResult substituted = fixture::run_program(
+        {"bash", "-c", "\"$0\" convert \"$1\" >(cat) || exit 1; wait $!", QUIB_BINARY, input});
+    EXPECT_EQ(substituted.status, 0) << substituted.err;
+    EXPECT_EQ(substituted.err, plain.warnings);
+    EXPECT_TRUE(substituted.out == package) << substituted.out.size() << " bytes";
+
+    const fixture::RunResult into_file = run_quib({"convert", input, "/dev/stdout"});
+    EXPECT_EQ(into_file.status, 0) << into_file.err;
+    EXPECT_TRUE(into_file.out == package) << into_file.out.size() << " bytes";
+    EXPECT_EQ(other_files(folder.path, {"doc.indd", "plain.idml"}), std::vector<std::string>{});
 }
 
 // Past the file-size limit the write fails with its error, and the run

@@ -2,8 +2,11 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <stdexcept>
 
@@ -13,14 +16,21 @@ namespace quib::fixture {
 
 namespace {
 
+// Standard output is the file at `stdout_path` (a new temporary file when
+// empty), or the descriptor `stdout_fd` when it is not negative.
 RunResult spawn(const std::vector<std::string>& args, bool search_path,
-                const std::string& stdout_path) {
+                const std::string& stdout_path, int stdout_fd = -1,
+                int reader_fd = -1, std::optional<std::size_t> read_limit = std::nullopt) {
     std::string out_path = stdout_path.empty() ? temp_path("stdout") : stdout_path;
     std::string err_path = temp_path("stderr");
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (stdout_fd >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, stdout_fd, 1);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
     posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
 
     std::vector<std::string> argv_storage = args;
@@ -34,13 +44,26 @@ RunResult spawn(const std::vector<std::string>& args, bool search_path,
                  : posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) throw std::runtime_error("cannot start " + args.front());
+    RunResult result;
+    if (stdout_fd >= 0) {
+        // Only the child holds the writing end now: the reader sees its end.
+        ::close(stdout_fd);
+        char buffer[4096];
+        for (;;) {
+            const std::size_t room = read_limit ? *read_limit - result.out.size() : sizeof buffer;
+            if (room == 0) break;
+            const ssize_t n = ::read(reader_fd, buffer, std::min(room, sizeof buffer));
+            if (n <= 0) break;
+            result.out.append(buffer, static_cast<std::size_t>(n));
+        }
+        ::close(reader_fd);
+    }
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {
     }
 
-    RunResult result;
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (stdout_path.empty()) {
+    if (stdout_fd < 0 && stdout_path.empty()) {
         result.out = slurp(out_path);
         ::unlink(out_path.c_str());
     }
@@ -57,6 +80,18 @@ RunResult run_quib(const std::vector<std::string>& args, const std::string& stdo
     std::vector<std::string> argv{QUIB_BINARY};
     argv.insert(argv.end(), args.begin(), args.end());
     return spawn(argv, false, stdout_path);
+}
+
+RunResult run_quib_piped(const std::vector<std::string>& args, std::optional<std::size_t> read_limit,
+                         StdoutKind kind) {
+    int ends[2];
+    const int made = kind == StdoutKind::Pipe ? ::pipe2(ends, O_CLOEXEC)
+                                              : ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends);
+    if (made != 0) throw std::runtime_error("cannot make the standard output");
+    if (kind == StdoutKind::Pipe) (void)::fcntl(ends[1], F_SETPIPE_SZ, 4096);
+    std::vector<std::string> argv{QUIB_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return spawn(argv, false, "", ends[1], ends[0], read_limit);
 }
 
 }  // namespace quib::fixture
