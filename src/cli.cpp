@@ -55,6 +55,11 @@ void print_stderr_line(const std::string& text) {
     (void)write_all(2, std::span(reinterpret_cast<const std::uint8_t*>(line.data()), line.size()));
 }
 
+int fail(const CommandError& error) {
+    if (auto line = command_error_line(error)) print_stderr_line(*line);
+    return 1;
+}
+
 int usage() {
     print_stderr_line(kUsageText);
     return 2;
@@ -65,14 +70,12 @@ int help() {
     const std::string text = std::string(kUsageText) + "\n";
     auto written = write_all(1, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
     if (written) return 0;
-    print_stderr_line(display_os_error(written.error()));
-    return 1;
+    return fail(written.error());
 }
 
 int finish(const CommandResult& result) {
     if (result) return 0;
-    print_stderr_line(display_command_error(result.error()));
-    return 1;
+    return fail(result.error());
 }
 
 int run_dump(const std::string& path, const std::vector<std::string>& uid_args,

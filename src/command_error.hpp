@@ -3,6 +3,7 @@
 #pragma once
 
 #include <expected>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -21,6 +22,11 @@ struct CommandError {
 };
 
 std::string display_command_error(const CommandError& error);
+
+// The line a failed command prints on standard error: none for a write into
+// a pipe whose reader has gone (a pager that quit, `head` with its lines),
+// since that reader wants no more output and no message.
+std::optional<std::string> command_error_line(const CommandError& error);
 
 using CommandResult = std::expected<void, CommandError>;
 

@@ -191,7 +191,7 @@ int print_file_info(const std::vector<std::string>& paths) {
             continue;
         }
         if (auto written = write_all(1, summary.bytes()); !written) {
-            print_stderr_line(display_os_error(written.error()));
+            if (auto line = command_error_line(written.error())) print_stderr_line(*line);
             return 1;
         }
     }

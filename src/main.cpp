@@ -7,7 +7,8 @@
 
 int main(int argc, char** argv) {
     quib::prepare_process_heap();
-    // A closed pipe on standard output must be a write error, not a killed process.
+    // A closed pipe on standard output must be a write error, not a killed
+    // process: the run ends with status 1, and says nothing (see command_error_line).
     std::signal(SIGPIPE, SIG_IGN);
     // So must a write past the file-size limit, so that the run cleans up after itself.
     std::signal(SIGXFSZ, SIG_IGN);

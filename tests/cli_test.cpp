@@ -247,6 +247,52 @@ TEST(CliTest, XmpWritesThePacketExactly) {
     EXPECT_EQ(truncated.err, "file truncated: need 37 bytes, got 36\n");
 }
 
+// A reader that stops early (`head`, a pager that quits) closes the pipe
+// while quib still writes: the command ends at once, with status 1 and no
+// message ("Broken pipe" said nothing the user did not know). Every output
+// here is larger than the pipe and the bytes read of it, so the write that
+// fails is certain.
+TEST(CliTest, APipeClosedEarlyEndsTheCommandWithoutAMessage) {
+    constexpr ByteOrder order = ByteOrder::Little;
+    fixture::InddSpec spec;
+    spec.set_document(order);
+    spec.objects.push_back({1, 0xe01, fixture::chunk_run(order, {{0x151, filled(7, 1)}}), {}});
+    spec.objects.push_back({2, 0x202, fixture::chunk_run(order, {{0x201, filled(70000, 5)}}), {}});
+    // Objects of classes no reader knows: long lists in uids, objects, dump and the audit.
+    for (std::uint32_t uid = 3; uid < 600; ++uid) {
+        spec.objects.push_back({uid, 0x70000 + uid, fixture::chunk_run(order, {{0x101, filled(150, 2)}}), {}});
+    }
+    std::string packet = fixture::sample_xmp_packet();
+    packet.insert(packet.rfind("<?xpacket end"), std::string(8000, ' '));
+    spec.contiguous.push_back({1, fixture::xmp_object_data(packet, order)});
+    const std::string path = fixture::write_temp_file(fixture::build_indd(spec).bytes, "long.indd");
+
+    std::vector<std::string> info{"info"};
+    info.insert(info.end(), 40, path);
+    std::vector<std::string> dump{"dump", path};
+    for (int uid = 3; uid < 40; ++uid) dump.push_back(std::to_string(uid));
+    const std::vector<std::string> commands[] = {
+        info,
+        {"uids", path},
+        {"objects", path},
+        {"object", path, "2"},
+        dump,
+        {"dump", "--full", path, "2"},
+        {"xmp", path},
+        {"audit", path},
+        {"audit", "--tsv", path},
+        {"convert", path, "/dev/stdout"},
+    };
+    constexpr std::size_t kFirstBytes = 100;
+    for (const std::vector<std::string>& args : commands) {
+        const std::string name = args[0] + " " + args[1];
+        const RunResult r = fixture::run_quib_piped(args, kFirstBytes);
+        EXPECT_EQ(r.out.size(), kFirstBytes) << name;
+        EXPECT_EQ(r.status, 1) << name;
+        EXPECT_EQ(r.err, "") << name;
+    }
+}
+
 // Writes what a call prints on standard error to a string.
 template <class F>
 std::string stderr_of(F call) {
