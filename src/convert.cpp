@@ -45,9 +45,9 @@ std::string document_name_from_path(std::string_view path) {
 Expected<Document> read_input_document(Bytes input, const SharedTracker& tracker) {
     auto header = parse_container_header(input);
     if (!header) return std::unexpected(header.error());
-    collapse_heap_start(input.size());
     auto db = open_database(*header);
     if (!db) return std::unexpected(db.error());
+    collapse_heap_start(input.size());
     db->tracker = tracker;
     Expected<Document> document = [&] {
         Reader reader = new_reader(*db);

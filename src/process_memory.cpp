@@ -126,4 +126,6 @@ void collapse_heap_start(std::uint64_t input_size) {
 
 bool heap_reserved() { return g_reserved; }
 
+bool heap_start_collapsed() { return g_collapsed; }
+
 }  // namespace quib

@@ -25,13 +25,16 @@ inline constexpr std::uint64_t kHeapCollapseMinInput = 3 * 4096;
 
 // Folds the first two huge pages of the reserve, which the reserving itself
 // left on small pages, into huge ones, once: called when a conversion or an
-// audit has read the header of a document of `input_size` bytes. It costs
-// about a millisecond and pays only for a run that goes on to touch those
-// 4 MiB, so the inspection commands and the runs that fail on their input
-// never get here. Nothing happens without the reserve or for a smaller input.
+// audit has opened the object database of a document of `input_size` bytes.
+// It costs about a millisecond and pays only for a run that goes on to touch
+// those 4 MiB, so the inspection commands and the runs that fail on their
+// header or database never get here. Nothing happens without the reserve or
+// for a smaller input.
 void collapse_heap_start(std::uint64_t input_size);
 
-// Whether this process holds the reserve (for tests).
+// Whether this process holds the reserve, and whether it has folded the
+// reserve's start (for tests).
 bool heap_reserved();
+bool heap_start_collapsed();
 
 }  // namespace quib

@@ -16,6 +16,11 @@
 //     limit ROOM bytes above what the process maps when ROOM is given.
 //     Prints the error or "read N bytes", then "peak +N": how far the
 //     process's largest mapped size rose meanwhile, in bytes.
+//   memory_probe collapse read|audit PATH
+//     Reserves the heap as quib's main does, then reads the document at
+//     PATH as convert reads it, or audits it. Prints the error or "done",
+//     then "collapsed" or "not collapsed": whether the run folded the
+//     heap's start into huge pages.
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -28,7 +33,11 @@
 #include <string>
 #include <vector>
 
+#include "audit/run.hpp"
+#include "container.hpp"
+#include "convert.hpp"
 #include "fileio.hpp"
+#include "model/document.hpp"
 #include "process_memory.hpp"
 
 namespace {
@@ -141,6 +150,27 @@ int probe_stream(const std::string& path, std::uint64_t limit, std::uint64_t roo
     return 0;
 }
 
+int probe_collapse(const std::string& run, const std::string& path) {
+    quib::prepare_process_heap();
+    if (!quib::heap_reserved()) {
+        std::printf("no reserve\n");
+        return 0;
+    }
+    auto input = quib::read_file(path, quib::check_container_start);
+    std::string outcome = "done";
+    if (!input) {
+        outcome = quib::display_error(input.error());
+    } else if (run == "read") {
+        auto document = quib::read_input_document(input->bytes());
+        if (!document) outcome = quib::display_error(document.error());
+    } else {
+        auto report = quib::run_audit(input->bytes(), "probe");
+        if (!report) outcome = quib::display_error(report.error());
+    }
+    std::printf("%s\n%s\n", outcome.c_str(), quib::heap_start_collapsed() ? "collapsed" : "not collapsed");
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -150,6 +180,11 @@ int main(int argc, char** argv) {
         return probe_stream(args[1], std::strtoull(args[2].c_str(), nullptr, 10),
                             args.size() == 4 ? std::strtoull(args[3].c_str(), nullptr, 10) : 0);
     }
-    std::fprintf(stderr, "usage: memory_probe heap limited|blocked|free | stream PATH LIMIT [ROOM]\n");
+    if (args.size() == 3 && args[0] == "collapse" && (args[1] == "read" || args[1] == "audit")) {
+        return probe_collapse(args[1], args[2]);
+    }
+    std::fprintf(stderr,
+                 "usage: memory_probe heap limited|blocked|free | stream PATH LIMIT [ROOM] | "
+                 "collapse read|audit PATH\n");
     return 2;
 }

@@ -9,8 +9,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <span>
+#include <tuple>
 
 #include "fileio.hpp"
 #include "indd_builder.hpp"
@@ -49,6 +52,31 @@ TEST(ProcessMemoryTest, TheReserveIsMadeWhereItFitsAndNothingChangesElsewhere) {
     // the collapse has nothing to fold.
     collapse_heap_start(kMebibyte);
     EXPECT_FALSE(heap_reserved());
+}
+
+// The fold of the heap's start costs a millisecond that only a run which
+// goes on to read the document repays: a document whose database is
+// damaged ends without it, in a conversion and in an audit alike.
+TEST(ProcessMemoryTest, TheHeapStartIsFoldedOnlyOnceTheDatabaseOpens) {
+    const std::string sample = std::string(QUIB_SOURCE_DIR) + "/examples/sample.indd";
+    std::string bytes = fixture::slurp(sample);
+    ASSERT_GT(bytes.size(), 3 * kHeapCollapseMinInput);
+    // The two master pages stay; the page directory and the rest are zeros.
+    std::fill(bytes.begin() + 8192, bytes.end(), '\0');
+    const std::string damaged = fixture::write_temp_file(
+        std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), "damaged.indd");
+    const std::string database_error = "corrupt database: page 2 has type 0, expected 4\n";
+    const std::tuple<const char*, std::string, std::string> cases[] = {
+        {"read", sample, "done\ncollapsed\n"},
+        {"audit", sample, "done\ncollapsed\n"},
+        {"read", damaged, database_error + "not collapsed\n"},
+        {"audit", damaged, database_error + "not collapsed\n"},
+    };
+    for (const auto& [run, path, expected] : cases) {
+        const RunResult r = run_memory_probe({"collapse", run, path});
+        EXPECT_EQ(r.status, 0) << run << " " << path << ": " << r.err;
+        EXPECT_EQ(r.out, expected) << run << " " << path;
+    }
 }
 
 // The probe's own process: no sanitizer reserves address space there.
