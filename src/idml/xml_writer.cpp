@@ -173,6 +173,32 @@ XmlWriter::XmlWriter() {
     output_.push_back('\n');
 }
 
+XmlWriter::XmlWriter(PackageMeter& meter) : XmlWriter() {
+    meter_ = &meter;
+    room_ = static_cast<std::size_t>(std::min<std::uint64_t>(meter.room(), SIZE_MAX));
+    check_room();
+}
+
+std::size_t XmlWriter::pending_bytes_written() const {
+    if (pending_in_order_) return pending_text_.size();
+    std::size_t bytes = 0;
+    for (const Pending& attribute : pending_) bytes += attribute.name_size + attribute.value_size + 4;
+    return bytes;
+}
+
+void XmlWriter::pass_room() {
+    // A replaced or removed value leaves bytes that are never written.
+    if (!past_room_ && output_.size() + pending_bytes_written() <= room_) return;
+    past_room_ = true;
+    room_ = 0;
+    meter_->mark_passed();
+    // The open elements and pending attributes stay, so callers go on as
+    // before; the bytes are dropped, and the memory of a large part with them.
+    output_.clear();
+    constexpr std::size_t kKeptCapacity = 4096;
+    if (output_.capacity() > kKeptCapacity) output_.shrink_to_fit();
+}
+
 std::string_view XmlWriter::pending_name(const Pending& attribute) const {
     return std::string_view(pending_text_).substr(attribute.name_at, attribute.name_size);
 }
@@ -229,6 +255,7 @@ void XmlWriter::start_element(std::string_view name) {
     start_tag_open_ = true;
     text_written_ = false;
     clear_pending();
+    check_room();
 }
 
 void XmlWriter::set_attribute(std::string_view name, std::string_view value) {
@@ -239,6 +266,7 @@ void XmlWriter::set_attribute(std::string_view name, std::string_view value) {
         append_clean(pending_text_, value, Mode::Attribute);
         same.value_size = pending_text_.size() - same.value_at;
         pending_in_order_ = false;
+        check_room();
         return;
     }
     pending_text_.push_back(' ');
@@ -251,6 +279,7 @@ void XmlWriter::set_attribute(std::string_view name, std::string_view value) {
     pending_text_.push_back('"');
     pending_.push_back({name_at, name.size(), value_at, value_size, key});
     pending_keys_[key >> 62] |= std::uint64_t{1} << (key & 63);
+    check_room();
 }
 
 void XmlWriter::remove_attribute(std::string_view name) {
@@ -293,6 +322,7 @@ void XmlWriter::write_text(std::string_view text) {
     close_start_tag();
     text_written_ = true;
     append_clean(output_, text, Mode::Text);
+    check_room();
 }
 
 void XmlWriter::write_cdata(std::string_view text, std::size_t max_bytes) {
@@ -313,6 +343,8 @@ void XmlWriter::write_cdata(std::string_view text, std::size_t max_bytes) {
         output_.append(text.substr(pos, end - pos));
         output_.append("]]>");
         pos = end;
+        check_room();
+        if (past_room_) return;
     }
 }
 
@@ -336,6 +368,7 @@ void XmlWriter::write_processing_instruction(std::string_view content) {
     output_.append(content);
     output_.append("?>");
     if (open_starts_.empty()) output_.push_back('\n');
+    check_room();
 }
 
 void XmlWriter::write_empty_element(
