@@ -179,16 +179,7 @@ XmlWriter::XmlWriter(PackageMeter& meter) : XmlWriter() {
     check_room();
 }
 
-std::size_t XmlWriter::pending_bytes_written() const {
-    if (pending_in_order_) return pending_text_.size();
-    std::size_t bytes = 0;
-    for (const Pending& attribute : pending_) bytes += attribute.name_size + attribute.value_size + 4;
-    return bytes;
-}
-
 void XmlWriter::pass_room() {
-    // A replaced or removed value leaves bytes that are never written.
-    if (!past_room_ && output_.size() + pending_bytes_written() <= room_) return;
     past_room_ = true;
     room_ = 0;
     meter_->mark_passed();
@@ -238,6 +229,7 @@ void XmlWriter::close_start_tag(std::string_view ending) {
     clear_pending();
     output_.append(ending);
     start_tag_open_ = false;
+    check_room();
 }
 
 void XmlWriter::new_line(std::size_t tabs) {
@@ -266,7 +258,6 @@ void XmlWriter::set_attribute(std::string_view name, std::string_view value) {
         append_clean(pending_text_, value, Mode::Attribute);
         same.value_size = pending_text_.size() - same.value_at;
         pending_in_order_ = false;
-        check_room();
         return;
     }
     pending_text_.push_back(' ');
@@ -279,7 +270,6 @@ void XmlWriter::set_attribute(std::string_view name, std::string_view value) {
     pending_text_.push_back('"');
     pending_.push_back({name_at, name.size(), value_at, value_size, key});
     pending_keys_[key >> 62] |= std::uint64_t{1} << (key & 63);
-    check_room();
 }
 
 void XmlWriter::remove_attribute(std::string_view name) {

@@ -34,8 +34,9 @@ public:
     // Starts the part with the XML declaration and a line feed.
     XmlWriter();
     // The same, for a part of the package that `meter` counts: the part may
-    // hold what the meter has room for. Past it the meter is marked passed,
-    // and the writer keeps no more than one call's bytes from then on.
+    // hold what the meter has room for. Once its bytes pass that room the
+    // meter is marked passed, and the writer holds no more than an
+    // element's bytes from then on.
     explicit XmlWriter(PackageMeter& meter);
 
     void start_element(std::string_view name);
@@ -88,14 +89,13 @@ private:
 
     // Writes the pending attributes and `ending` when a start tag is open.
     void close_start_tag(std::string_view ending = ">");
-    // One compare at the calls that add bytes; the bytes pending count as
-    // soon as they are set.
+    // One compare where bytes join the output. Pending attributes count
+    // when their tag closes: until then a value may still be replaced or
+    // removed, and the count holds only bytes the part will have.
     void check_room() {
-        if (output_.size() + pending_text_.size() > room_) [[unlikely]] pass_room();
+        if (output_.size() > room_) [[unlikely]] pass_room();
     }
     void pass_room();
-    // What the pending attributes will write when their tag closes.
-    std::size_t pending_bytes_written() const;
     void new_line(std::size_t tabs);
     std::string_view pending_name(const Pending& attribute) const;
     std::string_view pending_value(const Pending& attribute) const;

@@ -103,11 +103,12 @@ TEST(PackageCeilingTest, AWriterStopsWithinAnElementOfItsRoom) {
     for (int i = 0; i < 1000; ++i) writer.write_text(std::string(1000, 't'));
     EXPECT_LT(writer.finish_xml().size(), 2000u);
 
-    // One large value passes the room as it is set, before its tag closes.
+    // One large value passes the room as its tag closes, not at the part's end.
     PackageMeter small(PackageCeiling::exactly(room));
     XmlWriter large(small);
     large.start_element("Root");
     large.set_attribute("Value", std::string(2 * room, 'v'));
+    large.start_element("Item");
     EXPECT_TRUE(small.passed());
 }
 
