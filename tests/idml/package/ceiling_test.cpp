@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "convert.hpp"
 #include "expect_error.hpp"
+#include "hostile_name_fixtures.hpp"
 #include "idml/package/package.hpp"
 #include "idml/package/zip.hpp"
 #include "idml/xml_writer.hpp"
@@ -61,6 +63,22 @@ TEST(PackageCeilingTest, APackageOfTheLimitIsWrittenAndOneByteMoreFails) {
     // The input's ceiling, as the program states it.
     EXPECT_EQ(display_error(package_past_ceiling(PackageCeiling::of_input(1000))),
               "package larger than 16797216 bytes, 20 times the input and 16 MiB; not written");
+}
+
+// Styles whose references pass the budget of repeated names while the
+// package is first written: it is written again without the style, some
+// 4 MiB smaller. The ceiling judges that second writing, counted afresh.
+TEST(PackageCeilingTest, APackageWrittenAgainIsJudgedByItsSecondWriting) {
+    const fixture::ByteVec bytes = fixture::hostile_names::styles_naming_a_deep_style(1500);
+    const Expected<Document> document = read_input_document(Bytes(bytes));
+    ASSERT_TRUE(document) << fixture::error_text(document);
+    MemorySink unbounded;
+    ASSERT_TRUE(write_idml_package(*document, "doc.indd", PackageCeiling::unbounded(), unbounded));
+    const std::uint64_t size = unbounded.bytes().size();
+    MemorySink at_limit;
+    auto written = write_idml_package(*document, "doc.indd", PackageCeiling::exactly(size), at_limit);
+    EXPECT_TRUE(written) << fixture::error_text(written);
+    EXPECT_TRUE(at_limit.bytes() == unbounded.bytes());
 }
 
 // Writes items until the meter is passed; gives how many were begun.
