@@ -71,15 +71,17 @@ namespace {
 
 // The writing half: the package of a document read, or the reader's error.
 Expected<WarningList> write_read_document(Expected<Document> document,
-                                          std::string_view document_name, ByteSink& sink) {
+                                          std::string_view document_name, PackageCeiling ceiling,
+                                          ByteSink& sink) {
     if (!document) return std::unexpected(document.error());
-    return join_warnings(*document, write_idml_package(*document, document_name, sink));
+    return join_warnings(*document, write_idml_package(*document, document_name, ceiling, sink));
 }
 
 }  // namespace
 
 Expected<WarningList> convert_document(Bytes input, std::string_view document_name, ByteSink& sink) {
-    return write_read_document(read_input_document(input), document_name, sink);
+    return write_read_document(read_input_document(input), document_name,
+                               PackageCeiling::of_input(input.size()), sink);
 }
 
 // The package goes to a temporary file beside the output and replaces it only
@@ -98,10 +100,11 @@ CommandResult run_convert(const std::string& input_path, const std::string& outp
 
     FileSink sink{BufferedWriter(output->fd(), true)};
     Expected<Document> document = read_input_document(input->bytes());
+    const PackageCeiling ceiling = PackageCeiling::of_input(input->size());
     // The document holds copies of all it needs: the input's memory goes
     // before the package's is taken.
     *input = InputBytes();
-    auto warnings = write_read_document(std::move(document), name, sink);
+    auto warnings = write_read_document(std::move(document), name, ceiling, sink);
     auto closed = sink.close();
     if (!warnings) return std::unexpected(warnings.error());
     if (!closed) return std::unexpected(closed.error());

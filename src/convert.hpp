@@ -18,7 +18,8 @@ struct Document;
 
 CommandResult run_convert(const std::string& input_path, const std::string& output_path);
 
-// From the file's bytes to the finished package; the reader's warnings, then the writer's.
+// From the file's bytes to the finished package, within the ceiling of
+// the input's size; the reader's warnings, then the writer's.
 Expected<WarningList> convert_document(Bytes input, std::string_view document_name, ByteSink& sink);
 
 // The reading half of a conversion: header, database, document and XMP

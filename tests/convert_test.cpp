@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "indd_builder.hpp"
+#include "item_fixtures.hpp"
 #include "run_quib.hpp"
 
 namespace quib {
@@ -276,6 +277,63 @@ TEST(ConvertTest, FileSizeLimitFailsTheWriteAndLeavesNoTemporaryFile) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "File too large (os error 27)\n");
     EXPECT_EQ(other_files(folder.path, {"doc.indd"}), std::vector<std::string>{});
+}
+
+// Minimal frames in the innermost of a chain of frames `depth` deep:
+// records of some 77 bytes, each written as lines of a hundred tabs, so a
+// small input makes a package past 20 times its size and 16 MiB. (Frames,
+// not groups: a group's attributes cost more to work out than its lines.)
+ByteVec nested_frames(std::uint32_t frames, std::uint32_t depth) {
+    using namespace fixture::items;
+    constexpr std::uint32_t kSpread = 10;
+    constexpr std::uint32_t kSpreadLayer = 11;
+    constexpr std::uint32_t kOutermost = 100;
+    const std::uint32_t first_frame = kOutermost + depth;
+    ItemDocument doc(ByteOrder::Little);
+    doc.list_spreads({kSpread});
+    doc.spread(kSpread, kSpreadLayer, 0, {kOutermost});
+    std::vector<std::uint32_t> innermost;
+    for (std::uint32_t f = 0; f < frames; ++f) {
+        innermost.push_back(first_frame + f);
+        doc.item(first_frame + f, kFrameClass, {});
+    }
+    for (std::uint32_t level = 0; level < depth; ++level) {
+        doc.item(kOutermost + level, kFrameClass,
+                 level + 1 == depth ? innermost : std::vector<std::uint32_t>{kOutermost + level + 1});
+    }
+    return doc.bytes();
+}
+
+// A package past the ceiling fails with one line before any byte is
+// written: no output, no temporary file, an earlier output unchanged. The
+// audit reports the conversion as failed.
+TEST(ConvertTest, APackagePastTheCeilingLeavesNothingBehind) {
+    Folder folder;
+    const std::string input = folder.file("nested.indd");
+    // 0.9 MB in, 40.7 MB out past a ceiling of 35.2 MB.
+    const ByteVec bytes = nested_frames(12000, 99);
+    write_bytes(input, bytes);
+    const std::string earlier = folder.file("earlier.idml");
+    std::ofstream(earlier) << "earlier output";
+    const std::string line = "package larger than " +
+                             std::to_string(20 * bytes.size() + (std::size_t{16} << 20)) +
+                             " bytes, 20 times the input and 16 MiB; not written";
+    // Unsanitized: each run renders 35 MB before it stops.
+    const auto run = [](std::vector<std::string> args) {
+        args.insert(args.begin(), QUIB_PLAIN_BINARY);
+        return fixture::run_program(args);
+    };
+    for (const std::string& output : {folder.file("new.idml"), earlier}) {
+        const fixture::RunResult r = run({"convert", input, output});
+        EXPECT_EQ(r.status, 1) << output;
+        EXPECT_EQ(r.err, line + "\n") << output;
+        EXPECT_FALSE(std::filesystem::exists(folder.file("new.idml")));
+        EXPECT_EQ(slurp(earlier), "earlier output");
+        EXPECT_EQ(other_files(folder.path, {"nested.indd", "earlier.idml"}), std::vector<std::string>{});
+    }
+    const fixture::RunResult audit = run({"audit", input});
+    EXPECT_EQ(audit.status, 0) << audit.err;
+    EXPECT_NE(audit.out.find("conversion failed: " + line + "\n"), std::string::npos) << audit.out;
 }
 
 }  // namespace

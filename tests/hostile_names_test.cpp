@@ -49,11 +49,12 @@ HostileConversion convert(const fixture::ByteVec& bytes) {
     out.bytes_read = file.db().read_counts.bytes;
     out.chunk_bytes_copied = reader.chunk_bytes_copied();
     out.warnings = std::move(document->warnings);
-    RenderedPackage rendered = render_package_parts(*document, "hostile.indd");
+    const PackageCeiling ceiling = PackageCeiling::of_input(bytes.size());
+    RenderedPackage rendered = render_package_parts(*document, "hostile.indd", ceiling);
     out.parts = std::move(rendered.parts);
     out.warnings.insert(out.warnings.end(), rendered.warnings.begin(), rendered.warnings.end());
     MemorySink sink;
-    if (auto written = write_idml_package(*document, "hostile.indd", sink); !written) {
+    if (auto written = write_idml_package(*document, "hostile.indd", ceiling, sink); !written) {
         throw std::runtime_error(display_error(written.error()));
     }
     out.package = sink.bytes();

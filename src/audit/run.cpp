@@ -20,7 +20,8 @@ Expected<WarningList> tracked_conversion(Bytes input, std::string_view document_
                                          const SharedTracker& tracker) {
     auto document = read_input_document(input, tracker);
     if (!document) return pass_error(document);
-    return join_warnings(*document, write_idml_package_for_audit(*document, document_name));
+    const PackageCeiling ceiling = PackageCeiling::of_input(input.size());
+    return join_warnings(*document, write_idml_package_for_audit(*document, document_name, ceiling));
 }
 
 void count_object(AuditReport& report, const Object& object, const TrackerContents& seen) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "idml/names.hpp"
+#include "idml/package/ceiling.hpp"
 #include "idml/spreads/pages.hpp"
 #include "idml/values/values.hpp"
 #include "model/prefs/anchored.hpp"
@@ -89,6 +90,10 @@ struct WriterContext {
     // What the references of the styles written may still repeat of their
     // names; a style whose reference it cannot pay is named by the default.
     mutable ReferenceBudget reference_budget;
+    // The package's bytes against its ceiling, set by the package writer
+    // for each rendering. Every part's XmlWriter counts on it; the long
+    // walks (page items, story text, table cells) end once it is passed.
+    mutable PackageMeter meter;
     mutable WarningList warnings;
     mutable ValuesCache values_cache;
     std::vector<std::uint32_t> page_alternate_layouts;  // per page: its alternate layout's section

@@ -173,6 +173,23 @@ XmlWriter::XmlWriter() {
     output_.push_back('\n');
 }
 
+XmlWriter::XmlWriter(PackageMeter& meter) : XmlWriter() {
+    meter_ = &meter;
+    room_ = static_cast<std::size_t>(std::min<std::uint64_t>(meter.room(), SIZE_MAX));
+    check_room();
+}
+
+void XmlWriter::pass_room() {
+    past_room_ = true;
+    room_ = 0;
+    meter_->mark_passed();
+    // The open elements and pending attributes stay, so callers go on as
+    // before; the bytes are dropped, and the memory of a large part with them.
+    output_.clear();
+    constexpr std::size_t kKeptCapacity = 4096;
+    if (output_.capacity() > kKeptCapacity) output_.shrink_to_fit();
+}
+
 std::string_view XmlWriter::pending_name(const Pending& attribute) const {
     return std::string_view(pending_text_).substr(attribute.name_at, attribute.name_size);
 }
@@ -212,6 +229,7 @@ void XmlWriter::close_start_tag(std::string_view ending) {
     clear_pending();
     output_.append(ending);
     start_tag_open_ = false;
+    check_room();
 }
 
 void XmlWriter::new_line(std::size_t tabs) {
@@ -229,6 +247,7 @@ void XmlWriter::start_element(std::string_view name) {
     start_tag_open_ = true;
     text_written_ = false;
     clear_pending();
+    check_room();
 }
 
 void XmlWriter::set_attribute(std::string_view name, std::string_view value) {
@@ -293,6 +312,7 @@ void XmlWriter::write_text(std::string_view text) {
     close_start_tag();
     text_written_ = true;
     append_clean(output_, text, Mode::Text);
+    check_room();
 }
 
 void XmlWriter::write_cdata(std::string_view text, std::size_t max_bytes) {
@@ -313,6 +333,8 @@ void XmlWriter::write_cdata(std::string_view text, std::size_t max_bytes) {
         output_.append(text.substr(pos, end - pos));
         output_.append("]]>");
         pos = end;
+        check_room();
+        if (past_room_) return;
     }
 }
 
@@ -336,6 +358,7 @@ void XmlWriter::write_processing_instruction(std::string_view content) {
     output_.append(content);
     output_.append("?>");
     if (open_starts_.empty()) output_.push_back('\n');
+    check_room();
 }
 
 void XmlWriter::write_empty_element(

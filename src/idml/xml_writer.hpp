@@ -2,6 +2,8 @@
 // " />" for empty elements, escaping in one place. No operation fails.
 // Text and attribute values are expected in UTF-8; a byte that is not part
 // of a valid character is written as U+FFFD, so a part is always well-formed.
+// A writer of a package part counts against the package's ceiling: once the
+// part would pass it, the writer says so to the meter and drops its bytes.
 #pragma once
 
 #include <array>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "idml/element.hpp"
+#include "idml/package/ceiling.hpp"
 
 namespace quib {
 
@@ -30,6 +33,11 @@ public:
 
     // Starts the part with the XML declaration and a line feed.
     XmlWriter();
+    // The same, for a part of the package that `meter` counts: the part may
+    // hold what the meter has room for. Once its bytes pass that room the
+    // meter is marked passed, and the writer holds no more than an
+    // element's bytes from then on.
+    explicit XmlWriter(PackageMeter& meter);
 
     void start_element(std::string_view name);
     // Sets an attribute of the open start tag; a name already pending keeps its
@@ -81,6 +89,13 @@ private:
 
     // Writes the pending attributes and `ending` when a start tag is open.
     void close_start_tag(std::string_view ending = ">");
+    // One compare where bytes join the output. Pending attributes count
+    // when their tag closes: until then a value may still be replaced or
+    // removed, and the count holds only bytes the part will have.
+    void check_room() {
+        if (output_.size() > room_) [[unlikely]] pass_room();
+    }
+    void pass_room();
     void new_line(std::size_t tabs);
     std::string_view pending_name(const Pending& attribute) const;
     std::string_view pending_value(const Pending& attribute) const;
@@ -104,6 +119,9 @@ private:
     std::array<std::uint64_t, 4> pending_keys_{};
     bool start_tag_open_ = false;
     bool text_written_ = false;
+    PackageMeter* meter_ = nullptr;
+    std::size_t room_ = SIZE_MAX;
+    bool past_room_ = false;
 };
 
 // Writes the element, its attributes, its text, then its children; iterative,

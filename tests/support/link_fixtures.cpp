@@ -107,7 +107,7 @@ Conversion convert(const items::ItemDocument& doc) {
     out.document = read_document(reader, doc.version_major, doc.version_minor);
     if (!out.document) return out;
     out.warnings = out.document->warnings;
-    RenderedPackage rendered = render_package_parts(*out.document, "links.indd");
+    RenderedPackage rendered = render_package_parts(*out.document, "links.indd", PackageCeiling::unbounded());
     out.parts = std::move(rendered.parts);
     out.warnings.insert(out.warnings.end(), rendered.warnings.begin(), rendered.warnings.end());
     MemorySink sink;

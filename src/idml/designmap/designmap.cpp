@@ -89,7 +89,7 @@ std::string write_designmap(const WriterContext& context, std::string_view docum
     const Document& document = context.document;
     const DomVersion dom = parse_dom_version(context.dom_version);
 
-    XmlWriter writer;
+    XmlWriter writer(context.meter);
     writer.write_processing_instruction(
         "aid style=\"50\" type=\"document\" readerVersion=\"6.0\" featureSet=\"257\" product=\"" +
         context.dom_version + "\" ");
@@ -114,9 +114,11 @@ std::string write_designmap(const WriterContext& context, std::string_view docum
     write_part_reference(writer, "idPkg:Tags", kTagsPath);
     write_layers(context, writer);
     for (const Spread& spread : document.master_spreads) {
+        if (context.meter.passed()) break;
         write_part_reference(writer, "idPkg:MasterSpread", master_spread_part_path(spread.uid));
     }
     for (const Spread& spread : document.spreads) {
+        if (context.meter.passed()) break;
         write_part_reference(writer, "idPkg:Spread", spread_part_path(spread.uid));
     }
     write_sections(context, writer);
@@ -125,6 +127,7 @@ std::string write_designmap(const WriterContext& context, std::string_view docum
     if (document.index) write_index(writer, *document.index, context.topic_self_ids);
     write_part_reference(writer, "idPkg:BackingStory", kBackingStoryPath);
     for (const Story& story : document.stories) {
+        if (context.meter.passed()) break;
         write_part_reference(writer, "idPkg:Story", story_part_path(story.uid));
     }
     write_style_mappings(context, writer, "d", document.style_mappings);

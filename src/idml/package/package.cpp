@@ -98,45 +98,99 @@ std::size_t count_package_entries(const Document& document) {
 
 namespace {
 
-RenderedPackage render_parts(const WriterContext& context, std::string_view document_name) {
+// Renders the parts one by one, counting each with its ZIP structures on
+// the context's meter, and renders nothing more once the meter is passed.
+class PartsRenderer {
+public:
+    explicit PartsRenderer(const WriterContext& context) : meter_(context.meter) {
+        meter_.add(zip_entry_overhead(std::string_view("mimetype").size()) + kMimetype.size() +
+                   kZipEndRecordBytes);
+    }
+
+    template <class Render>
+    void add(std::string_view path, Render&& render) {
+        if (meter_.passed()) return;
+        // A part rendered again replaces the earlier one, which no longer counts.
+        if (const auto it = parts_.find(path); it != parts_.end()) {
+            meter_.remove(zip_entry_overhead(path.size()) + it->second.size());
+            parts_.erase(it);
+        }
+        meter_.add(zip_entry_overhead(path.size()));
+        if (meter_.passed()) return;
+        std::string content = render();
+        meter_.add(content.size());
+        if (meter_.passed()) return;
+        insert_part(parts_, path, std::move(content));
+    }
+
+    const PackageParts& parts() const { return parts_; }
+    PackageParts take() {
+        if (meter_.passed()) parts_.clear();
+        return std::move(parts_);
+    }
+
+private:
+    PackageMeter& meter_;
+    PackageParts parts_;
+};
+
+RenderedPackage render_parts(const WriterContext& context, std::string_view document_name,
+                             PackageCeiling ceiling) {
     const Document& document = context.document;
-    PackageParts parts;
-    insert_part(parts, kContainerPath, std::string(kContainerXml));
-    insert_part(parts, kDesignmapPath, write_designmap(context, document_name));
-    insert_part(parts, kFontsPath, write_fonts_xml(context));
-    insert_part(parts, kStylesPath, write_styles_xml(context));
-    insert_part(parts, kPreferencesPath, write_preferences(context));
-    insert_part(parts, kBackingStoryPath, write_backing_story_xml(context));
-    insert_part(parts, kTagsPath, write_tags_xml(context));
+    context.meter = PackageMeter(ceiling);
+    PartsRenderer parts(context);
+    parts.add(kContainerPath, [] { return std::string(kContainerXml); });
+    parts.add(kDesignmapPath, [&] { return write_designmap(context, document_name); });
+    parts.add(kFontsPath, [&] { return write_fonts_xml(context); });
+    parts.add(kStylesPath, [&] { return write_styles_xml(context); });
+    parts.add(kPreferencesPath, [&] { return write_preferences(context); });
+    parts.add(kBackingStoryPath, [&] { return write_backing_story_xml(context); });
+    parts.add(kTagsPath, [&] { return write_tags_xml(context); });
 
     const std::vector<std::string> names = page_names(document);
     std::uint64_t master_counter = 0;
     for (const Spread& spread : document.master_spreads) {
-        insert_part(parts, master_spread_part_path(spread.uid),
-                    write_spread_xml(context, spread, true, master_counter, names));
+        parts.add(master_spread_part_path(spread.uid),
+                  [&] { return write_spread_xml(context, spread, true, master_counter, names); });
     }
     std::uint64_t page_counter = 0;
     for (const Spread& spread : document.spreads) {
-        insert_part(parts, spread_part_path(spread.uid),
-                    write_spread_xml(context, spread, false, page_counter, names));
+        parts.add(spread_part_path(spread.uid),
+                  [&] { return write_spread_xml(context, spread, false, page_counter, names); });
     }
     for (const Story& story : document.stories) {
-        insert_part(parts, story_part_path(story.uid), write_story_xml(context, story));
+        parts.add(story_part_path(story.uid), [&] { return write_story_xml(context, story); });
     }
 
-    const std::unordered_set<std::string> used = collect_used_swatches(parts);
-    insert_part(parts, kGraphicPath, write_graphic_xml(context, used));
-    return {std::move(parts), context.warnings.take()};
+    parts.add(kGraphicPath, [&] {
+        return write_graphic_xml(context, collect_used_swatches(parts.parts()));
+    });
+    const bool past_ceiling = context.meter.passed();
+    return {parts.take(), context.warnings.take(), past_ceiling};
+}
+
+std::vector<ArchiveEntry> archive_entries(const PackageParts& parts) {
+    std::vector<ArchiveEntry> entries;
+    entries.reserve(parts.size() + 1);
+    entries.push_back({"mimetype", as_bytes(kMimetype)});
+    for (const auto& [path, content] : parts) entries.push_back({path, as_bytes(content)});
+    return entries;
+}
+
+Expected<void> write_archive(std::span<const ArchiveEntry> entries, ByteSink& sink) {
+    if (auto written = write_stored_zip(sink, entries); !written) return written;
+    return sink.flush();
 }
 
 }  // namespace
 
-RenderedPackage render_package_parts(const Document& document, std::string_view document_name) {
+RenderedPackage render_package_parts(const Document& document, std::string_view document_name,
+                                     PackageCeiling ceiling) {
     UidSet left_out;
     TopicSet topics_left_out;
     {
         const WriterContext context(document, document_name);
-        RenderedPackage package = render_parts(context, document_name);
+        RenderedPackage package = render_parts(context, document_name, ceiling);
         const UidSet& past = context.reference_budget.over_budget();
         topics_left_out = context.topic_self_ids.past_budget();
         if (past.empty() && topics_left_out.empty()) return package;
@@ -146,36 +200,38 @@ RenderedPackage render_package_parts(const Document& document, std::string_view 
     // Some style's or index topic's references passed the budget of
     // repeated names while the parts were written, and its later ones named
     // the default or nothing: written again with those styles and topics
-    // left out, each is named one way throughout.
+    // left out, each is named one way throughout. The package is judged
+    // against the ceiling by this writing, counted afresh.
     const WriterContext context(document, document_name, &left_out, &topics_left_out);
-    return render_parts(context, document_name);
+    return render_parts(context, document_name, ceiling);
 }
 
 Expected<void> write_package_archive(const PackageParts& parts, ByteSink& sink) {
-    std::vector<ArchiveEntry> entries;
-    entries.reserve(parts.size() + 1);
-    entries.push_back({"mimetype", as_bytes(kMimetype)});
-    for (const auto& [path, content] : parts) entries.push_back({path, as_bytes(content)});
-    if (auto written = write_stored_zip(sink, entries); !written) return written;
-    return sink.flush();
+    return write_archive(archive_entries(parts), sink);
 }
 
 Expected<WarningList> write_idml_package(const Document& document, std::string_view document_name,
-                                         ByteSink& sink) {
+                                         PackageCeiling ceiling, ByteSink& sink) {
     if (count_package_entries(document) > kMaxZipEntries) {
         return std::unexpected(too_many_zip_entries());
     }
-    RenderedPackage package = render_package_parts(document, document_name);
-    if (auto written = write_package_archive(package.parts, sink); !written) {
+    RenderedPackage package = render_package_parts(document, document_name, ceiling);
+    const std::vector<ArchiveEntry> entries = archive_entries(package.parts);
+    // The archive's size is known to the byte before any of it is written.
+    if (package.past_ceiling || stored_zip_size(entries) > ceiling.limit) {
+        return std::unexpected(package_past_ceiling(ceiling));
+    }
+    if (auto written = write_archive(entries, sink); !written) {
         return std::unexpected(written.error());
     }
     return std::move(package.warnings);
 }
 
 Expected<WarningList> write_idml_package_for_audit(const Document& document,
-                                                   std::string_view document_name) {
+                                                   std::string_view document_name,
+                                                   PackageCeiling ceiling) {
     DiscardSink sink;
-    return write_idml_package(document, document_name, sink);
+    return write_idml_package(document, document_name, ceiling, sink);
 }
 
 }  // namespace quib

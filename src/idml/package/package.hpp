@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "error.hpp"
+#include "idml/package/ceiling.hpp"
 #include "idml/sink.hpp"
 #include "warnings.hpp"
 
@@ -44,8 +45,10 @@ using PackageParts = std::map<std::string, std::string, std::less<>>;
 std::unordered_set<std::string> collect_used_swatches(const PackageParts& parts);
 
 struct RenderedPackage {
-    PackageParts parts;  // every part but "mimetype"
+    PackageParts parts;  // every part but "mimetype"; none past the ceiling
     WarningList warnings;
+    // The package would pass its ceiling: rendering stopped there.
+    bool past_ceiling = false;
 };
 
 // The entries of the package of this document, "mimetype" included: known
@@ -53,8 +56,10 @@ struct RenderedPackage {
 // any part is rendered.
 std::size_t count_package_entries(const Document& document);
 
-// Every part of the package, rendered in memory, with the writers' warnings.
-RenderedPackage render_package_parts(const Document& document, std::string_view document_name);
+// Every part of the package, rendered in memory, with the writers' warnings;
+// or, once the archive would pass the ceiling, past_ceiling and no parts.
+RenderedPackage render_package_parts(const Document& document, std::string_view document_name,
+                                     PackageCeiling ceiling);
 
 // Writes "mimetype" and the parts as the stored archive, then flushes the
 // sink. Gives the Io error of the archive or the sink.
@@ -62,12 +67,14 @@ Expected<void> write_package_archive(const PackageParts& parts, ByteSink& sink);
 
 // Renders every part in memory, then writes the archive to the sink and
 // flushes it. Gives the writers' warnings, or the Io error of the archive or
-// the sink.
+// the sink; a package that would pass the ceiling fails before any byte
+// reaches the sink (package_past_ceiling).
 Expected<WarningList> write_idml_package(const Document& document, std::string_view document_name,
-                                         ByteSink& sink);
+                                         PackageCeiling ceiling, ByteSink& sink);
 
 // The same package over a sink that drops every byte.
 Expected<WarningList> write_idml_package_for_audit(const Document& document,
-                                                   std::string_view document_name);
+                                                   std::string_view document_name,
+                                                   PackageCeiling ceiling);
 
 }  // namespace quib

@@ -15,7 +15,7 @@ constexpr std::uint16_t kUtf8NameFlag = 0x0800;
 constexpr std::uint16_t kDosDate1980 = 0x0021;
 constexpr std::size_t kLocalHeaderSize = 30;
 constexpr std::size_t kCentralRecordSize = 46;
-constexpr std::size_t kEndRecordSize = 22;
+constexpr std::size_t kEndRecordSize = kZipEndRecordBytes;
 
 // A header assembled in one buffer so that it goes to the sink in one write.
 class HeaderBytes {
@@ -137,6 +137,18 @@ Expected<void> write_stored_zip(ByteSink& sink, std::span<const ArchiveEntry> en
         if (auto added = zip_add_stored_entry(zip, entry.name, entry.data); !added) return added;
     }
     return zip_finish(zip);
+}
+
+std::uint64_t zip_entry_overhead(std::size_t name_bytes) {
+    return kLocalHeaderSize + kCentralRecordSize + 2 * std::uint64_t{name_bytes};
+}
+
+std::uint64_t stored_zip_size(std::span<const ArchiveEntry> entries) {
+    std::uint64_t size = kEndRecordSize;
+    for (const ArchiveEntry& entry : entries) {
+        size += zip_entry_overhead(entry.name.size()) + entry.data.size();
+    }
+    return size;
 }
 
 }  // namespace quib

@@ -69,4 +69,13 @@ struct ArchiveEntry {
 // than kMaxZipEntries entries fails before any byte is written.
 Expected<void> write_stored_zip(ByteSink& sink, std::span<const ArchiveEntry> entries);
 
+// What an entry adds to the archive besides its data: its local header and
+// its central directory record, each with the name.
+std::uint64_t zip_entry_overhead(std::size_t name_bytes);
+// The end record, the one part of the archive that belongs to no entry.
+inline constexpr std::uint64_t kZipEndRecordBytes = 22;
+
+// The exact number of bytes write_stored_zip writes for these entries.
+std::uint64_t stored_zip_size(std::span<const ArchiveEntry> entries);
+
 }  // namespace quib

@@ -35,12 +35,13 @@ LinkedPackage convert_linked(const fixture::ByteVec& bytes) {
     auto document = read_document(reader, file.header().version_major, file.header().version_minor);
     if (!document) throw std::runtime_error(display_error(document.error()));
     LinkedPackage out;
+    const PackageCeiling ceiling = PackageCeiling::of_input(bytes.size());
     out.warnings = std::move(document->warnings);
-    RenderedPackage rendered = render_package_parts(*document, "linked.indd");
+    RenderedPackage rendered = render_package_parts(*document, "linked.indd", ceiling);
     out.parts = std::move(rendered.parts);
     out.warnings.insert(out.warnings.end(), rendered.warnings.begin(), rendered.warnings.end());
     MemorySink sink;
-    if (auto written = write_idml_package(*document, "linked.indd", sink); !written) {
+    if (auto written = write_idml_package(*document, "linked.indd", ceiling, sink); !written) {
         throw std::runtime_error(display_error(written.error()));
     }
     out.package = sink.bytes();

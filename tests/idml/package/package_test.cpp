@@ -57,7 +57,7 @@ const StoredEntry* find_entry(const std::vector<StoredEntry>& entries, std::stri
 
 std::vector<std::uint8_t> package_bytes(const Document& document) {
     MemorySink sink;
-    auto written = write_idml_package(document, "doc.indd", sink);
+    auto written = write_idml_package(document, "doc.indd", PackageCeiling::unbounded(), sink);
     EXPECT_TRUE(written) << fixture::error_text(written);
     return sink.bytes();
 }
@@ -236,7 +236,8 @@ TEST(PackageTest, SinkErrorsEndTheRunAsIo) {
     for (const auto& [limit, fail_flush, code] :
          {std::tuple{std::size_t{100}, false, ENOSPC}, std::tuple{std::size_t{1} << 20, true, EIO}}) {
         FailingSink sink(limit, fail_flush);
-        const auto result = write_idml_package(document, "doc.indd", sink);
+        const auto result =
+            write_idml_package(document, "doc.indd", PackageCeiling::unbounded(), sink);
         ASSERT_FALSE(result);
         ASSERT_TRUE(result.error().is<Error::Io>()) << debug_error(result.error());
         EXPECT_EQ(result.error().cause()->code, code);
@@ -254,7 +255,7 @@ TEST(PackageTest, EntryCountIsCheckedBeforeAnyPartIsRendered) {
     }
     EXPECT_EQ(count_package_entries(document), 70009u);
     MemorySink sink;
-    const auto result = write_idml_package(document, "doc.indd", sink);
+    const auto result = write_idml_package(document, "doc.indd", PackageCeiling::unbounded(), sink);
     EXPECT_EQ(fixture::error_text(result), "package has more than 65535 entries");
     EXPECT_TRUE(sink.bytes().empty());
 

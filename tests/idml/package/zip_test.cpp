@@ -185,6 +185,8 @@ TEST(ZipWriterTest, PackageReadsBackWithIndependentReaders) {
     const auto file = read_file(path);
     ASSERT_TRUE(file);
     EXPECT_EQ(discard.bytes_written(), file->size());
+    // And the size known before a byte is written is the archive's.
+    EXPECT_EQ(stored_zip_size(entries), file->size());
     ::unlink(path.c_str());
 }
 

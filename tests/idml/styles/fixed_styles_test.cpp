@@ -31,10 +31,11 @@ FixedStyleConversion convert_fixed_style_document(const fixture::ByteVec& bytes)
     auto document = read_document(reader, file.header().version_major, file.header().version_minor);
     if (!document) throw std::runtime_error(display_error(document.error()));
     FixedStyleConversion out;
+    const PackageCeiling ceiling = PackageCeiling::of_input(bytes.size());
     out.warnings = document->warnings;
-    out.parts = render_package_parts(*document, "fixed.indd").parts;
+    out.parts = render_package_parts(*document, "fixed.indd", ceiling).parts;
     MemorySink sink;
-    auto written = write_idml_package(*document, "fixed.indd", sink);
+    auto written = write_idml_package(*document, "fixed.indd", ceiling, sink);
     if (!written) throw std::runtime_error(display_error(written.error()));
     out.warnings.insert(out.warnings.end(), written->begin(), written->end());
     out.package = sink.bytes();

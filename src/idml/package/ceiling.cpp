@@ -1,0 +1,37 @@
+#include "idml/package/ceiling.hpp"
+
+#include <string>
+
+namespace quib {
+
+namespace {
+
+constexpr std::uint64_t kTimesInput = 20;
+constexpr std::uint64_t kFixedRoom = std::uint64_t{16} << 20;
+
+}  // namespace
+
+PackageCeiling PackageCeiling::of_input(std::uint64_t input_bytes) {
+    const std::uint64_t most = (UINT64_MAX - kFixedRoom) / kTimesInput;
+    const std::uint64_t limit =
+        input_bytes > most ? UINT64_MAX : input_bytes * kTimesInput + kFixedRoom;
+    return {limit, true};
+}
+
+Error package_past_ceiling(const PackageCeiling& ceiling) {
+    std::string text = "package larger than " + std::to_string(ceiling.limit) + " bytes";
+    if (ceiling.from_input) text += ", 20 times the input and 16 MiB";
+    text += "; not written";
+    return Error::io_message(std::move(text));
+}
+
+void PackageMeter::add(std::uint64_t bytes) {
+    if (passed_) return;
+    if (bytes > ceiling_.limit - counted_) {
+        passed_ = true;
+        return;
+    }
+    counted_ += bytes;
+}
+
+}  // namespace quib
