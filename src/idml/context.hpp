@@ -29,6 +29,7 @@ struct InlineLookups;  // lookups of the inline story content (idml/stories/inli
 struct PageItem;
 struct PageItemDefaults;  // the page-item defaults, mapped (idml/spreads/graphic_attributes.hpp)
 struct ResolvedObjectStyle;  // an object style with its BasedOn chain merged
+struct WrittenEndnotes;  // the endnotes and endnote ranges written (idml/stories/endnote_ranges.hpp)
 struct WrittenLinks;  // what page-item references may name (idml/spreads/written_links.hpp)
 
 using StyleGroupPaths = std::unordered_map<std::uint32_t, std::vector<std::string>>;
@@ -105,6 +106,7 @@ struct WriterContext {
     mutable std::optional<UidSet> xml_content_ids;
     mutable std::optional<UidSet> master_spread_ids;
     mutable std::shared_ptr<WrittenLinks> written_links;  // built on first use
+    mutable std::shared_ptr<WrittenEndnotes> written_endnotes;  // built on first use
     mutable std::shared_ptr<const AttributeLookups> attribute_lookups;
     // Swatch Self id to its first UID, for values that object styles give as text.
     mutable std::optional<std::unordered_map<std::string, std::uint32_t>> swatch_uids_by_self;
