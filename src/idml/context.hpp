@@ -85,8 +85,12 @@ struct WriterContext {
     // would pass the budget.
     UidSet left_out_for_references;
     // Object and TOC styles left out because an earlier style of their kind
-    // has their Self; references to them are those of a style not written.
+    // has their Self; other references to them are those of a style not
+    // written.
     UidSet styles_named_alike;
+    // Of those object styles, the style kept with the Self that each one's
+    // name gives: the items that apply one name that Self.
+    std::unordered_map<std::uint32_t, std::uint32_t> object_style_owners;
     // What the references of the styles written may still repeat of their
     // names; a style whose reference it cannot pay is named by the default.
     mutable ReferenceBudget reference_budget;
