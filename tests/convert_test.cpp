@@ -82,7 +82,6 @@ TEST(ConvertTest, WarningsInOrderAndAPackage) {
         EXPECT_EQ(r.err,
                   "warning: document preferences of 100 bytes are not known; left out\n"
                   "warning: section 41: page number style 0x4c14 is not known; left out\n"
-                  "warning: numbering list $ID/[Default] is not in the document; written from the defaults\n"
                   "warning: character style $ID/[No character style] is not in the document; written from the defaults\n"
                   "warning: paragraph style $ID/[No paragraph style] is not in the document; written from the defaults\n"
                   "warning: paragraph style $ID/NormalParagraphStyle is not in the document; written from the defaults\n"

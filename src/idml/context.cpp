@@ -60,7 +60,9 @@ WriterContext::WriterContext(const Document& document, std::string_view document
                 std::string(style_kind(document, uid)) + " " + std::to_string(uid), why);
         });
     }
-    styles_named_alike = find_styles_named_alike(*this);
+    StylesNamedAlike named_alike = find_styles_named_alike(*this);
+    styles_named_alike = std::move(named_alike.left_out);
+    object_style_owners = std::move(named_alike.object_style_owners);
     warn_unwritten_xml_content(*this);
 }
 

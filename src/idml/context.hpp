@@ -30,6 +30,7 @@ struct InlineLookups;  // lookups of the inline story content (idml/stories/inli
 struct PageItem;
 struct PageItemDefaults;  // the page-item defaults, mapped (idml/spreads/graphic_attributes.hpp)
 struct ResolvedObjectStyle;  // an object style with its BasedOn chain merged
+struct WrittenEndnotes;  // the endnotes and endnote ranges written (idml/stories/endnote_ranges.hpp)
 struct WrittenLinks;  // what page-item references may name (idml/spreads/written_links.hpp)
 
 using StyleGroupPaths = std::unordered_map<std::uint32_t, std::vector<std::string>>;
@@ -85,8 +86,12 @@ struct WriterContext {
     // would pass the budget.
     UidSet left_out_for_references;
     // Object and TOC styles left out because an earlier style of their kind
-    // has their Self; references to them are those of a style not written.
+    // has their Self; other references to them are those of a style not
+    // written.
     UidSet styles_named_alike;
+    // Of those object styles, the style kept with the Self that each one's
+    // name gives: the items that apply one name that Self.
+    std::unordered_map<std::uint32_t, std::uint32_t> object_style_owners;
     // What the references of the styles written may still repeat of their
     // names; a style whose reference it cannot pay is named by the default.
     mutable ReferenceBudget reference_budget;
@@ -110,6 +115,7 @@ struct WriterContext {
     mutable std::optional<UidSet> xml_content_ids;
     mutable std::optional<UidSet> master_spread_ids;
     mutable std::shared_ptr<WrittenLinks> written_links;  // built on first use
+    mutable std::shared_ptr<WrittenEndnotes> written_endnotes;  // built on first use
     mutable std::shared_ptr<const AttributeLookups> attribute_lookups;
     // Swatch Self id to its first UID, for values that object styles give as text.
     mutable std::optional<std::unordered_map<std::string, std::uint32_t>> swatch_uids_by_self;

@@ -79,10 +79,9 @@ TEST(AuditCommandTest, OneDocumentInBothForms) {
                         "unknown codes (1; list, attribute ID, code: occurrences):\n"
                         "                 style, 0x1b07, 0x7: 1\n"
                         "strand run kinds not read (0; kind: runs):\n"
-                        "warnings (8):\n"
+                        "warnings (7):\n"
                         "  section 41: page number style 0x4c14 is not known; left out\n"
-                        // The document lacks the list, styles and colours that every package holds.
-                        "  numbering list $ID/[Default] is not in the document; written from the defaults\n"
+                        // The document lacks the styles and colours that every package holds.
                         "  character style $ID/[No character style] is not in the document; written from the defaults\n"
                         "  paragraph style $ID/[No paragraph style] is not in the document; written from the defaults\n"
                         "  paragraph style $ID/NormalParagraphStyle is not in the document; written from the defaults\n"
@@ -111,7 +110,6 @@ TEST(AuditCommandTest, OneDocumentInBothForms) {
               "attr\tstyle\t0xfff0\t1\t0\n"
               "code\tstyle\t0x1b07\t0x7\t1\n"
               "warning\tsection 41: page number style 0x4c14 is not known; left out\n"
-              "warning\tnumbering list $ID/[Default] is not in the document; written from the defaults\n"
               "warning\tcharacter style $ID/[No character style] is not in the document; written from the defaults\n"
               "warning\tparagraph style $ID/[No paragraph style] is not in the document; written from the defaults\n"
               "warning\tparagraph style $ID/NormalParagraphStyle is not in the document; written from the defaults\n"
@@ -122,7 +120,6 @@ TEST(AuditCommandTest, OneDocumentInBothForms) {
     auto converted = run_quib({"convert", path, "/dev/null"});
     EXPECT_EQ(converted.err,
               "warning: section 41: page number style 0x4c14 is not known; left out\n"
-              "warning: numbering list $ID/[Default] is not in the document; written from the defaults\n"
               "warning: character style $ID/[No character style] is not in the document; written from the defaults\n"
               "warning: paragraph style $ID/[No paragraph style] is not in the document; written from the defaults\n"
               "warning: paragraph style $ID/NormalParagraphStyle is not in the document; written from the defaults\n"

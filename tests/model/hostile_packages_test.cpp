@@ -3,11 +3,16 @@
 // out is not named by the rest of the package.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "converted_fixture.hpp"
 #include "expect_error.hpp"
 #include "hostile_fixtures.hpp"
+#include "link_fixtures.hpp"
+#include "nested_link_fixtures.hpp"
 #include "package_references.hpp"
 
 namespace quib {
@@ -44,6 +49,61 @@ TEST(HostilePackages, EveryReferenceResolves) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         expect_references_resolve(c.build());
+    }
+}
+
+// References to what the package does not write: each is moved to what is
+// written or left out, with its warning, and the package still holds every
+// reference it makes.
+TEST(HostilePackages, ReferencesToWhatIsNotWrittenResolve) {
+    using fixture::nested_links::NotWritten;
+    using fixture::nested_links::not_written_document;
+    struct Case {
+        const char* name;
+        std::function<fixture::ByteVec()> build;
+        std::vector<std::string> warnings;  // among the run's warnings
+        std::string part;
+        std::vector<std::string> written;  // each once in the part
+        std::string absent;                // nowhere in the part
+    };
+    const std::vector<Case> cases = {
+        {"an image stood on a layer not written", image_on_a_layer_not_written,
+         {"layer 4 is named but not written; references to it and to any other layer not written name layer 5"},
+         "Spreads/Spread_u2.xml", {"BeforeGroupingLayerReference=\"u5\""}, "\"u4\""},
+        {"a cross-reference source whose format is left out",
+         [] { return not_written_document(NotWritten::CrossReferenceFormat); },
+         {"cross-reference source 769: format 816 is not written; written as a plain hyperlink source"},
+         "Stories/Story_u100.xml", {"<HyperlinkTextSource Self=\"u301\" Name=\"Xref\""}, "CrossReferenceSource"},
+        {"an endnote range naming no endnote", [] { return not_written_document(NotWritten::SourceEndnote); },
+         {"story 384: endnote range 417 names endnote 421, which is not written; left out",
+          "story 384: endnote 416 names endnote range 417, which is not written; left out"},
+         "Stories/Story_u180.xml", {"<Content>Again"}, "<Endnote"},
+        {"an endnote naming no endnote range", [] { return not_written_document(NotWritten::EndnoteTextRange); },
+         {"story 384: endnote 416 names endnote range 421, which is not written; left out",
+          "story 384: endnote range 417 names endnote 416, which is not written; left out"},
+         "Stories/Story_u180.xml", {"<Content>Again"}, "<Endnote"},
+        {"behaviours naming items not written", behaviours_naming_items_not_written,
+         {"behaviour 102: field 28673 is not written; left out",
+          "behaviour 103: multi-state object 28674 is not written; left out"},
+         "Spreads/Spread_u2.xml",
+         {"<ShowHideFieldsBehavior Self=\"u66\" FieldsToHide=\"u64\" FieldsToShow=\"\"",
+          "<GotoStateBehavior Self=\"u67\" GoBackOnRollOff=\"false\""},
+         "u700"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto converted = fixture::convert_fixture(c.build());
+        ASSERT_TRUE(converted) << fixture::error_text(converted);
+        for (const std::string& warning : c.warnings) {
+            EXPECT_EQ(std::ranges::count(converted->warnings, warning), 1) << warning;
+        }
+        const std::string& part = converted->parts.at(c.part);
+        for (const std::string& text : c.written) {
+            EXPECT_EQ(fixture::links::occurrences(part, text), 1u) << text << "\n" << part;
+        }
+        EXPECT_EQ(part.find(c.absent), std::string::npos) << part;
+        const fixture::PackageReferences references = fixture::check_package_references(converted->package);
+        EXPECT_TRUE(references.sound()) << fixture::describe(references);
     }
 }
 

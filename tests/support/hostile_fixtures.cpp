@@ -314,4 +314,38 @@ ByteVec repeated_list_members(std::size_t repeats, std::size_t members) {
     return doc.bytes();
 }
 
+ByteVec image_on_a_layer_not_written() {
+    constexpr std::uint32_t kFrame = 100, kImage = 101, kImageClass = 0x1702;
+    items::ItemDocument doc = document_with_basics();
+    // Images name the layer they stood on before grouping from 21.4 on.
+    doc.version_major = 21;
+    doc.version_minor = 4;
+    doc.item(kFrame, items::kFrameClass, {kImage});
+    doc.object(kImage, kImageClass, {{0x324, u32s(doc.order, {kUnwrittenLayerOfSpread, 0})}});
+    spread_on_a_layer(doc, {kFrame});
+    return doc.bytes();
+}
+
+ByteVec behaviours_naming_items_not_written() {
+    using namespace media;
+    constexpr std::uint32_t kRectangle = 100, kButton = 101, kShowHide = 102, kGotoState = 103;
+    constexpr std::uint32_t kButtonClass = 0x1450C, kShowHideClass = 0x15636, kGotoStateClass = 0x1563F;
+    constexpr std::uint32_t kMouseDown = 0x15602;
+    items::ItemDocument doc = document_with_basics();
+    const ByteOrder order = doc.order;
+    doc.item(kRectangle, items::kFrameClass, {});
+    doc.object(kButton, kButtonClass, {{0x15601, behaviour_groups(order, {{kMouseDown, {kShowHide, kGotoState}}})}});
+    // Hide the rectangle, show an item the document lacks.
+    doc.object(kShowHide, kShowHideClass,
+               {{0x15634, behaviour_chunk(order, "Fields", false, 1,
+                                          u32s(order, {2, kRectangle, 0, kNotWrittenItem, 1}))}});
+    // Go to a state of a multi-state object the document lacks.
+    doc.object(kGotoState, kGotoStateClass,
+               {{0x1566D, behaviour_chunk(order, "State", false, 1,
+                                          join({u32s(order, {kNotWrittenState, 0}), u16s(order, {0, 0}),
+                                                u32s(order, {1})}))}});
+    spread_on_a_layer(doc, {kRectangle, kButton});
+    return doc.bytes();
+}
+
 }  // namespace quib::fixture::hostile

@@ -66,4 +66,18 @@ ByteVec repeated_grid_and_index();
 // spread 2's one timing group lists rectangle 100 as its target.
 ByteVec repeated_list_members(std::size_t repeats, std::size_t members);
 
+// Layer 4 of spread_on_a_layer's two: listed first, so not written.
+inline constexpr std::uint32_t kUnwrittenLayerOfSpread = 4;
+
+// A version 21.4 document whose frame (UID 100) holds an image (101) that
+// stood on layer 4 before grouping; only layer 5 is written.
+ByteVec image_on_a_layer_not_written();
+
+// Behaviours of button 101 that name what the document lacks: show/hide
+// behaviour 102 hides rectangle 100 and shows kNotWrittenItem; go-to-state
+// behaviour 103 names the multi-state object kNotWrittenState.
+inline constexpr std::uint32_t kNotWrittenItem = 0x7001;
+inline constexpr std::uint32_t kNotWrittenState = 0x7002;
+ByteVec behaviours_naming_items_not_written();
+
 }  // namespace quib::fixture::hostile

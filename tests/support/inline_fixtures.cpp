@@ -5,10 +5,30 @@
 #include "hyperlink_fixtures.hpp"
 #include "idml/stories/content.hpp"
 #include "idml/xml_writer.hpp"
+#include "model/document.hpp"
 #include "model/stories/story.hpp"
 #include "story_markup.hpp"
 
 namespace quib::fixture::stories {
+
+Document with_endnote_partners(Document document, Story story, const std::vector<TextRange>& ranges) {
+    Story partners;
+    partners.uid = kEndnotePartnerStory;
+    TextRange text;
+    for (const EndnoteRange& range : story.endnote_ranges) {
+        partners.endnotes[text.text.size()] = EndnoteMarker{range.endnote_uid, range.uid};
+        text.text += '\x04';
+    }
+    for (const auto& [position, endnote] : story.endnotes) {
+        partners.endnote_ranges.push_back({text.text.size(), 1, endnote.endnote_uid, endnote.uid});
+        text.text += 'e';
+    }
+    if (!text.text.empty()) partners.text_ranges = {text};
+    story.text_ranges = ranges;
+    document.stories.push_back(std::move(story));
+    document.stories.push_back(std::move(partners));
+    return document;
+}
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "story_fixtures.hpp"
 
 namespace quib {
+struct Document;
 struct Story;
 struct WriterContext;
 }  // namespace quib
@@ -65,6 +66,13 @@ StorySpec inline_story(ByteOrder order, std::uint32_t uid, std::string_view text
 // own paragraph when `paragraphs` is set.
 std::vector<TextRange> consecutive_ranges(std::initializer_list<std::string> texts,
                                           std::uint64_t start = 0, bool paragraphs = false);
+
+// The document holding the story, with the ranges as its text, and a story
+// of its own (kEndnotePartnerStory) holding the other side of each of the
+// story's endnotes and endnote ranges: a marker for each range, a range
+// for each marker. The package writes neither side of a pair alone.
+inline constexpr std::uint32_t kEndnotePartnerStory = 0xE0000;
+Document with_endnote_partners(Document document, Story story, const std::vector<TextRange>& ranges);
 
 // What write_story_content writes for the ranges inside an element, as one
 // line: the line breaks and indentation between elements are removed.

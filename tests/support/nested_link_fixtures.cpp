@@ -37,7 +37,6 @@ constexpr std::uint32_t kDeletedTextMarker = 0x142;
 constexpr std::uint32_t kLinkTableAnchor = 0x150;
 constexpr std::uint32_t kLinkTable = 0x151;
 constexpr std::uint32_t kDestinationMarker = 0x322;
-constexpr std::uint32_t kCrossReferenceFormat = 0x330;
 constexpr std::uint32_t kSecondRangeTree = 0x190;
 constexpr std::uint32_t kSecondDestinationMarker = 0x1A2;
 
@@ -128,8 +127,10 @@ std::vector<ObjectSpec> linked_story(LinkPlace place, RangeNodes more_nodes = {}
 constexpr std::uint32_t kUrlKey = 7, kTextKey = 8;
 
 // The two sources, their hyperlinks and destinations. Hyperlinks of
-// version 16 name their destinations by unique key.
-std::vector<ObjectSpec> link_objects(std::string_view url_name) {
+// version 16 name their destinations by unique key. The cross-reference
+// format's record holds more blocks than it stores when it is not
+// `readable`.
+std::vector<ObjectSpec> link_objects(std::string_view url_name, bool format_readable = true) {
     const ByteOrder o = kLinkOrder;
     std::vector<ObjectSpec> objects{
         object_of(o, kTextSource, kTextSourceClass, {{0x13504, hyperlinks::source_header(o, "Link")}}),
@@ -150,7 +151,8 @@ std::vector<ObjectSpec> link_objects(std::string_view url_name) {
                   {{0x1352B, u32s(o, {kTextDestination})}}),
         object_of(o, kCrossReferenceFormat, kCrossReferenceFormatObjectClass,
                   {{0x13593, hyperlinks::cross_reference_format(
-                                 o, "Page", 0, {{0, true, "see "}, {3, true, ""}})}}),
+                                 o, "Page", 0, {{0, true, "see "}, {3, true, ""}},
+                                 format_readable ? std::nullopt : std::optional<std::uint32_t>(1000))}}),
     };
     return objects;
 }
@@ -160,11 +162,11 @@ std::vector<ObjectSpec> link_objects(std::string_view url_name) {
 // `more_links` hyperlinks more from the text source to it.
 ByteVec link_document(std::vector<ObjectSpec> story_objects,
                       std::vector<std::uint32_t> story_uids, std::string_view url_name = "Site",
-                      std::size_t more_links = 0) {
+                      std::size_t more_links = 0, bool format_readable = true) {
     InddSpec spec;
     spec.set_document(kLinkOrder);
     spec.objects = std::move(story_objects);
-    for (ObjectSpec& object : link_objects(url_name)) spec.objects.push_back(std::move(object));
+    for (ObjectSpec& object : link_objects(url_name, format_readable)) spec.objects.push_back(std::move(object));
     for (std::size_t i = 0; i < more_links; ++i) {
         spec.objects.push_back(object_of(
             kLinkOrder, static_cast<std::uint32_t>(kMoreLinks + i), kHyperlinkObjectClass,
@@ -179,6 +181,16 @@ ByteVec link_document(std::vector<ObjectSpec> story_objects,
     std::sort(spec.objects.begin(), spec.objects.end(),
               [](const ObjectSpec& a, const ObjectSpec& b) { return a.uid < b.uid; });
     return build_indd(spec).bytes;
+}
+
+// Endnote kEndnote, its marker at the second story's character 5, naming
+// `range`; endnote range kEndnoteRange naming `endnote`.
+void add_endnote(std::vector<ObjectSpec>& objects, std::vector<stories::MarkerAt>& markers,
+                 std::uint32_t endnote, std::uint32_t range) {
+    const ByteOrder o = kLinkOrder;
+    markers.push_back({5, kEndnoteMarkerClass, kEndnote});
+    objects.push_back(object_of(o, kEndnote, kEndnoteMarkerClass, {{0x22616, u32s(o, {range})}}));
+    objects.push_back(object_of(o, kEndnoteRange, kEndnoteRangeClass, {{0x2261A, u32s(o, {endnote})}}));
 }
 
 }  // namespace
@@ -231,11 +243,7 @@ ByteVec named_twice_document(NamedTwice what) {
             break;
         case NamedTwice::EndnoteRange:
             text += "\x04";
-            markers.push_back({5, kEndnoteMarkerClass, kEndnote});
-            objects.push_back(object_of(o, kEndnote, kEndnoteMarkerClass,
-                                        {{0x22616, u32s(o, {kEndnoteRange})}}));
-            objects.push_back(object_of(o, kEndnoteRange, kEndnoteRangeClass,
-                                        {{0x2261A, u32s(o, {kEndnote})}}));
+            add_endnote(objects, markers, kEndnote, kEndnoteRange);
             // Over "Again", and again on the full stop.
             nodes.push_back({1, 0, 0, 0, 0, 5, kEndnoteRange});
             nodes.push_back({2, 0, 0, 0, 6, 1, kEndnoteRange});
@@ -249,6 +257,25 @@ ByteVec named_twice_document(NamedTwice what) {
     }
     const stories::StorySpec second = stories::inline_story(o, kSecondStory, text + ".\r", markers);
     for (ObjectSpec& object : story_with_range_tree(second, kSecondRangeTree, nodes)) {
+        objects.push_back(std::move(object));
+    }
+    return link_document(std::move(objects), {kLinkedStory, kSecondStory});
+}
+
+ByteVec not_written_document(NotWritten what) {
+    if (what == NotWritten::CrossReferenceFormat) {
+        return link_document(linked_story(LinkPlace::StoryText), {kLinkedStory}, "Site", 0, false);
+    }
+    std::vector<ObjectSpec> objects = linked_story(LinkPlace::StoryText);
+    std::vector<stories::MarkerAt> markers;
+    if (what == NotWritten::SourceEndnote) {
+        add_endnote(objects, markers, kNotAnEndnoteObject, kEndnoteRange);
+    } else {
+        add_endnote(objects, markers, kEndnote, kNotAnEndnoteObject);
+    }
+    const stories::StorySpec second = stories::inline_story(kLinkOrder, kSecondStory, "Again\x04.\r", markers);
+    for (ObjectSpec& object :
+         story_with_range_tree(second, kSecondRangeTree, {{1, 0, 0, 0, 0, 5, kEndnoteRange}})) {
         objects.push_back(std::move(object));
     }
     return link_document(std::move(objects), {kLinkedStory, kSecondStory});

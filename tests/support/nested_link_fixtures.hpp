@@ -60,4 +60,17 @@ inline constexpr std::uint32_t kEndnote = 0x1A0;
 
 ByteVec named_twice_document(NamedTwice what);
 
+// The linked text in the story's own text, and a reference to something
+// the package does not write. The endnote cases add the second story with
+// kEndnote at its character 5 and kEndnoteRange over "Again".
+enum class NotWritten {
+    CrossReferenceFormat,  // the cross-reference source's format cannot be read
+    SourceEndnote,         // the endnote range names kNotAnEndnoteObject; the endnote names the range
+    EndnoteTextRange,      // the endnote names kNotAnEndnoteObject; the range names the endnote
+};
+inline constexpr std::uint32_t kCrossReferenceFormat = 0x330;
+inline constexpr std::uint32_t kNotAnEndnoteObject = 0x1A5;
+
+ByteVec not_written_document(NotWritten what);
+
 }  // namespace quib::fixture::nested_links

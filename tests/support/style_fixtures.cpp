@@ -141,7 +141,8 @@ StyleObjects& StyleObjects::toc_style(std::uint32_t uid, const TocStyleSpec& spe
 
 ByteVec document_applying_styles(const std::vector<std::uint32_t>& left_out,
                                  std::vector<ObjectSpec> more,
-                                 const std::vector<AppliedStyles>& runs) {
+                                 const std::vector<AppliedStyles>& runs,
+                                 const std::vector<std::uint32_t>& spreads) {
     constexpr ByteOrder order = ByteOrder::Little;
     constexpr std::uint32_t kStory = 0x100;
     std::vector<stories::RunSpec> paragraph_runs;
@@ -160,10 +161,9 @@ ByteVec document_applying_styles(const std::vector<std::uint32_t>& left_out,
     ByteWriter layer_list(order);
     layer_list.u32(static_cast<std::uint32_t>(layers.size()));
     for (std::uint32_t uid : layers) layer_list.u32(uid);
-    spec.objects.push_back({1, 0xE01,
-                            chunk_run(order, {{0x301, layer_list.take()},
-                                              {0x222, ByteWriter(order).u32(1).u32(kStory).take()}}),
-                            {}});
+    std::vector<Chunk> root{{0x301, layer_list.take()}, {0x222, ByteWriter(order).u32(1).u32(kStory).take()}};
+    if (!spreads.empty()) root.push_back({0x501, counted(order, spreads)});
+    spec.objects.push_back({1, 0xE01, chunk_run(order, root), {}});
     for (ObjectSpec& object : hostile_names::document_basic_objects()) {
         if (std::find(left_out.begin(), left_out.end(), object.uid) == left_out.end()) {
             spec.objects.push_back(std::move(object));

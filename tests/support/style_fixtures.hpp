@@ -121,14 +121,15 @@ private:
 // (hostile_names::document_basics) but those whose UIDs `left_out` names,
 // with the objects `more` and one story (UID 0x100, listed by the root): a
 // paragraph "ab" for each entry of `runs`, set in its paragraph and
-// character style UIDs.
+// character style UIDs. The root lists `spreads`, when given, among `more`.
 struct AppliedStyles {
     std::uint32_t paragraph = 0;
     std::uint32_t character = 0;
 };
 ByteVec document_applying_styles(const std::vector<std::uint32_t>& left_out,
                                  std::vector<ObjectSpec> more,
-                                 const std::vector<AppliedStyles>& runs);
+                                 const std::vector<AppliedStyles>& runs,
+                                 const std::vector<std::uint32_t>& spreads = {});
 
 // Reads the objects as a whole document (with an empty root object) of the
 // version; the reader's warnings go to `warnings`.

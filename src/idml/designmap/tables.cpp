@@ -94,6 +94,7 @@ std::optional<std::string_view> index_header_set_name(std::string_view option_na
 
 // The default values of paragraphs name the default list: when the document
 // has none of that name, it is written first, as a new document holds it.
+// Only a document that has lists, none of them the default, is warned of it.
 void write_numbering_lists(const WriterContext& context, XmlWriter& writer) {
     constexpr std::string_view kDefaultList = "$ID/[Default]";
     const std::vector<NumberingList>& lists = context.document.numbering_lists;
@@ -106,8 +107,10 @@ void write_numbering_lists(const WriterContext& context, XmlWriter& writer) {
              {"ContinueNumbersAcrossDocuments", boolean_text(list.continue_across_documents)}});
     };
     if (std::ranges::none_of(lists, [&](const NumberingList& list) { return list.name == kDefaultList; })) {
-        push_writer_warning(context, "numbering list " + std::string(kDefaultList) +
-                                         " is not in the document; written from the defaults");
+        if (!lists.empty()) {
+            push_writer_warning(context, "numbering list " + std::string(kDefaultList) +
+                                             " is not in the document; written from the defaults");
+        }
         NumberingList standard;
         standard.name = kDefaultList;
         write_list(standard);

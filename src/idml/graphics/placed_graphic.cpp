@@ -17,6 +17,7 @@
 #include "idml/spreads/link.hpp"
 #include "idml/spreads/path_geometry.hpp"
 #include "idml/spreads/text_wrap.hpp"
+#include "idml/spreads/written_links.hpp"
 #include "idml/version.hpp"
 #include "idml/xml_writer.hpp"
 #include "model/document.hpp"
@@ -152,8 +153,9 @@ void write_start_tag(const WriterContext& context, XmlWriter& writer, const Plac
     writer.set_attribute("ItemTransform", format_transform(graphic.transform));
     if (grouping_layer_gate(document)) {
         if (graphic.common.before_grouping_layer) {
-            writer.set_attribute("BeforeGroupingLayerReference",
-                                 format_object_ref(*graphic.common.before_grouping_layer));
+            if (auto layer = layer_reference(context, *graphic.common.before_grouping_layer)) {
+                writer.set_attribute("BeforeGroupingLayerReference", *layer);
+            }
         }
         const std::optional<std::uint32_t> position = graphic.common.before_grouping_layer_position;
         writer.set_attribute("BeforeGroupingLayerPosition",

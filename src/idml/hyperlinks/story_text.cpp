@@ -12,6 +12,7 @@
 #include "idml/names.hpp"
 #include "idml/stories/changes.hpp"
 #include "idml/stories/content.hpp"
+#include "idml/stories/endnote_ranges.hpp"
 #include "idml/stories/inline_steps.hpp"
 #include "idml/stories/text_formatting.hpp"
 #include "idml/stories/walk.hpp"
@@ -160,15 +161,6 @@ bool endnote_range_began_at(const ContentWalk& walk, std::uint64_t position) {
     return walk.endnote_range_began == position;
 }
 
-// The first endnote range of the list that begins at the position.
-const EndnoteRange* endnote_range_at(const Story& story, std::uint64_t position) {
-    const auto& ranges = story.endnote_ranges;
-    const auto found = std::lower_bound(
-        ranges.begin(), ranges.end(), position,
-        [](const EndnoteRange& range, std::uint64_t p) { return range.position < p; });
-    return found != ranges.end() && found->position == position ? &*found : nullptr;
-}
-
 // GCC 12 warns falsely (-Wmaybe-uninitialized) on these optionals, each reset before use.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
@@ -176,8 +168,8 @@ const EndnoteRange* endnote_range_at(const Story& story, std::uint64_t position)
 // content writer open and close them without writing anything.
 class InlineSourceWalk {
 public:
-    InlineSourceWalk(const Document& document, const Story& story, UidSet& ids)
-        : document_(document), story_(story), ids_(ids) {}
+    InlineSourceWalk(const WriterContext& context, const Story& story, UidSet& ids)
+        : context_(context), document_(context.document), story_(story), ids_(ids) {}
 
     void walk(const ContentPiece& piece) {
         source_end_.reset();
@@ -200,7 +192,8 @@ private:
             source_end_.reset();
         }
         if (!endnote_end_) {
-            if (const EndnoteRange* range = endnote_range_at(story_, p)) {
+            const EndnoteRange* range = endnote_range_at(story_, p);
+            if (range != nullptr && writes_endnote_range(context_, *range)) {
                 source_end_.reset();
                 endnote_end_ = p + range->length;
                 endnote_began_ = p;
@@ -221,6 +214,7 @@ private:
         source_end_ = span->position + span->length;
     }
 
+    const WriterContext& context_;
     const Document& document_;
     const Story& story_;
     UidSet& ids_;
@@ -234,7 +228,7 @@ private:
 void add_written_source_ids(const WriterContext& context, const Story& story, UidSet& ids) {
     if (story.hyperlink_sources.empty()) return;
     const Document& document = context.document;
-    InlineSourceWalk inline_sources(document, story, ids);
+    InlineSourceWalk inline_sources(context, story, ids);
     // The texts the story part writes, nested ones too: a source in a
     // footnote or a cell is as much in the package as one in the story's
     // own text.
@@ -273,10 +267,19 @@ void add_written_destination_ids(const WriterContext& context, const Story& stor
 
 void write_text_source_elements(const WriterContext& context, XmlWriter& writer,
                                 const HyperlinkTextSource& source) {
-    if (source.cross_reference_format_uid) {
+    const std::optional<std::uint32_t> format = source.cross_reference_format_uid;
+    // A cross-reference source must name its format, and only a written one.
+    const bool format_written = format && context.document.cross_reference_formats.contains(*format);
+    if (format && !format_written) {
+        push_writer_warning(context, "cross-reference format not written", [&] {
+            return "cross-reference source " + std::to_string(source.uid) + ": format " +
+                   std::to_string(*format) + " is not written; written as a plain hyperlink source";
+        });
+    }
+    if (format_written) {
         writer.start_element("CrossReferenceSource");
         writer.set_attribute("Self", format_object_ref(source.uid));
-        writer.set_attribute("AppliedFormat", format_object_ref(*source.cross_reference_format_uid));
+        writer.set_attribute("AppliedFormat", format_object_ref(*format));
     } else {
         writer.start_element("HyperlinkTextSource");
         writer.set_attribute("Self", format_object_ref(source.uid));

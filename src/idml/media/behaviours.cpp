@@ -9,6 +9,7 @@
 #include "idml/ui/ui_language.hpp"
 #include "idml/lookup.hpp"
 #include "idml/spreads/spread_part.hpp"
+#include "idml/spreads/written_links.hpp"
 #include "idml/xml_writer.hpp"
 #include "model/document.hpp"
 #include "model/seen_uids.hpp"
@@ -101,15 +102,33 @@ void set_zoom(const WriterContext& context, XmlWriter& writer, const Behaviour& 
     }
 }
 
-std::string field_refs(const std::vector<ShowHideField>& fields, bool show) {
+// Behaviours name only the page items that the package writes.
+bool names_written_item(const WriterContext& context, const Behaviour& behaviour, std::uint32_t uid,
+                        std::string_view what) {
+    if (written_links(context).items.contains(uid)) return true;
+    push_writer_warning(context, "behaviour reference not written", [&] {
+        return "behaviour " + std::to_string(behaviour.uid) + ": " + std::string(what) + " " +
+               std::to_string(uid) + " is not written; left out";
+    });
+    return false;
+}
+
+std::string field_refs(const WriterContext& context, const Behaviour& behaviour, bool show) {
     std::string refs;
     SeenUids seen;
-    for (const ShowHideField& field : fields) {
+    for (const ShowHideField& field : behaviour.kind.fields) {
         if (field.show != show || !seen.first_time(field.uid)) continue;
+        if (!names_written_item(context, behaviour, field.uid, "field")) continue;
         if (!refs.empty()) refs += ' ';
         refs += format_object_ref(field.uid);
     }
     return refs;
+}
+
+void set_state_object(const WriterContext& context, XmlWriter& writer, const Behaviour& behaviour) {
+    if (names_written_item(context, behaviour, behaviour.kind.state_object, "multi-state object")) {
+        writer.set_attribute("AssociatedMultiStateObject", format_object_ref(behaviour.kind.state_object));
+    }
 }
 
 std::string signed_decimal(std::uint32_t value) {
@@ -144,16 +163,16 @@ std::optional<std::pair<std::string_view, std::string>> write_kind_attributes(
         case K::ClearForm:
         case K::PrintForm: break;
         case K::ShowHideFields:
-            writer.set_attribute("FieldsToHide", field_refs(kind.fields, false));
-            writer.set_attribute("FieldsToShow", field_refs(kind.fields, true));
+            writer.set_attribute("FieldsToHide", field_refs(context, behaviour, false));
+            writer.set_attribute("FieldsToShow", field_refs(context, behaviour, true));
             break;
         case K::GotoState:
-            writer.set_attribute("AssociatedMultiStateObject", format_object_ref(kind.state_object));
+            set_state_object(context, writer, behaviour);
             writer.set_attribute("GoBackOnRollOff", "false");
             return std::pair<std::string_view, std::string>{"Statetype", signed_decimal(kind.state)};
         case K::GotoNextState:
         case K::GotoPreviousState:
-            writer.set_attribute("AssociatedMultiStateObject", format_object_ref(kind.state_object));
+            set_state_object(context, writer, behaviour);
             writer.set_attribute("LoopsToNextOrPrevious", "true");
             break;
         case K::Movie:

@@ -9,6 +9,7 @@
 #include "idml/attrs/rows.hpp"
 #include "idml/context.hpp"
 #include "idml/spreads/graphic_attributes.hpp"
+#include "idml/styles/name_clashes.hpp"
 #include "idml/styles/resolved_object_style.hpp"
 #include "idml/xml_writer.hpp"
 #include "model/document.hpp"
@@ -52,7 +53,8 @@ bool enables(const ObjectStyle& style, std::uint32_t category) {
 // The item's style as stored, not merged with its BasedOn chain.
 const ObjectStyle* style_record(const WriterContext& context, const PageItem& item) {
     if (!item.applied_object_style) return nullptr;
-    const auto found = context.document.object_styles.find(*item.applied_object_style);
+    const auto found =
+        context.document.object_styles.find(object_style_owning_self(context, *item.applied_object_style));
     return found == context.document.object_styles.end() ? nullptr : &found->second;
 }
 

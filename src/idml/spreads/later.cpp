@@ -2,6 +2,7 @@
 
 #include "idml/spreads/graphic_attributes.hpp"
 #include "idml/spreads/overprint.hpp"
+#include "idml/styles/name_clashes.hpp"
 #include "idml/styles/references.hpp"
 #include "idml/styles/resolved_object_style.hpp"
 
@@ -10,7 +11,7 @@ namespace quib {
 std::optional<std::string> format_object_style_reference(const WriterContext& context,
                                                          std::optional<std::uint32_t> style) {
     if (!style) return std::nullopt;
-    return format_object_style_reference(context, *style);
+    return format_object_style_reference(context, object_style_owning_self(context, *style));
 }
 
 void write_graphic_and_overprint_attributes(const WriterContext& context, XmlWriter& writer,

@@ -51,13 +51,12 @@ std::optional<std::string> layer_reference(const WriterContext& context, std::ui
     if (links.layers.contains(layer)) return format_object_ref(layer);
     if (!links.layer_warned) {
         links.layer_warned = true;
-        const std::string named = "layer " + std::to_string(layer) + " is named but not written";
         push_writer_warning(context, links.first_layer
-                                         ? named + "; references to it and to any other layer not "
-                                                   "written name layer " +
+                                         ? "layer " + std::to_string(layer) +
+                                               " is named but not written; references to it and to "
+                                               "any other layer not written name layer " +
                                                std::to_string(*links.first_layer)
-                                         : named + ", nor is any other layer; references to layers "
-                                                   "are left out");
+                                         : "no layer is written; references to layers are left out");
     }
     if (!links.first_layer) return std::nullopt;
     return format_object_ref(*links.first_layer);

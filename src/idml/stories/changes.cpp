@@ -7,6 +7,7 @@
 #include "idml/designmap/families.hpp"
 #include "idml/format.hpp"
 #include "idml/stories/content.hpp"
+#include "idml/stories/endnote_ranges.hpp"
 #include "idml/stories/inline_lookups.hpp"
 #include "idml/xml_writer.hpp"
 #include "model/document.hpp"
@@ -437,6 +438,8 @@ void close_inline_change(ContentWalk& walk) {
 bool write_footnote_or_endnote(ContentWalk& walk, std::uint64_t position) {
     const Story& story = walk.story;
     if (const auto endnote = story.endnotes.find(position); endnote != story.endnotes.end()) {
+        // An endnote left out for its range leaves its character as text.
+        if (!writes_endnote(walk.context, endnote->second)) return false;
         walk.prepare_element();
         walk.writer.write_empty_element(
             "Endnote", {{"Self", format_object_ref(endnote->second.uid)},

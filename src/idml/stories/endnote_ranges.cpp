@@ -1,17 +1,27 @@
 #include "idml/stories/endnote_ranges.hpp"
 
 #include <algorithm>
+#include <memory>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "idml/format.hpp"
 #include "idml/stories/changes.hpp"
+#include "idml/stories/content.hpp"
 #include "idml/stories/inline_steps.hpp"
 #include "idml/stories/walk.hpp"
+#include "idml/stories/written_texts.hpp"
 #include "idml/xml_writer.hpp"
+#include "model/document.hpp"
 #include "model/stories/story.hpp"
 
 namespace quib {
 
 namespace {
+
+constexpr char32_t kEndnoteCharacter = 0x0004;
 
 // Closes the open EndnoteRange after what was opened inside it.
 void end_endnote_range(ContentWalk& walk) {
@@ -22,18 +32,120 @@ void end_endnote_range(ContentWalk& walk) {
     walk.endnote_range_end.reset();
 }
 
+// An endnote range or an endnote where a story's walk would write it, and
+// the UID it names: the range's endnote, the endnote's range.
+struct Placed {
+    bool range = false;
+    std::uint32_t story = 0;
+    std::uint32_t uid = 0;
+    std::uint32_t names = 0;
+};
+
+// What the walks of the story's written texts would place, in their order:
+// ranges as walk_endnote_range opens them, endnotes at the characters that
+// no marker takes.
+void add_placed(const WriterContext& context, const Story& story, std::vector<Placed>& placed) {
+    if (story.endnotes.empty() && story.endnote_ranges.empty()) return;
+    for_each_written_text(context, story, [&](std::span<const ContentPiece> pieces) {
+        for (const ContentPiece& piece : pieces) {
+            bool open = false;
+            std::uint64_t open_end = 0;
+            std::uint64_t position = piece.start;
+            for (std::size_t i = 0; i < piece.text.size();) {
+                const Utf8Char c = next_text_character(piece.text, i);
+                if (open && open_end == position) open = false;
+                if (const EndnoteRange* range = open ? nullptr : endnote_range_at(story, position)) {
+                    open = true;
+                    open_end = position + range->length;
+                    placed.push_back({true, story.uid, range->uid, range->endnote_uid});
+                }
+                if (c.code == kEndnoteCharacter && !marker_takes_character(story, position)) {
+                    if (const auto endnote = story.endnotes.find(position); endnote != story.endnotes.end()) {
+                        placed.push_back({false, story.uid, endnote->second.uid, endnote->second.endnote_uid});
+                    }
+                }
+                i += c.length;
+                position += c.code > 0xFFFF ? 2 : 1;
+            }
+        }
+    });
+}
+
+// Of the placed ranges and endnotes, those whose partner is placed and kept
+// in turn: leaving one out leaves out every one that names it.
+WrittenEndnotes keep_partnered(const WriterContext& context, const std::vector<Placed>& placed) {
+    WrittenEndnotes written;
+    // By the UID named: the ranges that name an endnote, the endnotes that name a range.
+    std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> ranges_naming, endnotes_naming;
+    for (const Placed& p : placed) {
+        (p.range ? written.ranges : written.endnotes).insert(p.uid);
+        (p.range ? ranges_naming : endnotes_naming)[p.names].push_back(p.uid);
+    }
+    // (is a range, UID) of what is left out, worked off one by one.
+    std::vector<std::pair<bool, std::uint32_t>> leaving;
+    for (const Placed& p : placed) {
+        if (!(p.range ? written.endnotes : written.ranges).contains(p.names)) leaving.emplace_back(p.range, p.uid);
+    }
+    while (!leaving.empty()) {
+        const auto [range, uid] = leaving.back();
+        leaving.pop_back();
+        if ((range ? written.ranges : written.endnotes).erase(uid) == 0) continue;
+        const auto& naming = range ? endnotes_naming : ranges_naming;
+        if (const auto found = naming.find(uid); found != naming.end()) {
+            for (const std::uint32_t other : found->second) leaving.emplace_back(!range, other);
+        }
+    }
+    UidSet warned_ranges, warned_endnotes;
+    for (const Placed& p : placed) {
+        if ((p.range ? written.ranges : written.endnotes).contains(p.uid)) continue;
+        if (!(p.range ? warned_ranges : warned_endnotes).insert(p.uid).second) continue;
+        push_writer_warning(context, "endnote range left out", [&] {
+            const std::string what = p.range ? "endnote range " : "endnote ";
+            const std::string partner = p.range ? "endnote " : "endnote range ";
+            return "story " + std::to_string(p.story) + ": " + what + std::to_string(p.uid) +
+                   " names " + partner + std::to_string(p.names) + ", which is not written; left out";
+        });
+    }
+    return written;
+}
+
 }  // namespace
+
+const WrittenEndnotes& written_endnotes(const WriterContext& context) {
+    if (!context.written_endnotes) {
+        std::vector<Placed> placed;
+        for (const Story& story : context.document.stories) add_placed(context, story, placed);
+        if (context.document.xml_story) add_placed(context, *context.document.xml_story, placed);
+        context.written_endnotes = std::make_shared<WrittenEndnotes>(keep_partnered(context, placed));
+    }
+    return *context.written_endnotes;
+}
+
+bool writes_endnote_range(const WriterContext& context, const EndnoteRange& range) {
+    const WrittenEndnotes& written = written_endnotes(context);
+    return written.ranges.contains(range.uid) && written.endnotes.contains(range.endnote_uid);
+}
+
+bool writes_endnote(const WriterContext& context, const EndnoteMarker& endnote) {
+    const WrittenEndnotes& written = written_endnotes(context);
+    return written.endnotes.contains(endnote.uid) && written.ranges.contains(endnote.endnote_uid);
+}
+
+const EndnoteRange* endnote_range_at(const Story& story, std::uint64_t position) {
+    const auto& ranges = story.endnote_ranges;
+    const auto found = std::lower_bound(
+        ranges.begin(), ranges.end(), position,
+        [](const EndnoteRange& range, std::uint64_t p) { return range.position < p; });
+    return found != ranges.end() && found->position == position ? &*found : nullptr;
+}
 
 void walk_endnote_range(ContentWalk& walk, std::uint64_t position) {
     if (walk.endnote_range_end) {
         if (*walk.endnote_range_end != position) return;
         end_endnote_range(walk);
     }
-    const auto& ranges = walk.story.endnote_ranges;
-    const auto found = std::lower_bound(
-        ranges.begin(), ranges.end(), position,
-        [](const EndnoteRange& range, std::uint64_t p) { return range.position < p; });
-    if (found == ranges.end() || found->position != position) return;
+    const EndnoteRange* found = endnote_range_at(walk.story, position);
+    if (found == nullptr || !writes_endnote_range(walk.context, *found)) return;
     walk.write_pending();
     close_inline_change(walk);
     close_inline_hyperlink_source(walk);

@@ -12,7 +12,6 @@ namespace {
 
 constexpr char32_t kFootnoteMarker = 0x0004;
 constexpr char32_t kTableMarker = 0x0016;
-constexpr char32_t kZeroWidthNoBreakSpace = 0xFEFF;
 
 // The content writer's walk reduced to the places where it enters a nested
 // text; `depth` counts the levels as NestedTextScope does.
@@ -39,19 +38,10 @@ public:
 private:
     void at(std::uint64_t position, char32_t code, std::uint32_t depth) {
         deleted_texts(position, depth);
-        // Page references, notes, destinations and XML markers take the
-        // character's place (steps 6 to 9 of the walk).
-        const bool marker = story_.xml_nodes.contains(position);
-        bool consumed = marker || story_.text_destinations.contains(position);
-        if (story_.page_references.contains(position) &&
-            !(code == kZeroWidthNoBreakSpace && marker)) {
-            consumed = true;
-        }
         if (const auto note = story_.notes.find(position); note != story_.notes.end()) {
-            consumed = true;
             nested(note->second.text_ranges, false, depth);
         }
-        if (consumed) return;
+        if (marker_takes_character(story_, position)) return;
         if (code == kFootnoteMarker && !story_.endnotes.contains(position)) {
             if (const auto found = story_.footnotes.find(position); found != story_.footnotes.end()) {
                 nested(found->second.text_ranges, false, depth);
@@ -95,6 +85,11 @@ private:
 };
 
 }  // namespace
+
+bool marker_takes_character(const Story& story, std::uint64_t position) {
+    return story.xml_nodes.contains(position) || story.text_destinations.contains(position) ||
+           story.notes.contains(position) || story.page_references.contains(position);
+}
 
 void for_each_written_text(const WriterContext& context, const Story& story,
                            const std::function<void(std::span<const ContentPiece>)>& visit) {

@@ -20,6 +20,11 @@ struct WriterContext;
 // at a dropped paragraph mark, a footnote or table whose character a page
 // reference, note, destination or XML marker takes, a table anchored in
 // its own cell, and text nested deeper than the writer goes.
+// Whether a page reference, note, destination or XML marker takes the
+// character's place in the walk (steps 6 to 9), so that the character
+// itself is not written.
+bool marker_takes_character(const Story& story, std::uint64_t position);
+
 void for_each_written_text(const WriterContext& context, const Story& story,
                            const std::function<void(std::span<const ContentPiece>)>& visit);
 

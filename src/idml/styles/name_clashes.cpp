@@ -13,39 +13,48 @@ namespace {
 // The first style of each Self keeps it; every later one is left out.
 class SelfOwners {
 public:
-    SelfOwners(const WriterContext& context, UidSet& left_out) : context_(context), left_out_(left_out) {}
+    SelfOwners(const WriterContext& context, StylesNamedAlike& found) : context_(context), found_(found) {}
 
-    void claim(std::uint32_t uid, std::string self) {
+    // Gives the style that keeps the Self.
+    std::uint32_t claim(std::uint32_t uid, std::string self) {
         const auto [owner, first] = owners_.try_emplace(std::move(self), uid);
-        if (first || owner->second == uid) return;
-        left_out_.insert(uid);
+        if (first || owner->second == uid) return uid;
+        found_.left_out.insert(uid);
         push_writer_warning(context_, "style name taken", [&] {
             return "style " + std::to_string(uid) + " has the same name as style " +
                    std::to_string(owner->second) + "; left out";
         });
+        return owner->second;
     }
 
 private:
     const WriterContext& context_;
-    UidSet& left_out_;
+    StylesNamedAlike& found_;
     std::unordered_map<std::string, std::uint32_t> owners_;
 };
 
 }  // namespace
 
-UidSet find_styles_named_alike(const WriterContext& context) {
+StylesNamedAlike find_styles_named_alike(const WriterContext& context) {
     const Document& document = context.document;
-    UidSet left_out;
-    SelfOwners object_owners(context, left_out);
+    StylesNamedAlike found;
+    SelfOwners object_owners(context, found);
     for (const auto& [uid, style] : document.object_styles) {
         if (context.long_named_styles.contains(uid)) continue;
         std::string self = "ObjectStyle/";
         append_escaped_name(self, qualify_style_name(context, uid, style.name, style.builtin));
-        object_owners.claim(uid, std::move(self));
+        if (const std::uint32_t owner = object_owners.claim(uid, std::move(self)); owner != uid) {
+            found.object_style_owners.emplace(uid, owner);
+        }
     }
-    SelfOwners toc_owners(context, left_out);
+    SelfOwners toc_owners(context, found);
     for (const TocStyle& style : document.toc_styles) toc_owners.claim(style.uid, toc_style_self_id(style));
-    return left_out;
+    return found;
+}
+
+std::uint32_t object_style_owning_self(const WriterContext& context, std::uint32_t uid) {
+    const auto owner = context.object_style_owners.find(uid);
+    return owner == context.object_style_owners.end() ? uid : owner->second;
 }
 
 }  // namespace quib

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "idml/context.hpp"
+#include "idml/styles/name_clashes.hpp"
 #include "idml/styles/object_style_element.hpp"
 #include "model/document.hpp"
 
@@ -97,7 +98,9 @@ const ObjectStyle* find_root_object_style(const WriterContext& context) {
 }
 
 std::shared_ptr<const ResolvedObjectStyle> resolve_applied_object_style(
-    const WriterContext& context, std::uint32_t uid) {
+    const WriterContext& context, std::uint32_t applied) {
+    // The item names the style that keeps the Self, and is written against it.
+    const std::uint32_t uid = object_style_owning_self(context, applied);
     // The cache is only looked at and filled here, never held across the
     // walk: building a style's element uses the context again.
     if (auto found = context.resolved_object_styles.find(uid);

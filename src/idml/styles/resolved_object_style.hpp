@@ -55,8 +55,10 @@ bool is_root_object_style(const ObjectStyle& style);
 // The first root object style in UID order, if any.
 const ObjectStyle* find_root_object_style(const WriterContext& context);
 
-// The merged record of the style with that UID, or none when the document has
-// no such style. Found records are cached in the context.
+// The merged record of the style that an item applying the UID names (the
+// style kept with its Self when it was left out as a name clash), or none
+// when the document has no such style. Found records are cached in the
+// context.
 std::shared_ptr<const ResolvedObjectStyle> resolve_applied_object_style(
     const WriterContext& context, std::uint32_t uid);
 

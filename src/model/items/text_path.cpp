@@ -161,6 +161,9 @@ Expected<std::optional<TextPath>> read_text_path(Reader& reader, std::uint32_t i
     }
     TextPath path;
     path.uid = *path_uid;
+    // Version 8 documents repeat the UID, and every later field follows it
+    // 4 bytes on.
+    if (Cursor peek = c; peek.read_u32() == *path_uid) c = peek;
     auto effects = c.read_bytes(8);
     if (!effects) return failed(effects.error());
     const ByteOrder order = reader.byte_order();

@@ -118,7 +118,8 @@ TEST(CompositionTableWriterTest, IndexHeaderSetNames) {
 TEST(ListAndGridWriterTest, NumberingListsNamedGridsAndMotionPresets) {
     Document document = document_of_version(16);
     // The defaults name the [Default] list: a document without it gets it
-    // first, from the defaults, with a warning.
+    // first, from the defaults; with a warning only when the document has
+    // lists of its own.
     const std::string standard =
         "<NumberingList Self=\"NumberingList/$ID/[Default]\" Name=\"$ID/[Default]\" "
         "ContinueNumbersAcrossStories=\"false\" ContinueNumbersAcrossDocuments=\"false\" />";
@@ -143,7 +144,7 @@ TEST(ListAndGridWriterTest, NumberingListsNamedGridsAndMotionPresets) {
         std::vector<std::string> warnings;
     };
     const ListCase list_cases[] = {
-        {"no list", {}, standard, {from_defaults}},
+        {"no list", {}, standard, {}},
         {"only a list of its own", {list}, standard + "\n" + steps, {from_defaults}},
         {"its own default list", {list, document_default}, steps + "\n" + own_default, {}},
     };

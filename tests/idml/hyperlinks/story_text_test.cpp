@@ -51,6 +51,7 @@ Document hyperlink_document() {
     xref.hidden = true;
     xref.cross_reference_format_uid = 0x70;
     document.hyperlink_text_sources[0x81] = xref;
+    document.cross_reference_formats[0x70].name = "Page";
     document.hyperlink_text_sources[0x82] = source(0x82, "Other");
     HyperlinkTextSource toc = source(0x83, "Toc");
     toc.toc_anchor = TocTextAnchor{2, "Anchor \"1\"", 5, "1\t2\x01", 3};
@@ -246,7 +247,8 @@ TEST(StoryHypertext, SourcesAmongInsertions) {
             story.tracked_changes.push_back({{{"Ann", 0, 2}}, position, length});
         }
         story.endnote_ranges = c.endnote_ranges;
-        const WriterContext context(document, "doc.indd");
+        const Document holding = with_endnote_partners(document, story, c.ranges);
+        const WriterContext context(holding, "doc.indd");
         const Outline outline = fixture::stories::outline(written_content(context, c.ranges, story));
         EXPECT_EQ(outline.fault, "");
         EXPECT_EQ(outline.shape, c.expected);
@@ -436,7 +438,8 @@ TEST(StoryHypertext, SourcesDesignmapMayName) {
         story.hyperlink_sources = c.spans;
         story.xml_nodes = c.xml_nodes;
         story.endnote_ranges = c.endnote_ranges;
-        document.stories = {story};
+        document.stories.clear();
+        document = with_endnote_partners(std::move(document), story, story.text_ranges);
         const UidSet ids = collect_story_source_ids(WriterContext(document, "doc.indd"));
         EXPECT_EQ(ids, UidSet(c.expected.begin(), c.expected.end()));
         const Parsed parsed = parse(written(document, story.text_ranges, story));

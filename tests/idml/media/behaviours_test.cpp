@@ -19,8 +19,9 @@ using fixture::ByteVec;
 using fixture::ByteWriter;
 using fixture::Written;
 
-// A document whose one page item places the movie 0x70 (the sound 0x71 is
-// not written).
+// A document whose page item 0x30 places the movie 0x70 (the sound 0x71 is
+// not written), with the fields 0x51 to 0x53 and the multi-state object 0x60
+// that behaviours name (0x54 and 0x61 are not written).
 Document document_with_movie(std::optional<std::string> black_swatch = std::nullopt) {
     Document document = fixture::document_of_version(16);
     Spread spread;
@@ -30,6 +31,7 @@ Document document_with_movie(std::optional<std::string> black_swatch = std::null
     movie.uid = 0x70;
     item.media = {movie};
     spread.items = {item};
+    for (std::uint32_t uid : {0x51u, 0x52u, 0x53u, 0x60u}) spread.items.emplace_back().uid = uid;
     document.spreads = {spread};
     document.xmp_black_swatch_name = std::move(black_swatch);
     return document;
@@ -53,6 +55,7 @@ TEST(BehaviourWriterTest, EveryKindFromDataChunkToElement) {
             ByteVec settings;
             std::string element;  // from the element name to the end of the kind's attributes
             std::string properties;  // the Properties child, or empty
+            std::string warning = "";  // the one warning, or empty
         };
         const std::string tail = " Name=\"Go\" EnableBehavior=\"true\" BehaviorEvent=\"MouseUp\"";
         const Case cases[] = {
@@ -82,6 +85,13 @@ TEST(BehaviourWriterTest, EveryKindFromDataChunkToElement) {
             // A field listed again keeps its first place.
             {0x15636, w().u32(5).u32(0x51).u32(1).u32(0x52).u32(0).u32(0x51).u32(1).u32(0x53).u32(1).u32(0x52).u32(0).take(),
              "ShowHideFieldsBehavior Self=\"u50\" FieldsToHide=\"u52\" FieldsToShow=\"u51 u53\"", ""},
+            // Fields and multi-state objects not written are left out.
+            {0x15636, w().u32(3).u32(0x51).u32(1).u32(0x54).u32(1).u32(0x52).u32(0).take(),
+             "ShowHideFieldsBehavior Self=\"u50\" FieldsToHide=\"u52\" FieldsToShow=\"u51\"", "",
+             "behaviour 80: field 84 is not written; left out"},
+            {0x15643, w().u32(0x61).u32(0).u16(0).u16(0).u32(3).take(),
+             "GotoNextStateBehavior Self=\"u50\" LoopsToNextOrPrevious=\"true\"", "",
+             "behaviour 80: multi-state object 97 is not written; left out"},
             {0x1563F, w().u32(0x60).u32(0).u16(0).u16(0).u32(0xFFFFFFFF).take(),
              "GotoStateBehavior Self=\"u50\" AssociatedMultiStateObject=\"u60\" GoBackOnRollOff=\"false\"",
              "<Statetype type=\"long\">-1</Statetype>"},
@@ -111,7 +121,8 @@ TEST(BehaviourWriterTest, EveryKindFromDataChunkToElement) {
                     : "<" + c.element + tail + ">\n\t<Properties>\n\t\t" + c.properties +
                           "\n\t</Properties>\n</" + name + ">";
             EXPECT_EQ(written.xml, expected);
-            EXPECT_TRUE(written.warnings.empty());
+            EXPECT_EQ(written.warnings,
+                      c.warning.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.warning});
         }
     }
 }

@@ -57,8 +57,7 @@ TEST(WrittenLinks, ItemsOnLayersNotWrittenStandOnTheFirstWrittenLayer) {
         {"no layer", {4, 5}, {0}, 0, 1, 1, "layer 0 is named but not written" + moved},
         {"several, and the active layer", {4, 5}, {0, 4, 0x99}, 4, 4, 3,
          "layer 4 is named but not written" + moved},
-        {"no layer written", {4}, {4, 0}, 4, 0, 0,
-         "layer 4 is named but not written, nor is any other layer; references to layers are left out"},
+        {"no layer written", {4}, {4, 0}, 4, 0, 0, "no layer is written; references to layers are left out"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

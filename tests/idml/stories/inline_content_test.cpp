@@ -52,7 +52,8 @@ Document document_with_users() {
 
 std::string shape_of(const std::vector<TextRange>& ranges, const Story& story,
                      const Document& document = Document{}) {
-    const WriterContext context(document, "doc.indd");
+    const Document holding = with_endnote_partners(document, story, ranges);
+    const WriterContext context(holding, "doc.indd");
     const std::string xml = written_content(context, ranges, story);
     const Outline result = outline(xml);
     EXPECT_EQ(result.fault, "") << xml;
@@ -326,14 +327,14 @@ TEST(InlineContent, NotesFootnotesAndEndnotes) {
     });
 
     // The attributes, in their order.
-    const Document document = document_with_users();
-    const WriterContext context(document, "doc.indd");
     Story story;
     story.notes[1] = Note{{range_at("n", 10)}, "Ann", kEpoch + kSecond, kEpoch + 2 * kSecond, 0x30};
     story.endnote_ranges = {{0, 1, 0x70, 0x5a}};
     story.endnotes[2] = EndnoteMarker{0x5a, 0x70};
-    const std::string xml =
-        written_content(context, consecutive_ranges({"a\uFEFF\x04"}), story);
+    const std::vector<TextRange> ranges = consecutive_ranges({"a\uFEFF\x04"});
+    const Document document = with_endnote_partners(document_with_users(), story, ranges);
+    const WriterContext context(document, "doc.indd");
+    const std::string xml = written_content(context, ranges, story);
     for (const std::string expected : {
              "<EndnoteRange Self=\"u70\" SourceEndnote=\"u5a\"><Content>a</Content></EndnoteRange>",
              "<Note Collapsed=\"false\" CreationDate=\"1970-01-01T00:00:01\" "
@@ -578,7 +579,8 @@ TEST(InlineContent, RandomStoriesKeepTheirText) {
         for (std::uint32_t key = 1; key <= 3; ++key) {
             document.xml_elements[{1, key}] = XmlElement{"di" + std::to_string(key), "t", {}, {}};
         }
-        const WriterContext context(document, "doc.indd");
+        const Document holding = with_endnote_partners(document, story, ranges);
+        const WriterContext context(holding, "doc.indd");
         const std::string xml = written_content(context, ranges, story);
         const Outline result = outline("<Story>" + xml + "</Story>");
         EXPECT_EQ(result.fault, "") << xml;

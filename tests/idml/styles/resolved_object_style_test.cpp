@@ -43,6 +43,11 @@ TEST(ResolvedObjectStyleTest, Chains) {
         {"no root: the chain alone",
          {object_style(2, "A", false, 3), with_fill(object_style(3, "B"), kRedInkSwatch)}, 2,
          "Swatch/None", "(absent)"},
+        // Its items name the style kept with its Self, and are written against it.
+        {"a style left out as its name gives an earlier style's Self",
+         {root_object_style(1), with_fill(object_style(2, "A", false, 1), kBlackSwatch),
+          with_fill(object_style(3, "A", false, 1), kRedInkSwatch)},
+         3, "Color/Black", "0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

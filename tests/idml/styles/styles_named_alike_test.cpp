@@ -123,5 +123,51 @@ TEST(StylesNamedAlikeTest, TheFirstKeepsTheSelfAndReferencesResolve) {
     }
 }
 
+// Items of an object style left out for its name name the Self it shares
+// with the style kept, as text styles that clash do.
+TEST(StylesNamedAlikeTest, ItemsOfAnObjectStyleLeftOutNameTheSelfKept) {
+    constexpr ByteOrder o = ByteOrder::Little;
+    constexpr std::uint32_t kSpread = 0x600, kLayerObject = 0x601, kRectangleClass = 0x6201;
+    const auto named = [](std::uint32_t based_on, std::string_view name) {
+        return std::vector<fixture::Chunk>{{0x1B907, fixture::styles::object_style_name_record(o, based_on, name)}};
+    };
+    const auto rectangle = [](std::uint32_t style) {
+        return std::vector<fixture::Chunk>{{0x15B, fixture::counted(o, {}, true)},
+                                           {0x1B916, fixture::u32s(o, {style})}};
+    };
+    // Items 0x610 to 0x612 apply the kept style, the one left out and the one
+    // based on it.
+    std::vector<fixture::ObjectSpec> objects =
+        StyleObjects(o)
+            .object(0x500, 0x1B901, named(0, "Frame"))
+            .object(0x501, 0x1B901, named(0, "Frame"))
+            .object(0x502, 0x1B901, named(0x501, "Child"))
+            .object(kSpread, 0x501, {{0x503, fixture::counted(o, {kLayerObject}, true)}})
+            .object(kLayerObject, 0x301,
+                    {{0x302, fixture::u32s(o, {fixture::hostile_names::kBasicLayer})},
+                     {0x303, fixture::counted(o, {0x610, 0x611, 0x612}, true)}})
+            .object(0x610, kRectangleClass, rectangle(0x500))
+            .object(0x611, kRectangleClass, rectangle(0x501))
+            .object(0x612, kRectangleClass, rectangle(0x502))
+            .take();
+    auto converted = fixture::convert_fixture(fixture::styles::document_applying_styles(
+        {}, std::move(objects), {{fixture::hostile_names::kBasicParagraphStyle, 0}}, {kSpread}));
+    ASSERT_TRUE(converted) << fixture::error_text(converted);
+    EXPECT_EQ(converted->warnings, std::vector<std::string>{left_out(0x501, 0x500)});
+    const std::string& spread = converted->parts.at("Spreads/Spread_u600.xml");
+    std::vector<std::pair<std::string, std::string>> applied;
+    const std::regex pattern("<Polygon Self=\"([^\"]*)\"[^>]* AppliedObjectStyle=\"([^\"]*)\"");
+    for (auto it = std::sregex_iterator(spread.begin(), spread.end(), pattern); it != std::sregex_iterator();
+         ++it) {
+        applied.emplace_back((*it)[1], (*it)[2]);
+    }
+    EXPECT_EQ(applied, (std::vector<std::pair<std::string, std::string>>{
+                           {"u610", "ObjectStyle/Frame"}, {"u611", "ObjectStyle/Frame"},
+                           {"u612", "ObjectStyle/Child"}}))
+        << spread;
+    const fixture::PackageReferences references = fixture::check_package_references(converted->package);
+    EXPECT_TRUE(references.sound()) << fixture::describe(references);
+}
+
 }  // namespace
 }  // namespace quib

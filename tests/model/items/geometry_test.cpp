@@ -1,11 +1,13 @@
 // Path geometry, shape kinds, bounds, text paths and master page settings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "expect_error.hpp"
 #include "item_fixtures.hpp"
+#include "link_fixtures.hpp"
 #include "model/items/master_settings.hpp"
 #include "model/items/paths.hpp"
 #include "model/items/text_path.hpp"
@@ -211,6 +213,60 @@ TEST_P(GeometryTest, TextPathAndFrameOwners) {
     ASSERT_TRUE(none);
     EXPECT_FALSE(*none);
     EXPECT_EQ(error_text(read_text_path(reader, 10)), data_ends(22));
+}
+
+// A version 8 document holds the text path's UID twice, and every later
+// field 4 bytes on. Its line's text runs from 0 to the length of the
+// line's straight path; read at the documented offsets, the end bracket
+// would take half the UID and half a float, and the effects would be lost.
+TEST_P(GeometryTest, TextPathOfVersionEightRepeatsItsUid) {
+    const ByteOrder o = order();
+    constexpr double kLength = 198.5555841571825;
+    EXPECT_NEAR(kLength, std::hypot(468 - 327.6, -348 + 207.6), 1e-12);
+    const ByteVec fields = join({u16s(o, {1, 4}), u32s(o, {3}), ByteVec{1, 0}, f64s(o, {0, kLength})});
+    const ByteVec repeated = join({u32s(o, {40, 40}), fields});
+    struct Case {
+        const char* name;
+        ByteVec chunk;
+        std::string error;  // of the item's warning; empty: the text path is written
+    };
+    const Case cases[] = {
+        {"documented layout", join({u32s(o, {40}), fields}), ""},
+        {"UID repeated", repeated, ""},
+        {"UID repeated, 33 bytes", ByteVec(repeated.begin(), repeated.end() - 1), data_ends(26)},
+    };
+    const std::string written =
+        "<TextPath Self=\"u28\" ParentStory=\"n\" PathAlignment=\"CenterPathAlignment\" "
+        "TextAlignment=\"BaselineTextAlignment\" PathEffect=\"RainbowPathEffect\" "
+        "FlipPathEffect=\"Flipped\" PathSpacing=\"0\" StartBracket=\"0\" "
+        "EndBracket=\"198.5555841571825\" PreviousTextFrame=\"n\" NextTextFrame=\"n\"";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ItemDocument doc(o);
+        doc.version_major = 8;
+        // Line 5 from (327.6, -207.6) to (468, -348) on spread 2; its text
+        // path object 40 leads to no frame.
+        doc.object(5, kFrameClass,
+                   {{0x162B, join({u32s(o, {1, 2, 2}), f64s(o, {327.6, -207.6}), u32s(o, {2}),
+                                   f64s(o, {468, -348}), u16s(o, {1})})},
+                    {0xB30A, c.chunk}});
+        doc.object(40, 0xB320, {{0xB334, counted(o, {}, true)}});
+        doc.page(3);
+        doc.spread(2, 4, 0, {3, 5});
+        doc.list_spreads({2});
+        const fixture::links::Conversion converted = fixture::links::convert(doc);
+        ASSERT_TRUE(converted.document) << error_text(converted.document);
+        const std::string& spread = converted.parts.at("Spreads/Spread_u2.xml");
+        const std::string warning = "item 5: text on its path left out: " + c.error;
+        const auto warned = std::ranges::count(converted.warnings, warning);
+        if (c.error.empty()) {
+            EXPECT_EQ(fixture::links::occurrences(spread, written), 1u) << spread;
+            EXPECT_EQ(warned, 0);
+        } else {
+            EXPECT_EQ(fixture::links::occurrences(spread, "<TextPath "), 0u);
+            EXPECT_EQ(warned, 1);
+        }
+    }
 }
 
 TEST_P(GeometryTest, FrameOrientationCodes) {
