@@ -51,12 +51,14 @@ std::optional<std::string> layer_reference(const WriterContext& context, std::ui
     if (links.layers.contains(layer)) return format_object_ref(layer);
     if (!links.layer_warned) {
         links.layer_warned = true;
-        push_writer_warning(context, links.first_layer
-                                         ? "layer " + std::to_string(layer) +
-                                               " is named but not written; references to it and to "
-                                               "any other layer not written name layer " +
-                                               std::to_string(*links.first_layer)
-                                         : "no layer is written; references to layers are left out");
+        // Layer 0 is no layer: the warning names the UID only of a real one.
+        const std::string moved = std::to_string(links.first_layer.value_or(0));
+        push_writer_warning(
+            context, !links.first_layer ? std::string("no layer is written; references to layers are left out")
+                     : layer == 0 ? "an item is on no layer; items on no layer or on a layer not written name layer " + moved
+                                  : "layer " + std::to_string(layer) +
+                                        " is named but not written; references to it and to any other layer "
+                                        "not written name layer " + moved);
     }
     if (!links.first_layer) return std::nullopt;
     return format_object_ref(*links.first_layer);

@@ -54,7 +54,8 @@ TEST(WrittenLinks, ItemsOnLayersNotWrittenStandOnTheFirstWrittenLayer) {
         {"first layer of the list", {4, 5}, {4}, 0, 2, 2, "layer 4 is named but not written" + moved},
         {"no such layer", {4, 5}, {0x99}, 0, 2, 2, "layer 153 is named but not written" + moved},
         // The guide of layer 0 has no ItemLayer at all.
-        {"no layer", {4, 5}, {0}, 0, 1, 1, "layer 0 is named but not written" + moved},
+        {"no layer", {4, 5}, {0}, 0, 1, 1,
+         "an item is on no layer; items on no layer or on a layer not written name layer 5"},
         {"several, and the active layer", {4, 5}, {0, 4, 0x99}, 4, 4, 3,
          "layer 4 is named but not written" + moved},
         {"no layer written", {4}, {4, 0}, 4, 0, 0, "no layer is written; references to layers are left out"},
