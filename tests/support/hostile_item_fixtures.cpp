@@ -23,12 +23,12 @@ ByteVec document_of_items(items::ItemDocument& doc, const std::vector<std::uint3
     return doc.bytes();
 }
 
-// Frames without a chunk: the reader takes each for an empty rectangle.
+// Frames of an empty content list and nothing else: empty rectangles.
 std::vector<std::uint32_t> add_minimal_frames(items::ItemDocument& doc, std::size_t frames) {
     std::vector<std::uint32_t> uids(frames);
     for (std::size_t i = 0; i < frames; ++i) {
         uids[i] = kFirstFrame + static_cast<std::uint32_t>(i);
-        doc.object(uids[i], items::kFrameClass);
+        doc.item(uids[i], items::kFrameClass, {});
     }
     return uids;
 }

@@ -3,10 +3,10 @@
 // side in one group. Tests build them small; make_hostile writes them at the
 // sizes of about 4 MB that cost seconds before the repairs.
 //
-// Input size (little-endian, the document basics of hostile_names included):
-// about 27 KB plus 74 bytes per frame for every shape; the groups of the
-// deep shape add about 0.1 KB each. 6,000 frames give 0.47 MB, 54,000 frames
-// 4.0 MB.
+// Input size (little-endian, with the document basics of hostile_names):
+// about 74 bytes per frame over some 40 KB, alike for the three shapes (the
+// 99 groups add too little to show). 6,000 frames give 483,328 bytes
+// (0.48 MB), 54,000 frames 4,014,080 bytes (4.0 MB).
 #pragma once
 
 #include <cstddef>
@@ -24,7 +24,8 @@ inline constexpr std::size_t kDeepestGroups = 99;
 inline constexpr std::uint32_t kFirstGroup = 0x100;
 inline constexpr std::uint32_t kFirstFrame = 0x10000;
 
-// `frames` minimal frames (no chunk at all: an empty rectangle each) inside
+// `frames` minimal frames (an empty content list and nothing else: an empty
+// rectangle each, a 20-byte chunk run) inside
 // `depth` groups nested one in the other, the innermost holding the frames,
 // the outermost on the one spread.
 ByteVec deep_groups(std::size_t frames, std::size_t depth = kDeepestGroups);
