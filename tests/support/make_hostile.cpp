@@ -68,6 +68,7 @@ int main(int argc, char** argv) {
     write(folder + "/flat_group_6000.indd", flat_group(6000));
     write(folder + "/deep_groups_54000.indd", deep_groups(54000));
     write(folder + "/flat_group_54000.indd", flat_group(54000));
+    write(folder + "/minimal_frames_6000.indd", minimal_frames(6000));
     write(folder + "/minimal_frames_54000.indd", minimal_frames(54000));
     return 0;
 }

@@ -30,7 +30,6 @@ std::optional<std::string> format_object_style_reference(const WriterContext& co
 // object style.
 void write_graphic_and_overprint_attributes(const WriterContext& context, XmlWriter& writer,
                                             const PageItem& item, std::string_view element);
-AttributePairs gradient_attributes(const WriterContext& context, const PageItem& item);
 // Writes the item's transparency elements; the notes are values out of range.
 std::vector<RangeNote> write_transparency_elements(const WriterContext& context,
                                                    XmlWriter& writer, const PageItem& item,
