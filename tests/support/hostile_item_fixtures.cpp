@@ -23,7 +23,7 @@ ByteVec document_of_items(items::ItemDocument& doc, const std::vector<std::uint3
     return doc.bytes();
 }
 
-// Frames of an empty content list and nothing else: empty rectangles.
+// Frames of an empty content list and nothing else: empty polygons.
 std::vector<std::uint32_t> add_minimal_frames(items::ItemDocument& doc, std::size_t frames) {
     std::vector<std::uint32_t> uids(frames);
     for (std::size_t i = 0; i < frames; ++i) {

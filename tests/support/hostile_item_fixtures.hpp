@@ -24,10 +24,9 @@ inline constexpr std::size_t kDeepestGroups = 99;
 inline constexpr std::uint32_t kFirstGroup = 0x100;
 inline constexpr std::uint32_t kFirstFrame = 0x10000;
 
-// `frames` minimal frames (an empty content list and nothing else: an empty
-// rectangle each, a 20-byte chunk run) inside
-// `depth` groups nested one in the other, the innermost holding the frames,
-// the outermost on the one spread.
+// `frames` minimal frames (an empty content list and nothing else, a 20-byte
+// chunk run: an empty polygon each) inside `depth` groups nested one in the
+// other, the innermost holding the frames, the outermost on the one spread.
 ByteVec deep_groups(std::size_t frames, std::size_t depth = kDeepestGroups);
 
 // The same frames side by side in one group.

@@ -5,11 +5,15 @@
 #include <algorithm>
 #include <map>
 
+#include "converted_fixture.hpp"
 #include "cpu_timer.hpp"
+#include "expect_error.hpp"
+#include "hostile_item_fixtures.hpp"
 #include "idml/context.hpp"
 #include "idml/spreads/item_writer.hpp"
 #include "idml/xml_writer.hpp"
 #include "object_style_documents.hpp"
+#include "package_references.hpp"
 #include "tracker.hpp"
 #include "written_xml.hpp"
 #include "xml_attributes.hpp"
@@ -182,6 +186,45 @@ TEST(MemberAttributesTest, DeepGroupsCostAboutWhatTheirFramesCost) {
         }
     }
     EXPECT_LT(deep_seconds, 2.5 * flat_seconds) << "flat " << flat_seconds << " s, deep " << deep_seconds << " s";
+}
+
+std::size_t count_of(const std::string& text, std::string_view what) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+    return count;
+}
+
+// The item shapes that make_hostile writes at 4 MB, small: 99 groups are the
+// deepest the reader keeps with the frames below them, and each shape's
+// package holds every reference it makes.
+TEST(MemberAttributesTest, HostileItemShapesKeepEveryFrameUpToTheDeepestGroups) {
+    using namespace fixture::hostile_items;
+    constexpr std::size_t kFrames = 20;
+    struct Case {
+        const char* name;
+        fixture::ByteVec bytes;
+        std::size_t groups;
+        std::size_t polygons;
+        std::string first_warning;
+    };
+    const Case cases[] = {
+        {"deep groups", deep_groups(kFrames), kDeepestGroups, kFrames, ""},
+        {"one group deeper", deep_groups(kFrames, kDeepestGroups + 1), kDeepestGroups + 1, 0,
+         "item " + std::to_string(kFirstFrame) + " is nested more than 100 deep; left out"},
+        {"flat group", flat_group(kFrames), 1, kFrames, ""},
+        {"minimal frames", minimal_frames(kFrames), 0, kFrames, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto converted = fixture::convert_fixture(c.bytes);
+        ASSERT_TRUE(converted) << fixture::error_text(converted);
+        EXPECT_EQ(converted->warnings.empty() ? "" : converted->warnings.front(), c.first_warning);
+        const std::string& spread = converted->parts.at("Spreads/Spread_u3.xml");
+        EXPECT_EQ(count_of(spread, "<Group "), c.groups);
+        EXPECT_EQ(count_of(spread, "<Polygon "), c.polygons);
+        const fixture::PackageReferences references = fixture::check_package_references(converted->package);
+        EXPECT_TRUE(references.sound()) << fixture::describe(references);
+    }
 }
 
 }  // namespace
