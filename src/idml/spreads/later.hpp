@@ -19,8 +19,6 @@ namespace quib {
 struct WriterContext;
 class XmlWriter;
 
-using AttributePairs = std::vector<std::pair<std::string, std::string>>;
-
 // The applied object style's reference; none without one or for a UID the
 // document has no style for.
 std::optional<std::string> format_object_style_reference(const WriterContext& context,
