@@ -3,6 +3,7 @@
 // fill while the package is written.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -27,6 +28,7 @@ struct Document;
 struct GraphicAttribute;  // a page item's graphic attribute (idml/spreads/graphic_attributes.hpp)
 struct IndexTopic;
 struct InlineLookups;  // lookups of the inline story content (idml/stories/inline_lookups.hpp)
+struct KeptMemberAttributes;  // what groups take from their members (idml/spreads/member_attributes.hpp)
 struct PageItem;
 struct PageItemDefaults;  // the page-item defaults, mapped (idml/spreads/graphic_attributes.hpp)
 struct ResolvedObjectStyle;  // an object style with its BasedOn chain merged
@@ -132,6 +134,12 @@ struct WriterContext {
     // KeptGraphicAttributes).
     mutable const PageItem* kept_graphic_item = nullptr;
     mutable std::shared_ptr<const std::vector<GraphicAttribute>> kept_graphic_attributes;
+    // What groups and form fields take from their members, per item, while
+    // page items are written (see MemberAttributesScope).
+    mutable std::shared_ptr<KeptMemberAttributes> member_attributes;
+    // The ObjectExportOption of page items ([0]) and groups ([1]) that state
+    // no export option of their own: the same for all of them, built once.
+    mutable std::array<std::shared_ptr<const std::optional<Element>>, 2> default_export_options;
 };
 
 // The one way writers report what they left out: a warning the document can

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "hostile_fixtures.hpp"
+#include "hostile_item_fixtures.hpp"
 #include "hostile_name_fixtures.hpp"
 #include "hostile_warning_fixtures.hpp"
 #include "nested_link_fixtures.hpp"
@@ -62,5 +63,12 @@ int main(int argc, char** argv) {
     write(folder + "/cut_short_text_variables.indd", cut_short_text_variables(58000));
     write(folder + "/many_warning_kinds.indd", many_warning_kinds(16000));
     write(folder + "/repeats_in_many_lists.indd", repeats_in_many_lists(200, 3900));
+    using namespace quib::fixture::hostile_items;
+    write(folder + "/deep_groups_6000.indd", deep_groups(6000));
+    write(folder + "/flat_group_6000.indd", flat_group(6000));
+    write(folder + "/deep_groups_54000.indd", deep_groups(54000));
+    write(folder + "/flat_group_54000.indd", flat_group(54000));
+    write(folder + "/minimal_frames_6000.indd", minimal_frames(6000));
+    write(folder + "/minimal_frames_54000.indd", minimal_frames(54000));
     return 0;
 }

@@ -58,10 +58,17 @@ void write_item_common_attributes(const WriterContext& context, XmlWriter& write
         overridden = format_u32_list(*common.overridden_props);
     }
     writer.set_attribute("OverriddenPageItemProps", overridden);
-    if (auto constraints = layout_constraint_values(
-            common.layout_constraints.value_or(kDefaultLayoutConstraints))) {
-        writer.set_attribute("HorizontalLayoutConstraints", constraints->first);
-        writer.set_attribute("VerticalLayoutConstraints", constraints->second);
+    // Most items store no constraints: the words of the default are worked out once.
+    static const auto kDefaultWords = layout_constraint_values(kDefaultLayoutConstraints);
+    std::optional<std::pair<std::string, std::string>> stored;
+    const auto* constraints = &kDefaultWords;
+    if (common.layout_constraints) {
+        stored = layout_constraint_values(*common.layout_constraints);
+        constraints = &stored;
+    }
+    if (*constraints) {
+        writer.set_attribute("HorizontalLayoutConstraints", (*constraints)->first);
+        writer.set_attribute("VerticalLayoutConstraints", (*constraints)->second);
     }
 }
 

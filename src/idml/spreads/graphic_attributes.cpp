@@ -10,6 +10,7 @@
 #include "idml/attrs/tables.hpp"
 #include "idml/context.hpp"
 #include "idml/format.hpp"
+#include "idml/spreads/member_attributes.hpp"
 #include "idml/styles/resolved_object_style.hpp"
 #include "idml/xml_writer.hpp"
 #include "model/document.hpp"
@@ -128,22 +129,138 @@ std::optional<std::string> gradient_value(const AttributeList& list, std::uint32
     return std::nullopt;
 }
 
-// The pairs every source shares byte for byte.
-std::vector<AttributePair> shared_gradient_attributes(std::span<const PageItem* const> sources) {
-    if (sources.empty()) return {};
-    std::vector<std::vector<AttributePair>> lists;
-    for (const PageItem* source : sources) lists.push_back(item_gradient_attributes(*source));
-    std::vector<AttributePair> shared;
-    for (const GradientRow& row : kGradientRows) {
-        const std::string* first = find_pair(lists.front(), row.name);
-        if (!first) continue;
-        const bool all = std::all_of(lists.begin() + 1, lists.end(), [&](const auto& list) {
-            const std::string* value = find_pair(list, row.name);
-            return value && *value == *first;
-        });
-        if (all) shared.emplace_back(row.name, *first);
+// The pairs every member shares byte for byte, taken a member at a time.
+class SharedGradientAttributes {
+public:
+    void add(const std::vector<AttributePair>& member) {
+        for (std::size_t row = 0; row < kGradientRows.size(); ++row) {
+            if (dropped_[row]) continue;
+            const std::string* value = find_pair(member, kGradientRows[row].name);
+            if (!value || (first_[row] && *first_[row] != *value)) {
+                dropped_[row] = true;
+                first_[row].reset();
+            } else if (!first_[row]) {
+                first_[row] = *value;
+            }
+        }
     }
-    return shared;
+    std::vector<AttributePair> take() {
+        std::vector<AttributePair> shared;
+        for (std::size_t row = 0; row < kGradientRows.size(); ++row) {
+            if (first_[row]) shared.emplace_back(kGradientRows[row].name, std::move(*first_[row]));
+        }
+        return shared;
+    }
+
+private:
+    std::array<std::optional<std::string>, kGradientRows.size()> first_;
+    std::array<bool, kGradientRows.size()> dropped_{};
+};
+
+// The values every member gives alike (numbers within same_value of the
+// first member's), taken a member at a time; EPS text does not count for
+// the corners.
+class SharedGraphicAttributes {
+public:
+    void add(const std::vector<GraphicAttribute>& member, bool eps) {
+        for (std::size_t i = 0; i < kNames.size(); ++i) {
+            if (dropped_[i]) continue;
+            if (eps && kNames[i].find("Corner") != std::string_view::npos) continue;
+            const auto found = std::find_if(member.begin(), member.end(),
+                                            [&](const auto& a) { return a.name == kNames[i]; });
+            if (found == member.end() ||
+                (reference_[i] && !same_value(reference_[i]->value, found->value))) {
+                dropped_[i] = true;
+                reference_[i].reset();
+            } else if (!reference_[i]) {
+                reference_[i] = *found;
+            } else {
+                reference_[i]->full_tint = reference_[i]->full_tint && found->full_tint;
+            }
+        }
+    }
+    std::vector<GraphicAttribute> take() {
+        std::vector<GraphicAttribute> shared;
+        for (std::optional<GraphicAttribute>& reference : reference_) {
+            if (reference) shared.push_back(std::move(*reference));
+        }
+        return shared;
+    }
+
+private:
+    std::array<std::optional<GraphicAttribute>, kNames.size()> reference_;
+    std::array<bool, kNames.size()> dropped_{};
+};
+
+// Whether working out a member's graphic attributes maps a list that a
+// tracker watches: the tracker counts each mapping, so such results are
+// worked out afresh each time, as they always were.
+bool maps_tracked_list(const WriterContext& context, const PageItem& member) {
+    if (member.form_field()) return false;
+    const auto& base = context.document.preferences.page_item_base;
+    return member.attributes.tracker || (base && base->tracker);
+}
+
+struct GroupGraphicAttributes {
+    std::shared_ptr<const std::vector<GraphicAttribute>> attributes;
+    bool tracked = false;
+};
+
+GroupGraphicAttributes group_graphic_attributes(const WriterContext& context,
+                                                const PageItem& group) {
+    MemberAttributes* kept = kept_member_attributes(context, group);
+    if (kept && kept->graphic) return {kept->graphic, false};
+    SharedGraphicAttributes shared;
+    bool tracked = false;
+    for (const PageItem& member : group.children) {
+        if (std::holds_alternative<Group>(member.kind)) {
+            const GroupGraphicAttributes inner = group_graphic_attributes(context, member);
+            tracked = tracked || inner.tracked;
+            shared.add(*inner.attributes, false);
+        } else {
+            tracked = tracked || maps_tracked_list(context, member);
+            shared.add(item_graphic_attributes(context, member),
+                       std::holds_alternative<EpsText>(member.kind));
+        }
+    }
+    auto attributes = std::make_shared<const std::vector<GraphicAttribute>>(shared.take());
+    if (kept && !tracked) kept->graphic = attributes;
+    return {std::move(attributes), tracked};
+}
+
+// The items whose gradients a group or form field shares: a group's and
+// some fields' members, other fields' state items.
+template <class Visit>
+void visit_gradient_sources(const PageItem& item, Visit&& visit) {
+    const FormField* form = item.form_field();
+    if (!form || form->kind == 3 || form->kind == 4 || form->kind == 5) {
+        for (const PageItem& member : item.children) visit(member);
+        return;
+    }
+    for (const FormState& state : form->states) {
+        for (const PageItem& member : state.items) visit(member);
+    }
+}
+
+bool has_gradient_sources(const PageItem& item) {
+    return std::holds_alternative<Group>(item.kind) || item.form_field();
+}
+
+std::shared_ptr<const std::vector<AttributePair>> member_gradient_attributes(
+    const WriterContext& context, const PageItem& item) {
+    MemberAttributes* kept = kept_member_attributes(context, item);
+    if (kept && kept->gradient) return kept->gradient;
+    SharedGradientAttributes shared;
+    visit_gradient_sources(item, [&](const PageItem& source) {
+        if (has_gradient_sources(source)) {
+            shared.add(*member_gradient_attributes(context, source));
+        } else {
+            shared.add(gradient_attribute_pairs(source.attributes));
+        }
+    });
+    auto attributes = std::make_shared<const std::vector<AttributePair>>(shared.take());
+    if (kept) kept->gradient = attributes;
+    return attributes;
 }
 
 }  // namespace
@@ -239,7 +356,7 @@ std::vector<GraphicAttribute> item_graphic_attributes(const WriterContext& conte
                                                       const PageItem& item) {
     if (item.form_field()) return {};
     if (std::holds_alternative<Group>(item.kind)) {
-        return common_member_graphic_attributes(context, item.children);
+        return *group_graphic_attributes(context, item).attributes;
     }
     const ComparisonStyle comparison = comparison_style(context, item);
     const std::vector<AttributePair> own =
@@ -272,38 +389,6 @@ std::vector<GraphicAttribute> item_graphic_attributes(const WriterContext& conte
         if (styled) result.push_back({std::string(name), *styled, false});
     }
     return result;
-}
-
-std::vector<GraphicAttribute> common_member_graphic_attributes(const WriterContext& context,
-                                                               std::span<const PageItem> members) {
-    std::vector<std::vector<GraphicAttribute>> lists;
-    std::vector<bool> eps;
-    for (const PageItem& member : members) {
-        lists.push_back(item_graphic_attributes(context, member));
-        eps.push_back(std::holds_alternative<EpsText>(member.kind));
-    }
-    std::vector<GraphicAttribute> common;
-    for (std::string_view name : kNames) {
-        const bool corner = name.find("Corner") != std::string_view::npos;
-        std::optional<GraphicAttribute> reference;
-        bool shared = true;
-        for (std::size_t i = 0; i < lists.size() && shared; ++i) {
-            if (corner && eps[i]) continue;
-            const auto found = std::find_if(lists[i].begin(), lists[i].end(),
-                                            [&](const auto& a) { return a.name == name; });
-            if (found == lists[i].end()) {
-                shared = false;
-            } else if (!reference) {
-                reference = *found;
-            } else if (!same_value(reference->value, found->value)) {
-                shared = false;
-            } else {
-                reference->full_tint = reference->full_tint && found->full_tint;
-            }
-        }
-        if (shared && reference) common.push_back(std::move(*reference));
-    }
-    return common;
 }
 
 KeptGraphicAttributes::KeptGraphicAttributes(const WriterContext& context, const PageItem& item)
@@ -374,7 +459,8 @@ void write_graphic_attributes(const WriterContext& context, XmlWriter& writer,
         }
         return;
     }
-    for (const GraphicAttribute& a : common_member_graphic_attributes(context, item.children)) {
+    const GroupGraphicAttributes shared = group_graphic_attributes(context, item);
+    for (const GraphicAttribute& a : *shared.attributes) {
         if (!comparison.style || not_enabled(comparison, a.name) || a.full_tint ||
             differs(a.name, a.value)) {
             writer.set_attribute(a.name, a.value);
@@ -382,22 +468,26 @@ void write_graphic_attributes(const WriterContext& context, XmlWriter& writer,
     }
 }
 
-std::vector<AttributePair> item_gradient_attributes(const PageItem& item) {
-    std::vector<const PageItem*> sources;
-    const FormField* form = item.form_field();
-    const bool members = std::holds_alternative<Group>(item.kind) ||
-                         (form && (form->kind == 3 || form->kind == 4 || form->kind == 5));
-    if (members) {
-        for (const PageItem& member : item.children) sources.push_back(&member);
-        return shared_gradient_attributes(sources);
-    }
-    if (form) {
-        for (const FormState& state : form->states) {
-            for (const PageItem& member : state.items) sources.push_back(&member);
-        }
-        return shared_gradient_attributes(sources);
-    }
+std::vector<AttributePair> item_gradient_attributes(const WriterContext& context,
+                                                   const PageItem& item) {
+    if (has_gradient_sources(item)) return *member_gradient_attributes(context, item);
     return gradient_attribute_pairs(item.attributes);
+}
+
+void fill_gradient_attributes(const WriterContext& context, XmlWriter& writer, const PageItem& item) {
+    if (has_gradient_sources(item)) {
+        const auto shared = member_gradient_attributes(context, item);
+        for (const auto& [name, value] : *shared) {
+            if (!writer.has_pending_attribute(name)) writer.set_attribute(name, value);
+        }
+        return;
+    }
+    // gradient_attribute_pairs without a string for each name and default.
+    for (const GradientRow& row : kGradientRows) {
+        const std::optional<std::string> value = gradient_value(item.attributes, row.id);
+        if (writer.has_pending_attribute(row.name)) continue;
+        writer.set_attribute(row.name, value ? std::string_view(*value) : row.fallback);
+    }
 }
 
 std::vector<AttributePair> gradient_attribute_pairs(const AttributeList& list) {

@@ -73,6 +73,7 @@ struct PageItemDefaults {
     std::vector<std::uint32_t> ids;  // one per pair
 };
 
+// A group's are those all its members give alike (see MemberAttributes).
 std::vector<GraphicAttribute> item_graphic_attributes(const WriterContext& context,
                                                       const PageItem& item);
 // item_graphic_attributes of the item a KeptGraphicAttributes is open for,
@@ -96,15 +97,17 @@ private:
     std::shared_ptr<const std::vector<GraphicAttribute>> previous_attributes_;
 };
 
-std::vector<GraphicAttribute> common_member_graphic_attributes(const WriterContext& context,
-                                                               std::span<const PageItem> members);
-
 void write_graphic_attributes(const WriterContext& context, XmlWriter& writer,
                               const PageItem& item, std::string_view element);
 
 // The ten gradient attributes with their defaults; a group or form field takes
 // those all its members share.
-std::vector<AttributePair> item_gradient_attributes(const PageItem& item);
+std::vector<AttributePair> item_gradient_attributes(const WriterContext& context,
+                                                   const PageItem& item);
+
+// Sets each of item_gradient_attributes that the open start tag does not
+// hold yet, in their order.
+void fill_gradient_attributes(const WriterContext& context, XmlWriter& writer, const PageItem& item);
 
 // The ten gradient attributes of one list: each stored value, or its default.
 std::vector<AttributePair> gradient_attribute_pairs(const AttributeList& list);

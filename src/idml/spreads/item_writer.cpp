@@ -1,5 +1,6 @@
 #include "idml/spreads/item_writer.hpp"
 
+#include <memory>
 #include <unordered_set>
 
 #include "idml/attrs/export_option.hpp"
@@ -15,6 +16,7 @@
 #include "idml/spreads/graphic_attributes.hpp"
 #include "idml/spreads/frame_fitting.hpp"
 #include "idml/spreads/later.hpp"
+#include "idml/spreads/member_attributes.hpp"
 #include "idml/spreads/path_geometry.hpp"
 #include "idml/spreads/text_frame_options.hpp"
 #include "idml/spreads/text_wrap.hpp"
@@ -149,10 +151,28 @@ void write_start_tag(const WriterContext& context, XmlWriter& writer, const Page
     }
     write_item_common_attributes(context, writer, item.common,
                                  group_member ? std::nullopt : std::optional<bool>(item.common.locked));
-    fill_unset(writer, gradient_attributes(context, item));
+    fill_gradient_attributes(context, writer, item);
     if (const FormField* form = item.form_field()) write_form_attributes(writer, *form);
     const std::string defaults_name = element == "EndnoteTextFrame" ? "TextFrame" : element;
     fill_unset(writer, *cached_element_defaults(context.element_defaults, defaults_name));
+}
+
+// The item's ObjectExportOption. One that states nothing of its own is the
+// same for every item of its owner kind, so it is built once per package.
+std::shared_ptr<const std::optional<Element>> item_export_option(const WriterContext& context,
+                                                                 const PageItem& item,
+                                                                 ExportOptionOwner owner) {
+    const auto build = [&] {
+        return std::make_shared<const std::optional<Element>>(write_object_export_option(
+            context.document.version_major, context.document.version_minor, item.export_options,
+            item.common.custom_size_type, item.common.alt_text, owner));
+    };
+    if (item.export_options || item.common.custom_size_type || item.common.alt_text != AltTextSettings{}) {
+        return build();
+    }
+    auto& kept = context.default_export_options[owner == ExportOptionOwner::Group ? 1 : 0];
+    if (!kept) kept = build();
+    return kept;
 }
 
 void write_first_properties(XmlWriter& writer, const PageItem& item) {
@@ -331,6 +351,7 @@ void write_page_item(const WriterContext& context, XmlWriter& writer, const Page
     const Shape* shape = std::get_if<Shape>(&item.kind);
     const bool fitted_shape = shape && shape->type != ShapeType::GraphicLine;
 
+    const MemberAttributesScope members(context, item);
     const KeptGraphicAttributes kept(context, item);
     writer.start_element(element);
     write_start_tag(context, writer, item, group_member, element);
@@ -346,10 +367,8 @@ void write_page_item(const WriterContext& context, XmlWriter& writer, const Page
     if (frame || shape || std::holds_alternative<Group>(item.kind)) {
         const ExportOptionOwner owner =
             element == "Group" ? ExportOptionOwner::Group : ExportOptionOwner::PageItem;
-        if (auto option = write_object_export_option(
-                context.document.version_major, context.document.version_minor, item.export_options,
-                item.common.custom_size_type, item.common.alt_text, owner)) {
-            write_element_tree(writer, *option);
+        if (const auto option = item_export_option(context, item, owner); *option) {
+            write_element_tree(writer, **option);
         }
     }
     write_anchored_object_setting(context, writer, item, group_member);

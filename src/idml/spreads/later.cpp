@@ -22,10 +22,6 @@ void write_graphic_and_overprint_attributes(const WriterContext& context, XmlWri
                                comparison.category_codes);
 }
 
-AttributePairs gradient_attributes(const WriterContext&, const PageItem& item) {
-    return item_gradient_attributes(item);
-}
-
 std::vector<RangeNote> write_transparency_elements(const WriterContext& context,
                                                    XmlWriter& writer, const PageItem& item,
                                                    std::string_view self) {
@@ -33,6 +29,8 @@ std::vector<RangeNote> write_transparency_elements(const WriterContext& context,
     if (item.applied_object_style) {
         style = resolve_applied_object_style(context, *item.applied_object_style);
     }
+    // With no list and no style there is nothing to write or compare.
+    if (item.attributes.entries.empty() && !style) return {};
     return write_transparency_elements(context, writer, item.attributes, style.get(), self);
 }
 

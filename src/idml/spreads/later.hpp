@@ -19,8 +19,6 @@ namespace quib {
 struct WriterContext;
 class XmlWriter;
 
-using AttributePairs = std::vector<std::pair<std::string, std::string>>;
-
 // The applied object style's reference; none without one or for a UID the
 // document has no style for.
 std::optional<std::string> format_object_style_reference(const WriterContext& context,
@@ -30,7 +28,6 @@ std::optional<std::string> format_object_style_reference(const WriterContext& co
 // object style.
 void write_graphic_and_overprint_attributes(const WriterContext& context, XmlWriter& writer,
                                             const PageItem& item, std::string_view element);
-AttributePairs gradient_attributes(const WriterContext& context, const PageItem& item);
 // Writes the item's transparency elements; the notes are values out of range.
 std::vector<RangeNote> write_transparency_elements(const WriterContext& context,
                                                    XmlWriter& writer, const PageItem& item,

@@ -8,6 +8,7 @@
 #include "idml/attrs/convert.hpp"
 #include "idml/context.hpp"
 #include "idml/spreads/graphic_attributes.hpp"
+#include "idml/spreads/member_attributes.hpp"
 #include "idml/styles/resolved_object_style.hpp"
 #include "idml/version.hpp"
 #include "idml/xml_writer.hpp"
@@ -45,6 +46,32 @@ std::optional<std::uint32_t> swatch_uid_by_self(const WriterContext& context,
     const auto found = map->find(std::string(self));
     if (found == map->end()) return std::nullopt;
     return found->second;
+}
+
+// The state a group's members agree on: unset members do not count, and a
+// mixed one or two that differ make the group mixed.
+OverprintState members_overprint_state(const WriterContext& context, const PageItem& group,
+                                       const OverprintRow& row) {
+    std::optional<OverprintState> reference;
+    for (const PageItem& member : group.children) {
+        const OverprintState state = group_overprint_state(context, member, row);
+        if (state == OverprintState::Unset) continue;
+        if (state == OverprintState::Mixed) return state;
+        if (!reference) {
+            reference = state;
+        } else if (*reference != state) {
+            return OverprintState::Mixed;
+        }
+    }
+    return reference.value_or(OverprintState::Unset);
+}
+
+// The row's place among the page items' rows, where a group's state is kept.
+std::optional<std::size_t> kept_overprint_slot(const OverprintRow& row) {
+    for (std::size_t slot = 0; slot < kPageItemRows; ++slot) {
+        if (kRows[slot].overprint_id == row.overprint_id) return slot;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -96,18 +123,12 @@ bool overprint_has_effect(const WriterContext& context, const PageItem& item,
 OverprintState group_overprint_state(const WriterContext& context, const PageItem& item,
                                      const OverprintRow& row) {
     if (std::holds_alternative<Group>(item.kind)) {
-        std::optional<OverprintState> reference;
-        for (const PageItem& member : item.children) {
-            const OverprintState state = group_overprint_state(context, member, row);
-            if (state == OverprintState::Unset) continue;
-            if (state == OverprintState::Mixed) return state;
-            if (!reference) {
-                reference = state;
-            } else if (*reference != state) {
-                return OverprintState::Mixed;
-            }
-        }
-        return reference.value_or(OverprintState::Unset);
+        const std::optional<std::size_t> slot = kept_overprint_slot(row);
+        MemberAttributes* kept = slot ? kept_member_attributes(context, item) : nullptr;
+        if (kept && kept->overprint[*slot]) return *kept->overprint[*slot];
+        const OverprintState state = members_overprint_state(context, item, row);
+        if (kept) kept->overprint[*slot] = state;
+        return state;
     }
     if (item.form_field()) return OverprintState::Mixed;
     std::shared_ptr<const ResolvedObjectStyle> style;

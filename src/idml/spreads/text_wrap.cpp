@@ -28,6 +28,10 @@ std::optional<std::string_view> wrap_mode_name(std::uint32_t mode) {
     }
 }
 
+// The offsets of an item without a wrap record.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 4> kNoWrapOffsets = {
+    {{"Top", "0"}, {"Left", "0"}, {"Bottom", "0"}, {"Right", "0"}}};
+
 constexpr std::array<std::string_view, 6> kWrapSides = {
     "BothSides", "LeftSide", "RightSide", "SideTowardsSpine", "SideAwayFromSpine", "LargestArea"};
 constexpr std::array<std::string_view, 7> kContourTypes = {
@@ -93,7 +97,7 @@ std::optional<ContourOptionInputs> item_contour_option_inputs(const WriterContex
 
 std::vector<std::pair<std::string, std::string>> format_wrap_offset_sides(
     const std::optional<TextWrap>& wrap) {
-    if (!wrap) return {{"Top", "0"}, {"Left", "0"}, {"Bottom", "0"}, {"Right", "0"}};
+    if (!wrap) return {kNoWrapOffsets.begin(), kNoWrapOffsets.end()};
     return {{"Top", format_number(wrap->top_offset)},
             {"Left", format_number(wrap->left_offset)},
             {"Bottom", format_number(wrap->bottom_offset)},
@@ -117,7 +121,11 @@ void write_text_wrap_preference(XmlWriter& writer, const std::optional<TextWrap>
     if (wrap && wrap->mode != 0 && !wrap->contour.empty()) {
         write_path_geometry(writer, "PathGeometry", wrap->contour);
     }
-    writer.write_empty_element("TextWrapOffset", format_wrap_offset_sides(wrap));
+    if (wrap) {
+        writer.write_empty_element("TextWrapOffset", format_wrap_offset_sides(wrap));
+    } else {
+        writer.write_empty_element("TextWrapOffset", kNoWrapOffsets);
+    }
     writer.end_element();
     if (inputs) write_contour_option(writer, *inputs);
     writer.end_element();

@@ -201,6 +201,8 @@ TEST(GraphicAttributesTest, GroupsWriteWhatTheirMembersShare) {
 }
 
 TEST(GraphicAttributesTest, GradientAttributes) {
+    const Document document = styled_document();
+    const WriterContext context(document, "doc");
     const PageItem plain = item(Shape{}, attr_list({{0x551E, float_value(45)},
                                                     {0x5520, AttributeValue{AttributeValue::DoublePair{1, 2}}},
                                                     {0x5525, AttributeValue{AttributeValue::Text{"x"}}}}),
@@ -211,14 +213,14 @@ TEST(GraphicAttributesTest, GradientAttributes) {
         {"GradientStrokeLength", "0"},       {"GradientStrokeAngle", "0"},
         {"GradientFillHiliteLength", "0"},   {"GradientFillHiliteAngle", "0"},
         {"GradientStrokeHiliteLength", "0"}, {"GradientStrokeHiliteAngle", "0"}};
-    EXPECT_EQ(item_gradient_attributes(plain), expected);
+    EXPECT_EQ(item_gradient_attributes(context, plain), expected);
 
     PageItem group = item(Group{}, attr_list({}), std::nullopt);
     group.children = {plain, item(Shape{}, attr_list({{0x551E, float_value(45)}}), std::nullopt)};
-    const auto shared = item_gradient_attributes(group);
+    const auto shared = item_gradient_attributes(context, group);
     ASSERT_EQ(shared.size(), 9u);  // all but GradientFillStart
     EXPECT_EQ(shared[1], (AttributePair{"GradientFillAngle", "45"}));
-    EXPECT_TRUE(item_gradient_attributes(item(Group{}, attr_list({}), std::nullopt)).empty());
+    EXPECT_TRUE(item_gradient_attributes(context, item(Group{}, attr_list({}), std::nullopt)).empty());
 }
 
 }  // namespace

@@ -102,6 +102,31 @@ TEST(PageItemWriterTest, ElementKindAgainstAttributeOrder) {
     EXPECT_EQ(attribute_value(start_tag(form.xml, form.xml.find("<Root")).second, "Name"), "Agree");
 }
 
+// The ObjectExportOption of an item that states none is built once per
+// owner kind and shared; an item that states something gets its own.
+TEST(PageItemWriterTest, ExportOptionsOfItemsThatStateNoneAreSharedPerOwnerKind) {
+    PageItem group = item_of(Group{}, 0x20);
+    PageItem stated = item_of(Shape{ShapeType::Rectangle}, 0x22);
+    stated.common.alt_text.ai_generated = true;
+    group.children = {item_of(Shape{ShapeType::Rectangle}, 0x21), stated,
+                      item_of(Shape{ShapeType::Rectangle}, 0x23)};
+    const Written written = write_item(document_of_version(21, 4), group);
+    struct Case {
+        const char* self;
+        const char* ai_generated;
+    };
+    // Groups have no AIGeneratedAltText.
+    const Case cases[] = {{"u20", "(absent)"}, {"u21", "false"}, {"u22", "true"}, {"u23", "false"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.self);
+        const std::size_t item = written.xml.find(std::string("Self=\"") + c.self + "\"");
+        ASSERT_NE(item, std::string::npos);
+        const auto option = fixture::start_tag_attributes(written.xml, "ObjectExportOption", item);
+        EXPECT_EQ(attribute_value(option, "AltTextSourceType"), "SourceXMLStructure");
+        EXPECT_EQ(attribute_value(option, "AIGeneratedAltText"), c.ai_generated);
+    }
+}
+
 TEST(PageItemWriterTest, EndnoteFramesTakeTheTextFrameDefaults) {
     Document document = document_of_version(16);
     Story story;
