@@ -124,6 +124,15 @@ void collapse_heap_start(std::uint64_t input_size) {
 #endif
 }
 
+void advise_huge_pages([[maybe_unused]] void* start, [[maybe_unused]] std::size_t length) {
+#ifdef QUIB_TUNE_HEAP
+    constexpr std::uintptr_t kSmallPage = 4096;
+    const auto from = (reinterpret_cast<std::uintptr_t>(start) + kSmallPage - 1) & ~(kSmallPage - 1);
+    const auto to = (reinterpret_cast<std::uintptr_t>(start) + length) & ~(kSmallPage - 1);
+    if (to > from) (void)madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#endif
+}
+
 bool heap_reserved() { return g_reserved; }
 
 bool heap_start_collapsed() { return g_collapsed; }

@@ -1,6 +1,7 @@
 // How the command-line program asks the system for memory.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace quib {
@@ -31,6 +32,10 @@ inline constexpr std::uint64_t kHeapCollapseMinInput = 3 * 4096;
 // header or database never get here. Nothing happens without the reserve or
 // for a smaller input.
 void collapse_heap_start(std::uint64_t input_size);
+
+// Marks the whole pages of a large block that nothing has touched yet for
+// huge pages. A hint, and nothing where the heap is not tuned.
+void advise_huge_pages(void* start, std::size_t length);
 
 // Whether this process holds the reserve, and whether it has folded the
 // reserve's start (for tests).

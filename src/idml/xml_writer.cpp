@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "idml/utf8.hpp"
+#include "process_memory.hpp"
 #include "text.hpp"
 
 namespace quib {
@@ -168,6 +169,20 @@ std::uint64_t name_key(std::string_view name) {
 
 }  // namespace
 
+namespace {
+
+// A part's buffer past this size grows ahead of its bytes, each time to
+// twice its capacity, and its new untouched pages are marked for huge
+// pages: a part of a hundred megabytes would otherwise take tens of
+// thousands of first touches of small pages, which cost more than writing
+// the bytes.
+constexpr std::size_t kLargeOutput = std::size_t{4} << 20;
+// Room left below the capacity when the buffer grows: more than an element
+// of the usual kind, so that appends do not grow it first.
+constexpr std::size_t kGrowthMargin = std::size_t{64} << 10;
+
+}  // namespace
+
 XmlWriter::XmlWriter() {
     output_.append(kXmlDeclaration);
     output_.push_back('\n');
@@ -176,12 +191,34 @@ XmlWriter::XmlWriter() {
 XmlWriter::XmlWriter(PackageMeter& meter) : XmlWriter() {
     meter_ = &meter;
     room_ = static_cast<std::size_t>(std::min<std::uint64_t>(meter.room(), SIZE_MAX));
+    next_check_ = std::min(room_, kLargeOutput);
     check_room();
+}
+
+void XmlWriter::look_at_size() {
+    if (output_.size() > room_) {
+        pass_room();
+        return;
+    }
+    if (output_.size() >= kLargeOutput) grow_large_output();
+    next_check_ = room_;
+    if (output_.capacity() >= kLargeOutput) {
+        next_check_ = std::min(room_, output_.capacity() - kGrowthMargin);
+    } else {
+        next_check_ = std::min(room_, kLargeOutput);
+    }
+}
+
+void XmlWriter::grow_large_output() {
+    if (output_.capacity() - output_.size() > kGrowthMargin) return;
+    output_.reserve(2 * output_.capacity());
+    advise_huge_pages(output_.data() + output_.size(), output_.capacity() - output_.size());
 }
 
 void XmlWriter::pass_room() {
     past_room_ = true;
     room_ = 0;
+    next_check_ = 0;
     meter_->mark_passed();
     // The open elements and pending attributes stay, so callers go on as
     // before; the bytes are dropped, and the memory of a large part with them.

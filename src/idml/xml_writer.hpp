@@ -93,9 +93,12 @@ private:
     // when their tag closes: until then a value may still be replaced or
     // removed, and the count holds only bytes the part will have.
     void check_room() {
-        if (output_.size() > room_) [[unlikely]] pass_room();
+        if (output_.size() > next_check_) [[unlikely]] look_at_size();
     }
+    // Passes the room, or grows a large part's buffer ahead of its bytes.
+    void look_at_size();
     void pass_room();
+    void grow_large_output();
     void new_line(std::size_t tabs);
     std::string_view pending_name(const Pending& attribute) const;
     std::string_view pending_value(const Pending& attribute) const;
@@ -121,6 +124,9 @@ private:
     bool text_written_ = false;
     PackageMeter* meter_ = nullptr;
     std::size_t room_ = SIZE_MAX;
+    // The size at which check_room looks again: the room, or sooner where a
+    // large buffer is about to grow.
+    std::size_t next_check_ = SIZE_MAX;
     bool past_room_ = false;
 };
 

@@ -130,6 +130,36 @@ TEST(PackageCeilingTest, AWriterStopsWithinAnElementOfItsRoom) {
     EXPECT_TRUE(small.passed());
 }
 
+// A large part's buffer grows ahead of its bytes: past several growths the
+// part is the same as one written without a meter, and a room between two
+// growths is still kept to within an element.
+TEST(PackageCeilingTest, ALargePartGrownAheadKeepsEveryByteAndItsRoom) {
+    const auto write = [](XmlWriter& writer, const PackageMeter* meter) {
+        writer.start_element("Root");
+        for (std::size_t i = 0; i < 200'000 && !(meter && meter->passed()); ++i) {
+            writer.start_element("Item");
+            writer.set_attribute("Index", std::to_string(i));
+            writer.write_text(std::string(50 + i % 7, 't'));
+            writer.end_element();
+        }
+        return writer.finish_xml();
+    };
+    XmlWriter plain;
+    const std::string expected = write(plain, nullptr);
+    ASSERT_GT(expected.size(), std::size_t{12} << 20);
+
+    PackageMeter roomy(PackageCeiling::exactly(std::uint64_t{1} << 30));
+    XmlWriter metered(roomy);
+    EXPECT_TRUE(write(metered, &roomy) == expected);
+    EXPECT_FALSE(roomy.passed());
+
+    const std::size_t room = (std::size_t{10} << 20) + 12345;
+    PackageMeter tight(PackageCeiling::exactly(room));
+    XmlWriter stopped(tight);
+    (void)write(stopped, &tight);
+    EXPECT_TRUE(tight.passed());
+}
+
 // A replaced or removed attribute leaves bytes in the open tag that are
 // never written: a part of exactly the room does not pass it.
 TEST(PackageCeilingTest, BytesThatAreNeverWrittenDoNotCount) {
