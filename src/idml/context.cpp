@@ -34,7 +34,8 @@ std::string document_dom_version(const Document& document) {
 
 WriterContext::WriterContext(const Document& document, std::string_view document_name,
                              const UidSet* left_out_for_references,
-                             const TopicSet* topics_left_out)
+                             const TopicSet* topics_left_out,
+                             const NameUsesLeftOut* name_uses_left_out)
     : dom_version(document_dom_version(document)),
       document_name(document_name),
       document(document),
@@ -60,6 +61,7 @@ WriterContext::WriterContext(const Document& document, std::string_view document
                 std::string(style_kind(document, uid)) + " " + std::to_string(uid), why);
         });
     }
+    if (name_uses_left_out) name_uses.leave_out(*name_uses_left_out);
     styles_named_alike = find_styles_named_alike(*this);
     warn_unwritten_xml_content(*this);
 }

@@ -95,6 +95,86 @@ std::size_t attribute_value_bytes(std::string_view text) {
     return bytes;
 }
 
+namespace {
+
+std::size_t written_byte_bytes(char c) {
+    switch (c) {
+        case '"': return 6;  // "&quot;"
+        case '&':            // "&amp;"
+        case '\t':
+        case '\n': return 5;  // "&#x9;"
+        case '<':
+        case '>': return 4;
+        default:
+            // Other control characters: "&#xd;" or "<?ACE 1f?>".
+            return static_cast<unsigned char>(c) < 0x20 ? kMaxWrittenBytesPerByte : 1;
+    }
+}
+
+}  // namespace
+
+std::size_t written_value_bytes(std::string_view text) {
+    std::size_t bytes = 0;
+    for (char c : text) bytes += written_byte_bytes(c);
+    return bytes;
+}
+
+std::size_t written_path_name_bytes(std::string_view name) {
+    std::size_t bytes = 0;
+    for (char c : name) {
+        switch (c) {
+            case ':': bytes += 4; break;  // "\%3a"
+            case '%':
+            case '\r': bytes += 3; break;  // "%25", "%0d"
+            default: bytes += written_byte_bytes(c);
+        }
+    }
+    return bytes;
+}
+
+void NameUseBudget::leave_out(const NameUsesLeftOut& resources) {
+    for (const auto& [uid, kind] : resources) {
+        if (left_out_.emplace(uid, kind).second) warn(uid, kind);
+    }
+}
+
+void NameUseBudget::warn(std::uint32_t uid, std::string_view kind) {
+    warnings_->push_of_kind("name uses left out", [&] { return name_uses_left_out_warning(kind, uid); });
+}
+
+bool NameUseBudget::pay_cost(std::uint32_t uid, Costly& costly, std::size_t cost) {
+    // At most a few billion uses of at most 64 KiB of cost: no overflow in 64 bits.
+    costly.asked += cost;
+    if (!costly.refused && left_.take(cost)) return true;
+    if (!costly.refused) {
+        costly.refused = true;
+        refused_ = true;
+        // A refusal has the package written again without this writing's
+        // warnings; this one stays only where that writing refuses too.
+        warn(uid, costly.kind);
+    }
+    return false;
+}
+
+NameUsesLeftOut NameUseBudget::past_budget() const {
+    NameUsesLeftOut past = left_out_;
+    PathBudget budget;
+    for (const auto& [uid, costly] : costly_) {
+        if (costly.asked > budget.left() || !budget.take(static_cast<std::size_t>(costly.asked))) {
+            past.emplace(uid, costly.kind);
+        }
+    }
+    return past;
+}
+
+std::string name_uses_left_out_warning(std::string_view kind, std::uint32_t uid) {
+    const bool instances = kind == "text variable";
+    return std::string(kind) + " " + std::to_string(uid) +
+           (instances ? ": its name and text repeat more than " : ": its name repeats more than ") +
+           std::to_string(kMaxRepeatedPathBytes) +
+           (instances ? " bytes; its instances are left out" : " bytes; its uses are left out");
+}
+
 std::expected<std::string, PathLeftOut> topic_self_id(std::string_view parent_id,
                                                       std::string_view name, PathBudget& budget) {
     constexpr std::string_view kTopic = "Topicn";

@@ -6,6 +6,7 @@
 
 #include "hostile_fixtures.hpp"
 #include "hostile_name_fixtures.hpp"
+#include "hostile_output_fixtures.hpp"
 #include "hostile_warning_fixtures.hpp"
 #include "nested_link_fixtures.hpp"
 
@@ -62,5 +63,19 @@ int main(int argc, char** argv) {
     write(folder + "/cut_short_text_variables.indd", cut_short_text_variables(58000));
     write(folder + "/many_warning_kinds.indd", many_warning_kinds(16000));
     write(folder + "/repeats_in_many_lists.indd", repeats_in_many_lists(200, 3900));
+    using namespace quib::fixture::hostile_output;
+    write(folder + "/quoted_character_styles.indd", quoted_character_styles(100000));
+    write(folder + "/quoted_group_table.indd", quoted_group_table(33));
+    write(folder + "/quoted_group_table_large.indd", quoted_group_table(200));
+    write(folder + "/quoted_colour_names.indd", quoted_colour_names(100000));
+    write(folder + "/long_colour_name.indd", long_colour_name(2000));
+    write(folder + "/long_colour_name_large.indd", long_colour_name(100000));
+    write(folder + "/long_font_family_name.indd", long_font_family_name(10000));
+    write(folder + "/long_font_family_name_large.indd", long_font_family_name(100000));
+    write(folder + "/long_font_family_names.indd", long_font_family_names(100000));
+    write(folder + "/long_language_names.indd", long_language_names(100000));
+    write(folder + "/long_numbering_list_names.indd", long_numbering_list_names(100000));
+    write(folder + "/long_toc_style_name.indd", long_toc_style_name(10000));
+    write(folder + "/long_text_variable_text.indd", long_text_variable_text(50000));
     return 0;
 }

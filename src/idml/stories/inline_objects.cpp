@@ -19,6 +19,8 @@ constexpr std::uint32_t kFileNameVariable = 0xCAA6;
 constexpr std::uint32_t kChapterNumberVariable = 0xCAA9;
 constexpr std::uint32_t kRunningHeaderVariable = 0xCAAA;
 constexpr std::string_view kInddExtension = ".indd";
+// Its warning speaks of instances (name_uses_left_out_warning).
+constexpr std::string_view kTextVariableKind = "text variable";
 
 // The file name without a lower-case ".indd" ending.
 std::string file_name_result(std::string_view name) {
@@ -73,15 +75,27 @@ bool write_text_variable(ContentWalk& walk, std::uint64_t position) {
     const auto found = walk.story.text_variables.find(position);
     if (found == walk.story.text_variables.end()) return false;
     const TextVariableMarker& marker = found->second;
+    const WriterContext& context = walk.context;
+    const std::string name = encode_control_chars_as_aid(marker.name);
+    const std::optional<std::string> result = text_variable_result(context, walk.story, marker);
+    // Every instance repeats its variable's name twice and its text: an
+    // instance the budget of name uses cannot pay is left out, with every
+    // other of its variable (of its marker, for a name no variable has).
+    const auto& variables = story_inline_lookups(context).text_variables;
+    const auto variable = variables.find(marker.name);
+    const std::uint32_t uid =
+        variable == variables.end() ? marker.uid : context.document.text_variables[variable->second].uid;
+    NameUseBudget& budget = context.name_uses;
+    if (!budget.pay(uid, name, kTextVariableKind) || !budget.pay(uid, name, kTextVariableKind) ||
+        (result && !budget.pay(uid, *result, kTextVariableKind))) {
+        return true;
+    }
     walk.prepare_element();
     XmlWriter& writer = walk.writer;
-    const std::string name = encode_control_chars_as_aid(marker.name);
     writer.start_element("TextVariableInstance");
     writer.set_attribute("Self", format_object_ref(marker.uid));
     writer.set_attribute("Name", name);
-    if (auto result = text_variable_result(walk.context, walk.story, marker)) {
-        writer.set_attribute("ResultText", *result);
-    }
+    if (result) writer.set_attribute("ResultText", *result);
     writer.set_attribute("AssociatedTextVariable", "dTextVariablen" + name);
     writer.end_element();
     return true;

@@ -88,9 +88,9 @@ std::size_t escaped_qualified_name_bytes(const StyleGroupPaths& paths, std::uint
     constexpr std::size_t kJoiner = 3;         // ":" as "%3a"
     std::size_t bytes = builtin ? kBuiltInPrefix : 0;
     if (const auto path = paths.find(uid); path != paths.end()) {
-        for (const std::string& group : path->second) bytes += escaped_path_name_bytes(group) + kJoiner;
+        for (const std::string& group : path->second) bytes += written_path_name_bytes(group) + kJoiner;
     }
-    return bytes + escaped_path_name_bytes(name);
+    return bytes + written_path_name_bytes(name);
 }
 
 UidSet styles_past_reference_budget(const Document& document, const StyleGroupPaths& paths,

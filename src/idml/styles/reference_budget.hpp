@@ -15,8 +15,9 @@ namespace quib {
 
 struct Document;
 
-// The length of a style's escaped qualified name, from the group path the
-// map gives its UID and its own name: what each reference to it repeats.
+// The length of a style's escaped qualified name as written (see
+// written_value_bytes), from the group path the map gives its UID and its
+// own name: what each reference to it repeats.
 std::size_t escaped_qualified_name_bytes(const StyleGroupPaths& paths, std::uint32_t uid,
                                          std::string_view name, bool builtin);
 
