@@ -1,5 +1,7 @@
 #include "idml/names.hpp"
 
+#include <array>
+
 #include "idml/format.hpp"
 
 namespace quib {
@@ -97,40 +99,41 @@ std::size_t attribute_value_bytes(std::string_view text) {
 
 namespace {
 
-std::size_t written_byte_bytes(char c) {
-    switch (c) {
-        case '"': return 6;  // "&quot;"
-        case '&':            // "&amp;"
-        case '\t':
-        case '\n': return 5;  // "&#x9;"
-        case '<':
-        case '>': return 4;
-        default:
-            // Other control characters: "&#xd;" or "<?ACE 1f?>".
-            return static_cast<unsigned char>(c) < 0x20 ? kMaxWrittenBytesPerByte : 1;
+// The bytes each byte takes at most once written (written_value_bytes), and
+// in a style reference's name (written_path_name_bytes).
+struct WrittenWeights {
+    std::array<std::uint8_t, 256> value{};
+    std::array<std::uint8_t, 256> path{};
+};
+
+constexpr WrittenWeights kWrittenWeights = [] {
+    WrittenWeights weights;
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        // Control characters: "&#xd;" in an attribute, "<?ACE 1f?>" in text.
+        auto bytes = static_cast<std::uint8_t>(byte < 0x20 ? kMaxWrittenBytesPerByte : 1);
+        if (byte == '"') bytes = 6;                                    // "&quot;"
+        if (byte == '&' || byte == '\t' || byte == '\n') bytes = 5;  // "&amp;", "&#x9;"
+        if (byte == '<' || byte == '>') bytes = 4;
+        weights.value[byte] = bytes;
+        weights.path[byte] = bytes;
     }
+    weights.path[':'] = 4;   // "\%3a"
+    weights.path['%'] = 3;   // "%25"
+    weights.path['\r'] = 3;  // "%0d"
+    return weights;
+}();
+
+std::size_t weigh(std::string_view text, const std::array<std::uint8_t, 256>& weights) {
+    std::size_t bytes = 0;
+    for (const char c : text) bytes += weights[static_cast<unsigned char>(c)];
+    return bytes;
 }
 
 }  // namespace
 
-std::size_t written_value_bytes(std::string_view text) {
-    std::size_t bytes = 0;
-    for (char c : text) bytes += written_byte_bytes(c);
-    return bytes;
-}
+std::size_t written_value_bytes(std::string_view text) { return weigh(text, kWrittenWeights.value); }
 
-std::size_t written_path_name_bytes(std::string_view name) {
-    std::size_t bytes = 0;
-    for (char c : name) {
-        switch (c) {
-            case ':': bytes += 4; break;  // "\%3a"
-            case '%':
-            case '\r': bytes += 3; break;  // "%25", "%0d"
-            default: bytes += written_byte_bytes(c);
-        }
-    }
-    return bytes;
-}
+std::size_t written_path_name_bytes(std::string_view name) { return weigh(name, kWrittenWeights.path); }
 
 void NameUseBudget::leave_out(const NameUsesLeftOut& resources) {
     for (const auto& [uid, kind] : resources) {
@@ -143,16 +146,16 @@ void NameUseBudget::warn(std::uint32_t uid, std::string_view kind) {
 }
 
 bool NameUseBudget::pay_cost(std::uint32_t uid, Costly& costly, std::size_t cost) {
-    // At most a few billion uses of at most 64 KiB of cost: no overflow in 64 bits.
+    // At most a few billion uses of at most 2 MB each (a stored name of
+    // 65,535 units written at ten bytes a byte): no overflow in 64 bits.
     costly.asked += cost;
-    if (!costly.refused && left_.take(cost)) return true;
-    if (!costly.refused) {
-        costly.refused = true;
-        refused_ = true;
-        // A refusal has the package written again without this writing's
-        // warnings; this one stays only where that writing refuses too.
-        warn(uid, costly.kind);
-    }
+    if (left_.take(cost)) return true;
+    costly.refused = true;
+    costly.refused_cost = cost;
+    refused_ = true;
+    // A refusal has the package written again without this writing's
+    // warnings; this one stays only where that writing refuses too.
+    warn(uid, costly.kind);
     return false;
 }
 

@@ -159,13 +159,26 @@ public:
     // past_budget() of an earlier writing gave.
     void leave_out(const NameUsesLeftOut& resources);
 
+    // Whether a use of the resource is refused before its name is made or
+    // looked at: one left out from the start, or one refused before, whose
+    // use is counted at the cost of that refused one. A resource's uses
+    // write the same name.
+    bool refuses(std::uint32_t uid) {
+        if (!left_out_.empty() && left_out_.contains(uid)) return true;
+        if (!refused_) return false;
+        const auto found = costly_.find(uid);
+        if (found == costly_.end() || !found->second.refused) return false;
+        found->second.asked += found->second.refused_cost;
+        return true;
+    }
+
     // Whether one more use of the resource, which writes `name`, may be
     // written. `kind` ("colour", "language") names the resource; it is a
     // text, or a callable that makes one, asked for the first costly use
     // alone.
     template <class Kind>
     bool pay(std::uint32_t uid, std::string_view name, Kind&& kind) {
-        if (!left_out_.empty() && left_out_.contains(uid)) return false;
+        if (refuses(uid)) return false;
         const std::size_t cost = written_reference_cost(name);
         if (cost == 0) return true;
         auto found = costly_.find(uid);
@@ -195,6 +208,7 @@ private:
         std::string_view kind;
         std::uint64_t asked = 0;  // the cost of every use asked for
         bool refused = false;
+        std::size_t refused_cost = 0;  // of the use first refused
     };
 
     bool pay_cost(std::uint32_t uid, Costly& costly, std::size_t cost);

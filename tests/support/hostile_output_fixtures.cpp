@@ -1,7 +1,10 @@
 #include "hostile_output_fixtures.hpp"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +46,7 @@ constexpr std::uint32_t kNumberingListClass = 0x1A483;
 constexpr std::uint32_t kTocHolderClass = 0x11612;
 constexpr std::uint32_t kTextVariableClass = 0xCAB4;
 constexpr std::uint32_t kTextVariableMarkerClass = 0xCA64;
+constexpr std::uint32_t kMarkerRunKind = 0x209;
 constexpr std::uint32_t kChapterNumberVariable = 0xCAA9;
 
 // A document of the objects with the basics (the preference object's list
@@ -79,6 +83,41 @@ ByteVec document_of(std::vector<ObjectSpec> objects, const std::vector<std::uint
     return build_indd(spec).bytes;
 }
 
+// The runs as blocks of the strand, each of at most 65,535 runs (a block
+// counts them in 16 bits), UIDs from `next` on.
+void add_blocks(stories::StrandSpec& strand, std::uint32_t kind, std::vector<stories::RunSpec> runs,
+                std::uint32_t& next, std::optional<std::uint32_t> length) {
+    constexpr std::size_t kMaxRuns = 0xFFFF;
+    for (std::size_t at = 0; at < runs.size(); at += kMaxRuns) {
+        const std::size_t end = std::min(runs.size(), at + kMaxRuns);
+        std::vector<stories::RunSpec> part(std::make_move_iterator(runs.begin() + static_cast<std::ptrdiff_t>(at)),
+                                           std::make_move_iterator(runs.begin() + static_cast<std::ptrdiff_t>(end)));
+        strand.blocks.push_back({next++, kind, std::move(part), length});
+    }
+}
+
+// The story 0x100 of the text: its paragraph and character runs in blocks
+// of the text's strand, its marker runs (each at the position the runs
+// before it reach) in a strand of their own.
+stories::StorySpec long_story(std::string_view text, std::vector<stories::RunSpec> paragraph_runs,
+                              std::vector<stories::RunSpec> character_runs = {},
+                              std::vector<stories::RunSpec> marker_runs = {}) {
+    std::uint32_t next = kStory + 0x10;
+    stories::StorySpec story{kStory, stories::kStoryClass, {}, {}};
+    stories::StrandSpec strand{kStory + 1, stories::kTextStrandClass, {}, true};
+    strand.blocks.push_back({kStory + 2, 0x202, {stories::text_run(kOrder, text)}, stories::characters_of(text)});
+    // Attribute runs follow each other whatever their blocks' lengths.
+    add_blocks(strand, 0x204, std::move(paragraph_runs), next, 0);
+    add_blocks(strand, 0x203, std::move(character_runs), next, 0);
+    story.strands.push_back(std::move(strand));
+    if (!marker_runs.empty()) {
+        stories::StrandSpec markers{kStory + 3, stories::kTextStrandClass, {}, true};
+        add_blocks(markers, kMarkerRunKind, std::move(marker_runs), next, std::nullopt);
+        story.strands.push_back(std::move(markers));
+    }
+    return story;
+}
+
 // The story 0x100: `uses` characters, each in a range of its own that
 // `use` makes for the resource it names, the ranges between and after
 // applying nothing.
@@ -96,7 +135,7 @@ stories::StorySpec ranges_story(std::size_t uses, std::size_t resources,
     character_runs.push_back(stories::attribute_run(kOrder, 1, hostile_names::kBasicCharacterRoot));
     std::vector<stories::RunSpec> paragraph_runs{stories::attribute_run(
         kOrder, static_cast<std::uint32_t>(text.size()), hostile_names::kBasicParagraphStyle)};
-    return stories::simple_story(kOrder, kStory, text, std::move(paragraph_runs), std::move(character_runs));
+    return long_story(text, std::move(paragraph_runs), std::move(character_runs));
 }
 
 void add_story(std::vector<ObjectSpec>& objects, const stories::StorySpec& story) {
@@ -174,7 +213,7 @@ ByteVec numbering_list_uses(std::size_t uses, std::size_t resources, const std::
             {tables::u32_entry(kOrder, kAppliedNumberingList, resource_uid(k % resources))}));
         paragraph_runs.push_back(stories::attribute_run(kOrder, 2, hostile_names::kBasicParagraphStyle));
     }
-    add_story(objects, stories::simple_story(kOrder, kStory, text, std::move(paragraph_runs)));
+    add_story(objects, long_story(text, std::move(paragraph_runs)));
     return document_of(std::move(objects), {kStory}, lists);
 }
 
@@ -210,17 +249,23 @@ ByteVec text_variable_uses(std::size_t uses, std::size_t resources, const std::s
             kOrder, resource_uid(i), kTextVariableClass,
             {{0x28BD, records::text_variable(kOrder, variable_name(i), "", kChapterNumberVariable, settings)}}));
     }
+    // Each instance's character, then a space.
     std::string text;
-    std::vector<stories::MarkerAt> markers;
+    std::vector<stories::RunSpec> marker_runs;
     for (std::size_t k = 0; k < uses; ++k) {
         const auto marker = static_cast<std::uint32_t>(kFirstMarker + k);
-        markers.push_back({static_cast<std::uint32_t>(2 * k), kTextVariableMarkerClass, marker});
         objects.push_back(object_of(kOrder, marker, kTextVariableMarkerClass,
                                     {{0x100B, stories::text_variable_chunk(kOrder, variable_name(k % resources))}}));
         text += "\x18 ";
+        marker_runs.push_back(stories::marker_run(kOrder, 1, {{kTextVariableMarkerClass, marker}}));
+        marker_runs.push_back(stories::marker_run(kOrder, 1, {}));
     }
     text += "\r";
-    add_story(objects, stories::inline_story(kOrder, kStory, text, markers));
+    marker_runs.push_back(stories::marker_run(kOrder, 1, {}));
+    const std::string_view all = text;
+    const std::vector<stories::RunSpec> paragraph_runs{stories::attribute_run(
+        kOrder, stories::characters_of(all), hostile_names::kBasicParagraphStyle)};
+    add_story(objects, long_story(text, paragraph_runs, {}, std::move(marker_runs)));
     return document_of(std::move(objects), {kStory});
 }
 

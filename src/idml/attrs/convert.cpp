@@ -62,14 +62,18 @@ std::optional<TypedValue> self_id_value(const WriterContext& context, std::uint3
     return plain("object", std::move(*self_id));
 }
 
-// The value, when the budget of name uses pays for this use of the
-// resource: an object reference repeats what follows its kind's "/", any
-// other value its whole text.
+// The value `make` gives, when the budget of name uses pays for this use
+// of the resource: an object reference repeats what follows its kind's
+// "/", any other value its whole text. A resource refused before is not
+// made again.
+template <class Make>
 std::optional<TypedValue> paid_use(const WriterContext& context, std::uint32_t uid,
-                                   std::string_view kind, TypedValue value) {
-    std::string_view name = value.text();
-    if (value.type == "object") name = name_after_kind(name);
-    if (!context.name_uses.pay(uid, name, kind)) return std::nullopt;
+                                   std::string_view kind, Make&& make) {
+    if (context.name_uses.refuses(uid)) return std::nullopt;
+    std::optional<TypedValue> value(std::in_place, make());
+    std::string_view name = value->text();
+    if (value->type == "object") name = name_after_kind(name);
+    if (!context.name_uses.pay(uid, name, kind)) value.reset();
     return value;
 }
 
@@ -98,8 +102,9 @@ std::optional<TypedValue> stroke_type_reference(const WriterContext& context,
     const auto found = styles.find(pair->first);
     if (found == styles.end()) return std::nullopt;
     const StrokeStyle& style = context.document.stroke_styles[found->second];
-    return paid_use(context, pair->first, "stroke style",
-                    plain("object", custom_stroke_style_self_id(style.name, style.dashed)));
+    return paid_use(context, pair->first, "stroke style", [&] {
+        return plain("object", custom_stroke_style_self_id(style.name, style.dashed));
+    });
 }
 
 std::optional<TypedValue> stroke_style_reference(const V& value) {
@@ -124,9 +129,10 @@ std::optional<TypedValue> cjk_table_reference(const WriterContext& context, std:
     }
     const bool mojikumi = table.is_mojikumi;
     if (mojikumi && !table.settings) return std::nullopt;
-    return paid_use(context, uid, mojikumi ? "mojikumi table" : "kinsoku table",
-                    plain("object", std::string(mojikumi ? "MojikumiTable/" : "KinsokuTable/") +
-                                        escape_name(table.name)));
+    return paid_use(context, uid, mojikumi ? "mojikumi table" : "kinsoku table", [&] {
+        return plain("object",
+                     std::string(mojikumi ? "MojikumiTable/" : "KinsokuTable/") + escape_name(table.name));
+    });
 }
 
 std::optional<TypedValue> feature_list(const V& value) {
@@ -233,7 +239,7 @@ std::optional<TypedValue> convert_integer(const WriterContext& context, const Va
         case ValueKind::FontReference: {
             const FontFamily* family = font_family(document, n);
             if (!family) return std::nullopt;
-            return paid_use(context, n, kFontFamilyKind, make_font_value(context, *family));
+            return paid_use(context, n, kFontFamilyKind, [&] { return make_font_value(context, *family); });
         }
         case ValueKind::FontFamilyNameOrEmpty:
             if (n == 0) return plain("string", "$ID/");
@@ -241,19 +247,21 @@ std::optional<TypedValue> convert_integer(const WriterContext& context, const Va
         case ValueKind::FontFamilyName: {
             const FontFamily* family = font_family(document, n);
             if (!family) return std::nullopt;
-            return paid_use(context, n, kFontFamilyKind, make_font_name_value(document, *family));
+            return paid_use(context, n, kFontFamilyKind,
+                            [&] { return make_font_name_value(document, *family); });
         }
         case ValueKind::NumberingListReference: {
             const auto& lists = attribute_lookups(context).numbering_lists;
             const auto found = lists.find(n);
             if (found == lists.end()) return std::nullopt;
-            return paid_use(context, n, "numbering list",
-                            make_numbering_list_value(document.numbering_lists[found->second].name));
+            return paid_use(context, n, "numbering list", [&] {
+                return make_numbering_list_value(document.numbering_lists[found->second].name);
+            });
         }
         case ValueKind::LanguageReference: {
             const auto found = document.language_names.find(n);
             if (found == document.language_names.end()) return std::nullopt;
-            return paid_use(context, n, "language", make_language_value(found->second));
+            return paid_use(context, n, "language", [&] { return make_language_value(found->second); });
         }
         case ValueKind::CharacterStyleReference:
             return plain("object", format_style_reference(context, n != 0, n, false));

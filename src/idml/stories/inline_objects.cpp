@@ -76,8 +76,6 @@ bool write_text_variable(ContentWalk& walk, std::uint64_t position) {
     if (found == walk.story.text_variables.end()) return false;
     const TextVariableMarker& marker = found->second;
     const WriterContext& context = walk.context;
-    const std::string name = encode_control_chars_as_aid(marker.name);
-    const std::optional<std::string> result = text_variable_result(context, walk.story, marker);
     // Every instance repeats its variable's name twice and its text: an
     // instance the budget of name uses cannot pay is left out, with every
     // other of its variable (of its marker, for a name no variable has).
@@ -86,6 +84,9 @@ bool write_text_variable(ContentWalk& walk, std::uint64_t position) {
     const std::uint32_t uid =
         variable == variables.end() ? marker.uid : context.document.text_variables[variable->second].uid;
     NameUseBudget& budget = context.name_uses;
+    if (budget.refuses(uid)) return true;
+    const std::string name = encode_control_chars_as_aid(marker.name);
+    const std::optional<std::string> result = text_variable_result(context, walk.story, marker);
     if (!budget.pay(uid, name, kTextVariableKind) || !budget.pay(uid, name, kTextVariableKind) ||
         (result && !budget.pay(uid, *result, kTextVariableKind))) {
         return true;
