@@ -11,8 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "convert.hpp"
 #include "converted_fixture.hpp"
 #include "hostile_output_fixtures.hpp"
+#include "idml/context.hpp"
+#include "model/document.hpp"
 #include "package_references.hpp"
 
 namespace quib::hostile_output_tests {
@@ -139,8 +142,13 @@ TEST(HostileOutputTest, OversizedNamesLeaveTheirUsesOutAndFreeOnesAreWritten) {
     };
     for (const NamedUsesCase& c : cases) {
         SCOPED_TRACE(c.label);
-        const Converted converted =
-            convert_bytes(fixture::hostile_output::named_uses(c.kind, c.uses, c.resources, c.name));
+        const fixture::ByteVec bytes = fixture::hostile_output::named_uses(c.kind, c.uses, c.resources, c.name);
+        const Converted converted = convert_bytes(bytes);
+        // The estimate made before anything is written already leaves out
+        // what the package leaves out: it is written once.
+        Expected<Document> document = read_input_document(Bytes(bytes));
+        ASSERT_TRUE(document.has_value());
+        const WriterContext context(*document, "hostile.indd");
         std::size_t left_out = 0;
         for (std::size_t i = 0; i < c.resources; ++i) {
             const std::uint32_t uid = fixture::hostile_output::resource_uid(i);
@@ -149,6 +157,9 @@ TEST(HostileOutputTest, OversizedNamesLeaveTheirUsesOutAndFreeOnesAreWritten) {
             const std::size_t uses = c.uses / c.resources + (i < c.uses % c.resources ? 1 : 0);
             const std::size_t warned =
                 std::count(converted.fixture.warnings.begin(), converted.fixture.warnings.end(), left_out_warning(c.kind, uid));
+            const bool chosen = c.kind == NamedKind::character_style ? context.long_named_styles.contains(uid)
+                                                                     : context.name_uses.refuses(uid);
+            EXPECT_EQ(chosen, written == 0) << uid;
             if (written == 0) {
                 ++left_out;
                 EXPECT_EQ(warned, 1u) << uid;

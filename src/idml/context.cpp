@@ -3,6 +3,7 @@
 #include <map>
 
 #include "idml/lookup.hpp"
+#include "idml/name_uses.hpp"
 #include "idml/names.hpp"
 #include "idml/styles/name_clashes.hpp"
 #include "idml/styles/reference_budget.hpp"
@@ -61,8 +62,8 @@ WriterContext::WriterContext(const Document& document, std::string_view document
                 std::string(style_kind(document, uid)) + " " + std::to_string(uid), why);
         });
     }
-    if (name_uses_left_out) name_uses.leave_out(*name_uses_left_out);
     styles_named_alike = find_styles_named_alike(*this);
+    name_uses.leave_out(name_uses_left_out ? *name_uses_left_out : names_past_use_budget(*this));
     warn_unwritten_xml_content(*this);
 }
 

@@ -66,8 +66,8 @@ struct WriterContext {
     // `left_out_for_references` and `topics_left_out`, when given, are the
     // styles and index topics to leave out for their references (what a
     // first writing of the package found); else an estimate chooses them.
-    // `name_uses_left_out` are the resources whose uses that writing could
-    // not pay.
+    // `name_uses_left_out`, likewise, are the resources whose names' uses
+    // to leave out (NameUseBudget).
     WriterContext(const Document& document, std::string_view document_name,
                   const UidSet* left_out_for_references = nullptr,
                   const TopicSet* topics_left_out = nullptr,
@@ -94,7 +94,7 @@ struct WriterContext {
     mutable ReferenceBudget reference_budget;
     mutable WarningList warnings;
     // What uses of resources' names (swatches, fonts, languages, ...) may
-    // still repeat; `name_uses_left_out`, when given, is refused from the start.
+    // still repeat; the resources left out are refused from the start.
     mutable NameUseBudget name_uses{warnings};
     mutable ValuesCache values_cache;
     std::vector<std::uint32_t> page_alternate_layouts;  // per page: its alternate layout's section

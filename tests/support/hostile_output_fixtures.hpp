@@ -43,41 +43,48 @@ ByteVec named_uses(NamedKind kind, std::size_t uses, std::size_t resources, cons
 std::uint32_t resource_uid(std::size_t i);
 std::string resource_name(const std::string& name, std::size_t i, std::size_t resources);
 
-// The shapes, each at about 4 MB when written by make_hostile:
+// The shapes, with their input sizes (make_hostile writes each at about 4 MB):
 
 // 16 character styles named by 250 quotation marks, applied by n ranges:
-// about 30 n + 10 KB bytes (n = 130,000: 3.9 MB).
+// about 32 n bytes (n = 121,000: 3.9 MB).
 ByteVec quoted_character_styles(std::size_t n);
 
 // An n x n table whose cells' paragraphs apply a paragraph style three
-// groups deep, the groups named by 1,300 quotation marks: about 96 n^2 + 9 KB
-// bytes (n = 33: 104 KB).
+// groups deep, the groups named by 1,300 quotation marks: about
+// 62 n^2 + 40 KB bytes (n = 33: 104 KB; n = 250: 3.9 MB).
 ByteVec quoted_group_table(std::size_t n);
 
 // 16 colours named by 999 quotation marks, the fill colour of n ranges:
-// about 30 n + 40 KB bytes.
+// about 52 n bytes (n = 78,000: 4.0 MB).
 ByteVec quoted_colour_names(std::size_t n);
 
 // One colour named by 60,000 quotation marks, the fill colour of n ranges:
-// about 30 n + 125 KB bytes (n = 2,000: 0.19 MB).
+// about 51 n + 100 KB bytes (n = 2,000: 0.2 MB; n = 77,000: 4.0 MB).
 ByteVec long_colour_name(std::size_t n);
 
-// One font family named by 60,000 letters, applied by n ranges.
+// One font family named by 60,000 letters, applied by n ranges: about
+// 51 n + 100 KB bytes (n = 8,800: 0.55 MB; n = 77,000: 4.0 MB).
 ByteVec long_font_family_name(std::size_t n);
 
-// 16 font families named by 4,000 letters, applied by n ranges.
+// 16 font families named by 4,000 letters, applied by n ranges: about
+// 53 n bytes (n = 76,000: 4.0 MB).
 ByteVec long_font_family_names(std::size_t n);
 
-// 16 languages named by 4,000 letters, applied by n ranges.
+// 16 languages named by 4,000 letters, applied by n ranges: about 53 n
+// bytes (n = 76,000: 4.0 MB).
 ByteVec long_language_names(std::size_t n);
 
-// 16 numbering lists named by 8,000 letters, applied by n paragraphs.
+// 16 numbering lists named by 8,000 letters, applied by n paragraphs (and
+// n paragraphs between them that apply none): about 53 n + 150 KB bytes
+// (n = 54,000: 3.0 MB; n = 73,000: 4.0 MB).
 ByteVec long_numbering_list_names(std::size_t n);
 
-// A TOC style named by 20,000 letters, applied by n stories.
+// A TOC style named by 20,000 letters, applied by n stories: about
+// 235 n + 66 KB bytes (n = 10,000: 2.4 MB; n = 16,600: 4.0 MB).
 ByteVec long_toc_style_name(std::size_t n);
 
-// A chapter-number text variable whose text is 4,000 letters, with n instances.
+// A chapter-number text variable whose text is 4,000 letters, with n
+// instances: about 100 n bytes (n = 40,000: 4.0 MB).
 ByteVec long_text_variable_text(std::size_t n);
 
 }  // namespace quib::fixture::hostile_output

@@ -289,22 +289,24 @@ std::optional<std::string> paid_swatch_self_id(const WriterContext& context, std
     const auto found = context.document.self_ids.find(uid);
     if (found == context.document.self_ids.end()) return std::nullopt;
     const std::string& id = found->second;
-    // The kind of swatch, for the warning.
-    const auto kind = [&]() -> std::string_view {
-        static constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kKinds{{
-            {"Color/", "colour"},
-            {"Tint/", "tint"},
-            {"Gradient/", "gradient"},
-            {"MixedInkGroup/", "mixed ink group"},
-            {"MixedInk/", "mixed ink"},
-        }};
-        for (const auto& [prefix, name] : kKinds) {
-            if (id.starts_with(prefix)) return name;
-        }
-        return "swatch";
-    };
-    if (!context.name_uses.pay(uid, name_after_kind(id), kind)) return std::nullopt;
+    if (!context.name_uses.pay(uid, name_after_kind(id), [&] { return swatch_kind(id); })) {
+        return std::nullopt;
+    }
     return id;
+}
+
+std::string_view swatch_kind(std::string_view self_id) {
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kKinds{{
+        {"Color/", "colour"},
+        {"Tint/", "tint"},
+        {"Gradient/", "gradient"},
+        {"MixedInkGroup/", "mixed ink group"},
+        {"MixedInk/", "mixed ink"},
+    }};
+    for (const auto& [prefix, name] : kKinds) {
+        if (self_id.starts_with(prefix)) return name;
+    }
+    return "swatch";
 }
 
 EnumerationTable standard_stroke_type_table() {

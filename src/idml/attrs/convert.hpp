@@ -26,6 +26,10 @@ inline constexpr std::string_view kFontFamilyKind = "font family";
 // after its kind's "/" (the whole text when it has none).
 std::string_view name_after_kind(std::string_view reference);
 
+// "colour", "tint", "gradient", "mixed ink group" or "mixed ink" by the
+// Self id's kind; "swatch" for any other.
+std::string_view swatch_kind(std::string_view self_id);
+
 // The Self id of the document's swatch with the UID; none when it has no
 // such swatch, or the budget of name uses (NameUseBudget) cannot pay for
 // this use of its name.
