@@ -193,5 +193,21 @@ TEST(HostileOutputTest, StyleNamesAreCountedAsWritten) {
     EXPECT_TRUE(references.sound()) << fixture::describe(references);
 }
 
+// A package written again for its styles leaves out the resources that
+// the first writing left out from the start.
+TEST(HostileOutputTest, ResourcesStayLeftOutWhenStylesHaveThePackageWrittenAgain) {
+    const Converted converted = convert_bytes(fixture::hostile_output::long_colour_name_and_next_styles(20));
+    EXPECT_EQ(converted.fixture.warnings,
+              (std::vector<std::string>{
+                  "style 1024: names built from paths repeat more than 4194304 bytes; left out",
+                  "colour 4096: its name repeats more than 4194304 bytes; its uses are left out"}));
+    EXPECT_EQ(occurrences_in_stories(converted.fixture.parts, "FillColor=\"Color/&quot;"), 0u);
+    const std::string& styles = converted.fixture.parts.at("Resources/Styles.xml");
+    EXPECT_EQ(occurrences(styles, "ParagraphStyle/&quot;"), 0u);
+    EXPECT_EQ(occurrences(styles, "NextStyle=\"ParagraphStyle/$ID/NormalParagraphStyle\""), 1001u);
+    const fixture::PackageReferences references = fixture::check_package_references(converted.fixture.package);
+    EXPECT_TRUE(references.sound()) << fixture::describe(references);
+}
+
 }  // namespace
 }  // namespace quib::hostile_output_tests

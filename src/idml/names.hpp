@@ -143,11 +143,12 @@ using NameUsesLeftOut = std::map<std::uint32_t, std::string_view>;
 // a style can name the same resource again for a few bytes of input: what
 // the uses of resources' names repeat is paid from a budget of its own
 // while the package is written. A use is free up to kFreeReferenceNameBytes
-// as written; past that it is paid from kMaxRepeatedPathBytes. Once a use
-// of a resource could not be paid, none of its later ones is written, and
-// the package is to be written again: past_budget() then chooses the
-// resources to leave out from the start, so that each is named one way
-// throughout.
+// as written; past that it is paid from kMaxRepeatedPathBytes. The
+// resources an estimate finds too costly are left out from the start (see
+// idml/name_uses.hpp). Where a use the estimate did not see cannot be paid,
+// none of the resource's later uses is written, and the package is to be
+// written again: past_budget() then chooses the resources to leave out
+// from the start, so that each is named one way throughout.
 class NameUseBudget {
 public:
     // Refusals are warned in `warnings`, once per resource.
@@ -156,7 +157,7 @@ public:
     NameUseBudget& operator=(const NameUseBudget&) = delete;
 
     // Refuses every use of the resources, warned at once in UID order: what
-    // past_budget() of an earlier writing gave.
+    // the estimate or past_budget() of an earlier writing chose.
     void leave_out(const NameUsesLeftOut& resources);
 
     // Whether a use of the resource is refused before its name is made or
@@ -197,10 +198,10 @@ public:
     // Whether a use was refused.
     bool refused() const { return refused_; }
 
-    // After a writing that refused a use: the resources to leave out of the
-    // next, those given to leave_out and every one not taken when all the
-    // uses asked for each costly resource are paid in UID order while the
-    // budget lasts. The rest then fit.
+    // After a writing: the resources to leave out of the next, those given
+    // to leave_out and every one not taken when all the uses asked for each
+    // costly resource are paid in UID order while the budget lasts. The rest
+    // then fit; without a refusal, that is every one not given.
     NameUsesLeftOut past_budget() const;
 
 private:

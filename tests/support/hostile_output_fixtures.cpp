@@ -32,6 +32,8 @@ constexpr std::uint32_t kFirstResource = 0x1000;
 constexpr std::uint32_t kFirstStory = 0x100000;
 constexpr std::uint32_t kFirstMarker = 0x400000;
 constexpr std::uint32_t kTocHolder = 0x300;
+constexpr std::uint32_t kNamedNextStyle = 0x400;
+constexpr std::uint32_t kFirstNamingStyle = 0x200000;
 constexpr std::uint32_t kParagraphRootGroup = 0x20;
 constexpr std::uint32_t kCharacterRootGroup = 0x21;
 
@@ -54,10 +56,12 @@ constexpr std::uint32_t kChapterNumberVariable = 0xCAA9;
 // root groups of the basic styles and `paragraph` and `character` styles.
 ByteVec document_of(std::vector<ObjectSpec> objects, const std::vector<std::uint32_t>& stories,
                     const std::vector<std::uint32_t>& lists = {},
-                    const std::vector<std::uint32_t>& character = {}) {
+                    const std::vector<std::uint32_t>& character = {},
+                    const std::vector<std::uint32_t>& paragraph = {}) {
     styles::StyleObjects groups(kOrder);
-    groups.root_group(kParagraphRootGroup, kParagraphStyleRoot,
-                      {hostile_names::kBasicParagraphRoot, hostile_names::kBasicParagraphStyle});
+    std::vector<std::uint32_t> paragraphs{hostile_names::kBasicParagraphRoot, hostile_names::kBasicParagraphStyle};
+    paragraphs.insert(paragraphs.end(), paragraph.begin(), paragraph.end());
+    groups.root_group(kParagraphRootGroup, kParagraphStyleRoot, paragraphs);
     std::vector<std::uint32_t> characters{hostile_names::kBasicCharacterRoot};
     characters.insert(characters.end(), character.begin(), character.end());
     groups.root_group(kCharacterRootGroup, kCharacterStyleRoot, characters);
@@ -148,9 +152,26 @@ stories::RunSpec entry_run(std::uint32_t id, std::uint32_t uid) {
                                   {tables::u32_entry(kOrder, id, uid)});
 }
 
-ByteVec range_uses(NamedKind kind, std::size_t uses, std::size_t resources, const std::string& name) {
+ByteVec range_uses(NamedKind kind, std::size_t uses, std::size_t resources, const std::string& name,
+                   std::size_t next_styles = 0) {
     std::vector<ObjectSpec> objects;
     std::vector<std::uint32_t> styles;
+    std::vector<std::uint32_t> paragraph_styles;
+    if (next_styles != 0) {
+        // A paragraph style named by 1,000 quotation marks, the next style of
+        // `next_styles` others.
+        styles::StyleObjects named(kOrder);
+        named.text_style(kNamedNextStyle, {.based_on = hostile_names::kBasicParagraphStyle,
+                                           .name = std::string(1000, '"')});
+        paragraph_styles.push_back(kNamedNextStyle);
+        for (std::size_t i = 0; i < next_styles; ++i) {
+            const auto uid = static_cast<std::uint32_t>(kFirstNamingStyle + i);
+            named.text_style(uid, {.next_style = kNamedNextStyle, .based_on = hostile_names::kBasicParagraphStyle,
+                                   .name = short_name(i)});
+            paragraph_styles.push_back(uid);
+        }
+        for (ObjectSpec& object : named.take()) objects.push_back(std::move(object));
+    }
     for (std::size_t i = 0; i < resources; ++i) {
         const std::uint32_t uid = resource_uid(i);
         const std::string own = resource_name(name, i, resources);
@@ -190,7 +211,7 @@ ByteVec range_uses(NamedKind kind, std::size_t uses, std::size_t resources, cons
         }
     };
     add_story(objects, ranges_story(uses, resources, use));
-    return document_of(std::move(objects), {kStory}, {}, styles);
+    return document_of(std::move(objects), {kStory}, {}, styles, paragraph_styles);
 }
 
 ByteVec numbering_list_uses(std::size_t uses, std::size_t resources, const std::string& name) {
@@ -318,6 +339,10 @@ ByteVec quoted_colour_names(std::size_t n) {
 
 ByteVec long_colour_name(std::size_t n) {
     return named_uses(NamedKind::colour, n, 1, std::string(60000, '"'));
+}
+
+ByteVec long_colour_name_and_next_styles(std::size_t n) {
+    return range_uses(NamedKind::colour, n, 1, std::string(60000, '"'), 1000);
 }
 
 ByteVec long_font_family_name(std::size_t n) {

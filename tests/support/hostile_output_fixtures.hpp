@@ -62,6 +62,11 @@ ByteVec quoted_colour_names(std::size_t n);
 // about 51 n + 100 KB bytes (n = 2,000: 0.2 MB; n = 77,000: 4.0 MB).
 ByteVec long_colour_name(std::size_t n);
 
+// The same, with 1,000 paragraph styles whose next style is a style named
+// by 1,000 quotation marks: references the estimate of styles does not see,
+// which pass their budget while the package is written.
+ByteVec long_colour_name_and_next_styles(std::size_t n);
+
 // One font family named by 60,000 letters, applied by n ranges: about
 // 51 n + 100 KB bytes (n = 8,800: 0.55 MB; n = 77,000: 4.0 MB).
 ByteVec long_font_family_name(std::size_t n);

@@ -141,7 +141,7 @@ RenderedPackage render_package_parts(const Document& document, std::string_view 
         const UidSet& past = context.reference_budget.over_budget();
         topics_left_out = context.topic_self_ids.past_budget();
         if (past.empty() && topics_left_out.empty() && !context.name_uses.refused()) return package;
-        if (context.name_uses.refused()) name_uses_left_out = context.name_uses.past_budget();
+        name_uses_left_out = context.name_uses.past_budget();
         left_out = context.left_out_for_references;
         left_out.insert(past.begin(), past.end());
     }
