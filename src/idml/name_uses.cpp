@@ -40,33 +40,40 @@ void add_costly(CostlyNames& costly, std::uint32_t uid, std::string_view kind, s
     if (cost != 0) costly.try_emplace(uid, CostlyName{kind, cost});
 }
 
-// The resources a use of which costs bytes, each with the name its uses write.
+// The resources a use of which costs bytes, each with what one use costs.
 CostlyNames find_costly_names(const Document& document) {
     CostlyNames costly;
-    for (const auto& [uid, id] : document.self_ids) add_costly(costly, uid, swatch_kind(id), name_after_kind(id));
+    for (const auto& [uid, id] : document.self_ids) {
+        add_costly(costly, uid, swatch_kind(id), name_after_kind(id));
+    }
     for (const auto& [uid, family] : document.font_families) {
-        add_costly(costly, uid, kFontFamilyKind, make_font_name_value(document, family).text());
+        add_costly(costly, uid, name_use_kind::kFontFamily,
+                   make_font_name_value(document, family).text());
     }
     for (const auto& [uid, name] : document.language_names) {
-        add_costly(costly, uid, "language", make_language_value(name).text());
+        add_costly(costly, uid, name_use_kind::kLanguage, make_language_value(name).text());
     }
     for (const NumberingList& list : document.numbering_lists) {
-        add_costly(costly, list.uid, "numbering list", name_after_kind(make_numbering_list_value(list.name).text()));
+        add_costly(costly, list.uid, name_use_kind::kNumberingList,
+                   name_after_kind(make_numbering_list_value(list.name).text()));
     }
     for (const StrokeStyle& style : document.stroke_styles) {
-        add_costly(costly, style.uid, "stroke style", escape_name(style.name));
+        add_costly(costly, style.uid, name_use_kind::kStrokeStyle, escape_name(style.name));
     }
     for (const CjkTable& table : document.cjk_tables) {
         if (!table.builtin) {
-            add_costly(costly, table.uid, table.is_mojikumi ? "mojikumi table" : "kinsoku table",
+            add_costly(costly, table.uid,
+                       table.is_mojikumi ? name_use_kind::kMojikumiTable : name_use_kind::kKinsokuTable,
                        escape_name(table.name));
         }
     }
     for (const TocStyle& style : document.toc_styles) {
-        add_costly(costly, style.uid, "TOC style", name_after_kind(toc_style_self_id(style)));
+        add_costly(costly, style.uid, name_use_kind::kTocStyle,
+                   name_after_kind(toc_style_self_id(style)));
     }
     for (const NamedGrid& grid : document.named_grids) {
-        add_costly(costly, grid.uid, "named grid", name_after_kind(named_grid_self_id(grid)));
+        add_costly(costly, grid.uid, name_use_kind::kNamedGrid,
+                   name_after_kind(named_grid_self_id(grid)));
     }
     return costly;
 }
@@ -75,15 +82,15 @@ CostlyNames find_costly_names(const Document& document) {
 const std::vector<std::uint32_t>& resource_attribute_ids() {
     static const std::vector<std::uint32_t> ids = [] {
         constexpr std::array kResourceKinds{
-            ValueKind::SelfIdReference,    ValueKind::SwatchOrTextColor,     ValueKind::SwatchOrNone,
-            ValueKind::FontReference,      ValueKind::FontFamilyName,        ValueKind::FontFamilyNameOrEmpty,
-            ValueKind::NumberingListReference, ValueKind::LanguageReference, ValueKind::CjkTableReference,
-            ValueKind::StrokeTypeReference};
+            ValueKind::SelfIdReference,        ValueKind::SwatchOrTextColor,
+            ValueKind::SwatchOrNone,           ValueKind::FontReference,
+            ValueKind::FontFamilyName,         ValueKind::FontFamilyNameOrEmpty,
+            ValueKind::NumberingListReference, ValueKind::LanguageReference,
+            ValueKind::CjkTableReference,      ValueKind::StrokeTypeReference};
         std::vector<std::uint32_t> out;
         for (const AttributeDescriptor& row : text_attribute_table()) {
-            if (std::find(kResourceKinds.begin(), kResourceKinds.end(), row.spec.kind) != kResourceKinds.end()) {
-                out.push_back(row.id);
-            }
+            const auto end = kResourceKinds.end();
+            if (std::find(kResourceKinds.begin(), end, row.spec.kind) != end) out.push_back(row.id);
         }
         std::sort(out.begin(), out.end());
         return out;
@@ -133,8 +140,8 @@ bool long_variable_texts(const WriterContext& context) {
     return std::any_of(context.document.text_variables.begin(), context.document.text_variables.end(),
                        [&](const TextVariable& variable) {
                            std::size_t bytes = variable.name.size() + kMostAdded;
-                           if (variable.settings) {
-                               bytes += variable.settings->text_before.size() + variable.settings->text_after.size();
+                           if (const auto& settings = variable.settings) {
+                               bytes += settings->text_before.size() + settings->text_after.size();
                            }
                            return bytes > kShortText;
                        });
@@ -147,12 +154,14 @@ void count_text_variables(const WriterContext& context, const Story& story, bool
     for (const auto& [at, marker] : story.text_variables) {
         if (!long_texts && marker.name.size() <= kShortText) continue;
         const auto variable = variables.find(marker.name);
-        const std::uint32_t uid =
-            variable == variables.end() ? marker.uid : context.document.text_variables[variable->second].uid;
+        const std::uint32_t uid = variable == variables.end()
+                                      ? marker.uid
+                                      : context.document.text_variables[variable->second].uid;
         const std::optional<std::string> result = text_variable_result(context, story, marker);
-        const std::uint64_t bytes = 2 * written_reference_cost(encode_control_chars_as_aid(marker.name)) +
-                                    (result ? written_reference_cost(*result) : 0);
-        if (bytes != 0) ask(asked, uid, "text variable", bytes);
+        const std::uint64_t bytes =
+            2 * written_reference_cost(encode_control_chars_as_aid(marker.name)) +
+            (result ? written_reference_cost(*result) : 0);
+        if (bytes != 0) ask(asked, uid, name_use_kind::kTextVariable, bytes);
     }
 }
 

@@ -171,7 +171,7 @@ NameUsesLeftOut NameUseBudget::past_budget() const {
 }
 
 std::string name_uses_left_out_warning(std::string_view kind, std::uint32_t uid) {
-    const bool instances = kind == "text variable";
+    const bool instances = kind == name_use_kind::kTextVariable;
     return std::string(kind) + " " + std::to_string(uid) +
            (instances ? ": its name and text repeat more than " : ": its name repeats more than ") +
            std::to_string(kMaxRepeatedPathBytes) +

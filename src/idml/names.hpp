@@ -135,6 +135,21 @@ inline std::size_t written_reference_cost(std::string_view text) {
 // escape_colons, escape_name and written_value_bytes.
 std::size_t written_path_name_bytes(std::string_view name);
 
+// How the warnings of the budget of name uses name each kind of resource
+// (swatches by their own kinds: "colour", "tint", ...).
+namespace name_use_kind {
+inline constexpr std::string_view kFontFamily = "font family";
+inline constexpr std::string_view kLanguage = "language";
+inline constexpr std::string_view kNumberingList = "numbering list";
+inline constexpr std::string_view kStrokeStyle = "stroke style";
+inline constexpr std::string_view kMojikumiTable = "mojikumi table";
+inline constexpr std::string_view kKinsokuTable = "kinsoku table";
+inline constexpr std::string_view kTocStyle = "TOC style";
+inline constexpr std::string_view kNamedGrid = "named grid";
+// Its warning speaks of instances.
+inline constexpr std::string_view kTextVariable = "text variable";
+}  // namespace name_use_kind
+
 // The resources (swatches, font families, languages, lists, ...) whose uses
 // a package leaves out for their names, and the kind of each ("colour").
 using NameUsesLeftOut = std::map<std::uint32_t, std::string_view>;

@@ -102,7 +102,7 @@ std::optional<TypedValue> stroke_type_reference(const WriterContext& context,
     const auto found = styles.find(pair->first);
     if (found == styles.end()) return std::nullopt;
     const StrokeStyle& style = context.document.stroke_styles[found->second];
-    return paid_use(context, pair->first, "stroke style", [&] {
+    return paid_use(context, pair->first, name_use_kind::kStrokeStyle, [&] {
         return plain("object", custom_stroke_style_self_id(style.name, style.dashed));
     });
 }
@@ -129,9 +129,10 @@ std::optional<TypedValue> cjk_table_reference(const WriterContext& context, std:
     }
     const bool mojikumi = table.is_mojikumi;
     if (mojikumi && !table.settings) return std::nullopt;
-    return paid_use(context, uid, mojikumi ? "mojikumi table" : "kinsoku table", [&] {
-        return plain("object",
-                     std::string(mojikumi ? "MojikumiTable/" : "KinsokuTable/") + escape_name(table.name));
+    const std::string_view kind = mojikumi ? name_use_kind::kMojikumiTable : name_use_kind::kKinsokuTable;
+    return paid_use(context, uid, kind, [&] {
+        const std::string_view prefix = mojikumi ? "MojikumiTable/" : "KinsokuTable/";
+        return plain("object", std::string(prefix) + escape_name(table.name));
     });
 }
 
@@ -239,7 +240,8 @@ std::optional<TypedValue> convert_integer(const WriterContext& context, const Va
         case ValueKind::FontReference: {
             const FontFamily* family = font_family(document, n);
             if (!family) return std::nullopt;
-            return paid_use(context, n, kFontFamilyKind, [&] { return make_font_value(context, *family); });
+            return paid_use(context, n, name_use_kind::kFontFamily,
+                            [&] { return make_font_value(context, *family); });
         }
         case ValueKind::FontFamilyNameOrEmpty:
             if (n == 0) return plain("string", "$ID/");
@@ -247,21 +249,22 @@ std::optional<TypedValue> convert_integer(const WriterContext& context, const Va
         case ValueKind::FontFamilyName: {
             const FontFamily* family = font_family(document, n);
             if (!family) return std::nullopt;
-            return paid_use(context, n, kFontFamilyKind,
+            return paid_use(context, n, name_use_kind::kFontFamily,
                             [&] { return make_font_name_value(document, *family); });
         }
         case ValueKind::NumberingListReference: {
             const auto& lists = attribute_lookups(context).numbering_lists;
             const auto found = lists.find(n);
             if (found == lists.end()) return std::nullopt;
-            return paid_use(context, n, "numbering list", [&] {
+            return paid_use(context, n, name_use_kind::kNumberingList, [&] {
                 return make_numbering_list_value(document.numbering_lists[found->second].name);
             });
         }
         case ValueKind::LanguageReference: {
             const auto found = document.language_names.find(n);
             if (found == document.language_names.end()) return std::nullopt;
-            return paid_use(context, n, "language", [&] { return make_language_value(found->second); });
+            return paid_use(context, n, name_use_kind::kLanguage,
+                            [&] { return make_language_value(found->second); });
         }
         case ValueKind::CharacterStyleReference:
             return plain("object", format_style_reference(context, n != 0, n, false));

@@ -19,9 +19,6 @@ struct WriterContext;
 // The stroke types the application names itself, in its order (16 entries).
 EnumerationTable standard_stroke_type_table();
 
-// What names a font family in the warning of the budget of name uses.
-inline constexpr std::string_view kFontFamilyKind = "font family";
-
 // What a reference such as "Color/Blue" repeats of its resource: the text
 // after its kind's "/" (the whole text when it has none).
 std::string_view name_after_kind(std::string_view reference);

@@ -507,7 +507,7 @@ void fill_font_style(const WriterContext& context, const AttributeList& list,
                                       [](const Font& f) { return f.style_name == "Regular"; });
     const std::string& name = (regular != fonts.end() ? *regular : fonts.front()).style_name;
     // A name of the family's, repeated by every range as the family's own is.
-    if (!context.name_uses.pay(*uid, name, kFontFamilyKind)) return;
+    if (!context.name_uses.pay(*uid, name, name_use_kind::kFontFamily)) return;
     style->second = name;
 }
 

@@ -19,8 +19,6 @@ constexpr std::uint32_t kFileNameVariable = 0xCAA6;
 constexpr std::uint32_t kChapterNumberVariable = 0xCAA9;
 constexpr std::uint32_t kRunningHeaderVariable = 0xCAAA;
 constexpr std::string_view kInddExtension = ".indd";
-// Its warning speaks of instances (name_uses_left_out_warning).
-constexpr std::string_view kTextVariableKind = "text variable";
 
 // The file name without a lower-case ".indd" ending.
 std::string file_name_result(std::string_view name) {
@@ -87,8 +85,9 @@ bool write_text_variable(ContentWalk& walk, std::uint64_t position) {
     if (budget.refuses(uid)) return true;
     const std::string name = encode_control_chars_as_aid(marker.name);
     const std::optional<std::string> result = text_variable_result(context, walk.story, marker);
-    if (!budget.pay(uid, name, kTextVariableKind) || !budget.pay(uid, name, kTextVariableKind) ||
-        (result && !budget.pay(uid, *result, kTextVariableKind))) {
+    constexpr std::string_view kKind = name_use_kind::kTextVariable;
+    if (!budget.pay(uid, name, kKind) || !budget.pay(uid, name, kKind) ||
+        (result && !budget.pay(uid, *result, kKind))) {
         return true;
     }
     walk.prepare_element();

@@ -30,7 +30,8 @@ std::optional<std::string> applied_toc_style(const WriterContext& context,
     if (!uid || context.styles_named_alike.contains(*uid)) return "n";
     for (const TocStyle& style : context.document.toc_styles) {
         if (style.uid == *uid) {
-            return paid_reference(context, *uid, "TOC style", [&] { return toc_style_self_id(style); });
+            return paid_reference(context, *uid, name_use_kind::kTocStyle,
+                                  [&] { return toc_style_self_id(style); });
         }
     }
     return "n";
@@ -42,7 +43,8 @@ std::optional<std::string> applied_named_grid(const WriterContext& context,
     if (named_grid.state != KindAndValue::State::Value) return std::nullopt;
     for (const NamedGrid& grid : context.document.named_grids) {
         if (grid.uid == named_grid.value) {
-            return paid_reference(context, grid.uid, "named grid", [&] { return named_grid_self_id(grid); });
+            return paid_reference(context, grid.uid, name_use_kind::kNamedGrid,
+                                  [&] { return named_grid_self_id(grid); });
         }
     }
     return std::nullopt;
