@@ -3,6 +3,7 @@
 #include <map>
 
 #include "idml/lookup.hpp"
+#include "idml/name_uses.hpp"
 #include "idml/names.hpp"
 #include "idml/styles/name_clashes.hpp"
 #include "idml/styles/reference_budget.hpp"
@@ -34,7 +35,8 @@ std::string document_dom_version(const Document& document) {
 
 WriterContext::WriterContext(const Document& document, std::string_view document_name,
                              const UidSet* left_out_for_references,
-                             const TopicSet* topics_left_out)
+                             const TopicSet* topics_left_out,
+                             const NameUsesLeftOut* name_uses_left_out)
     : dom_version(document_dom_version(document)),
       document_name(document_name),
       document(document),
@@ -63,6 +65,7 @@ WriterContext::WriterContext(const Document& document, std::string_view document
     StylesNamedAlike named_alike = find_styles_named_alike(*this);
     styles_named_alike = std::move(named_alike.left_out);
     object_style_owners = std::move(named_alike.object_style_owners);
+    name_uses.leave_out(name_uses_left_out ? *name_uses_left_out : names_past_use_budget(*this));
     warn_unwritten_xml_content(*this);
 }
 

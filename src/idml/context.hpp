@@ -70,9 +70,12 @@ struct WriterContext {
     // `left_out_for_references` and `topics_left_out`, when given, are the
     // styles and index topics to leave out for their references (what a
     // first writing of the package found); else an estimate chooses them.
+    // `name_uses_left_out`, likewise, are the resources whose names' uses
+    // to leave out (NameUseBudget).
     WriterContext(const Document& document, std::string_view document_name,
                   const UidSet* left_out_for_references = nullptr,
-                  const TopicSet* topics_left_out = nullptr);
+                  const TopicSet* topics_left_out = nullptr,
+                  const NameUsesLeftOut* name_uses_left_out = nullptr);
     WriterContext(const WriterContext&) = delete;
     WriterContext& operator=(const WriterContext&) = delete;
 
@@ -102,6 +105,9 @@ struct WriterContext {
     // walks (page items, story text, table cells) end once it is passed.
     mutable PackageMeter meter;
     mutable WarningList warnings;
+    // What uses of resources' names (swatches, fonts, languages, ...) may
+    // still repeat; the resources left out are refused from the start.
+    mutable NameUseBudget name_uses{warnings};
     mutable ValuesCache values_cache;
     std::vector<std::uint32_t> page_alternate_layouts;  // per page: its alternate layout's section
     std::vector<std::optional<PageSectionEntry>> page_section_entries;  // per page

@@ -1,5 +1,7 @@
 #include "idml/names.hpp"
 
+#include <array>
+
 #include "idml/format.hpp"
 
 namespace quib {
@@ -93,6 +95,87 @@ std::size_t attribute_value_bytes(std::string_view text) {
         }
     }
     return bytes;
+}
+
+namespace {
+
+// The bytes each byte takes at most once written (written_value_bytes), and
+// in a style reference's name (written_path_name_bytes).
+struct WrittenWeights {
+    std::array<std::uint8_t, 256> value{};
+    std::array<std::uint8_t, 256> path{};
+};
+
+constexpr WrittenWeights kWrittenWeights = [] {
+    WrittenWeights weights;
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        // Control characters: "&#xd;" in an attribute, "<?ACE 1f?>" in text.
+        auto bytes = static_cast<std::uint8_t>(byte < 0x20 ? kMaxWrittenBytesPerByte : 1);
+        if (byte == '"') bytes = 6;                                    // "&quot;"
+        if (byte == '&' || byte == '\t' || byte == '\n') bytes = 5;  // "&amp;", "&#x9;"
+        if (byte == '<' || byte == '>') bytes = 4;
+        weights.value[byte] = bytes;
+        weights.path[byte] = bytes;
+    }
+    weights.path[':'] = 4;   // "\%3a"
+    weights.path['%'] = 3;   // "%25"
+    weights.path['\r'] = 3;  // "%0d"
+    return weights;
+}();
+
+std::size_t weigh(std::string_view text, const std::array<std::uint8_t, 256>& weights) {
+    std::size_t bytes = 0;
+    for (const char c : text) bytes += weights[static_cast<unsigned char>(c)];
+    return bytes;
+}
+
+}  // namespace
+
+std::size_t written_value_bytes(std::string_view text) { return weigh(text, kWrittenWeights.value); }
+
+std::size_t written_path_name_bytes(std::string_view name) { return weigh(name, kWrittenWeights.path); }
+
+void NameUseBudget::leave_out(const NameUsesLeftOut& resources) {
+    for (const auto& [uid, kind] : resources) {
+        if (left_out_.emplace(uid, kind).second) warn(uid, kind);
+    }
+}
+
+void NameUseBudget::warn(std::uint32_t uid, std::string_view kind) {
+    warnings_->push_of_kind("name uses left out", [&] { return name_uses_left_out_warning(kind, uid); });
+}
+
+bool NameUseBudget::pay_cost(std::uint32_t uid, Costly& costly, std::size_t cost) {
+    // At most a few billion uses of at most 2 MB each (a stored name of
+    // 65,535 units written at ten bytes a byte): no overflow in 64 bits.
+    costly.asked += cost;
+    if (left_.take(cost)) return true;
+    costly.refused = true;
+    costly.refused_cost = cost;
+    refused_ = true;
+    // A refusal has the package written again without this writing's
+    // warnings; this one stays only where that writing refuses too.
+    warn(uid, costly.kind);
+    return false;
+}
+
+NameUsesLeftOut NameUseBudget::past_budget() const {
+    NameUsesLeftOut past = left_out_;
+    PathBudget budget;
+    for (const auto& [uid, costly] : costly_) {
+        if (costly.asked > budget.left() || !budget.take(static_cast<std::size_t>(costly.asked))) {
+            past.emplace(uid, costly.kind);
+        }
+    }
+    return past;
+}
+
+std::string name_uses_left_out_warning(std::string_view kind, std::uint32_t uid) {
+    const bool instances = kind == name_use_kind::kTextVariable;
+    return std::string(kind) + " " + std::to_string(uid) +
+           (instances ? ": its name and text repeat more than " : ": its name repeats more than ") +
+           std::to_string(kMaxRepeatedPathBytes) +
+           (instances ? " bytes; its instances are left out" : " bytes; its uses are left out");
 }
 
 std::expected<std::string, PathLeftOut> topic_self_id(std::string_view parent_id,

@@ -3,14 +3,17 @@
 
 #include <cstdint>
 #include <expected>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "model/hyperlinks/hyperlink.hpp"
+#include "warnings.hpp"
 
 namespace quib {
 
@@ -104,6 +107,139 @@ private:
     PathBudget left_;
     std::unordered_set<std::uint32_t> over_;
 };
+
+// A byte of a text takes at most this many once written: a control
+// character as "<?ACE 1f?>" in character data.
+inline constexpr std::size_t kMaxWrittenBytesPerByte = 10;
+
+// The bytes a text of valid UTF-8 takes at most once written, whether as an
+// attribute value or as character data: for each byte the larger of the two
+// (" 6, & 5, < and > 4, TAB and LINE FEED 5, other control characters 10).
+std::size_t written_value_bytes(std::string_view text);
+
+// The bytes a budget of references weighs of a name written as `text`:
+// written_value_bytes, or the text's own size for a text too short to pass
+// the free length even at the most a byte can take, without a look at its
+// bytes. Real documents' names are that short.
+inline std::size_t weighed_name_bytes(std::string_view text) {
+    if (text.size() <= kFreeReferenceNameBytes / kMaxWrittenBytesPerByte) return text.size();
+    return written_value_bytes(text);
+}
+
+// What one use of a name written as `text` costs past the free length.
+inline std::size_t written_reference_cost(std::string_view text) {
+    return reference_name_cost(weighed_name_bytes(text));
+}
+
+// The bytes of a name in a style reference once written: after
+// escape_colons, escape_name and written_value_bytes.
+std::size_t written_path_name_bytes(std::string_view name);
+
+// How the warnings of the budget of name uses name each kind of resource
+// (swatches by their own kinds: "colour", "tint", ...).
+namespace name_use_kind {
+inline constexpr std::string_view kFontFamily = "font family";
+inline constexpr std::string_view kLanguage = "language";
+inline constexpr std::string_view kNumberingList = "numbering list";
+inline constexpr std::string_view kStrokeStyle = "stroke style";
+inline constexpr std::string_view kMojikumiTable = "mojikumi table";
+inline constexpr std::string_view kKinsokuTable = "kinsoku table";
+inline constexpr std::string_view kTocStyle = "TOC style";
+inline constexpr std::string_view kNamedGrid = "named grid";
+// Its warning speaks of instances.
+inline constexpr std::string_view kTextVariable = "text variable";
+}  // namespace name_use_kind
+
+// The resources (swatches, font families, languages, lists, ...) whose uses
+// a package leaves out for their names, and the kind of each ("colour").
+using NameUsesLeftOut = std::map<std::uint32_t, std::string_view>;
+
+// A stored name can be 65,535 units long, and a text range, a page item or
+// a style can name the same resource again for a few bytes of input: what
+// the uses of resources' names repeat is paid from a budget of its own
+// while the package is written. A use is free up to kFreeReferenceNameBytes
+// as written; past that it is paid from kMaxRepeatedPathBytes. The
+// resources an estimate finds too costly are left out from the start (see
+// idml/name_uses.hpp). Where a use the estimate did not see cannot be paid,
+// none of the resource's later uses is written, and the package is to be
+// written again: past_budget() then chooses the resources to leave out
+// from the start, so that each is named one way throughout.
+class NameUseBudget {
+public:
+    // Refusals are warned in `warnings`, once per resource.
+    explicit NameUseBudget(WarningList& warnings) : warnings_(&warnings) {}
+    NameUseBudget(const NameUseBudget&) = delete;
+    NameUseBudget& operator=(const NameUseBudget&) = delete;
+
+    // Refuses every use of the resources, warned at once in UID order: what
+    // the estimate or past_budget() of an earlier writing chose.
+    void leave_out(const NameUsesLeftOut& resources);
+
+    // Whether a use of the resource is refused before its name is made or
+    // looked at: one left out from the start, or one refused before, whose
+    // use is counted at the cost of that refused one. A resource's uses
+    // write the same name.
+    bool refuses(std::uint32_t uid) {
+        if (!left_out_.empty() && left_out_.contains(uid)) return true;
+        if (!refused_) return false;
+        const auto found = costly_.find(uid);
+        if (found == costly_.end() || !found->second.refused) return false;
+        found->second.asked += found->second.refused_cost;
+        return true;
+    }
+
+    // Whether one more use of the resource, which writes `name`, may be
+    // written. `kind` ("colour", "language") names the resource; it is a
+    // text, or a callable that makes one, asked for the first costly use
+    // alone.
+    template <class Kind>
+    bool pay(std::uint32_t uid, std::string_view name, Kind&& kind) {
+        if (refuses(uid)) return false;
+        const std::size_t cost = written_reference_cost(name);
+        if (cost == 0) return true;
+        auto found = costly_.find(uid);
+        if (found == costly_.end()) {
+            std::string_view text;
+            if constexpr (std::is_invocable_v<Kind>) {
+                text = std::forward<Kind>(kind)();
+            } else {
+                text = kind;
+            }
+            found = costly_.emplace(uid, Costly{text}).first;
+        }
+        return pay_cost(uid, found->second, cost);
+    }
+
+    // Whether a use was refused.
+    bool refused() const { return refused_; }
+
+    // After a writing: the resources to leave out of the next, those given
+    // to leave_out and every one not taken when all the uses asked for each
+    // costly resource are paid in UID order while the budget lasts. The rest
+    // then fit; without a refusal, that is every one not given.
+    NameUsesLeftOut past_budget() const;
+
+private:
+    struct Costly {
+        std::string_view kind;
+        std::uint64_t asked = 0;  // the cost of every use asked for
+        bool refused = false;
+        std::size_t refused_cost = 0;  // of the use first refused
+    };
+
+    bool pay_cost(std::uint32_t uid, Costly& costly, std::size_t cost);
+    void warn(std::uint32_t uid, std::string_view kind);
+
+    PathBudget left_;
+    NameUsesLeftOut left_out_;
+    std::map<std::uint32_t, Costly> costly_;
+    bool refused_ = false;
+    WarningList* warnings_;
+};
+
+// "{kind} {uid}: its name repeats more than 4194304 bytes; its uses are
+// left out" (a text variable: "its name and text repeat", "its instances").
+std::string name_uses_left_out_warning(std::string_view kind, std::uint32_t uid);
 
 // "{what}: name longer than 4096 bytes; left out", or the budget's reason.
 std::string path_left_out_warning(std::string_view what, PathLeftOut why);

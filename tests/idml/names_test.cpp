@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <unordered_set>
 #include <vector>
+
+#include "idml/xml_writer.hpp"
+#include "warnings.hpp"
 
 namespace quib {
 namespace {
@@ -121,6 +125,91 @@ TEST(NamesTest, ReferenceBudget) {
     EXPECT_FALSE(budget.pay(4, kFreeReferenceNameBytes + 1));
     EXPECT_TRUE(budget.pay(5, kFreeReferenceNameBytes));
     EXPECT_EQ(budget.over_budget(), (std::unordered_set<std::uint32_t>{3, 4}));
+}
+
+// What a budget weighs of a name is never less than what the XML writer
+// writes for it, as an attribute value or as character data.
+TEST(NamesTest, WrittenValueBytes) {
+    const std::pair<std::string_view, std::size_t> cases[] = {
+        {"Minion Pro", 10},
+        {"\"", 6},
+        {"&", 5},
+        {"<>", 8},
+        {"\t\n", 10},
+        {"\r", 10},
+        {"\x01\x1f", 20},
+        {"\xC3\xA9t\xC3\xA9", 5},  // other bytes of UTF-8 as they stand
+        {"a\"b&c<d>e", 24},
+    };
+    for (const auto& [text, bytes] : cases) {
+        EXPECT_EQ(written_value_bytes(text), bytes) << text;
+        EXPECT_LE(escape_attribute_value(text).size(), bytes) << text;
+        const auto written = [](std::string_view content) {
+            XmlWriter writer;
+            writer.start_element("a");
+            writer.write_text(content);
+            return writer.finish_xml().size();
+        };
+        EXPECT_LE(written(text) - written(""), bytes) << text;
+    }
+    // In a style reference a name's colons and percent signs are escaped first.
+    EXPECT_EQ(written_path_name_bytes("a:b%\r\""), 1 + 4 + 1 + 3 + 3 + 6);
+    EXPECT_EQ(escape_name(escape_colons("a:b%\r\"")), "a\\%3ab%25%0d\"");
+
+    // Up to 25 bytes nothing is looked at: even ten bytes each stay free.
+    EXPECT_EQ(written_reference_cost(std::string(25, '\x01')), 0u);
+    EXPECT_EQ(written_reference_cost(std::string(42, '"')), 0u);
+    EXPECT_EQ(written_reference_cost(std::string(43, '"')), 2u);
+    EXPECT_EQ(written_reference_cost(std::string(300, 'a')), 44u);
+}
+
+// Uses past the free length are paid while the budget lasts; a resource
+// refused once is refused from then on. The next writing leaves out what
+// does not fit when every use asked for is paid in UID order, and warns
+// once for each.
+TEST(NamesTest, NameUseBudget) {
+    constexpr std::size_t kMiB = 1024 * 1024;
+    const std::string free_name(kFreeReferenceNameBytes, 'a');
+    const std::string one_mib(kFreeReferenceNameBytes + kMiB, 'a');
+    WarningList warnings;
+    NameUseBudget budget(warnings);
+    int asked = 0;
+    const auto kind = [&] {
+        ++asked;
+        return std::string_view("colour");
+    };
+    for (int i = 0; i < 1000; ++i) EXPECT_TRUE(budget.pay(1, free_name, kind));
+    EXPECT_EQ(asked, 0);  // a free use makes no text
+    EXPECT_TRUE(budget.pay(2, one_mib, "language"));
+    EXPECT_TRUE(budget.pay(3, one_mib, kind));
+    EXPECT_TRUE(budget.pay(3, one_mib, kind));
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(budget.refused());
+    // 1 MiB is left: two more of resource 4 are too many.
+    EXPECT_TRUE(budget.pay(4, one_mib, "font family"));
+    EXPECT_FALSE(budget.pay(4, one_mib, "font family"));
+    EXPECT_FALSE(budget.pay(4, one_mib, "font family"));
+    EXPECT_FALSE(budget.pay(5, std::string(kFreeReferenceNameBytes + 1, 'a'), "TOC style"));
+    EXPECT_TRUE(budget.refused());
+    EXPECT_EQ(warnings.lines(), (std::vector<std::string>{
+                                    "font family 4: its name repeats more than 4194304 bytes; its uses are left out",
+                                    "TOC style 5: its name repeats more than 4194304 bytes; its uses are left out"}));
+    // Asked for: 1 MiB of 2, 2 MiB of 3, 3 MiB of 4 and a byte of 5. In UID
+    // order 2 and 3 fit, 4 does not, and 5 fits in what is left.
+    const NameUsesLeftOut past = budget.past_budget();
+    EXPECT_EQ(past, (NameUsesLeftOut{{4, "font family"}}));
+
+    WarningList again;
+    NameUseBudget next(again);
+    next.leave_out(past);
+    next.leave_out(past);
+    EXPECT_FALSE(next.pay(4, "a", "font family"));  // even a free use
+    EXPECT_TRUE(next.pay(5, std::string(kFreeReferenceNameBytes + 1, 'a'), "TOC style"));
+    EXPECT_EQ(again.lines(), std::vector<std::string>{
+                                 "font family 4: its name repeats more than 4194304 bytes; its uses are left out"});
+    EXPECT_EQ(next.past_budget(), past);
+    EXPECT_EQ(name_uses_left_out_warning("text variable", 7),
+              "text variable 7: its name and text repeat more than 4194304 bytes; its instances are left out");
 }
 
 }  // namespace

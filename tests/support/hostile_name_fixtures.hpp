@@ -5,6 +5,7 @@
 // dangling references before the repairs.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -98,6 +99,9 @@ ByteVec wide_topic_fan(std::size_t count);
 // `name_length` letters and the style by 100: every cell's paragraph names
 // the whole path again.
 ByteVec deep_styled_table(std::size_t rows, std::size_t columns, std::size_t name_length);
+// The same with the three groups, outermost first, named as given.
+ByteVec grouped_style_table(std::size_t rows, std::size_t columns,
+                            const std::array<std::string, 3>& group_names);
 
 // `count` paragraph styles whose next style is one style three groups
 // deep, the groups named by 1,300 letters: every next style names the

@@ -1,6 +1,7 @@
 // The fixture of hostile_name_fixtures.hpp built from a table: its cells'
 // text stands after the story's own, as the application keeps it.
 #include <algorithm>
+#include <array>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -31,6 +32,12 @@ enum TableFixtureUid : std::uint32_t {
 }  // namespace
 
 ByteVec deep_styled_table(std::size_t rows, std::size_t columns, std::size_t name_length) {
+    return grouped_style_table(rows, columns,
+                               {letters(name_length, 0), letters(name_length, 1), letters(name_length, 2)});
+}
+
+ByteVec grouped_style_table(std::size_t rows, std::size_t columns,
+                            const std::array<std::string, 3>& group_names) {
     const ByteOrder o = kTableOrder;
     const auto row_count = static_cast<std::uint32_t>(rows);
     const auto column_count = static_cast<std::uint32_t>(columns);
@@ -65,7 +72,7 @@ ByteVec deep_styled_table(std::size_t rows, std::size_t columns, std::size_t nam
                       {kBasicParagraphRoot, kBasicParagraphStyle, kFirstPathGroup});
     for (std::uint32_t level = 0; level < 3; ++level) {
         const std::uint32_t below = level < 2 ? kFirstPathGroup + level + 1 : kDeepStyle;
-        styles.named_group(kFirstPathGroup + level, letters(name_length, level), {below});
+        styles.named_group(kFirstPathGroup + level, group_names[level], {below});
     }
     styles.text_style(kDeepStyle, {.based_on = kBasicParagraphStyle, .name = letters(100, 7)});
 

@@ -7,6 +7,7 @@
 #include "hostile_fixtures.hpp"
 #include "hostile_item_fixtures.hpp"
 #include "hostile_name_fixtures.hpp"
+#include "hostile_output_fixtures.hpp"
 #include "hostile_warning_fixtures.hpp"
 #include "nested_link_fixtures.hpp"
 
@@ -63,12 +64,28 @@ int main(int argc, char** argv) {
     write(folder + "/cut_short_text_variables.indd", cut_short_text_variables(58000));
     write(folder + "/many_warning_kinds.indd", many_warning_kinds(16000));
     write(folder + "/repeats_in_many_lists.indd", repeats_in_many_lists(200, 3900));
-    using namespace quib::fixture::hostile_items;
-    write(folder + "/deep_groups_6000.indd", deep_groups(6000));
-    write(folder + "/flat_group_6000.indd", flat_group(6000));
-    write(folder + "/deep_groups_54000.indd", deep_groups(54000));
-    write(folder + "/flat_group_54000.indd", flat_group(54000));
-    write(folder + "/minimal_frames_6000.indd", minimal_frames(6000));
-    write(folder + "/minimal_frames_54000.indd", minimal_frames(54000));
+    namespace items = quib::fixture::hostile_items;
+    namespace output = quib::fixture::hostile_output;
+    write(folder + "/deep_groups_6000.indd", items::deep_groups(6000));
+    write(folder + "/flat_group_6000.indd", items::flat_group(6000));
+    write(folder + "/deep_groups_54000.indd", items::deep_groups(54000));
+    write(folder + "/flat_group_54000.indd", items::flat_group(54000));
+    write(folder + "/minimal_frames_6000.indd", items::minimal_frames(6000));
+    write(folder + "/minimal_frames_54000.indd", items::minimal_frames(54000));
+    write(folder + "/quoted_character_styles.indd", output::quoted_character_styles(121000));
+    write(folder + "/quoted_group_table.indd", output::quoted_group_table(33));
+    write(folder + "/quoted_group_table_large.indd", output::quoted_group_table(250));
+    write(folder + "/quoted_colour_names.indd", output::quoted_colour_names(78000));
+    write(folder + "/long_colour_name.indd", output::long_colour_name(2000));
+    write(folder + "/long_colour_name_large.indd", output::long_colour_name(77000));
+    write(folder + "/long_font_family_name.indd", output::long_font_family_name(8800));
+    write(folder + "/long_font_family_name_large.indd", output::long_font_family_name(77000));
+    write(folder + "/long_font_family_names.indd", output::long_font_family_names(76000));
+    write(folder + "/long_language_names.indd", output::long_language_names(76000));
+    write(folder + "/long_numbering_list_names.indd", output::long_numbering_list_names(54000));
+    write(folder + "/long_numbering_list_names_large.indd", output::long_numbering_list_names(73000));
+    write(folder + "/long_toc_style_name.indd", output::long_toc_style_name(10000));
+    write(folder + "/long_toc_style_name_large.indd", output::long_toc_style_name(16600));
+    write(folder + "/long_text_variable_text.indd", output::long_text_variable_text(40000));
     return 0;
 }

@@ -56,10 +56,25 @@ std::optional<std::string_view> enumeration_name(EnumerationTable table, std::ui
     return std::nullopt;
 }
 
-std::optional<TypedValue> self_id_value(const Document& document, std::uint32_t uid) {
-    auto self_id = swatch_self_id_by_uid(document, uid);
+std::optional<TypedValue> self_id_value(const WriterContext& context, std::uint32_t uid) {
+    auto self_id = paid_swatch_self_id(context, uid);
     if (!self_id) return std::nullopt;
     return plain("object", std::move(*self_id));
+}
+
+// The value `make` gives, when the budget of name uses pays for this use
+// of the resource: an object reference repeats what follows its kind's
+// "/", any other value its whole text. A resource refused before is not
+// made again.
+template <class Make>
+std::optional<TypedValue> paid_use(const WriterContext& context, std::uint32_t uid,
+                                   std::string_view kind, Make&& make) {
+    if (context.name_uses.refuses(uid)) return std::nullopt;
+    std::optional<TypedValue> value(std::in_place, make());
+    std::string_view name = value->text();
+    if (value->type == "object") name = name_after_kind(name);
+    if (!context.name_uses.pay(uid, name, kind)) value.reset();
+    return value;
 }
 
 const FontFamily* font_family(const Document& document, std::uint32_t uid) {
@@ -87,7 +102,9 @@ std::optional<TypedValue> stroke_type_reference(const WriterContext& context,
     const auto found = styles.find(pair->first);
     if (found == styles.end()) return std::nullopt;
     const StrokeStyle& style = context.document.stroke_styles[found->second];
-    return plain("object", custom_stroke_style_self_id(style.name, style.dashed));
+    return paid_use(context, pair->first, name_use_kind::kStrokeStyle, [&] {
+        return plain("object", custom_stroke_style_self_id(style.name, style.dashed));
+    });
 }
 
 std::optional<TypedValue> stroke_style_reference(const V& value) {
@@ -112,8 +129,11 @@ std::optional<TypedValue> cjk_table_reference(const WriterContext& context, std:
     }
     const bool mojikumi = table.is_mojikumi;
     if (mojikumi && !table.settings) return std::nullopt;
-    return plain("object",
-                 std::string(mojikumi ? "MojikumiTable/" : "KinsokuTable/") + escape_name(table.name));
+    const std::string_view kind = mojikumi ? name_use_kind::kMojikumiTable : name_use_kind::kKinsokuTable;
+    return paid_use(context, uid, kind, [&] {
+        const std::string_view prefix = mojikumi ? "MojikumiTable/" : "KinsokuTable/";
+        return plain("object", std::string(prefix) + escape_name(table.name));
+    });
 }
 
 std::optional<TypedValue> feature_list(const V& value) {
@@ -210,17 +230,18 @@ std::optional<TypedValue> convert_integer(const WriterContext& context, const Va
                          std::string(*name));
         }
         case ValueKind::SelfIdReference:
-            return self_id_value(document, n);
+            return self_id_value(context, n);
         case ValueKind::SwatchOrTextColor:
             if (n == 0) return plain("string", "Text Color");
-            return self_id_value(document, n);
+            return self_id_value(context, n);
         case ValueKind::SwatchOrNone:
             if (n == 0) return plain("object", "Swatch/None");
-            return self_id_value(document, n);
+            return self_id_value(context, n);
         case ValueKind::FontReference: {
             const FontFamily* family = font_family(document, n);
             if (!family) return std::nullopt;
-            return make_font_value(context, *family);
+            return paid_use(context, n, name_use_kind::kFontFamily,
+                            [&] { return make_font_value(context, *family); });
         }
         case ValueKind::FontFamilyNameOrEmpty:
             if (n == 0) return plain("string", "$ID/");
@@ -228,18 +249,22 @@ std::optional<TypedValue> convert_integer(const WriterContext& context, const Va
         case ValueKind::FontFamilyName: {
             const FontFamily* family = font_family(document, n);
             if (!family) return std::nullopt;
-            return make_font_name_value(document, *family);
+            return paid_use(context, n, name_use_kind::kFontFamily,
+                            [&] { return make_font_name_value(document, *family); });
         }
         case ValueKind::NumberingListReference: {
             const auto& lists = attribute_lookups(context).numbering_lists;
             const auto found = lists.find(n);
             if (found == lists.end()) return std::nullopt;
-            return make_numbering_list_value(document.numbering_lists[found->second].name);
+            return paid_use(context, n, name_use_kind::kNumberingList, [&] {
+                return make_numbering_list_value(document.numbering_lists[found->second].name);
+            });
         }
         case ValueKind::LanguageReference: {
             const auto found = document.language_names.find(n);
             if (found == document.language_names.end()) return std::nullopt;
-            return make_language_value(found->second);
+            return paid_use(context, n, name_use_kind::kLanguage,
+                            [&] { return make_language_value(found->second); });
         }
         case ValueKind::CharacterStyleReference:
             return plain("object", format_style_reference(context, n != 0, n, false));
@@ -257,6 +282,35 @@ std::optional<TypedValue> convert_integer(const WriterContext& context, const Va
 }
 
 }  // namespace
+
+std::string_view name_after_kind(std::string_view reference) {
+    const std::size_t slash = reference.find('/');
+    return slash == std::string_view::npos ? reference : reference.substr(slash + 1);
+}
+
+std::optional<std::string> paid_swatch_self_id(const WriterContext& context, std::uint32_t uid) {
+    const auto found = context.document.self_ids.find(uid);
+    if (found == context.document.self_ids.end()) return std::nullopt;
+    const std::string& id = found->second;
+    if (!context.name_uses.pay(uid, name_after_kind(id), [&] { return swatch_kind(id); })) {
+        return std::nullopt;
+    }
+    return id;
+}
+
+std::string_view swatch_kind(std::string_view self_id) {
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kKinds{{
+        {"Color/", "colour"},
+        {"Tint/", "tint"},
+        {"Gradient/", "gradient"},
+        {"MixedInkGroup/", "mixed ink group"},
+        {"MixedInk/", "mixed ink"},
+    }};
+    for (const auto& [prefix, name] : kKinds) {
+        if (self_id.starts_with(prefix)) return name;
+    }
+    return "swatch";
+}
 
 EnumerationTable standard_stroke_type_table() {
     return kStandardStrokeTypes;

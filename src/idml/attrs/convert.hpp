@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "idml/attrs/spec.hpp"
@@ -17,8 +19,24 @@ struct WriterContext;
 // The stroke types the application names itself, in its order (16 entries).
 EnumerationTable standard_stroke_type_table();
 
+// What a reference such as "Color/Blue" repeats of its resource: the text
+// after its kind's "/" (the whole text when it has none).
+std::string_view name_after_kind(std::string_view reference);
+
+// "colour", "tint", "gradient", "mixed ink group" or "mixed ink" by the
+// Self id's kind; "swatch" for any other.
+std::string_view swatch_kind(std::string_view self_id);
+
+// The Self id of the document's swatch with the UID; none when it has no
+// such swatch, or the budget of name uses (NameUseBudget) cannot pay for
+// this use of its name.
+std::optional<std::string> paid_swatch_self_id(const WriterContext& context, std::uint32_t uid);
+
 // The value as IDML writes it for the spec, or none when IDML cannot express it. Reads the
-// context's document for the reference kinds; never fails, warns nobody.
+// context's document for the reference kinds; never fails, warns nobody. A
+// reference to a swatch, font family, language, numbering list, stroke style
+// or CJK table is none when the budget of name uses cannot pay for it (that
+// budget warns once per resource).
 std::optional<TypedValue> convert_attribute_value(const WriterContext& context,
                                                   const ValueSpec& spec,
                                                   const AttributeValue& value);

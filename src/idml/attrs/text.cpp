@@ -505,7 +505,10 @@ void fill_font_style(const WriterContext& context, const AttributeList& list,
     const auto& fonts = family->second.fonts;
     const auto regular = std::find_if(fonts.begin(), fonts.end(),
                                       [](const Font& f) { return f.style_name == "Regular"; });
-    style->second = (regular != fonts.end() ? *regular : fonts.front()).style_name;
+    const std::string& name = (regular != fonts.end() ? *regular : fonts.front()).style_name;
+    // A name of the family's, repeated by every range as the family's own is.
+    if (!context.name_uses.pay(*uid, name, name_use_kind::kFontFamily)) return;
+    style->second = name;
 }
 
 }  // namespace

@@ -188,21 +188,24 @@ RenderedPackage render_package_parts(const Document& document, std::string_view 
                                      PackageCeiling ceiling) {
     UidSet left_out;
     TopicSet topics_left_out;
+    NameUsesLeftOut name_uses_left_out;
     {
         const WriterContext context(document, document_name);
         RenderedPackage package = render_parts(context, document_name, ceiling);
         const UidSet& past = context.reference_budget.over_budget();
         topics_left_out = context.topic_self_ids.past_budget();
-        if (past.empty() && topics_left_out.empty()) return package;
+        if (past.empty() && topics_left_out.empty() && !context.name_uses.refused()) return package;
+        name_uses_left_out = context.name_uses.past_budget();
         left_out = context.left_out_for_references;
         left_out.insert(past.begin(), past.end());
     }
-    // Some style's or index topic's references passed the budget of
-    // repeated names while the parts were written, and its later ones named
-    // the default or nothing: written again with those styles and topics
-    // left out, each is named one way throughout. The package is judged
-    // against the ceiling by this writing, counted afresh.
-    const WriterContext context(document, document_name, &left_out, &topics_left_out);
+    // Some style's, index topic's or resource's references passed the
+    // budget of repeated names while the parts were written, and its later
+    // ones named the default or nothing: written again with those left out,
+    // each is named one way throughout. The package is judged against the
+    // ceiling by this writing, counted afresh.
+    const WriterContext context(document, document_name, &left_out, &topics_left_out,
+                                &name_uses_left_out);
     return render_parts(context, document_name, ceiling);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "idml/attrs/convert.hpp"
 #include "idml/context.hpp"
 #include "idml/format.hpp"
 #include "idml/spreads/graphic_attributes.hpp"
@@ -184,7 +185,7 @@ ElementAttributes text_frame_preference_pairs(const WriterContext& context,
             add("ColumnRuleStrokeColor", "Color/Black");
         } else if (p.column_rule->stroke_colour == 0) {
             add("ColumnRuleStrokeColor", "n");
-        } else if (auto self = swatch_self_id_by_uid(document, p.column_rule->stroke_colour)) {
+        } else if (auto self = paid_swatch_self_id(context, p.column_rule->stroke_colour)) {
             add("ColumnRuleStrokeColor", *self);
         }
         add("ColumnRuleOverride", flag(p.column_rule_override.value_or(false)));

@@ -73,15 +73,29 @@ bool write_text_variable(ContentWalk& walk, std::uint64_t position) {
     const auto found = walk.story.text_variables.find(position);
     if (found == walk.story.text_variables.end()) return false;
     const TextVariableMarker& marker = found->second;
+    const WriterContext& context = walk.context;
+    // Every instance repeats its variable's name twice and its text: an
+    // instance the budget of name uses cannot pay is left out, with every
+    // other of its variable (of its marker, for a name no variable has).
+    const auto& variables = story_inline_lookups(context).text_variables;
+    const auto variable = variables.find(marker.name);
+    const std::uint32_t uid =
+        variable == variables.end() ? marker.uid : context.document.text_variables[variable->second].uid;
+    NameUseBudget& budget = context.name_uses;
+    if (budget.refuses(uid)) return true;
+    const std::string name = encode_control_chars_as_aid(marker.name);
+    const std::optional<std::string> result = text_variable_result(context, walk.story, marker);
+    constexpr std::string_view kKind = name_use_kind::kTextVariable;
+    if (!budget.pay(uid, name, kKind) || !budget.pay(uid, name, kKind) ||
+        (result && !budget.pay(uid, *result, kKind))) {
+        return true;
+    }
     walk.prepare_element();
     XmlWriter& writer = walk.writer;
-    const std::string name = encode_control_chars_as_aid(marker.name);
     writer.start_element("TextVariableInstance");
     writer.set_attribute("Self", format_object_ref(marker.uid));
     writer.set_attribute("Name", name);
-    if (auto result = text_variable_result(walk.context, walk.story, marker)) {
-        writer.set_attribute("ResultText", *result);
-    }
+    if (result) writer.set_attribute("ResultText", *result);
     writer.set_attribute("AssociatedTextVariable", "dTextVariablen" + name);
     writer.end_element();
     return true;

@@ -172,7 +172,7 @@ void write_story_element_attributes(const WriterContext& context, XmlWriter& wri
         }
     }
     writer.set_attribute("StoryTitle", story.title.value_or("$ID/"));
-    writer.set_attribute("AppliedTOCStyle", applied_toc_style(context, story.toc_style));
+    if (auto toc = applied_toc_style(context, story.toc_style)) writer.set_attribute("AppliedTOCStyle", *toc);
     if (auto grid = applied_named_grid(context, story.named_grid)) {
         writer.set_attribute("AppliedNamedGrid", *grid);
     }

@@ -1,5 +1,6 @@
 #include "idml/stories/story_services.hpp"
 
+#include "idml/attrs/convert.hpp"
 #include "idml/context.hpp"
 #include "idml/designmap/families.hpp"
 #include "idml/designmap/style_mappings.hpp"
@@ -9,10 +10,29 @@
 
 namespace quib {
 
-std::string applied_toc_style(const WriterContext& context, std::optional<std::uint32_t> uid) {
+namespace {
+
+// The reference `make` gives when the budget of name uses pays for it:
+// what follows the kind's "/" is the name it repeats.
+template <class Make>
+std::optional<std::string> paid_reference(const WriterContext& context, std::uint32_t uid,
+                                          std::string_view kind, Make&& make) {
+    if (context.name_uses.refuses(uid)) return std::nullopt;
+    std::string reference = make();
+    if (!context.name_uses.pay(uid, name_after_kind(reference), kind)) return std::nullopt;
+    return reference;
+}
+
+}  // namespace
+
+std::optional<std::string> applied_toc_style(const WriterContext& context,
+                                             std::optional<std::uint32_t> uid) {
     if (!uid || context.styles_named_alike.contains(*uid)) return "n";
     for (const TocStyle& style : context.document.toc_styles) {
-        if (style.uid == *uid) return toc_style_self_id(style);
+        if (style.uid == *uid) {
+            return paid_reference(context, *uid, name_use_kind::kTocStyle,
+                                  [&] { return toc_style_self_id(style); });
+        }
     }
     return "n";
 }
@@ -22,7 +42,10 @@ std::optional<std::string> applied_named_grid(const WriterContext& context,
     if (named_grid.state == KindAndValue::State::None) return "n";
     if (named_grid.state != KindAndValue::State::Value) return std::nullopt;
     for (const NamedGrid& grid : context.document.named_grids) {
-        if (grid.uid == named_grid.value) return named_grid_self_id(grid);
+        if (grid.uid == named_grid.value) {
+            return paid_reference(context, grid.uid, name_use_kind::kNamedGrid,
+                                  [&] { return named_grid_self_id(grid); });
+        }
     }
     return std::nullopt;
 }

@@ -17,11 +17,15 @@ class XmlWriter;
 struct Story;
 struct WriterContext;
 
-// AppliedTOCStyle: the Self id of the document's TOC style of that UID, else "n".
-std::string applied_toc_style(const WriterContext& context, std::optional<std::uint32_t> uid);
+// AppliedTOCStyle: the Self id of the document's TOC style of that UID, else
+// "n"; nothing (the attribute is not set) when the budget of name uses
+// (NameUseBudget) cannot pay for it.
+std::optional<std::string> applied_toc_style(const WriterContext& context,
+                                             std::optional<std::uint32_t> uid);
 
 // AppliedNamedGrid: "n" for none, the grid's Self id for a grid the document
-// holds; nothing (the attribute is not set) otherwise.
+// holds when the budget of name uses pays for it; nothing (the attribute is
+// not set) otherwise.
 std::optional<std::string> applied_named_grid(const WriterContext& context,
                                               const KindAndValue& named_grid);
 

@@ -321,8 +321,8 @@ ElementAttributes write_text_frame_settings(const WriterContext& context,
         const std::uint32_t colour = *s.column_rule_stroke_colour;
         if (colour == 0) {
             pairs.emplace_back("ColumnRuleStrokeColor", "n");
-        } else if (auto found = document.self_ids.find(colour); found != document.self_ids.end()) {
-            pairs.emplace_back("ColumnRuleStrokeColor", found->second);
+        } else if (auto self = paid_swatch_self_id(context, colour)) {
+            pairs.emplace_back("ColumnRuleStrokeColor", std::move(*self));
         }
         add_number(pairs, "ColumnRuleStrokeTint", s.column_rule_stroke_tint);
     }

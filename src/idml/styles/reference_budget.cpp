@@ -52,16 +52,12 @@ void count_ranges(const Document& document, const CostlyStyles& costly,
 
 void count_story(const Document& document, const CostlyStyles& costly, const Story& story,
                  ReferenceCounts& counts) {
-    count_ranges(document, costly, story.text_ranges, counts);
-    for (const auto& [at, footnote] : story.footnotes) count_ranges(document, costly, footnote.text_ranges, counts);
-    for (const auto& [at, note] : story.notes) count_ranges(document, costly, note.text_ranges, counts);
-    for (const auto& [at, texts] : story.deleted_text) {
-        for (const DeletedText& deleted : texts) count_ranges(document, costly, deleted.text_ranges, counts);
-    }
+    for_each_range_list(story, [&](const std::vector<TextRange>& ranges) {
+        count_ranges(document, costly, ranges, counts);
+    });
     for (const auto& [at, table] : story.tables) {
         count_in(costly.table, table.applied_table_style, counts);
         for (const TableCell& cell : table.cells) {
-            count_ranges(document, costly, cell.text_ranges, counts);
             if (cell.record && *cell.record < table.cell_records.size()) {
                 count_in(costly.cell, table.cell_records[*cell.record].cell_style, counts);
             }
@@ -82,15 +78,28 @@ void count_page_items(const Document& document, const CostlyStyles& costly, Refe
 
 }  // namespace
 
+void for_each_range_list(const Story& story,
+                         const std::function<void(const std::vector<TextRange>&)>& visit) {
+    visit(story.text_ranges);
+    for (const auto& [at, footnote] : story.footnotes) visit(footnote.text_ranges);
+    for (const auto& [at, note] : story.notes) visit(note.text_ranges);
+    for (const auto& [at, texts] : story.deleted_text) {
+        for (const DeletedText& deleted : texts) visit(deleted.text_ranges);
+    }
+    for (const auto& [at, table] : story.tables) {
+        for (const TableCell& cell : table.cells) visit(cell.text_ranges);
+    }
+}
+
 std::size_t escaped_qualified_name_bytes(const StyleGroupPaths& paths, std::uint32_t uid,
                                          std::string_view name, bool builtin) {
     constexpr std::size_t kBuiltInPrefix = 4;  // "$ID/"
     constexpr std::size_t kJoiner = 3;         // ":" as "%3a"
     std::size_t bytes = builtin ? kBuiltInPrefix : 0;
     if (const auto path = paths.find(uid); path != paths.end()) {
-        for (const std::string& group : path->second) bytes += escaped_path_name_bytes(group) + kJoiner;
+        for (const std::string& group : path->second) bytes += written_path_name_bytes(group) + kJoiner;
     }
-    return bytes + escaped_path_name_bytes(name);
+    return bytes + written_path_name_bytes(name);
 }
 
 UidSet styles_past_reference_budget(const Document& document, const StyleGroupPaths& paths,

@@ -7,16 +7,26 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string_view>
+#include <vector>
 
 #include "idml/context.hpp"
 
 namespace quib {
 
 struct Document;
+struct Story;
+struct TextRange;
 
-// The length of a style's escaped qualified name, from the group path the
-// map gives its UID and its own name: what each reference to it repeats.
+// Calls `visit` with each list of text ranges that the story's part writes:
+// its own, then its footnotes', notes', deleted texts' and table cells'.
+void for_each_range_list(const Story& story,
+                         const std::function<void(const std::vector<TextRange>&)>& visit);
+
+// The length of a style's escaped qualified name as written (see
+// written_value_bytes), from the group path the map gives its UID and its
+// own name: what each reference to it repeats.
 std::size_t escaped_qualified_name_bytes(const StyleGroupPaths& paths, std::uint32_t uid,
                                          std::string_view name, bool builtin);
 

@@ -16,11 +16,14 @@ constexpr std::string_view kParagraphKind = "ParagraphStyle/";
 constexpr std::string_view kCharacterKind = "CharacterStyle/";
 
 // Whether the budget pays for one more reference: the escaped name after
-// the kind's prefix is what it repeats.
+// the kind's prefix, as written, is what it repeats.
 bool paid(const WriterContext& context, std::uint32_t uid, std::string_view reference,
           std::string_view prefix) {
-    return context.reference_budget.pay(uid,
-                                        reference.size() - std::min(prefix.size(), reference.size()));
+    // A style refused once is refused without a look at its name.
+    const UidSet& over = context.reference_budget.over_budget();
+    if (!over.empty() && over.contains(uid)) return false;
+    reference.remove_prefix(std::min(prefix.size(), reference.size()));
+    return context.reference_budget.pay(uid, weighed_name_bytes(reference));
 }
 
 // The kind's default style ("TableStyle/$ID/[No table style]",
@@ -105,8 +108,9 @@ std::string format_style_self_id(const WriterContext& context, std::string_view 
                                  const NamedStyle& style) {
     std::string id = style_self_id(context, kind, style);
     // The escaped name follows the kind and its "/".
-    const std::size_t name_bytes = id.size() - std::min(kind.size() + 1, id.size());
-    if (!context.reference_budget.pay(style.uid, name_bytes)) return default_table_style_self_id(kind);
+    if (!paid(context, style.uid, id, std::string_view(id).substr(0, kind.size() + 1))) {
+        return default_table_style_self_id(kind);
+    }
     return id;
 }
 

@@ -4,6 +4,7 @@
 
 #include "idml/context.hpp"
 #include "idml/styles/reference_budget.hpp"
+#include "idml/xml_writer.hpp"
 #include "model/document.hpp"
 
 namespace quib {
@@ -20,6 +21,7 @@ constexpr std::uint32_t kNoCharacter = 17;  // built-in "[No character style]"
 constexpr std::uint32_t kCell = 20;         // cell "Head:er" in Book
 constexpr std::uint32_t kObject = 30;       // built-in object style "[None]"
 constexpr std::uint32_t kTooLong = 18;      // paragraph of 5,000 letters, left out
+constexpr std::uint32_t kQuoted = 19;       // paragraph "\"Q\" & <R>" and a TAB, in Book
 
 Document reference_document() {
     Document d;
@@ -39,6 +41,7 @@ Document reference_document() {
     text(kBuiltIn, "NormalParagraphStyle", true, true);
     text(kNoCharacter, "[No character style]", false, true);
     text(kTooLong, std::string(5000, 'x'), true, false);
+    text(kQuoted, "\"Q\" & <R>\t", true, false);
     d.cell_styles[kCell] = {kCell, "Head:er", false, std::nullopt, {}};
     d.object_styles[kObject] = {kObject, "[None]", true};
     const auto group = [&](std::uint32_t uid, std::string name, std::vector<std::uint32_t> members,
@@ -46,7 +49,7 @@ Document reference_document() {
         d.style_groups[uid] = {std::move(name), std::move(members), root, 0, std::nullopt, uid};
     };
     group(100, "", {101, kPercent, kReturn, kTooLong}, kParagraphStyleRoot);
-    group(101, "Book", {102});
+    group(101, "Book", {102, kQuoted});
     group(102, "Titles", {kHead});
     group(103, "", {104}, kCellStyleRoot);
     group(104, "Bo:ok", {kCell});
@@ -110,17 +113,18 @@ TEST(StyleReferencesTest, QualifiedNamesAndReferences) {
 }
 
 // The estimate made before the package is written measures each name as
-// the references that are written spell it.
+// the references that are written spell it, in an attribute value.
 TEST(StyleReferencesTest, NamesMeasuredAsReferencesSpellThem) {
     const Document document = reference_document();
     const WriterContext context(document, "doc");
-    for (const std::uint32_t uid : {kHead, kPercent, kReturn, kColon, kBuiltIn}) {
+    for (const std::uint32_t uid : {kHead, kPercent, kReturn, kColon, kBuiltIn, kQuoted}) {
         const TextStyle& style = document.text_styles.at(uid);
         const std::string reference = format_style_reference(context, true, uid, true);
         EXPECT_EQ(escaped_qualified_name_bytes(context.style_group_paths, uid, style.name, style.builtin),
-                  reference.size() - std::string_view("ParagraphStyle/").size())
+                  escape_attribute_value(reference).size() - std::string_view("ParagraphStyle/").size())
             << reference;
     }
+    EXPECT_EQ(format_style_reference(context, true, kQuoted, true), "ParagraphStyle/Book%3a\"Q\" & <R>\t");
     const NamedStyle& cell = document.cell_styles.at(kCell);
     EXPECT_EQ(escaped_qualified_name_bytes(context.style_group_paths, kCell, cell.name, cell.builtin),
               format_style_self_id(context, "CellStyle", cell).size() - std::string_view("CellStyle/").size());

@@ -1,0 +1,202 @@
+#include "idml/name_uses.hpp"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <unordered_map>
+
+#include "idml/attrs/convert.hpp"
+#include "idml/attrs/text.hpp"
+#include "idml/context.hpp"
+#include "idml/designmap/families.hpp"
+#include "idml/format.hpp"
+#include "idml/stories/inline_lookups.hpp"
+#include "idml/stories/inline_objects.hpp"
+#include "idml/styles/reference_budget.hpp"
+#include "idml/styles/references.hpp"
+#include "idml/typed.hpp"
+#include "model/document.hpp"
+
+namespace quib {
+
+namespace {
+
+// What one use of a resource costs past the free length, and its kind.
+struct CostlyName {
+    std::string_view kind;
+    std::size_t cost = 0;
+};
+using CostlyNames = std::unordered_map<std::uint32_t, CostlyName>;
+
+// What the uses counted ask of each resource, by UID.
+struct Asked {
+    std::string_view kind;
+    std::uint64_t bytes = 0;
+};
+using AskedBytes = std::map<std::uint32_t, Asked>;
+
+void add_costly(CostlyNames& costly, std::uint32_t uid, std::string_view kind, std::string_view name) {
+    const std::size_t cost = written_reference_cost(name);
+    if (cost != 0) costly.try_emplace(uid, CostlyName{kind, cost});
+}
+
+// The resources a use of which costs bytes, each with what one use costs.
+CostlyNames find_costly_names(const Document& document) {
+    CostlyNames costly;
+    for (const auto& [uid, id] : document.self_ids) {
+        add_costly(costly, uid, swatch_kind(id), name_after_kind(id));
+    }
+    for (const auto& [uid, family] : document.font_families) {
+        add_costly(costly, uid, name_use_kind::kFontFamily,
+                   make_font_name_value(document, family).text());
+    }
+    for (const auto& [uid, name] : document.language_names) {
+        add_costly(costly, uid, name_use_kind::kLanguage, make_language_value(name).text());
+    }
+    for (const NumberingList& list : document.numbering_lists) {
+        add_costly(costly, list.uid, name_use_kind::kNumberingList,
+                   name_after_kind(make_numbering_list_value(list.name).text()));
+    }
+    for (const StrokeStyle& style : document.stroke_styles) {
+        add_costly(costly, style.uid, name_use_kind::kStrokeStyle, escape_name(style.name));
+    }
+    for (const CjkTable& table : document.cjk_tables) {
+        if (!table.builtin) {
+            add_costly(costly, table.uid,
+                       table.is_mojikumi ? name_use_kind::kMojikumiTable : name_use_kind::kKinsokuTable,
+                       escape_name(table.name));
+        }
+    }
+    for (const TocStyle& style : document.toc_styles) {
+        add_costly(costly, style.uid, name_use_kind::kTocStyle,
+                   name_after_kind(toc_style_self_id(style)));
+    }
+    for (const NamedGrid& grid : document.named_grids) {
+        add_costly(costly, grid.uid, name_use_kind::kNamedGrid,
+                   name_after_kind(named_grid_self_id(grid)));
+    }
+    return costly;
+}
+
+// The text attributes that name a resource, by id, sorted.
+const std::vector<std::uint32_t>& resource_attribute_ids() {
+    static const std::vector<std::uint32_t> ids = [] {
+        constexpr std::array kResourceKinds{
+            ValueKind::SelfIdReference,        ValueKind::SwatchOrTextColor,
+            ValueKind::SwatchOrNone,           ValueKind::FontReference,
+            ValueKind::FontFamilyName,         ValueKind::FontFamilyNameOrEmpty,
+            ValueKind::NumberingListReference, ValueKind::LanguageReference,
+            ValueKind::CjkTableReference,      ValueKind::StrokeTypeReference};
+        std::vector<std::uint32_t> out;
+        for (const AttributeDescriptor& row : text_attribute_table()) {
+            const auto end = kResourceKinds.end();
+            if (std::find(kResourceKinds.begin(), end, row.spec.kind) != end) out.push_back(row.id);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }();
+    return ids;
+}
+
+void ask(AskedBytes& asked, std::uint32_t uid, std::string_view kind, std::uint64_t bytes) {
+    Asked& entry = asked[uid];
+    entry.kind = kind;
+    entry.bytes += bytes;
+}
+
+void count_list(const CostlyNames& costly, const AttributeList& list, AskedBytes& asked) {
+    const std::vector<std::uint32_t>& ids = resource_attribute_ids();
+    for (const AttributeEntry& entry : list.entries) {
+        if (!std::binary_search(ids.begin(), ids.end(), entry.id)) continue;
+        std::optional<std::uint32_t> uid = attribute_value_integer(entry.value);
+        // A stroke type names its stroke style first.
+        if (const auto* pair = entry.value.get<AttributeValue::UnsignedPair>()) uid = pair->first;
+        if (!uid) continue;
+        if (const auto found = costly.find(*uid); found != costly.end()) {
+            ask(asked, *uid, found->second.kind, found->second.cost);
+        }
+    }
+}
+
+void count_ranges(const CostlyNames& costly, const std::vector<TextRange>& ranges, AskedBytes& asked) {
+    std::optional<std::uint64_t> paragraph;
+    for (const TextRange& range : ranges) {
+        // A paragraph's attributes are written once for its ranges.
+        if (paragraph != range.paragraph_index) count_list(costly, range.paragraph_attributes, asked);
+        paragraph = range.paragraph_index;
+        count_list(costly, range.character_attributes, asked);
+    }
+}
+
+// A text this long costs nothing, however it is written.
+constexpr std::size_t kShortText = kFreeReferenceNameBytes / kMaxWrittenBytesPerByte;
+
+// Whether a text variable's result could cost bytes: a result holds the
+// document's name, or a variable's texts and name with at most a chapter
+// number or two angle brackets.
+bool long_variable_texts(const WriterContext& context) {
+    constexpr std::size_t kMostAdded = 12;
+    if (context.document_name.size() > kShortText) return true;
+    return std::any_of(context.document.text_variables.begin(), context.document.text_variables.end(),
+                       [&](const TextVariable& variable) {
+                           std::size_t bytes = variable.name.size() + kMostAdded;
+                           if (const auto& settings = variable.settings) {
+                               bytes += settings->text_before.size() + settings->text_after.size();
+                           }
+                           return bytes > kShortText;
+                       });
+}
+
+void count_text_variables(const WriterContext& context, const Story& story, bool long_texts,
+                          AskedBytes& asked) {
+    if (story.text_variables.empty()) return;
+    const auto& variables = story_inline_lookups(context).text_variables;
+    for (const auto& [at, marker] : story.text_variables) {
+        if (!long_texts && marker.name.size() <= kShortText) continue;
+        const auto variable = variables.find(marker.name);
+        const std::uint32_t uid = variable == variables.end()
+                                      ? marker.uid
+                                      : context.document.text_variables[variable->second].uid;
+        const std::optional<std::string> result = text_variable_result(context, story, marker);
+        const std::uint64_t bytes =
+            2 * written_reference_cost(encode_control_chars_as_aid(marker.name)) +
+            (result ? written_reference_cost(*result) : 0);
+        if (bytes != 0) ask(asked, uid, name_use_kind::kTextVariable, bytes);
+    }
+}
+
+}  // namespace
+
+NameUsesLeftOut names_past_use_budget(const WriterContext& context) {
+    const Document& document = context.document;
+    const CostlyNames costly = find_costly_names(document);
+    const bool long_texts = long_variable_texts(context);
+    AskedBytes asked;
+    const auto count_story = [&](const Story& story) {
+        if (!costly.empty()) {
+            for_each_range_list(story, [&](const std::vector<TextRange>& ranges) {
+                count_ranges(costly, ranges, asked);
+            });
+            for (const std::optional<std::uint32_t> uid :
+                 {story.toc_style, story.named_grid.state == KindAndValue::State::Value
+                                       ? std::optional<std::uint32_t>(story.named_grid.value)
+                                       : std::nullopt}) {
+                const auto found = uid ? costly.find(*uid) : costly.end();
+                if (found != costly.end()) ask(asked, *uid, found->second.kind, found->second.cost);
+            }
+        }
+        count_text_variables(context, story, long_texts, asked);
+    };
+    for (const Story& story : document.stories) count_story(story);
+    if (document.xml_story) count_story(*document.xml_story);
+    NameUsesLeftOut past;
+    PathBudget budget;
+    for (const auto& [uid, entry] : asked) {
+        if (entry.bytes > budget.left() || !budget.take(static_cast<std::size_t>(entry.bytes))) {
+            past.emplace(uid, entry.kind);
+        }
+    }
+    return past;
+}
+
+}  // namespace quib

@@ -1,0 +1,213 @@
+// Hostile documents whose stored names the package once repeated on every
+// use with nothing counted: a resource named by thousands of letters, or by
+// quotation marks that grow sixfold once escaped, named again by every text
+// range, paragraph, story or text variable instance. Past the free length
+// each use is paid from a budget; a resource the budget cannot pay has all
+// its uses left out, with one warning.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "convert.hpp"
+#include "converted_fixture.hpp"
+#include "hostile_output_fixtures.hpp"
+#include "idml/context.hpp"
+#include "model/document.hpp"
+#include "package_references.hpp"
+
+namespace quib::hostile_output_tests {
+namespace {
+
+using fixture::hostile_output::NamedKind;
+
+struct Converted {
+    std::size_t input_bytes = 0;
+    fixture::ConvertedFixture fixture;
+};
+
+Converted convert_bytes(const fixture::ByteVec& bytes) {
+    auto converted = fixture::convert_fixture(bytes);
+    if (!converted) throw std::runtime_error(display_error(converted.error()));
+    return {bytes.size(), std::move(*converted)};
+}
+
+std::size_t occurrences(std::string_view text, std::string_view what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, at + what.size())) ++n;
+    return n;
+}
+
+std::size_t occurrences_in_stories(const PackageParts& parts, std::string_view what) {
+    std::size_t n = 0;
+    for (const auto& [path, part] : parts) {
+        if (path.starts_with("Stories/")) n += occurrences(part, what);
+    }
+    return n;
+}
+
+// The text as an attribute value holds it.
+std::string in_attribute(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '"': out += "&quot;"; break;
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+// What a story part writes for one use of the resource named `name`.
+std::string written_use(NamedKind kind, const std::string& name) {
+    // The names of these tests hold no "%", ":" or carriage return, which
+    // Self ids escape.
+    switch (kind) {
+        case NamedKind::character_style:
+            return "AppliedCharacterStyle=\"CharacterStyle/" + in_attribute(name) + "\"";
+        case NamedKind::colour: return "FillColor=\"Color/" + in_attribute(name) + "\"";
+        case NamedKind::font_family: return "<AppliedFont type=\"string\">" + name + "</AppliedFont>";
+        case NamedKind::language: return "AppliedLanguage=\"$ID/" + in_attribute(name) + "\"";
+        case NamedKind::numbering_list:
+            return "<AppliedNumberingList type=\"object\">NumberingList/" + name + "</AppliedNumberingList>";
+        case NamedKind::toc_style: return "AppliedTOCStyle=\"TOCStyle/" + in_attribute(name) + "\"";
+        case NamedKind::text_variable:
+            // A chapter-number variable: its text, then the chapter number.
+            return "ResultText=\"" + in_attribute(name) + "1\"";
+    }
+    return "";
+}
+
+// The warning of a resource left out for its uses.
+std::string left_out_warning(NamedKind kind, std::uint32_t uid) {
+    const std::string id = std::to_string(uid);
+    switch (kind) {
+        case NamedKind::character_style:
+            return "style " + id + ": names built from paths repeat more than 4194304 bytes; left out";
+        case NamedKind::text_variable:
+            return "text variable " + id + ": its name and text repeat more than 4194304 bytes; its "
+                   "instances are left out";
+        default:
+            return std::string(fixture::hostile_output::kind_name(kind)) + " " + id +
+                   ": its name repeats more than 4194304 bytes; its uses are left out";
+    }
+}
+
+struct NamedUsesCase {
+    const char* label;
+    NamedKind kind;
+    std::size_t uses;
+    std::size_t resources;
+    std::string name;
+    std::size_t left_out;  // resources whose uses are left out
+};
+
+// Each kind of name, used more often than the budget of repeated names
+// pays, and at the free length, where every use is written. A resource has
+// every use written, or none and one warning; references resolve; warnings
+// stay few and the package small.
+TEST(HostileOutputTest, OversizedNamesLeaveTheirUsesOutAndFreeOnesAreWritten) {
+    const std::string quotes(250, '"');
+    const std::string letters_256(256, 'x');
+    const std::vector<NamedUsesCase> cases = {
+        // 1,495 bytes a reference as written, 1,239 past the free length:
+        // 400 uses each, eight styles fit.
+        {"character styles named by quotation marks", NamedKind::character_style, 6400, 16, quotes, 8},
+        // 5,994 bytes a use; 125 uses each: five colours fit.
+        {"colours named by 999 quotation marks", NamedKind::colour, 2000, 16, std::string(999, '"'), 11},
+        {"a colour named by 60,000 quotation marks", NamedKind::colour, 20, 1, std::string(60000, '"'), 1},
+        {"a font family of 60,000 letters", NamedKind::font_family, 100, 1, std::string(60000, 'f'), 1},
+        // "$ID/" and 4,000 letters; 250 uses each: four languages fit.
+        {"languages of 4,000 letters", NamedKind::language, 4000, 16, std::string(4000, 'l'), 12},
+        // 62 or 63 uses each: eight lists fit.
+        {"numbering lists of 8,000 letters", NamedKind::numbering_list, 1000, 16, std::string(8000, 'n'), 8},
+        {"a TOC style of 20,000 letters", NamedKind::toc_style, 300, 1, std::string(20000, 't'), 1},
+        {"a text variable's text of 4,000 letters", NamedKind::text_variable, 1500, 1, std::string(4000, 'v'), 1},
+        // At the free length as written nothing is paid: every use is written.
+        {"character styles at the free length", NamedKind::character_style, 1600, 16, letters_256, 0},
+        {"quotation marks at the free length", NamedKind::character_style, 1600, 16, std::string(42, '"'), 0},
+        {"colours at the free length", NamedKind::colour, 500, 16, letters_256, 0},
+        {"font families at the free length", NamedKind::font_family, 500, 16, letters_256, 0},
+        // "$ID/" and 252 letters.
+        {"languages at the free length", NamedKind::language, 1000, 16, std::string(252, 'l'), 0},
+        {"numbering lists at the free length", NamedKind::numbering_list, 250, 16, letters_256, 0},
+        {"a TOC style at the free length", NamedKind::toc_style, 100, 1, letters_256, 0},
+        // 255 letters and the chapter number.
+        {"a text variable at the free length", NamedKind::text_variable, 400, 1, std::string(255, 'v'), 0},
+    };
+    for (const NamedUsesCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        const fixture::ByteVec bytes = fixture::hostile_output::named_uses(c.kind, c.uses, c.resources, c.name);
+        const Converted converted = convert_bytes(bytes);
+        // The estimate made before anything is written already leaves out
+        // what the package leaves out: it is written once.
+        Expected<Document> document = read_input_document(Bytes(bytes));
+        ASSERT_TRUE(document.has_value());
+        const WriterContext context(*document, "hostile.indd");
+        std::size_t left_out = 0;
+        for (std::size_t i = 0; i < c.resources; ++i) {
+            const std::uint32_t uid = fixture::hostile_output::resource_uid(i);
+            const std::string name = fixture::hostile_output::resource_name(c.name, i, c.resources);
+            const std::size_t written = occurrences_in_stories(converted.fixture.parts, written_use(c.kind, name));
+            const std::size_t uses = c.uses / c.resources + (i < c.uses % c.resources ? 1 : 0);
+            const std::size_t warned =
+                std::count(converted.fixture.warnings.begin(), converted.fixture.warnings.end(), left_out_warning(c.kind, uid));
+            const bool chosen = c.kind == NamedKind::character_style ? context.long_named_styles.contains(uid)
+                                                                     : context.name_uses.refuses(uid);
+            EXPECT_EQ(chosen, written == 0) << uid;
+            if (written == 0) {
+                ++left_out;
+                EXPECT_EQ(warned, 1u) << uid;
+            } else {
+                EXPECT_EQ(written, uses) << uid;
+                EXPECT_EQ(warned, 0u) << uid;
+            }
+        }
+        EXPECT_EQ(left_out, c.left_out);
+        // The warnings of the left-out resources and nothing else.
+        EXPECT_EQ(converted.fixture.warnings.size(), c.left_out);
+        EXPECT_LE(converted.fixture.package.size(), 20 * converted.input_bytes + 16 * 1024 * 1024);
+        const fixture::PackageReferences references = fixture::check_package_references(converted.fixture.package);
+        EXPECT_TRUE(references.sound()) << fixture::describe(references);
+    }
+}
+
+// A style three groups deep, each named by 1,300 quotation marks, applied
+// by every cell of a table: 3,912 bytes of names before escaping, so the
+// estimate once let it pass, and 23 KB as written in every cell.
+TEST(HostileOutputTest, StyleNamesAreCountedAsWritten) {
+    const Converted converted = convert_bytes(fixture::hostile_output::quoted_group_table(16));
+    EXPECT_EQ(converted.fixture.warnings,
+              std::vector<std::string>{"style 64: names built from paths repeat more than 4194304 bytes; left out"});
+    EXPECT_EQ(occurrences_in_stories(converted.fixture.parts, "ParagraphStyle/&quot;"), 0u);
+    EXPECT_EQ(occurrences_in_stories(converted.fixture.parts,
+                                     "AppliedParagraphStyle=\"ParagraphStyle/$ID/NormalParagraphStyle\""),
+              16u * 16 + 1);
+    EXPECT_LE(converted.fixture.package.size(), 20 * converted.input_bytes + 16 * 1024 * 1024);
+    const fixture::PackageReferences references = fixture::check_package_references(converted.fixture.package);
+    EXPECT_TRUE(references.sound()) << fixture::describe(references);
+}
+
+// A package written again for its styles leaves out the resources that
+// the first writing left out from the start.
+TEST(HostileOutputTest, ResourcesStayLeftOutWhenStylesHaveThePackageWrittenAgain) {
+    const Converted converted = convert_bytes(fixture::hostile_output::long_colour_name_and_next_styles(20));
+    EXPECT_EQ(converted.fixture.warnings,
+              (std::vector<std::string>{
+                  "style 1024: names built from paths repeat more than 4194304 bytes; left out",
+                  "colour 4096: its name repeats more than 4194304 bytes; its uses are left out"}));
+    EXPECT_EQ(occurrences_in_stories(converted.fixture.parts, "FillColor=\"Color/&quot;"), 0u);
+    const std::string& styles = converted.fixture.parts.at("Resources/Styles.xml");
+    EXPECT_EQ(occurrences(styles, "ParagraphStyle/&quot;"), 0u);
+    EXPECT_EQ(occurrences(styles, "NextStyle=\"ParagraphStyle/$ID/NormalParagraphStyle\""), 1001u);
+    const fixture::PackageReferences references = fixture::check_package_references(converted.fixture.package);
+    EXPECT_TRUE(references.sound()) << fixture::describe(references);
+}
+
+}  // namespace
+}  // namespace quib::hostile_output_tests
