@@ -330,6 +330,11 @@ TEST(ConvertTest, APackagePastTheCeilingLeavesNothingBehind) {
         EXPECT_EQ(slurp(earlier), "earlier output");
         EXPECT_EQ(other_files(folder.path, {"nested.indd", "earlier.idml"}), std::vector<std::string>{});
     }
+    // Into a pipe through /dev/stdout, which cannot be taken back: not a byte.
+    const fixture::RunResult piped = fixture::run_program_piped({QUIB_PLAIN_BINARY, "convert", input, "/dev/stdout"});
+    EXPECT_EQ(piped.status, 1);
+    EXPECT_EQ(piped.err, line + "\n");
+    EXPECT_EQ(piped.out.size(), 0u);
     const fixture::RunResult audit = run({"audit", input});
     EXPECT_EQ(audit.status, 0) << audit.err;
     EXPECT_NE(audit.out.find("conversion failed: " + line + "\n"), std::string::npos) << audit.out;

@@ -21,8 +21,15 @@
 //     PATH as convert reads it, or audits it. Prints the error or "done",
 //     then "collapsed" or "not collapsed": whether the run folded the
 //     heap's start into huge pages.
+//   memory_probe measure FIGURES PROGRAM ARGS...
+//     Runs the program and writes "CPU PEAK" to the file FIGURES: its user
+//     and system seconds and its largest resident set in bytes. A process
+//     started straight from a large one (the sanitized test process) counts
+//     that one's resident set as its own peak; one started from this small
+//     process does not. Ends with the program's status.
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -171,9 +178,30 @@ int probe_collapse(const std::string& run, const std::string& path) {
     return 0;
 }
 
+int measure(const std::string& figures, std::vector<char*> argv) {
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    if (pid < 0) return 126;
+    int status = 0;
+    rusage usage{};
+    while (::wait4(pid, &status, 0, &usage) < 0) {
+    }
+    const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                       static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    std::ofstream(figures) << cpu << ' ' << static_cast<std::uint64_t>(usage.ru_maxrss) * 1024 << '\n';
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 3 && std::strcmp(argv[1], "measure") == 0) {
+        return measure(argv[2], std::vector<char*>(argv + 3, argv + argc));
+    }
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 2 && args[0] == "heap") return probe_heap(args[1]);
     if ((args.size() == 3 || args.size() == 4) && args[0] == "stream") {
@@ -185,6 +213,6 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stderr,
                  "usage: memory_probe heap limited|blocked|free | stream PATH LIMIT [ROOM] | "
-                 "collapse read|audit PATH\n");
+                 "collapse read|audit PATH | measure FIGURES PROGRAM ARGS...\n");
     return 2;
 }

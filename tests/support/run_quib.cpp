@@ -84,13 +84,18 @@ RunResult run_quib(const std::vector<std::string>& args, const std::string& stdo
 
 RunResult run_quib_piped(const std::vector<std::string>& args, std::optional<std::size_t> read_limit,
                          StdoutKind kind) {
+    std::vector<std::string> argv{QUIB_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return run_program_piped(argv, read_limit, kind);
+}
+
+RunResult run_program_piped(const std::vector<std::string>& argv, std::optional<std::size_t> read_limit,
+                            StdoutKind kind) {
     int ends[2];
     const int made = kind == StdoutKind::Pipe ? ::pipe2(ends, O_CLOEXEC)
                                               : ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends);
     if (made != 0) throw std::runtime_error("cannot make the standard output");
     if (kind == StdoutKind::Pipe) (void)::fcntl(ends[1], F_SETPIPE_SZ, 4096);
-    std::vector<std::string> argv{QUIB_BINARY};
-    argv.insert(argv.end(), args.begin(), args.end());
     return spawn(argv, false, "", ends[1], ends[0], read_limit);
 }
 

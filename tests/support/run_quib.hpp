@@ -31,4 +31,9 @@ RunResult run_quib_piped(const std::vector<std::string>& args,
                          std::optional<std::size_t> read_limit = std::nullopt,
                          StdoutKind kind = StdoutKind::Pipe);
 
+// The same for any program (argv[0] a path).
+RunResult run_program_piped(const std::vector<std::string>& argv,
+                            std::optional<std::size_t> read_limit = std::nullopt,
+                            StdoutKind kind = StdoutKind::Pipe);
+
 }  // namespace quib::fixture

@@ -1,0 +1,134 @@
+// Every shape that once multiplied the package, run through the program as
+// users run it: names repeated per use (quotation marks that grow sixfold
+// once escaped, names of thousands of letters), deep groups and minimal
+// frames. Each ends within the package's ceiling, 20 times the input and
+// 16 MiB, or fails with the ceiling's one line and leaves nothing behind;
+// either way in bounded time, memory and warnings.
+//
+// The sizes keep the unsanitized test build (which is not optimised) well
+// inside the bounds: make_hostile writes the same shapes at about 4 MB,
+// where the release build is measured.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "hostile_item_fixtures.hpp"
+#include "hostile_output_fixtures.hpp"
+#include "indd_builder.hpp"
+#include "package_references.hpp"
+#include "run_quib.hpp"
+
+namespace quib::hostile_bounds_tests {
+namespace {
+
+namespace items = fixture::hostile_items;
+namespace output = fixture::hostile_output;
+
+constexpr std::size_t kMebibyte = std::size_t{1} << 20;
+
+std::size_t ceiling_of(std::size_t input) { return 20 * input + 16 * kMebibyte; }
+
+std::string ceiling_line(std::size_t input) {
+    return "package larger than " + std::to_string(ceiling_of(input)) +
+           " bytes, 20 times the input and 16 MiB; not written\n";
+}
+
+std::size_t lines(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
+
+std::vector<std::string> files_in(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+struct Measured {
+    fixture::RunResult run;
+    double cpu_seconds = 0;
+    std::size_t peak_bytes = 0;
+};
+
+// Runs quib as users run it, from a small process that measures it: one
+// started straight from this process would count the test's own resident
+// set as its peak.
+Measured run_measured(const std::vector<std::string>& args) {
+    const std::string figures = fixture::temp_path("figures");
+    std::vector<std::string> argv{QUIB_MEMORY_PROBE, "measure", figures, QUIB_PLAIN_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    Measured measured{fixture::run_program(argv)};
+    std::ifstream(figures) >> measured.cpu_seconds >> measured.peak_bytes;
+    std::filesystem::remove(figures);
+    return measured;
+}
+
+enum class Ends { written, past_ceiling };
+
+struct Shape {
+    const char* label;
+    std::function<fixture::ByteVec()> build;
+    Ends ends;
+    std::size_t least_warnings;  // the shape's own warnings, at least
+};
+
+TEST(HostileBoundsTest, EveryShapeEndsWithinTheCeilingOrFailsLeavingNothing) {
+    const std::vector<Shape> shapes = {
+        {"character styles named by quotation marks", [] { return output::quoted_character_styles(12000); },
+         Ends::written, 1},
+        {"a table whose style groups are named by quotation marks", [] { return output::quoted_group_table(60); },
+         Ends::written, 1},
+        {"colours named by 999 quotation marks", [] { return output::quoted_colour_names(8000); }, Ends::written, 1},
+        {"a colour named by 60,000 quotation marks", [] { return output::long_colour_name(8000); }, Ends::written, 1},
+        {"a font family of 60,000 letters", [] { return output::long_font_family_name(8000); }, Ends::written, 1},
+        {"font families of 4,000 letters", [] { return output::long_font_family_names(8000); }, Ends::written, 1},
+        {"languages of 4,000 letters", [] { return output::long_language_names(8000); }, Ends::written, 1},
+        {"numbering lists of 8,000 letters", [] { return output::long_numbering_list_names(8000); }, Ends::written,
+         1},
+        {"a TOC style of 20,000 letters", [] { return output::long_toc_style_name(1500); }, Ends::written, 1},
+        {"a text variable's text of 4,000 letters", [] { return output::long_text_variable_text(4000); },
+         Ends::written, 1},
+        {"minimal frames", [] { return items::minimal_frames(6000); }, Ends::written, 0},
+        {"frames in one group", [] { return items::flat_group(6000); }, Ends::written, 0},
+        {"frames under 99 nested groups", [] { return items::deep_groups(6000); }, Ends::written, 0},
+        // 45 times the input as written: past the ceiling.
+        {"more frames under 99 nested groups", [] { return items::deep_groups(10000); }, Ends::past_ceiling, 0},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.label);
+        const std::string folder = fixture::temp_path("bounds");
+        std::filesystem::create_directories(folder);
+        const std::string input = folder + "/shape.indd";
+        const std::string package = folder + "/shape.idml";
+        const fixture::ByteVec bytes = shape.build();
+        std::ofstream(input, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        const Measured measured = run_measured({"convert", input, package});
+        const fixture::RunResult& run = measured.run;
+        EXPECT_GT(measured.peak_bytes, 0u);
+        EXPECT_LT(measured.cpu_seconds, 2.0);
+        EXPECT_LT(measured.peak_bytes, 512 * kMebibyte);
+        EXPECT_LE(lines(run.err), 250u);
+        if (shape.ends == Ends::written) {
+            ASSERT_EQ(run.status, 0) << run.err;
+            EXPECT_GE(lines(run.err), shape.least_warnings) << run.err;
+            const std::string written = fixture::slurp(package);
+            EXPECT_LE(written.size(), ceiling_of(bytes.size()));
+            const fixture::PackageReferences references = fixture::check_package_references(
+                std::span(reinterpret_cast<const std::uint8_t*>(written.data()), written.size()));
+            EXPECT_TRUE(references.sound()) << fixture::describe(references);
+            EXPECT_EQ(files_in(folder), (std::vector<std::string>{"shape.idml", "shape.indd"}));
+        } else {
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(run.err, ceiling_line(bytes.size()));
+            EXPECT_EQ(files_in(folder), std::vector<std::string>{"shape.indd"});
+        }
+        std::filesystem::remove_all(folder);
+    }
+}
+
+}  // namespace
+}  // namespace quib::hostile_bounds_tests
