@@ -1,5 +1,6 @@
 #include "idml/names.hpp"
 
+#include <algorithm>
 #include <array>
 
 #include "idml/format.hpp"
@@ -79,47 +80,41 @@ std::string path_left_out_warning(std::string_view what, PathLeftOut why) {
     return text;
 }
 
-std::size_t attribute_value_bytes(std::string_view text) {
-    // Other bytes of valid UTF-8 are written as they stand.
-    std::size_t bytes = text.size();
-    for (char c : text) {
-        switch (c) {
-            case '"': bytes += 5; break;  // "&quot;"
-            case '&':
-            case '\t':
-            case '\n':
-            case '\r': bytes += 4; break;  // "&amp;", "&#x9;"
-            case '<':
-            case '>': bytes += 3; break;
-            default: break;
-        }
-    }
-    return bytes;
-}
-
 namespace {
 
-// The bytes each byte takes at most once written (written_value_bytes), and
-// in a style reference's name (written_path_name_bytes).
-struct WrittenWeights {
-    std::array<std::uint8_t, 256> value{};
-    std::array<std::uint8_t, 256> path{};
+// The bytes each byte of a name or text takes once escaped, by where it is
+// written; each table is derived from the escapes of the XML writer and of
+// Self ids, so that every count agrees with them.
+struct ByteWeights {
+    std::array<std::uint8_t, 256> attribute{};     // attribute_value_bytes
+    std::array<std::uint8_t, 256> path{};          // escaped_path_name_bytes
+    std::array<std::uint8_t, 256> written{};       // written_value_bytes
+    std::array<std::uint8_t, 256> written_path{};  // written_path_name_bytes
 };
 
-constexpr WrittenWeights kWrittenWeights = [] {
-    WrittenWeights weights;
+constexpr ByteWeights kByteWeights = [] {
+    ByteWeights weights;
     for (unsigned byte = 0; byte < 256; ++byte) {
-        // Control characters: "&#xd;" in an attribute, "<?ACE 1f?>" in text.
-        auto bytes = static_cast<std::uint8_t>(byte < 0x20 ? kMaxWrittenBytesPerByte : 1);
-        if (byte == '"') bytes = 6;                                    // "&quot;"
-        if (byte == '&' || byte == '\t' || byte == '\n') bytes = 5;  // "&amp;", "&#x9;"
-        if (byte == '<' || byte == '>') bytes = 4;
-        weights.value[byte] = bytes;
-        weights.path[byte] = bytes;
+        // In an attribute value: "&quot;", "&amp;", "&#x9;", "&lt;".
+        std::uint8_t attribute = 1;
+        if (byte == '"') attribute = 6;
+        if (byte == '&' || byte == '\t' || byte == '\n' || byte == '\r') attribute = 5;
+        if (byte == '<' || byte == '>') attribute = 4;
+        // In character data: other control characters as "<?ACE 1f?>".
+        std::uint8_t text = 1;
+        if (byte < 0x20 && byte != '\t' && byte != '\n') text = kMaxWrittenBytesPerByte;
+        if (byte == '&') text = 5;
+        if (byte == '<' || byte == '>') text = 4;
+        // In a Self id's name: ":" as "\%3a", "%" as "%25", CARRIAGE RETURN as "%0d".
+        std::uint8_t path = 1;
+        if (byte == ':') path = 4;
+        if (byte == '%' || byte == '\r') path = 3;
+        weights.attribute[byte] = attribute;
+        weights.path[byte] = path;
+        weights.written[byte] = std::max(attribute, text);
+        // A byte the Self id escapes is written as the escape's plain bytes.
+        weights.written_path[byte] = path != 1 ? path : weights.written[byte];
     }
-    weights.path[':'] = 4;   // "\%3a"
-    weights.path['%'] = 3;   // "%25"
-    weights.path['\r'] = 3;  // "%0d"
     return weights;
 }();
 
@@ -131,9 +126,13 @@ std::size_t weigh(std::string_view text, const std::array<std::uint8_t, 256>& we
 
 }  // namespace
 
-std::size_t written_value_bytes(std::string_view text) { return weigh(text, kWrittenWeights.value); }
+std::size_t attribute_value_bytes(std::string_view text) { return weigh(text, kByteWeights.attribute); }
 
-std::size_t written_path_name_bytes(std::string_view name) { return weigh(name, kWrittenWeights.path); }
+std::size_t escaped_path_name_bytes(std::string_view name) { return weigh(name, kByteWeights.path); }
+
+std::size_t written_value_bytes(std::string_view text) { return weigh(text, kByteWeights.written); }
+
+std::size_t written_path_name_bytes(std::string_view name) { return weigh(name, kByteWeights.written_path); }
 
 void NameUseBudget::leave_out(const NameUsesLeftOut& resources) {
     for (const auto& [uid, kind] : resources) {
@@ -189,19 +188,6 @@ std::expected<std::string, PathLeftOut> topic_self_id(std::string_view parent_id
     id += kTopic;
     id += name;
     return id;
-}
-
-std::size_t escaped_path_name_bytes(std::string_view name) {
-    std::size_t bytes = 0;
-    for (char c : name) {
-        switch (c) {
-            case ':': bytes += 4; break;  // "\%3a"
-            case '%':
-            case '\r': bytes += 3; break;
-            default: bytes += 1;
-        }
-    }
-    return bytes;
 }
 
 std::string join_colon_path(std::span<const std::string> names) {

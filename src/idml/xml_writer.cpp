@@ -201,12 +201,8 @@ void XmlWriter::look_at_size() {
         return;
     }
     if (output_.size() >= kLargeOutput) grow_large_output();
-    next_check_ = room_;
-    if (output_.capacity() >= kLargeOutput) {
-        next_check_ = std::min(room_, output_.capacity() - kGrowthMargin);
-    } else {
-        next_check_ = std::min(room_, kLargeOutput);
-    }
+    const std::size_t capacity = output_.capacity();
+    next_check_ = std::min(room_, capacity >= kLargeOutput ? capacity - kGrowthMargin : kLargeOutput);
 }
 
 void XmlWriter::grow_large_output() {
