@@ -49,8 +49,7 @@ public:
         if (visit_pieces_ != nullptr) (*visit_pieces_)(pieces);
         if (visit_characters_ != nullptr) {
             each_character(pieces, [&](std::uint64_t position, char32_t code, bool piece_begins) {
-                const bool taken = taking_steps(walk, position, code).any();
-                (*visit_characters_)(WalkedCharacter{position, code, taken, piece_begins});
+                (*visit_characters_)(WalkedCharacter{position, code, piece_begins, &walk});
             });
         }
         each_character(pieces, [&](std::uint64_t position, char32_t code, bool) {
@@ -109,6 +108,8 @@ private:
 };
 
 }  // namespace
+
+bool WalkedCharacter::taken() const { return taking_steps(*walk, position, code).any(); }
 
 void for_each_written_text(const WriterContext& context, const Story& story,
                            const std::function<void(std::span<const ContentPiece>)>& visit) {

@@ -24,15 +24,18 @@ struct WriterContext;
 void for_each_written_text(const WriterContext& context, const Story& story,
                            const std::function<void(std::span<const ContentPiece>)>& visit);
 
-// A character of those texts as the walk reaches it, with its decision:
-// `taken` when a page reference, note, destination or XML marker takes its
-// place (taking_steps), so that the character itself is not written.
-// `piece_begins` at a piece's first character, where nothing is open.
+// A character of those texts as the walk reaches it. `piece_begins` at a
+// piece's first character, where nothing is open.
 struct WalkedCharacter {
     std::uint64_t position = 0;
     char32_t code = 0;
-    bool taken = false;
     bool piece_begins = false;
+    const ContentWalk* walk = nullptr;
+
+    // The walk's decision: whether a page reference, note, destination or
+    // XML marker takes the character's place (taking_steps), so that the
+    // character itself is not written.
+    bool taken() const;
 };
 
 // Calls visit with each character of the same texts: those of one text
