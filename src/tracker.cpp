@@ -17,66 +17,64 @@ const char* attribute_list_kind_name(AttributeListKind kind) {
     return "none";
 }
 
-void Tracker::note_chunk_read(std::uint32_t uid, std::uint32_t tag) {
-    std::lock_guard lock(mutex_);
-    objects_read_.insert(uid);
-    chunks_read_.insert(pair_key(uid, tag));
-}
+void Tracker::note_chunk_read(std::uint32_t uid, std::uint32_t tag) { chunks_read_.note(pair_key(uid, tag)); }
 
-void Tracker::note_object_read(std::uint32_t uid) {
-    std::lock_guard lock(mutex_);
-    objects_read_.insert(uid);
-}
+void Tracker::note_object_read(std::uint32_t uid) { objects_read_.note(uid); }
 
 void Tracker::note_attribute_list(std::span<const std::uint32_t> attribute_ids,
                                   AttributeListKind kind) {
-    std::lock_guard lock(mutex_);
-    for (std::uint32_t id : attribute_ids) {
-        ++attributes_present_[pair_key(static_cast<std::uint32_t>(kind), id)];
-    }
+    for (std::uint32_t id : attribute_ids) attributes_present_.note(pair_key(kind, id));
 }
 
 void Tracker::note_attribute_lookup(AttributeListKind kind, std::uint32_t attribute_id) {
-    std::lock_guard lock(mutex_);
-    attributes_looked_up_.insert(pair_key(static_cast<std::uint32_t>(kind), attribute_id));
+    attributes_looked_up_.note(pair_key(kind, attribute_id));
 }
 
 void Tracker::note_unknown_code(AttributeListKind kind, std::uint32_t attribute_id,
                                 std::uint32_t code) {
-    std::lock_guard lock(mutex_);
-    ++unknown_codes_[CodeKey{pair_key(static_cast<std::uint32_t>(kind), attribute_id), code}];
+    unknown_codes_.note({kind, attribute_id, code});
 }
 
-void Tracker::note_strand_run_kind(std::uint32_t kind) {
-    std::lock_guard lock(mutex_);
-    ++strand_run_kinds_[kind];
+void Tracker::note_strand_run_kind(std::uint32_t kind) { strand_run_kinds_.note(kind); }
+
+namespace {
+
+std::pair<AttributeListKind, std::uint32_t> kind_and_id(std::uint64_t key) {
+    return {static_cast<AttributeListKind>(key >> 32), static_cast<std::uint32_t>(key)};
 }
+
+// Sorted input: each entry goes in at the end, in constant time.
+template <class Map, class Entries>
+Map sorted_map(Entries entries) {
+    Map map;
+    for (auto& entry : entries) map.emplace_hint(map.end(), std::move(entry));
+    return map;
+}
+
+}  // namespace
 
 TrackerContents Tracker::take_contents() {
-    std::lock_guard lock(mutex_);
-    auto split = [](std::uint64_t key) {
-        return std::pair{static_cast<AttributeListKind>(key >> 32),
-                         static_cast<std::uint32_t>(key & 0xFFFFFFFFu)};
-    };
     TrackerContents out;
-    out.objects_read.insert(objects_read_.begin(), objects_read_.end());
-    for (std::uint64_t key : chunks_read_) {
-        out.chunks_read.emplace(static_cast<std::uint32_t>(key >> 32),
-                                static_cast<std::uint32_t>(key & 0xFFFFFFFFu));
+    const std::vector<std::uint64_t> chunks = chunks_read_.take();
+    out.chunks_read.reserve(chunks.size());
+    for (std::uint64_t key : chunks) out.chunks_read.emplace_back(key >> 32, static_cast<std::uint32_t>(key));
+    // An object whose chunks were asked for was read, however it was loaded.
+    std::vector<std::uint32_t> objects = objects_read_.take();
+    const std::size_t noted = objects.size();
+    for (const auto& [uid, tag] : out.chunks_read) {
+        if (objects.size() == noted || objects.back() != uid) objects.push_back(uid);
     }
-    for (auto [key, count] : attributes_present_) out.attributes_present[split(key)] = count;
-    for (std::uint64_t key : attributes_looked_up_) out.attributes_looked_up.insert(split(key));
-    for (auto [key, count] : unknown_codes_) {
-        auto [kind, id] = split(key.kind_and_id);
-        out.unknown_codes[{kind, id, key.code}] = count;
+    std::inplace_merge(objects.begin(), objects.begin() + static_cast<std::ptrdiff_t>(noted), objects.end());
+    objects.erase(std::unique(objects.begin(), objects.end()), objects.end());
+    out.objects_read = std::move(objects);
+    for (const auto& [key, times] : attributes_present_.take()) {
+        out.attributes_present.emplace_hint(out.attributes_present.end(), kind_and_id(key), times);
     }
-    out.strand_run_kinds.insert(strand_run_kinds_.begin(), strand_run_kinds_.end());
-    objects_read_.clear();
-    chunks_read_.clear();
-    attributes_present_.clear();
-    attributes_looked_up_.clear();
-    unknown_codes_.clear();
-    strand_run_kinds_.clear();
+    for (std::uint64_t key : attributes_looked_up_.take()) {
+        out.attributes_looked_up.emplace_hint(out.attributes_looked_up.end(), kind_and_id(key));
+    }
+    out.unknown_codes = sorted_map<decltype(out.unknown_codes)>(unknown_codes_.take());
+    out.strand_run_kinds = sorted_map<decltype(out.strand_run_kinds)>(strand_run_kinds_.take());
     return out;
 }
 

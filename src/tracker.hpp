@@ -3,15 +3,17 @@
 // audit there is no tracker and no recorder runs.
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <concepts>
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <span>
 #include <tuple>
-#include <unordered_map>
-#include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace quib {
 
@@ -30,16 +32,119 @@ enum class AttributeListKind : std::uint8_t {
 // The name under which the audit report prints a kind ("page item", ...).
 const char* attribute_list_kind_name(AttributeListKind kind);
 
-// The tracker's collections, copied out in key order when the audit takes them.
+// The tracker's collections in key order. The objects and chunks, which grow
+// with the document, are sorted vectors, each entry once; the others hold
+// one entry per attribute id, code or run kind.
 struct TrackerContents {
-    std::set<std::uint32_t> objects_read;
-    std::set<std::pair<std::uint32_t, std::uint32_t>> chunks_read;  // (UID, tag)
+    std::vector<std::uint32_t> objects_read;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> chunks_read;  // (UID, tag)
     std::map<std::pair<AttributeListKind, std::uint32_t>, std::uint64_t> attributes_present;
     std::set<std::pair<AttributeListKind, std::uint32_t>> attributes_looked_up;
     std::map<std::tuple<AttributeListKind, std::uint32_t, std::uint32_t>, std::uint64_t> unknown_codes;
     std::map<std::uint32_t, std::uint64_t> strand_run_kinds;
 };
 
+// Keys noted in any order and as often as they are used, each kept once with
+// the times it was noted. A note is an append to a log; when the log outgrows
+// the keys already sorted it is sorted and merged into them. A note costs an
+// append and a share of the sorting, and the memory stays within about twice
+// the distinct keys, however often each is noted.
+template <class Key>
+class NotedKeys {
+public:
+    void note(const Key& key) {
+        log_.push_back(key);
+        if (log_.size() >= std::max(kLeastMerge, counted_.size())) merge();
+    }
+
+    // Sorted by key; leaves nothing noted.
+    std::vector<std::pair<Key, std::uint64_t>> take() {
+        merge();
+        log_.shrink_to_fit();
+        return std::exchange(counted_, {});
+    }
+
+private:
+    static constexpr std::size_t kLeastMerge = 4096;
+
+    void merge() {
+        if (log_.empty()) return;
+        std::sort(log_.begin(), log_.end());
+        std::vector<std::pair<Key, std::uint64_t>> merged;
+        merged.reserve(counted_.size() + log_.size());
+        auto old = counted_.begin();
+        for (std::size_t i = 0; i < log_.size();) {
+            std::size_t next = i + 1;
+            while (next < log_.size() && log_[next] == log_[i]) ++next;
+            while (old != counted_.end() && old->first < log_[i]) merged.push_back(*old++);
+            std::uint64_t times = next - i;
+            if (old != counted_.end() && old->first == log_[i]) times += (old++)->second;
+            merged.emplace_back(log_[i], times);
+            i = next;
+        }
+        merged.insert(merged.end(), old, counted_.end());
+        counted_ = std::move(merged);
+        log_.clear();
+    }
+
+    std::vector<Key> log_;
+    std::vector<std::pair<Key, std::uint64_t>> counted_;
+};
+
+// Integer keys of which only the presence counts: as NotedKeys without the
+// counts, and a note of a key noted lately (most are: a run asks for the
+// same chunks and attributes over and over) is dropped at once.
+template <std::unsigned_integral Key>
+class NotedSet {
+public:
+    void note(Key key) {
+        Key& recent = recent_[slot(key)];
+        if (primed_ && recent == key) return;
+        if (!primed_) {
+            // Every slot then holds a key that is noted, so a match is never wrong.
+            recent_.fill(key);
+            primed_ = true;
+        }
+        recent = key;
+        log_.push_back(key);
+        if (log_.size() >= std::max(kLeastMerge, sorted_.size())) merge();
+    }
+
+    // Sorted, each key once; leaves nothing noted.
+    std::vector<Key> take() {
+        merge();
+        log_.shrink_to_fit();
+        primed_ = false;
+        return std::exchange(sorted_, {});
+    }
+
+private:
+    static constexpr std::size_t kLeastMerge = 4096;
+    static constexpr std::size_t kRecent = 1024;
+
+    static std::size_t slot(Key key) {
+        return static_cast<std::size_t>((std::uint64_t{key} * 0x9E3779B97F4A7C15ull) >> 54) % kRecent;
+    }
+
+    void merge() {
+        if (log_.empty()) return;
+        std::sort(log_.begin(), log_.end());
+        log_.erase(std::unique(log_.begin(), log_.end()), log_.end());
+        const std::size_t before = sorted_.size();
+        sorted_.insert(sorted_.end(), log_.begin(), log_.end());
+        std::inplace_merge(sorted_.begin(), sorted_.begin() + static_cast<std::ptrdiff_t>(before),
+                           sorted_.end());
+        sorted_.erase(std::unique(sorted_.begin(), sorted_.end()), sorted_.end());
+        log_.clear();
+    }
+
+    std::array<Key, kRecent> recent_{};
+    bool primed_ = false;
+    std::vector<Key> log_;
+    std::vector<Key> sorted_;
+};
+
+// The conversion reads on one thread; the tracker takes no lock.
 class Tracker {
 public:
     void note_chunk_read(std::uint32_t uid, std::uint32_t tag);
@@ -54,27 +159,21 @@ public:
     TrackerContents take_contents();
 
 private:
-    static std::uint64_t pair_key(std::uint32_t a, std::uint32_t b) {
-        return (std::uint64_t{a} << 32) | b;
+    // Pairs of 32-bit values as one 64-bit key, the first in the high half:
+    // the same order, sorted at a fraction of the cost.
+    static std::uint64_t pair_key(std::uint32_t high, std::uint32_t low) {
+        return (std::uint64_t{high} << 32) | low;
     }
-    struct CodeKey {
-        std::uint64_t kind_and_id;
-        std::uint32_t code;
-        bool operator==(const CodeKey&) const = default;
-    };
-    struct CodeKeyHash {
-        std::size_t operator()(const CodeKey& k) const {
-            return std::hash<std::uint64_t>{}(k.kind_and_id * 0x9E3779B97F4A7C15ull ^ k.code);
-        }
-    };
+    static std::uint64_t pair_key(AttributeListKind kind, std::uint32_t id) {
+        return pair_key(static_cast<std::uint32_t>(kind), id);
+    }
 
-    std::mutex mutex_;
-    std::unordered_set<std::uint32_t> objects_read_;
-    std::unordered_set<std::uint64_t> chunks_read_;
-    std::unordered_map<std::uint64_t, std::uint64_t> attributes_present_;
-    std::unordered_set<std::uint64_t> attributes_looked_up_;
-    std::unordered_map<CodeKey, std::uint64_t, CodeKeyHash> unknown_codes_;
-    std::unordered_map<std::uint32_t, std::uint64_t> strand_run_kinds_;
+    NotedSet<std::uint32_t> objects_read_;
+    NotedSet<std::uint64_t> chunks_read_;  // (UID, tag)
+    NotedKeys<std::uint64_t> attributes_present_;  // (kind, id)
+    NotedSet<std::uint64_t> attributes_looked_up_;  // (kind, id)
+    NotedKeys<std::tuple<AttributeListKind, std::uint32_t, std::uint32_t>> unknown_codes_;
+    NotedKeys<std::uint32_t> strand_run_kinds_;
 };
 
 using SharedTracker = std::shared_ptr<Tracker>;

@@ -3,7 +3,9 @@
 // once escaped, names of thousands of letters), deep groups and minimal
 // frames. Each ends within the package's ceiling, 20 times the input and
 // 16 MiB, or fails with the ceiling's one line and leaves nothing behind;
-// either way in bounded time, memory and warnings.
+// either way in bounded time, memory and warnings. The audit, which runs
+// the same conversion, and the inspection commands keep the same bounds on
+// every shape.
 //
 // The sizes keep the unsanitized test build (which is not optimised) well
 // inside the bounds: make_hostile writes the same shapes at about 4 MB,
@@ -70,6 +72,60 @@ Measured run_measured(const std::vector<std::string>& args) {
 
 enum class Ends { written, past_ceiling };
 
+void expect_bounded(const Measured& measured) {
+    EXPECT_GT(measured.peak_bytes, 0u);
+    EXPECT_LT(measured.cpu_seconds, 2.0);
+    EXPECT_LT(measured.peak_bytes, 512 * kMebibyte);
+    EXPECT_LE(lines(measured.run.err), 250u);
+}
+
+std::string line_at(const std::string& text, std::size_t index) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < index && start != std::string::npos; ++i) {
+        start = text.find('\n', start);
+        if (start != std::string::npos) ++start;
+    }
+    if (start == std::string::npos) return "";
+    return text.substr(start, text.find('\n', start) - start);
+}
+
+// The audit reports the conversion's end as convert meets it, and its
+// warnings; the inspection commands end by their own word.
+void expect_other_commands_bounded(const std::string& input, std::size_t input_bytes, Ends ends,
+                                   std::size_t least_warnings) {
+    const Measured audit = run_measured({"audit", input});
+    {
+        SCOPED_TRACE("audit");
+        expect_bounded(audit);
+        ASSERT_EQ(audit.run.status, 0) << audit.run.err;
+        EXPECT_EQ(audit.run.err, "");
+        EXPECT_EQ(line_at(audit.run.out, 0), input);
+        if (ends == Ends::written) {
+            EXPECT_TRUE(line_at(audit.run.out, 1).starts_with("objects: ")) << line_at(audit.run.out, 1);
+            const std::size_t warnings = audit.run.out.find("\nwarnings (");
+            ASSERT_NE(warnings, std::string::npos);
+            EXPECT_GE(std::stoull(audit.run.out.substr(warnings + 11)), least_warnings);
+        } else {
+            const std::string ceiling = ceiling_line(input_bytes);
+            EXPECT_EQ(line_at(audit.run.out, 1), "conversion failed: " + ceiling.substr(0, ceiling.size() - 1));
+        }
+    }
+    for (const char* command : {"info", "uids", "objects", "xmp"}) {
+        SCOPED_TRACE(command);
+        const Measured measured = run_measured({command, input});
+        expect_bounded(measured);
+        if (std::string_view(command) == "xmp") {
+            // The shapes carry no XMP packet.
+            EXPECT_EQ(measured.run.status, 1);
+            EXPECT_EQ(measured.run.err, "the file has no XMP packet\n");
+        } else {
+            EXPECT_EQ(measured.run.status, 0) << measured.run.err;
+            EXPECT_EQ(measured.run.err, "");
+            EXPECT_FALSE(measured.run.out.empty());
+        }
+    }
+}
+
 struct Shape {
     const char* label;
     std::function<fixture::ByteVec()> build;
@@ -117,10 +173,7 @@ TEST(HostileBoundsTest, EveryShapeEndsWithinTheCeilingOrFailsLeavingNothing) {
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         const Measured measured = run_measured({"convert", input, package});
         const fixture::RunResult& run = measured.run;
-        EXPECT_GT(measured.peak_bytes, 0u);
-        EXPECT_LT(measured.cpu_seconds, 2.0);
-        EXPECT_LT(measured.peak_bytes, 512 * kMebibyte);
-        EXPECT_LE(lines(run.err), 250u);
+        expect_bounded(measured);
         if (shape.ends == Ends::written) {
             ASSERT_EQ(run.status, 0) << run.err;
             EXPECT_GE(lines(run.err), shape.least_warnings) << run.err;
@@ -135,6 +188,8 @@ TEST(HostileBoundsTest, EveryShapeEndsWithinTheCeilingOrFailsLeavingNothing) {
             EXPECT_EQ(run.err, ceiling_line(bytes.size()));
             EXPECT_EQ(files_in(folder), std::vector<std::string>{"shape.indd"});
         }
+        std::filesystem::remove(package);
+        expect_other_commands_bounded(input, bytes.size(), shape.ends, shape.least_warnings);
         std::filesystem::remove_all(folder);
     }
 }

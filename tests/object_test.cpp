@@ -59,9 +59,9 @@ TEST(ChunkTest, FindChunkTakesTheFirstAndNotesEveryRequest) {
         EXPECT_FALSE(find_chunk(broken, 0x301));
 
         TrackerContents contents = object.tracker->take_contents();
-        EXPECT_EQ(contents.objects_read, (std::set<std::uint32_t>{7, 42}));
+        EXPECT_EQ(contents.objects_read, (std::vector<std::uint32_t>{7, 42}));
         EXPECT_EQ(contents.chunks_read,
-                  (std::set<std::pair<std::uint32_t, std::uint32_t>>{
+                  (std::vector<std::pair<std::uint32_t, std::uint32_t>>{
                       {7, 0x101}, {42, 0x301}, {42, 0x302}, {42, 0x999}}));
     }
 }
@@ -81,7 +81,7 @@ TEST(TrackerTest, CountsOccurrencesAndSetsLookups) {
     EXPECT_EQ(c.attributes_looked_up.size(), 1u);
     EXPECT_EQ((c.unknown_codes[{AttributeListKind::Cell, 5, 9}]), 2u);
     EXPECT_EQ(c.strand_run_kinds[3], 1u);
-    EXPECT_EQ(c.objects_read, std::set<std::uint32_t>{11});
+    EXPECT_EQ(c.objects_read, std::vector<std::uint32_t>{11});
     // Taking the contents empties the tracker.
     EXPECT_TRUE(tracker.take_contents().objects_read.empty());
     EXPECT_STREQ(attribute_list_kind_name(AttributeListKind::ObjectStyleTransparency),

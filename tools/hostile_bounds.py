@@ -1,24 +1,32 @@
 #!/usr/bin/env python3
-"""Measures `quib convert` on the hostile documents whose packages used to grow without bound:
-for each document and each quib given, the package's bytes (or the one error line when the run
-fails), the CPU seconds (user+sys of the child), the peak resident memory and the number of
-stderr lines, against the package ceiling of 20 times the input and 16 MiB. A failed run must
-leave nothing in its output folder, a successful one only its package.
+"""Measures quib on the hostile documents whose packages or runs used to grow without bound:
+for each document, each command and each quib given, how the run ended, the CPU seconds
+(user+sys of the child), the peak resident memory and the number of stderr lines. Every command
+keeps the same bounds: under 2 s of CPU, 512 MiB and 250 stderr lines, and no file left behind.
+`convert` also writes a package of at most 20 times the input and 16 MiB, or fails with the
+ceiling's one line; `audit` writes a report, whose conversion fails, if at all, at that ceiling
+(as convert's does); `info`, `uids`, `objects` and `xmp` (their output to /dev/null) end by
+their own word, status 0 or 1.
 
 usage: hostile_bounds.py (--make-hostile BIN | --folder DIR) [--before QUIB] [--after QUIB]
-                         [--runs N] [--limit-gib G] [--deep-flat [N]] [--shapes SHAPE...]
+                         [--runs N] [--limit-gib G] [--limit-cpu S] [--deep-flat [N]]
+                         [--shapes SHAPE...] [--commands COMMAND...]
 
   --make-hostile BIN  writes the documents with build/tests/make_hostile into a temporary folder
   --folder DIR        takes the documents that make_hostile already wrote to DIR
   --runs N            the median CPU and peak of N runs of each (default 1)
   --limit-gib G       address-space limit of every run, so that a runaway run fails instead of
                       taking the machine's memory (default 2)
+  --limit-cpu S       CPU-seconds limit of every run, which ends a runaway run with a signal
+                      (default 120)
   --deep-flat [N]     instead of the table: N alternating runs (default 7) of the deep and the
-                      flat 6,000-frame groups with the --after quib, their median CPU and ratio
+                      flat 6,000-frame groups converted with the --after quib, their median CPU
+                      and ratio
   --shapes SHAPE...   only these documents (default: every one below)
+  --commands CMD...   only these commands (default: convert audit info uids objects xmp)
 
 Build the release quib and the generator first:
-  cmake -S . -B build -DCMAKE_BUILD_TYPE=Release && cmake --build build -j4 --target quib make_hostile
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUIB_TESTS=ON && cmake --build build -j3 --target quib make_hostile
 Runs one at a time, never in parallel: CPU and peak are only comparable on a quiet machine.
 A peak counts this script's own resident memory (about 11 MiB) from before quib starts."""
 import argparse
@@ -41,51 +49,76 @@ table_style_chain_20000""".split()
 
 MIB = 1 << 20
 MAX_CPU, MAX_PEAK, MAX_LINES = 2.0, 512 * MIB, 250
+# Every command that reads a whole document; each meets the same bounds.
+COMMANDS = ["convert", "audit", "info", "uids", "objects", "xmp"]
 
 
 def ceiling(input_bytes):
     return 20 * input_bytes + 16 * MIB
 
 
-def convert_once(quib, document, limit):
-    """One run in a fresh folder: its status, package bytes, last stderr line, CPU seconds,
-    peak bytes, stderr lines, and the names it left there that it should not have."""
+def run_once(quib, command, document, limit, cpu_limit):
+    """One run in a fresh folder: its status, output bytes (the package of convert, the report
+    of audit), the conversion's failure that an audit reports, last stderr line, CPU seconds,
+    peak bytes, stderr lines, and the names it left there that it should not have. The
+    inspection commands write to /dev/null."""
     with tempfile.TemporaryDirectory(prefix="hostile_bounds.") as folder:
         out = os.path.join(folder, "out.idml")
-        with tempfile.TemporaryFile() as err:
-            def limit_memory():
+        args = [quib, command, document] + ([out] if command == "convert" else [])
+        with tempfile.TemporaryFile() as err, tempfile.TemporaryFile() as report:
+            def limit_run():
                 resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
-            child = subprocess.Popen([quib, "convert", document, out], stdin=subprocess.DEVNULL,
-                                     stdout=subprocess.DEVNULL, stderr=err,
-                                     preexec_fn=limit_memory)
+                resource.setrlimit(resource.RLIMIT_CPU, (cpu_limit, cpu_limit))
+            stdout = report if command == "audit" else subprocess.DEVNULL
+            child = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=stdout, stderr=err,
+                                     cwd=folder, preexec_fn=limit_run)
             _, wait_status, usage = os.wait4(child.pid, 0)
             child.returncode = status = os.waitstatus_to_exitcode(wait_status)
             err.seek(0)
             lines = err.read().decode(errors="replace").splitlines()
+            report.seek(0)
+            head = report.read(1 << 16).decode(errors="replace").split("\n")[:2]
+            report_bytes = report.seek(0, os.SEEK_END)
         left = sorted(os.listdir(folder))
-        package = os.path.getsize(out) if status == 0 and "out.idml" in left else None
-        stray = [name for name in left if not (status == 0 and name == "out.idml")]
-        return {"status": status, "package": package, "last": lines[-1] if lines else "",
-                "cpu": usage.ru_utime + usage.ru_stime, "peak": usage.ru_maxrss * 1024,
-                "lines": len(lines), "stray": stray}
+        result = {"command": command, "status": status, "output": None, "conversion": None,
+                  "last": lines[-1] if lines else "", "cpu": usage.ru_utime + usage.ru_stime,
+                  "peak": usage.ru_maxrss * 1024, "lines": len(lines)}
+        if command == "convert":
+            if status == 0 and "out.idml" in left:
+                result["output"] = os.path.getsize(out)
+            left = [name for name in left if not (status == 0 and name == "out.idml")]
+        elif command == "audit" and status == 0:
+            result["output"] = report_bytes
+            if len(head) > 1 and head[1].startswith("conversion failed: "):
+                result["conversion"] = head[1][len("conversion failed: "):]
+        result["stray"] = left
+        return result
 
 
-def convert(quib, document, limit, runs):
+def run(quib, command, document, limit, cpu_limit, runs):
     """The median CPU and peak of `runs` runs; the rest from the last run."""
-    results = [convert_once(quib, document, limit) for _ in range(runs)]
+    results = [run_once(quib, command, document, limit, cpu_limit) for _ in range(runs)]
     last = dict(results[-1])
     last["cpu"] = statistics.median(r["cpu"] for r in results)
     last["peak"] = statistics.median(r["peak"] for r in results)
-    last["differ"] = len({(r["status"], r["package"]) for r in results}) > 1
+    last["differ"] = len({(r["status"], r["output"], r["conversion"]) for r in results}) > 1
     return last
 
 
 def cells(r):
-    if r["status"] == 0:
-        outcome = f"{r['package']:,}"
-    else:
+    if r["status"] != 0:
         why = f"signal {-r['status']}" if r["status"] < 0 else f"status {r['status']}"
-        outcome = f"{why}: {r['last'][:90]}".replace("|", "\\|")
+        outcome = f"{why}: {r['last'][:90]}"
+    elif r["command"] == "convert":
+        outcome = f"{r['output']:,}"
+    elif r["command"] == "audit":
+        outcome = f"report {r['output']:,}"
+        if r["conversion"] is not None:
+            failure = "at the ceiling" if at_ceiling(r["conversion"]) else r["conversion"][:80]
+            outcome += f"; conversion failed {failure}"
+    else:
+        outcome = "ok"
+    outcome = outcome.replace("|", "\\|")
     if r["stray"]:
         outcome += " LEFT " + " ".join(r["stray"])
     if r.get("differ"):
@@ -93,18 +126,21 @@ def cells(r):
     return [outcome, f"{r['cpu']:.2f}", f"{r['peak'] / MIB:.0f}", str(r["lines"])]
 
 
-def at_ceiling(r):
-    return r["status"] == 1 and r["last"].startswith("package larger than")
+def at_ceiling(failure):
+    return failure.startswith("package larger than")
 
 
 def fits(r, input_bytes):
     if r["status"] != 0:
-        return "failed at the ceiling" if at_ceiling(r) else "failed otherwise"
-    return "yes" if r["package"] is not None and r["package"] <= ceiling(input_bytes) else "NO"
+        return "failed at the ceiling" if r["status"] == 1 and at_ceiling(r["last"]) else "failed otherwise"
+    return "yes" if r["output"] is not None and r["output"] <= ceiling(input_bytes) else "NO"
 
 
 def faults(r, input_bytes):
-    """What breaks the bounds every run must keep."""
+    """What breaks the bounds every run must keep: for every command CPU, peak, stderr lines,
+    a signal and files left behind; for convert a package within the ceiling or a failure at
+    it; for audit a report, whose conversion fails only at the ceiling; for the inspection
+    commands an end by their own word (status 0, or 1 with its error line)."""
     found = []
     if r["cpu"] > MAX_CPU:
         found.append(f"CPU {r['cpu']:.2f} s")
@@ -112,19 +148,41 @@ def faults(r, input_bytes):
         found.append(f"peak {r['peak'] / MIB:.0f} MiB")
     if r["lines"] > MAX_LINES:
         found.append(f"{r['lines']} stderr lines")
-    if r["status"] == 0 and (r["package"] is None or r["package"] > ceiling(input_bytes)):
-        found.append(f"package {r['package']} over ceiling {ceiling(input_bytes):,}")
-    if r["status"] != 0 and not at_ceiling(r):
-        found.append(f"failed otherwise than at the ceiling: {r['last']}")
+    if r["status"] < 0:
+        found.append(f"signal {-r['status']}")
+    elif r["command"] == "convert":
+        if r["status"] == 0 and (r["output"] is None or r["output"] > ceiling(input_bytes)):
+            found.append(f"package {r['output']} over ceiling {ceiling(input_bytes):,}")
+        if r["status"] != 0 and not (r["status"] == 1 and at_ceiling(r["last"])):
+            found.append(f"failed otherwise than at the ceiling: {r['last']}")
+    elif r["command"] == "audit":
+        if r["status"] != 0:
+            found.append(f"no report, status {r['status']}: {r['last']}")
+        elif r["conversion"] is not None and not at_ceiling(r["conversion"]):
+            found.append(f"conversion failed otherwise than at the ceiling: {r['conversion']}")
+    elif r["status"] not in (0, 1):
+        found.append(f"status {r['status']}: {r['last']}")
     if r["stray"]:
         found.append("left " + " ".join(r["stray"]))
     return found
 
 
-def table(folder, shapes, quibs, limit, runs):
-    head = ["shape", "input"]
+def disagree(convert_run, audit_run):
+    """The audit runs the conversion as convert does: both fail at the ceiling, or neither."""
+    if convert_run is None or audit_run is None or audit_run["status"] != 0:
+        return []
+    converted = convert_run["status"] == 0
+    audited = audit_run["conversion"] is None
+    if converted == audited:
+        return []
+    return [f"audit's conversion {'succeeded' if audited else 'failed'}, convert's "
+            f"{'succeeded' if converted else 'failed'}"]
+
+
+def table(folder, shapes, commands, quibs, limit, cpu_limit, runs):
+    head = ["shape", "input", "command"]
     for label in quibs:
-        head += [f"{label}: package / failure", "CPU s", "peak MiB", "stderr lines"]
+        head += [f"{label}: package / report / failure", "CPU s", "peak MiB", "stderr lines"]
     head += ["ceiling", "after ≤ ceiling"]
     print("| " + " | ".join(head) + " |")
     print("|" + "---|" * len(head))
@@ -132,26 +190,33 @@ def table(folder, shapes, quibs, limit, runs):
     for shape in shapes:
         document = os.path.join(folder, shape + ".indd")
         size = os.path.getsize(document)
-        row = [shape, f"{size:,}"]
-        for label, quib in quibs.items():
-            r = convert(quib, document, limit, runs)
-            row += cells(r)
-            if label == "after":
-                broken += [f"{shape}: {f}" for f in faults(r, size)]
-                verdict = fits(r, size)
-        row += [f"{ceiling(size):,}", verdict if "after" in quibs else ""]
-        print("| " + " | ".join(row) + " |", flush=True)
+        after = {}
+        for command in commands:
+            row = [shape, f"{size:,}", command]
+            verdict = ""
+            for label, quib in quibs.items():
+                r = run(quib, command, document, limit, cpu_limit, runs)
+                row += cells(r)
+                if label == "after":
+                    after[command] = r
+                    broken += [f"{shape} {command}: {f}" for f in faults(r, size)]
+                    if command == "convert":
+                        verdict = fits(r, size)
+            row += [f"{ceiling(size):,}" if command == "convert" else "", verdict]
+            print("| " + " | ".join(row) + " |", flush=True)
+        broken += [f"{shape} audit: {f}" for f in disagree(after.get("convert"), after.get("audit"))]
     if "after" in quibs:
         print(f"\nAfter, over {MAX_CPU:.0f} s CPU, {MAX_PEAK // MIB} MiB peak, {MAX_LINES} stderr "
-              "lines or the ceiling, failed otherwise than at the ceiling, or left files behind:")
+              "lines or the ceiling, failed otherwise than at the ceiling (an audit's conversion "
+              "too), ended by a signal, or left files behind:")
         print("\n".join(f"- {b}" for b in broken) if broken else "- none")
 
 
-def deep_flat(folder, quib, limit, rounds):
+def deep_flat(folder, quib, limit, cpu_limit, rounds):
     cpu = {"deep_groups_6000": [], "flat_group_6000": []}
     for _ in range(rounds):
         for shape in cpu:
-            r = convert_once(quib, os.path.join(folder, shape + ".indd"), limit)
+            r = run_once(quib, "convert", os.path.join(folder, shape + ".indd"), limit, cpu_limit)
             if r["status"] != 0:
                 sys.exit(f"{shape}: status {r['status']}: {r['last']}")
             cpu[shape].append(r["cpu"])
@@ -171,8 +236,10 @@ def main():
     parser.add_argument("--after")
     parser.add_argument("--runs", type=int, default=1)
     parser.add_argument("--limit-gib", type=float, default=2)
+    parser.add_argument("--limit-cpu", type=int, default=120)
     parser.add_argument("--deep-flat", type=int, nargs="?", const=7)
     parser.add_argument("--shapes", nargs="+", default=SHAPES)
+    parser.add_argument("--commands", nargs="+", default=COMMANDS, choices=COMMANDS)
     args = parser.parse_args()
     quibs = {label: os.path.abspath(q) for label, q in (("before", args.before),
                                                         ("after", args.after)) if q}
@@ -185,9 +252,9 @@ def main():
             subprocess.run([args.make_hostile, written], check=True, stdout=subprocess.DEVNULL)
             folder = written
         if args.deep_flat:
-            deep_flat(folder, quibs["after"], limit, args.deep_flat)
+            deep_flat(folder, quibs["after"], limit, args.limit_cpu, args.deep_flat)
         else:
-            table(folder, args.shapes, quibs, limit, args.runs)
+            table(folder, args.shapes, args.commands, quibs, limit, args.limit_cpu, args.runs)
 
 
 if __name__ == "__main__":

@@ -1,6 +1,8 @@
 #include "audit/run.hpp"
 
 #include <algorithm>
+#include <span>
+#include <unordered_map>
 
 #include "container.hpp"
 #include "convert.hpp"
@@ -24,28 +26,83 @@ Expected<WarningList> tracked_conversion(Bytes input, std::string_view document_
     return join_warnings(*document, write_idml_package_for_audit(*document, document_name, ceiling));
 }
 
-void count_object(AuditReport& report, const Object& object, const TrackerContents& seen) {
-    const bool read = seen.objects_read.contains(object.uid);
-    ReadCounts& counts = report.classes[object.class_id];
-    ++counts.objects;
-    if (read) ++counts.read;
+// Counts every object of the database against what the conversion read, in
+// one pass: the UIDs, the classes, the objects read and the chunks read are
+// all sorted by UID, so each is walked once alongside the others.
+class ObjectCounter {
+public:
+    ObjectCounter(AuditReport& report, const TrackerContents& seen) : report_(report), seen_(seen) {}
 
-    auto chunks = object_chunks(object);
-    if (!chunks || chunks->empty()) {
-        if (!read && !object.bytes().empty()) ++report.byte_streams[object.class_id];
-        return;
+    void count(const Object& object) {
+        const bool read = advance_to(seen_.objects_read, next_object_, object.uid) &&
+                          seen_.objects_read[next_object_] == object.uid;
+        ReadCounts& counts = report_.classes[object.class_id];
+        ++counts.objects;
+        if (read) ++counts.read;
+
+        auto chunks = object_chunks(object);
+        if (!chunks || chunks->empty()) {
+            if (!read && !object.bytes().empty()) ++report_.byte_streams[object.class_id];
+            return;
+        }
+        // The chunks read of this object, a run of the sorted pairs.
+        const auto& pairs = seen_.chunks_read;
+        while (next_chunk_ < pairs.size() && pairs[next_chunk_].first < object.uid) ++next_chunk_;
+        std::size_t end = next_chunk_;
+        while (end < pairs.size() && pairs[end].first == object.uid) ++end;
+        const auto read_tags = std::span(pairs).subspan(next_chunk_, end - next_chunk_);
+        next_chunk_ = end;
+
+        // An object counts once per tag, however many of its chunks carry it.
+        tags_.clear();
+        for (const ChunkRef& chunk : *chunks) tags_.push_back(chunk.tag);
+        std::sort(tags_.begin(), tags_.end());
+        tags_.erase(std::unique(tags_.begin(), tags_.end()), tags_.end());
+        auto next_read = read_tags.begin();
+        for (std::uint32_t tag : tags_) {
+            ReadCounts& tag_counts = chunk_counts(object.class_id, tag);
+            ++tag_counts.objects;
+            while (next_read != read_tags.end() && next_read->second < tag) ++next_read;
+            if (next_read != read_tags.end() && next_read->second == tag) ++tag_counts.read;
+        }
     }
-    // An object counts once per tag, however many of its chunks carry it.
-    std::vector<std::uint32_t> tags;
-    for (const ChunkRef& chunk : *chunks) tags.push_back(chunk.tag);
-    std::sort(tags.begin(), tags.end());
-    tags.erase(std::unique(tags.begin(), tags.end()), tags.end());
-    for (std::uint32_t tag : tags) {
-        ReadCounts& tag_counts = report.chunks[{object.class_id, tag}];
-        ++tag_counts.objects;
-        if (seen.chunks_read.contains({object.uid, tag})) ++tag_counts.read;
+
+    // The per-tag counts go into the report's map once, in key order.
+    void finish() {
+        std::vector<std::pair<ClassAndTag, ReadCounts>> sorted(chunk_counts_.begin(), chunk_counts_.end());
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (auto& entry : sorted) report_.chunks.emplace_hint(report_.chunks.end(), std::move(entry));
+        chunk_counts_.clear();
     }
-}
+
+private:
+    using ClassAndTag = std::pair<AuditClass, std::uint32_t>;
+    struct ClassAndTagHash {
+        std::size_t operator()(const ClassAndTag& k) const {
+            const std::uint64_t bits = (std::uint64_t{k.first.value_or(0)} << 33) |
+                                       (std::uint64_t{k.first.has_value()} << 32) | k.second;
+            return std::hash<std::uint64_t>{}(bits * 0x9E3779B97F4A7C15ull);
+        }
+    };
+
+    // Moves `at` to the first entry not below `uid`; false past the end.
+    static bool advance_to(const std::vector<std::uint32_t>& sorted, std::size_t& at, std::uint32_t uid) {
+        while (at < sorted.size() && sorted[at] < uid) ++at;
+        return at < sorted.size();
+    }
+
+    ReadCounts& chunk_counts(const AuditClass& class_id, std::uint32_t tag) {
+        return chunk_counts_[ClassAndTag{class_id, tag}];
+    }
+
+    AuditReport& report_;
+    const TrackerContents& seen_;
+    std::size_t next_object_ = 0;
+    std::size_t next_chunk_ = 0;
+    std::vector<std::uint32_t> tags_;
+    std::unordered_map<ClassAndTag, ReadCounts, ClassAndTagHash> chunk_counts_;
+};
 
 }  // namespace
 
@@ -67,13 +124,16 @@ Expected<AuditReport> run_audit(Bytes input, std::string_view document_name) {
     } else {
         report.conversion_error = display_error(converted.error());
     }
+    ObjectCounter counter(report, seen);
     for (std::uint32_t uid : distinct_uids(*db)) {
         auto object = lookup_object(*db, uid);
         if (!object) return pass_error(object);
-        if (*object) count_object(report, **object, seen);
+        if (*object) counter.count(**object);
     }
+    counter.finish();
     for (const auto& [key, occurrences] : seen.attributes_present) {
-        report.attributes[key] = AttributeUse{occurrences, seen.attributes_looked_up.contains(key)};
+        report.attributes.emplace_hint(report.attributes.end(), key,
+                                       AttributeUse{occurrences, seen.attributes_looked_up.contains(key)});
     }
     report.unknown_codes = std::move(seen.unknown_codes);
     report.strand_kinds = std::move(seen.strand_run_kinds);

@@ -62,9 +62,9 @@ TEST(Reader, ObjectsAreLoadedOnceAndShared) {
         EXPECT_EQ(*reader.get_chunk(6, 0x15B), std::nullopt);  // not a chunk run
         EXPECT_EQ(copied(chunk), (std::optional<std::vector<std::uint8_t>>{{1, 2, 3}}));
         TrackerContents contents = tracker->take_contents();
-        EXPECT_EQ(contents.objects_read, (std::set<std::uint32_t>{5, 6}));
+        EXPECT_EQ(contents.objects_read, (std::vector<std::uint32_t>{5, 6}));
         EXPECT_EQ(contents.chunks_read,
-                  (std::set<std::pair<std::uint32_t, std::uint32_t>>{
+                  (std::vector<std::pair<std::uint32_t, std::uint32_t>>{
                       {5, 0x15B}, {5, 0x200}, {5, 0x300}, {6, 0x15B}}));
 
         // A cached object is not noted again.
