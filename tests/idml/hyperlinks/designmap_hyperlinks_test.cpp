@@ -13,6 +13,9 @@ namespace {
 using namespace fixture::designmap;
 using fixture::document_of_version;
 
+// The page that page destinations name unless a test says otherwise.
+constexpr std::uint32_t kDestinationPage = 0x30;
+
 HyperlinkDestination destination(DestinationKind kind, std::uint32_t uid, std::string name,
                                  std::optional<std::uint32_t> key = std::nullopt) {
     HyperlinkDestination d;
@@ -23,9 +26,6 @@ HyperlinkDestination destination(DestinationKind kind, std::uint32_t uid, std::s
     if (kind == DestinationKind::DocumentPage) d.page_uid = kDestinationPage;
     return d;
 }
-
-// The page that page destinations name unless a test says otherwise.
-constexpr std::uint32_t kDestinationPage = 0x30;
 
 // A spread holding the pages, so that page destinations may name them.
 void place_pages(Document& document, std::initializer_list<std::uint32_t> uids) {
