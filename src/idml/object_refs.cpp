@@ -162,8 +162,9 @@ std::optional<std::string> reference_if_in(const UidSet& written, std::uint32_t 
 
 std::string story_reference(const WriterContext& context, std::string_view owner,
                             std::uint32_t owner_uid, std::optional<std::uint32_t> story) {
-    return object_reference_or_none(context, Target::story, story,
-                                    {"parent story not written", owner, owner_uid, "story"});
+    // A story named but not written is another object, of which the reader
+    // warned once for all its frames.
+    return object_reference_or_none(context, Target::story, story, {"", owner, owner_uid, "story"});
 }
 
 std::string frame_reference(const WriterContext& context, std::string_view owner,

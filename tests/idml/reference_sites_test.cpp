@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quib {
@@ -17,8 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Lines that format a UID but no "Self" attribute on that line, and why each
-// is no reference. Each entry is the file and a piece of exactly one line.
+// Lines that format a UID other than as the value of a "Self" attribute, and
+// why each is no reference. Each entry is the file and a piece of exactly one line.
 struct UidFormatting {
     const char* file;
     const char* line;
@@ -49,6 +50,12 @@ constexpr UidFormatting kUidFormattings[] = {
      "the index's Self, the prefix of its topics'"},
 };
 
+std::size_t uses_in(const std::string& line, std::string_view what) {
+    std::size_t n = 0;
+    for (std::size_t at = line.find(what); at != std::string::npos; at = line.find(what, at + what.size())) ++n;
+    return n;
+}
+
 // The helpers and the formatter itself.
 bool is_reference_helper(const std::string& file) {
     return file == "object_refs.cpp" || file == "object_refs.hpp" || file == "format.cpp" ||
@@ -70,9 +77,11 @@ TEST(ReferenceSites, UidsAreFormattedOnlyIntoSelfsOutsideTheHelpers) {
         std::size_t number = 0;
         for (std::string line; std::getline(in, line);) {
             ++number;
-            if (line.find("format_object_ref(") == std::string::npos) continue;
+            const std::size_t uses = uses_in(line, "format_object_ref(");
+            if (uses == 0) continue;
             ++formatted;
-            if (line.find("\"Self\"") != std::string::npos) continue;
+            // Every use on the line is the value of a Self attribute.
+            if (uses_in(line, "\"Self\", format_object_ref(") == uses) continue;
             bool allowed = false;
             for (std::size_t i = 0; i < std::size(kUidFormattings); ++i) {
                 if (file == kUidFormattings[i].file && line.find(kUidFormattings[i].line) != std::string::npos) {
