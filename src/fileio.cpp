@@ -240,12 +240,36 @@ std::expected<void, OsError> write_all(int fd, std::span<const std::uint8_t> byt
     return {};
 }
 
+namespace {
+
+// Gives a new file the permission bits of the file it is to replace and,
+// where the user may set them, its owner and group; failing that, the file
+// stays the user's. A group not kept gets no more than others had, so that
+// no one may do more with the file than before. The set-id and sticky bits
+// are not kept.
+void keep_permissions(int fd, const struct stat& replaced) {
+    if (::fchown(fd, replaced.st_uid, replaced.st_gid) != 0) {
+        (void)::fchown(fd, static_cast<uid_t>(-1), replaced.st_gid);
+    }
+    mode_t mode = replaced.st_mode & 0777;
+    struct stat now {};
+    if (::fstat(fd, &now) != 0 || now.st_gid != replaced.st_gid) {
+        mode = (mode & ~mode_t{070}) | (mode & ((mode & 07) << 3));
+    }
+    // Should this fail, the file keeps the owner-only mode it was made with.
+    (void)::fchmod(fd, mode);
+}
+
+}  // namespace
+
 std::expected<TempFile, OsError> create_temp_file_beside(const std::string& target) {
     // A plain create of the target would fail on a folder; so does this.
     struct stat st {};
-    if (::stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        return std::unexpected(OsError{EISDIR});
-    }
+    const bool exists = ::stat(target.c_str(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode)) return std::unexpected(OsError{EISDIR});
+    // A file that replaces another is made for its owner alone, and opened
+    // up to the other's permissions before a byte is written.
+    const bool replaces = exists && S_ISREG(st.st_mode);
     const std::size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
     // Cut long names so the suffix cannot push the temporary name past the limit.
@@ -258,8 +282,11 @@ std::expected<TempFile, OsError> create_temp_file_beside(const std::string& targ
         std::snprintf(suffix, sizeof suffix, ".%016llx.tmp",
                       static_cast<unsigned long long>(random()));
         std::string path = folder + "." + base + suffix;
-        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) return TempFile{std::move(path), fd};
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replaces ? 0600 : 0666);
+        if (fd >= 0) {
+            if (replaces) keep_permissions(fd, st);
+            return TempFile{std::move(path), fd};
+        }
         if (errno != EEXIST || attempt == 100) return std::unexpected(OsError{errno});
     }
 }

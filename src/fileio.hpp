@@ -72,8 +72,11 @@ Expected<InputBytes> read_file(const std::string& path, InputCheck check = nullp
 // Writes every byte or reports the errno of the write that failed.
 std::expected<void, OsError> write_all(int fd, std::span<const std::uint8_t> bytes);
 
-// A new file in the folder of `target`, created with the permissions a plain
-// create would give, so a finished output can be renamed over `target`.
+// A new file in the folder of `target`, so a finished output can be renamed
+// over `target`. It has the permissions a plain create would give (0666 less
+// the umask) or, when `target` is a regular file, those of `target`: its
+// permission bits and, where the user may set them, its owner and group (a
+// group not kept gets no more than others have).
 struct TempFile {
     std::string path;
     int fd = -1;

@@ -214,6 +214,7 @@ TEST(ConvertTest, OutputsAreWrittenWhereTheyPoint) {
 
     std::filesystem::create_directories(folder.file("sub"));
     std::ofstream(folder.file("sub/target.idml")) << "earlier output";
+    ASSERT_EQ(::chmod(folder.file("sub/target.idml").c_str(), 0600), 0);
     ASSERT_EQ(::symlink("sub/target.idml", folder.file("first.idml").c_str()), 0);
     ASSERT_EQ(::symlink(folder.file("first.idml").c_str(), folder.file("second.idml").c_str()), 0);
     ASSERT_EQ(::symlink("sub/new.idml", folder.file("dangling.idml").c_str()), 0);
@@ -226,6 +227,13 @@ TEST(ConvertTest, OutputsAreWrittenWhereTheyPoint) {
     for (const char* link : {"first.idml", "second.idml", "dangling.idml"}) {
         EXPECT_TRUE(std::filesystem::is_symlink(folder.file(link))) << link;
     }
+    // The replaced file stays private; the new one is as the umask makes it.
+    ASSERT_EQ(::stat(folder.file("sub/target.idml").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat(folder.file("sub/new.idml").c_str(), &st), 0);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(st.st_mode & 0777, 0666u & ~mask);
     EXPECT_EQ(other_files(folder.path, {"doc.indd", "plain.idml", "pipe", "sub", "first.idml",
                                         "second.idml", "dangling.idml"}),
               std::vector<std::string>{});

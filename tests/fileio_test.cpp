@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -223,6 +225,114 @@ TEST(FileIoTest, UncommittedOutputLeavesNothingBehind) {
     }
     EXPECT_TRUE(slurp(target) == std::string(reinterpret_cast<const char*>(pattern(10).data()), 10));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+    std::filesystem::remove_all(folder);
+}
+
+// Writes "new" through open_output_file and commits it.
+bool replace_output(const std::string& path) {
+    auto output = open_output_file(path);
+    if (!output) return false;
+    const bool written = static_cast<bool>(write_all(output->fd(), std::span(reinterpret_cast<const std::uint8_t*>("new"), 3)));
+    ::close(output->fd());
+    return written && output->commit();
+}
+
+// A replaced output keeps its permission bits, also when reached through a
+// symbolic link; a new one gets 0666 less the umask. Run as root, the
+// owner and group are kept; run as a user who may not keep them, the file
+// is the user's and its group's bits are no more than others had.
+TEST(FileIoTest, ReplacedOutputsKeepTheirPermissions) {
+    const std::string folder = fixture::temp_path("modes");
+    std::filesystem::create_directories(folder);
+    const auto file_mode = [](const std::string& path) {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : mode_t{07777};
+    };
+    struct Case {
+        const char* name;
+        mode_t earlier;  // 0 for no earlier file
+        bool through_link;
+        mode_t after;
+    };
+    const Case cases[] = {
+        {"private", 0600, false, 0600},
+        {"read by the group", 0640, false, 0640},
+        {"executable", 0755, false, 0755},
+        {"read-only", 0444, false, 0444},
+        {"set-id bits are not kept", 06750, false, 0750},
+        {"private, through a symbolic link", 0600, true, 0600},
+        {"new: 0666 less the umask", 0, false, 0640},
+        {"new, through a dangling link", 0, true, 0640},
+    };
+    const mode_t mask = ::umask(027);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string target = folder + "/out.idml";
+        const std::string link = folder + "/link.idml";
+        std::filesystem::remove(target);
+        std::filesystem::remove(link);
+        if (c.earlier != 0) {
+            std::ofstream(target) << "earlier";
+            ASSERT_EQ(::chmod(target.c_str(), c.earlier), 0);
+        }
+        if (c.through_link) {
+            ASSERT_EQ(::symlink("out.idml", link.c_str()), 0);
+        }
+        ASSERT_TRUE(replace_output(c.through_link ? link : target));
+        EXPECT_EQ(slurp(target), "new");
+        EXPECT_EQ(file_mode(target), c.after);
+        EXPECT_EQ(std::filesystem::is_symlink(link), c.through_link);
+    }
+    ::umask(mask);
+
+    if (::geteuid() != 0) {
+        std::filesystem::remove_all(folder);
+        GTEST_SKIP() << "owners and groups need root to set up";
+    }
+    // Root keeps another user's owner and group.
+    const std::string target = folder + "/owned.idml";
+    std::ofstream(target) << "earlier";
+    ASSERT_EQ(::chown(target.c_str(), 4321, 8765), 0);
+    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+    ASSERT_TRUE(replace_output(target));
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 4321u);
+    EXPECT_EQ(st.st_gid, 8765u);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+    // A user replacing root's files in a folder open to all: the group's
+    // bits fall to the others'.
+    ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+    struct Owned {
+        const char* name;
+        mode_t earlier;
+        mode_t after;
+    };
+    const Owned owned[] = {{"root.idml", 0640, 0600}, {"shared.idml", 0664, 0644}, {"open.idml", 0606, 0606}};
+    for (const Owned& o : owned) {
+        const std::string path = folder + "/" + o.name;
+        std::ofstream(path) << "earlier";
+        ASSERT_EQ(::chown(path.c_str(), 0, 0), 0);
+        ASSERT_EQ(::chmod(path.c_str(), o.earlier), 0);
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        bool replaced = ::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0;
+        for (const Owned& o : owned) replaced = replaced && replace_output(folder + "/" + o.name);
+        ::_exit(replaced ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    for (const Owned& o : owned) {
+        SCOPED_TRACE(o.name);
+        ASSERT_EQ(::stat((folder + "/" + o.name).c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, 65534u);
+        EXPECT_EQ(st.st_gid, 65534u);
+        EXPECT_EQ(st.st_mode & 07777, o.after);
+    }
     std::filesystem::remove_all(folder);
 }
 

@@ -129,6 +129,16 @@ std::optional<std::string> gradient_value(const AttributeList& list, std::uint32
     return std::nullopt;
 }
 
+// Calls set(name, value) for each of the ten gradient attributes of one
+// list, in their order: its stored value, or its default.
+template <class Set>
+void each_gradient_attribute(const AttributeList& list, Set&& set) {
+    for (const GradientRow& row : kGradientRows) {
+        const std::optional<std::string> value = gradient_value(list, row.id);
+        set(row.name, value ? std::string_view(*value) : row.fallback);
+    }
+}
+
 // The pairs every member shares byte for byte, taken a member at a time.
 class SharedGradientAttributes {
 public:
@@ -468,33 +478,23 @@ void write_graphic_attributes(const WriterContext& context, XmlWriter& writer,
     }
 }
 
-std::vector<AttributePair> item_gradient_attributes(const WriterContext& context,
-                                                   const PageItem& item) {
-    if (has_gradient_sources(item)) return *member_gradient_attributes(context, item);
-    return gradient_attribute_pairs(item.attributes);
-}
-
 void fill_gradient_attributes(const WriterContext& context, XmlWriter& writer, const PageItem& item) {
+    const auto fill = [&](std::string_view name, std::string_view value) {
+        if (!writer.has_pending_attribute(name)) writer.set_attribute(name, value);
+    };
     if (has_gradient_sources(item)) {
         const auto shared = member_gradient_attributes(context, item);
-        for (const auto& [name, value] : *shared) {
-            if (!writer.has_pending_attribute(name)) writer.set_attribute(name, value);
-        }
+        for (const auto& [name, value] : *shared) fill(name, value);
         return;
     }
-    // gradient_attribute_pairs without a string for each name and default.
-    for (const GradientRow& row : kGradientRows) {
-        const std::optional<std::string> value = gradient_value(item.attributes, row.id);
-        if (writer.has_pending_attribute(row.name)) continue;
-        writer.set_attribute(row.name, value ? std::string_view(*value) : row.fallback);
-    }
+    each_gradient_attribute(item.attributes, fill);
 }
 
 std::vector<AttributePair> gradient_attribute_pairs(const AttributeList& list) {
     std::vector<AttributePair> pairs;
-    for (const GradientRow& row : kGradientRows) {
-        pairs.emplace_back(row.name, gradient_value(list, row.id).value_or(std::string(row.fallback)));
-    }
+    each_gradient_attribute(list, [&](std::string_view name, std::string_view value) {
+        pairs.emplace_back(std::string(name), std::string(value));
+    });
     return pairs;
 }
 

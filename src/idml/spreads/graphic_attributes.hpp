@@ -100,13 +100,9 @@ private:
 void write_graphic_attributes(const WriterContext& context, XmlWriter& writer,
                               const PageItem& item, std::string_view element);
 
-// The ten gradient attributes with their defaults; a group or form field takes
-// those all its members share.
-std::vector<AttributePair> item_gradient_attributes(const WriterContext& context,
-                                                   const PageItem& item);
-
-// Sets each of item_gradient_attributes that the open start tag does not
-// hold yet, in their order.
+// Sets each of the ten gradient attributes that the open start tag does not
+// hold yet, in their order: the item's values with their defaults; for a
+// group or form field, those all its members share.
 void fill_gradient_attributes(const WriterContext& context, XmlWriter& writer, const PageItem& item);
 
 // The ten gradient attributes of one list: each stored value, or its default.

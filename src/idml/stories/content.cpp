@@ -314,12 +314,9 @@ void write_story_content(const WriterContext& context, XmlWriter& writer,
     ContentWriter(walk, std::move(pieces), std::move(plan)).write();
 }
 
-std::vector<ContentPiece> walked_pieces(const WriterContext& context, const Story& story,
-                                        std::span<const TextRange> ranges, bool top_level) {
+std::vector<ContentPiece> walked_pieces(ContentWalk& walk, std::span<const TextRange> ranges) {
     std::vector<ContentPiece> walked;
     if (ranges.empty()) return walked;
-    XmlWriter unused;
-    ContentWalk walk(context, unused, story, "", top_level);
     auto [pieces, plan] = prepare_call(walk, ranges);
     std::size_t i = 0;
     while (i < pieces.size()) {

@@ -30,9 +30,11 @@ void write_story_content(const WriterContext& context, XmlWriter& writer,
 
 // The pieces of a call that write_story_content walks character by
 // character, cut as it cuts them, without writing anything: for what must
-// know beforehand which elements the writer opens.
-std::vector<ContentPiece> walked_pieces(const WriterContext& context, const Story& story,
-                                        std::span<const TextRange> ranges, bool top_level);
+// know beforehand which elements the writer opens. The walk, new and of
+// the call's story and level, is set up as the writer's own is, so that
+// the decisions taken on it (taking_steps) are the writer's; its XML
+// writer is not written to.
+std::vector<ContentPiece> walked_pieces(ContentWalk& walk, std::span<const TextRange> ranges);
 // The character at byte `i` of a piece's text as the walk reads it: a byte
 // that starts no valid character reads as U+FFFD of one byte.
 Utf8Char next_text_character(std::string_view text, std::size_t i);

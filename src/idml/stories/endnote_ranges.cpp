@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <memory>
-#include <span>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -10,7 +10,6 @@
 #include "idml/format.hpp"
 #include "idml/object_refs.hpp"
 #include "idml/stories/changes.hpp"
-#include "idml/stories/content.hpp"
 #include "idml/stories/inline_steps.hpp"
 #include "idml/stories/walk.hpp"
 #include "idml/stories/written_texts.hpp"
@@ -42,31 +41,24 @@ struct Placed {
     std::uint32_t names = 0;
 };
 
-// What the walks of the story's written texts would place, in their order:
-// ranges as walk_endnote_range opens them, endnotes at the characters that
-// no marker takes.
+// What the walks of the story's written texts place, in their order:
+// ranges as step 2 opens them, endnotes at the characters that no step
+// takes. Both come from the walk's own decisions, character by character.
 void add_placed(const WriterContext& context, const Story& story, std::vector<Placed>& placed) {
     if (story.endnotes.empty() && story.endnote_ranges.empty()) return;
-    for_each_written_text(context, story, [&](std::span<const ContentPiece> pieces) {
-        for (const ContentPiece& piece : pieces) {
-            bool open = false;
-            std::uint64_t open_end = 0;
-            std::uint64_t position = piece.start;
-            for (std::size_t i = 0; i < piece.text.size();) {
-                const Utf8Char c = next_text_character(piece.text, i);
-                if (open && open_end == position) open = false;
-                if (const EndnoteRange* range = open ? nullptr : endnote_range_at(story, position)) {
-                    open = true;
-                    open_end = position + range->length;
-                    placed.push_back({true, story.uid, range->uid, range->endnote_uid});
-                }
-                if (c.code == kEndnoteCharacter && !marker_takes_character(story, position)) {
-                    if (const auto endnote = story.endnotes.find(position); endnote != story.endnotes.end()) {
-                        placed.push_back({false, story.uid, endnote->second.uid, endnote->second.endnote_uid});
-                    }
-                }
-                i += c.length;
-                position += c.code > 0xFFFF ? 2 : 1;
+    std::optional<std::uint64_t> open_end;
+    for_each_walked_character(context, story, [&](const WalkedCharacter& c) {
+        // The walk closes what is open at the end of each piece.
+        if (c.piece_begins) open_end.reset();
+        const EndnoteRangeStep step = endnote_range_step(story, open_end, c.position);
+        if (step.closes) open_end.reset();
+        if (step.begins != nullptr) {
+            open_end = c.position + step.begins->length;
+            placed.push_back({true, story.uid, step.begins->uid, step.begins->endnote_uid});
+        }
+        if (c.code == kEndnoteCharacter && !c.taken()) {
+            if (const auto endnote = story.endnotes.find(c.position); endnote != story.endnotes.end()) {
+                placed.push_back({false, story.uid, endnote->second.uid, endnote->second.endnote_uid});
             }
         }
     });
@@ -140,12 +132,21 @@ const EndnoteRange* endnote_range_at(const Story& story, std::uint64_t position)
     return found != ranges.end() && found->position == position ? &*found : nullptr;
 }
 
-void walk_endnote_range(ContentWalk& walk, std::uint64_t position) {
-    if (walk.endnote_range_end) {
-        if (*walk.endnote_range_end != position) return;
-        end_endnote_range(walk);
+EndnoteRangeStep endnote_range_step(const Story& story, std::optional<std::uint64_t> open_end,
+                                    std::uint64_t position) {
+    EndnoteRangeStep step;
+    if (open_end) {
+        if (*open_end != position) return step;
+        step.closes = true;
     }
-    const EndnoteRange* found = endnote_range_at(walk.story, position);
+    step.begins = endnote_range_at(story, position);
+    return step;
+}
+
+void walk_endnote_range(ContentWalk& walk, std::uint64_t position) {
+    const EndnoteRangeStep step = endnote_range_step(walk.story, walk.endnote_range_end, position);
+    if (step.closes) end_endnote_range(walk);
+    const EndnoteRange* found = step.begins;
     if (found == nullptr || !writes_endnote_range(walk.context, *found)) return;
     walk.write_pending();
     close_inline_change(walk);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "idml/context.hpp"
 
@@ -31,6 +32,19 @@ bool writes_endnote(const WriterContext& context, const EndnoteMarker& endnote);
 
 // The first endnote range of the story that begins at the position.
 const EndnoteRange* endnote_range_at(const Story& story, std::uint64_t position);
+
+// Step 2 at a position of a piece, given the end of the range open there:
+// whether it closes here, and the range that begins here when none stays
+// open. The walk that writes opens that range only when it is written; the
+// pass that places ranges opens every one. A range placed but not written
+// may so keep a later one from being placed, which is then not written
+// either: the two never name what the other leaves out.
+struct EndnoteRangeStep {
+    bool closes = false;
+    const EndnoteRange* begins = nullptr;
+};
+EndnoteRangeStep endnote_range_step(const Story& story, std::optional<std::uint64_t> open_end,
+                                    std::uint64_t position);
 
 // Step 2: the open EndnoteRange ends here; then, when none is open, a
 // written one begins.

@@ -90,18 +90,31 @@ void walk_open_and_close(ContentWalk& walk, std::uint64_t position, char32_t cha
     walk_inline_insertion(walk, position, character);  // 5.
 }
 
+TakingSteps taking_steps(const ContentWalk& walk, std::uint64_t position, char32_t character) {
+    constexpr char32_t kZeroWidthNoBreakSpace = 0xFEFF;
+    const Story& story = walk.story;
+    TakingSteps steps;
+    steps.xml_marker = has_xml_marker(walk, position);
+    // A page reference on an XML marker's own character yields it to the marker.
+    steps.page_reference = story.page_references.contains(position) &&
+                           !(character == kZeroWidthNoBreakSpace && steps.xml_marker);
+    steps.note = story.notes.contains(position);
+    steps.destinations = story.text_destinations.contains(position);
+    return steps;
+}
+
 bool walk_consumes_character(ContentWalk& walk, std::uint64_t position, char32_t character) {
-    // Every step runs; any one that writes takes the character's place.
-    bool consumed = write_page_reference_at(walk, position, character);  // 6.
-    consumed = write_note(walk, position) || consumed;                   // 7.
-    consumed = write_text_destinations_at(walk, position) || consumed;   // 8.
-    if (has_xml_marker(walk, position)) {                                // 9.
+    const TakingSteps steps = taking_steps(walk, position, character);
+    // Every step that takes the character writes, in this order.
+    if (steps.page_reference) write_page_reference_at(walk, position, character);  // 6.
+    if (steps.note) write_note(walk, position);                                      // 7.
+    if (steps.destinations) write_text_destinations_at(walk, position);              // 8.
+    if (steps.xml_marker) {                                                          // 9.
         walk.write_pending();
         close_inline_elements(walk);
         write_xml_marker(walk, position);
-        consumed = true;
     }
-    return consumed;
+    return steps.any();
 }
 
 void close_inline_elements(ContentWalk& walk) {

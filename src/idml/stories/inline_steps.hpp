@@ -53,8 +53,21 @@ bool starts_with_xml_end_marker(ContentWalk& walk, const ContentPiece& piece);
 // end or begin, deleted text, the inline insertion. They never consume
 // the character.
 void walk_open_and_close(ContentWalk& walk, std::uint64_t position, char32_t character);
-// Steps 6 to 9: page references, notes, destinations, XML markers. True
-// when one of them wrote, which consumes the character.
+// Which of steps 6 to 9 write at a position: page references, notes,
+// destinations, XML markers. Any one of them takes the character's place,
+// so that the character itself is not written. Decided before anything is
+// written: the walk that writes follows it, and the pass that only finds
+// what the walk places (written_texts.hpp) takes it from here.
+struct TakingSteps {
+    bool page_reference = false;
+    bool note = false;
+    bool destinations = false;
+    bool xml_marker = false;
+    bool any() const { return page_reference || note || destinations || xml_marker; }
+};
+TakingSteps taking_steps(const ContentWalk& walk, std::uint64_t position, char32_t character);
+// Steps 6 to 9 as taking_steps decides them: true when one of them takes
+// the character.
 bool walk_consumes_character(ContentWalk& walk, std::uint64_t position, char32_t character);
 
 // Before an XML marker is written, after the pending text: the open inline

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "idml/stories/content.hpp"
+#include "idml/stories/inline_steps.hpp"
+#include "idml/xml_writer.hpp"
 #include "model/stories/story.hpp"
 
 namespace quib {
@@ -13,35 +15,55 @@ namespace {
 constexpr char32_t kFootnoteMarker = 0x0004;
 constexpr char32_t kTableMarker = 0x0016;
 
+// Calls step(position, code, piece_begins) for each character of the pieces.
+template <class Step>
+void each_character(std::span<const ContentPiece> pieces, Step&& step) {
+    for (const ContentPiece& piece : pieces) {
+        std::uint64_t position = piece.start;
+        for (std::size_t i = 0; i < piece.text.size();) {
+            const Utf8Char c = next_text_character(piece.text, i);
+            step(position, c.code, i == 0);
+            i += c.length;
+            position += c.code > 0xFFFF ? 2 : 1;
+        }
+    }
+}
+
 // The content writer's walk reduced to the places where it enters a nested
-// text; `depth` counts the levels as NestedTextScope does.
+// text; `depth` counts the levels as NestedTextScope does. What takes a
+// character's place is decided by the writer's own taking_steps, on a walk
+// set up as the writer's is.
 class WrittenTextWalk {
 public:
-    WrittenTextWalk(const WriterContext& context, const Story& story,
-                    const std::function<void(std::span<const ContentPiece>)>& visit)
-        : context_(context), story_(story), visit_(visit) {}
+    using PieceVisit = std::function<void(std::span<const ContentPiece>)>;
+    using CharacterVisit = std::function<void(const WalkedCharacter&)>;
+
+    WrittenTextWalk(const WriterContext& context, const Story& story, const PieceVisit* pieces,
+                    const CharacterVisit* characters)
+        : context_(context), story_(story), visit_pieces_(pieces), visit_characters_(characters) {}
 
     void text(std::span<const TextRange> ranges, bool top_level, std::uint32_t depth) {
-        const std::vector<ContentPiece> pieces = walked_pieces(context_, story_, ranges, top_level);
-        visit_(pieces);
-        for (const ContentPiece& piece : pieces) {
-            std::uint64_t position = piece.start;
-            for (std::size_t i = 0; i < piece.text.size();) {
-                const Utf8Char c = next_text_character(piece.text, i);
-                at(position, c.code, depth);
-                i += c.length;
-                position += c.code > 0xFFFF ? 2 : 1;
-            }
+        XmlWriter unused;
+        ContentWalk walk(context_, unused, story_, "", top_level);
+        const std::vector<ContentPiece> pieces = walked_pieces(walk, ranges);
+        if (visit_pieces_ != nullptr) (*visit_pieces_)(pieces);
+        if (visit_characters_ != nullptr) {
+            each_character(pieces, [&](std::uint64_t position, char32_t code, bool piece_begins) {
+                (*visit_characters_)(WalkedCharacter{position, code, piece_begins, &walk});
+            });
         }
+        each_character(pieces, [&](std::uint64_t position, char32_t code, bool) {
+            at(walk, position, code, depth);
+        });
     }
 
 private:
-    void at(std::uint64_t position, char32_t code, std::uint32_t depth) {
+    void at(const ContentWalk& walk, std::uint64_t position, char32_t code, std::uint32_t depth) {
         deleted_texts(position, depth);
         if (const auto note = story_.notes.find(position); note != story_.notes.end()) {
             nested(note->second.text_ranges, false, depth);
         }
-        if (marker_takes_character(story_, position)) return;
+        if (taking_steps(walk, position, code).any()) return;
         if (code == kFootnoteMarker && !story_.endnotes.contains(position)) {
             if (const auto found = story_.footnotes.find(position); found != story_.footnotes.end()) {
                 nested(found->second.text_ranges, false, depth);
@@ -80,20 +102,23 @@ private:
 
     const WriterContext& context_;
     const Story& story_;
-    const std::function<void(std::span<const ContentPiece>)>& visit_;
+    const PieceVisit* visit_pieces_;
+    const CharacterVisit* visit_characters_;
     std::vector<std::uint32_t> open_tables_;
 };
 
 }  // namespace
 
-bool marker_takes_character(const Story& story, std::uint64_t position) {
-    return story.xml_nodes.contains(position) || story.text_destinations.contains(position) ||
-           story.notes.contains(position) || story.page_references.contains(position);
-}
+bool WalkedCharacter::taken() const { return taking_steps(*walk, position, code).any(); }
 
 void for_each_written_text(const WriterContext& context, const Story& story,
                            const std::function<void(std::span<const ContentPiece>)>& visit) {
-    WrittenTextWalk(context, story, visit).text(story.text_ranges, true, 0);
+    WrittenTextWalk(context, story, &visit, nullptr).text(story.text_ranges, true, 0);
+}
+
+void for_each_walked_character(const WriterContext& context, const Story& story,
+                               const std::function<void(const WalkedCharacter&)>& visit) {
+    WrittenTextWalk(context, story, nullptr, &visit).text(story.text_ranges, true, 0);
 }
 
 }  // namespace quib

@@ -3,6 +3,7 @@
 // parts hold and is written before them.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <span>
 
@@ -20,12 +21,26 @@ struct WriterContext;
 // at a dropped paragraph mark, a footnote or table whose character a page
 // reference, note, destination or XML marker takes, a table anchored in
 // its own cell, and text nested deeper than the writer goes.
-// Whether a page reference, note, destination or XML marker takes the
-// character's place in the walk (steps 6 to 9), so that the character
-// itself is not written.
-bool marker_takes_character(const Story& story, std::uint64_t position);
-
 void for_each_written_text(const WriterContext& context, const Story& story,
                            const std::function<void(std::span<const ContentPiece>)>& visit);
+
+// A character of those texts as the walk reaches it. `piece_begins` at a
+// piece's first character, where nothing is open.
+struct WalkedCharacter {
+    std::uint64_t position = 0;
+    char32_t code = 0;
+    bool piece_begins = false;
+    const ContentWalk* walk = nullptr;
+
+    // The walk's decision: whether a page reference, note, destination or
+    // XML marker takes the character's place (taking_steps), so that the
+    // character itself is not written.
+    bool taken() const;
+};
+
+// Calls visit with each character of the same texts: those of one text
+// before those of the texts nested in it.
+void for_each_walked_character(const WriterContext& context, const Story& story,
+                               const std::function<void(const WalkedCharacter&)>& visit);
 
 }  // namespace quib

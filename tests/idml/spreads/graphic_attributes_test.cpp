@@ -200,6 +200,20 @@ TEST(GraphicAttributesTest, GroupsWriteWhatTheirMembersShare) {
     }
 }
 
+// What fill_gradient_attributes adds to a start tag that holds `pending`.
+XmlAttributes written_gradients(const WriterContext& context, const PageItem& i,
+                                const XmlAttributes& pending) {
+    XmlWriter writer;
+    writer.start_element("Item");
+    for (const auto& [name, value] : pending) writer.set_attribute(name, value);
+    fill_gradient_attributes(context, writer, i);
+    writer.end_element();
+    return start_tag_attributes(writer.finish_xml(), "Item");
+}
+
+// The gradient attributes as the item writer sets them: an item's own
+// values with their defaults, what a group's or form field's members all
+// share, and never over a value the tag already holds.
 TEST(GraphicAttributesTest, GradientAttributes) {
     const Document document = styled_document();
     const WriterContext context(document, "doc");
@@ -207,20 +221,60 @@ TEST(GraphicAttributesTest, GradientAttributes) {
                                                     {0x5520, AttributeValue{AttributeValue::DoublePair{1, 2}}},
                                                     {0x5525, AttributeValue{AttributeValue::Text{"x"}}}}),
                                 std::nullopt);
-    const std::vector<AttributePair> expected = {
+    const PageItem other = item(Shape{}, attr_list({{0x551E, float_value(45)}}), std::nullopt);
+    const XmlAttributes all_of_plain = {
         {"GradientFillStart", "1 2"},        {"GradientFillLength", "0"},
         {"GradientFillAngle", "45"},         {"GradientStrokeStart", "0 0"},
         {"GradientStrokeLength", "0"},       {"GradientStrokeAngle", "0"},
         {"GradientFillHiliteLength", "0"},   {"GradientFillHiliteAngle", "0"},
         {"GradientStrokeHiliteLength", "0"}, {"GradientStrokeHiliteAngle", "0"}};
-    EXPECT_EQ(item_gradient_attributes(context, plain), expected);
+    // Both members but GradientFillStart.
+    XmlAttributes shared = all_of_plain;
+    shared.erase(shared.begin());
+    const auto group = [](std::vector<PageItem> members) {
+        PageItem g = item(Group{}, attr_list({}), std::nullopt);
+        g.children = std::move(members);
+        return g;
+    };
+    PageItem form = item(FormField{}, attr_list({}), std::nullopt);
+    std::get<FormField>(form.kind).kind = 1;
+    std::get<FormField>(form.kind).states = {FormState{}, FormState{}};
+    std::get<FormField>(form.kind).states[0].items = {plain};
+    std::get<FormField>(form.kind).states[1].items = {other};
 
-    PageItem group = item(Group{}, attr_list({}), std::nullopt);
-    group.children = {plain, item(Shape{}, attr_list({{0x551E, float_value(45)}}), std::nullopt)};
-    const auto shared = item_gradient_attributes(context, group);
-    ASSERT_EQ(shared.size(), 9u);  // all but GradientFillStart
-    EXPECT_EQ(shared[1], (AttributePair{"GradientFillAngle", "45"}));
-    EXPECT_TRUE(item_gradient_attributes(context, item(Group{}, attr_list({}), std::nullopt)).empty());
+    struct Case {
+        const char* name;
+        PageItem item;
+        XmlAttributes pending;
+        XmlAttributes expected;
+    };
+    const Case cases[] = {
+        {"own values, defaults for the rest and for a value of no number", plain, {}, all_of_plain},
+        {"a value the tag holds stays, in its place", plain, {{"GradientFillAngle", "7"}},
+         [&] {
+             XmlAttributes expected = {{"GradientFillAngle", "7"}};
+             for (const auto& pair : all_of_plain) {
+                 if (pair.first != "GradientFillAngle") expected.push_back(pair);
+             }
+             return expected;
+         }()},
+        {"a group: what its members share", group({plain, other}), {}, shared},
+        {"a group in a group shares through it", group({group({plain, other}), other}), {}, shared},
+        {"a group of one member: all of it", group({plain}), {}, all_of_plain},
+        {"an empty group: nothing", group({}), {}, {}},
+        {"a form field: what its states' items share", form, {}, shared},
+        {"a group's shared value does not replace one the tag holds", group({plain}),
+         {{"GradientFillStart", "9 9"}},
+         [&] {
+             XmlAttributes expected = all_of_plain;
+             expected[0].second = "9 9";
+             return expected;
+         }()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(written_gradients(context, c.item, c.pending), c.expected);
+    }
 }
 
 }  // namespace
