@@ -154,7 +154,9 @@ void walk_endnote_range(ContentWalk& walk, std::uint64_t position) {
     walk.open_character_range();
     walk.writer.start_element("EndnoteRange");
     walk.writer.set_attribute("Self", format_object_ref(found->uid));
-    walk.writer.set_attribute("SourceEndnote", reference_if_in(written_endnotes(walk.context).endnotes, found->endnote_uid).value_or("n"));
+    walk.writer.set_attribute(
+        "SourceEndnote",
+        reference_if_in(written_endnotes(walk.context).endnotes, found->endnote_uid).value_or("n"));
     walk.endnote_range_end = position + found->length;
     walk.endnote_range_began = position;
 }
