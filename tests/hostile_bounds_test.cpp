@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "hostile_chain_fixtures.hpp"
 #include "hostile_item_fixtures.hpp"
 #include "hostile_output_fixtures.hpp"
 #include "indd_builder.hpp"
@@ -28,6 +29,7 @@ namespace {
 
 namespace items = fixture::hostile_items;
 namespace output = fixture::hostile_output;
+namespace chains = fixture::hostile_chains;
 
 constexpr std::size_t kMebibyte = std::size_t{1} << 20;
 
@@ -96,6 +98,13 @@ TEST(HostileBoundsTest, EveryShapeEndsWithinTheCeilingOrFailsLeavingNothing) {
         {"frames under 99 nested groups", [] { return items::deep_groups(6000); }, Ends::written, 0},
         // 45 times the input as written: past the ceiling.
         {"more frames under 99 nested groups", [] { return items::deep_groups(10000); }, Ends::past_ceiling, 0},
+        // BasedOn chains used by many objects.
+        {"500 object styles in one chain, a frame applying each",
+         [] { return chains::object_style_chain(500); }, Ends::written, 0},
+        {"cells applying the deepest of 4,000 cell styles in one chain",
+         [] { return chains::cell_style_chain(4000, 40, 40); }, Ends::written, 0},
+        {"a table applying the deepest of 4,000 table styles in one chain",
+         [] { return chains::table_style_chain(4000, 40, 40); }, Ends::written, 0},
     };
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(shape.label);

@@ -35,6 +35,9 @@ quoted_colour_names long_colour_name long_colour_name_large long_font_family_nam
 long_font_family_name_large long_font_family_names long_language_names long_numbering_list_names
 long_numbering_list_names_large long_toc_style_name long_toc_style_name_large
 long_text_variable_text""".split()
+# BasedOn chains used by many objects.
+SHAPES += """object_style_chain_1000 object_style_chain_2000 cell_style_chain_4000 cell_style_chain_20000
+table_style_chain_20000""".split()
 
 MIB = 1 << 20
 MAX_CPU, MAX_PEAK, MAX_LINES = 2.0, 512 * MIB, 250

@@ -31,7 +31,7 @@ struct InlineLookups;  // lookups of the inline story content (idml/stories/inli
 struct KeptMemberAttributes;  // what groups take from their members (idml/spreads/member_attributes.hpp)
 struct PageItem;
 struct PageItemDefaults;  // the page-item defaults, mapped (idml/spreads/graphic_attributes.hpp)
-struct ResolvedObjectStyle;  // an object style with its BasedOn chain merged
+struct ResolvedStyles;  // object, table and cell styles resolved along their BasedOn chains
 struct WrittenEndnotes;  // the endnotes and endnote ranges written (idml/stories/endnote_ranges.hpp)
 struct WrittenObjects;  // what references may name (idml/object_refs.hpp)
 
@@ -112,7 +112,7 @@ struct WriterContext {
     std::vector<std::uint32_t> page_alternate_layouts;  // per page: its alternate layout's section
     std::vector<std::optional<PageSectionEntry>> page_section_entries;  // per page
     ElementDefaultsCache element_defaults;  // for the DOM major version
-    mutable std::map<std::uint32_t, std::shared_ptr<const ResolvedObjectStyle>> resolved_object_styles;
+    mutable std::shared_ptr<ResolvedStyles> resolved_styles;  // built on first use (resolved_object_style.hpp)
     TopicSelfIds topic_self_ids;
     // The anchored-object settings of the items whose members are being written, innermost last.
     mutable std::vector<AnchoredObjectSettings> anchored_settings_stack;

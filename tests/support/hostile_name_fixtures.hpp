@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "indd_builder.hpp"
+#include "table_fixtures.hpp"
 #include "xml_fixtures.hpp"
 
 namespace quib::fixture::hostile_names {
@@ -102,6 +103,12 @@ ByteVec deep_styled_table(std::size_t rows, std::size_t columns, std::size_t nam
 // The same with the three groups, outermost first, named as given.
 ByteVec grouped_style_table(std::size_t rows, std::size_t columns,
                             const std::array<std::string, 3>& group_names);
+// The document basics, `more`, and one story (UID 0x100) holding the table
+// alone (anchor 0x200, table 0x201, cell data 0x202, block 0x203, whatever
+// the spec says): the anchor's paragraph, then one paragraph "x" per cell,
+// set in the paragraph style, for cell keys 1 on. `more` takes other UIDs.
+ByteVec lone_table_document(tables::TableSpec table, std::uint32_t paragraph_style,
+                            std::vector<ObjectSpec> more);
 
 // `count` paragraph styles whose next style is one style three groups
 // deep, the groups named by 1,300 letters: every next style names the

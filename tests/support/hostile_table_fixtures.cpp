@@ -39,18 +39,35 @@ ByteVec deep_styled_table(std::size_t rows, std::size_t columns, std::size_t nam
 ByteVec grouped_style_table(std::size_t rows, std::size_t columns,
                             const std::array<std::string, 3>& group_names) {
     const ByteOrder o = kTableOrder;
-    const auto row_count = static_cast<std::uint32_t>(rows);
-    const auto column_count = static_cast<std::uint32_t>(columns);
+    styles::StyleObjects styles(o);
+    styles.root_group(kTableParagraphRoot, kParagraphStyleRoot,
+                      {kBasicParagraphRoot, kBasicParagraphStyle, kFirstPathGroup});
+    for (std::uint32_t level = 0; level < 3; ++level) {
+        const std::uint32_t below = level < 2 ? kFirstPathGroup + level + 1 : kDeepStyle;
+        styles.named_group(kFirstPathGroup + level, group_names[level], {below});
+    }
+    styles.text_style(kDeepStyle, {.based_on = kBasicParagraphStyle, .name = letters(100, 7)});
+    tables::TableSpec table;
+    std::tie(table.rows, table.columns) =
+        std::pair{static_cast<std::uint32_t>(rows), static_cast<std::uint32_t>(columns)};
+    table.blocks = {tables::full_grid(table.rows, table.columns)};
+    return lone_table_document(std::move(table), kDeepStyle, styles.take());
+}
+
+ByteVec lone_table_document(tables::TableSpec table, std::uint32_t paragraph_style,
+                            std::vector<ObjectSpec> more) {
+    const ByteOrder o = kTableOrder;
+    const std::uint32_t cells = table.rows * table.columns;
     // The anchor alone in its paragraph, then a U+0017 for each row after the first.
-    std::string text = "\x16" + std::string(rows - 1, '\x17') + "\r";
+    std::string text = "\x16" + std::string(table.rows > 0 ? table.rows - 1 : 0, '\x17') + "\r";
     std::vector<stories::RunSpec> paragraph_runs{
         stories::attribute_run(o, static_cast<std::uint32_t>(text.size()), kBasicParagraphStyle)};
     std::vector<stories::RunSpec> character_runs{
         stories::attribute_run(o, static_cast<std::uint32_t>(text.size()), kBasicCharacterRoot)};
     std::vector<stories::OwnerAt> owners;
-    for (std::uint32_t key = 1; key <= row_count * column_count; ++key) {
+    for (std::uint32_t key = 1; key <= cells; ++key) {
         owners.push_back({static_cast<std::uint32_t>(text.size()), 2, kTableUid, key});
-        paragraph_runs.push_back(stories::attribute_run(o, 2, kDeepStyle));
+        paragraph_runs.push_back(stories::attribute_run(o, 2, paragraph_style));
         character_runs.push_back(stories::attribute_run(o, 2, kBasicCharacterRoot));
         text += "x\r";
     }
@@ -61,20 +78,8 @@ ByteVec grouped_style_table(std::size_t rows, std::size_t columns,
     formatting.blocks.push_back({kTableStory + 11, 0x203, std::move(character_runs), std::nullopt});
     story.strands.push_back(std::move(formatting));
 
-    tables::TableSpec table;
     std::tie(table.anchor_uid, table.table_uid, table.cell_data_uid, table.block_uid) =
         std::tuple{kTableAnchorUid, kTableUid, kTableCellData, kTableBlock};
-    std::tie(table.rows, table.columns) = std::pair{row_count, column_count};
-    table.blocks = {tables::full_grid(row_count, column_count)};
-
-    styles::StyleObjects styles(o);
-    styles.root_group(kTableParagraphRoot, kParagraphStyleRoot,
-                      {kBasicParagraphRoot, kBasicParagraphStyle, kFirstPathGroup});
-    for (std::uint32_t level = 0; level < 3; ++level) {
-        const std::uint32_t below = level < 2 ? kFirstPathGroup + level + 1 : kDeepStyle;
-        styles.named_group(kFirstPathGroup + level, group_names[level], {below});
-    }
-    styles.text_style(kDeepStyle, {.based_on = kBasicParagraphStyle, .name = letters(100, 7)});
 
     InddSpec spec;
     spec.set_document(o);
@@ -85,7 +90,7 @@ ByteVec grouped_style_table(std::size_t rows, std::size_t columns,
                             chunk_run(o, {{0x301, root_layers.take()},
                                           {0x222, ByteWriter(o).u32(1).u32(kTableStory).take()}}),
                             {}});
-    for (ObjectSpec& object : styles.take()) spec.objects.push_back(std::move(object));
+    for (ObjectSpec& object : more) spec.objects.push_back(std::move(object));
     for (ObjectSpec& object : stories::story_objects(o, story)) spec.objects.push_back(std::move(object));
     for (ObjectSpec& object : tables::table_objects(o, table)) spec.objects.push_back(std::move(object));
     for (ObjectSpec& object : document_basic_objects()) spec.objects.push_back(std::move(object));

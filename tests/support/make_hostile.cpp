@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string>
 
+#include "hostile_chain_fixtures.hpp"
 #include "hostile_fixtures.hpp"
 #include "hostile_item_fixtures.hpp"
 #include "hostile_name_fixtures.hpp"
@@ -87,5 +88,12 @@ int main(int argc, char** argv) {
     write(folder + "/long_toc_style_name.indd", output::long_toc_style_name(10000));
     write(folder + "/long_toc_style_name_large.indd", output::long_toc_style_name(16600));
     write(folder + "/long_text_variable_text.indd", output::long_text_variable_text(40000));
+    // BasedOn chains used by many objects.
+    namespace chains = quib::fixture::hostile_chains;
+    write(folder + "/object_style_chain_1000.indd", chains::object_style_chain(1000));
+    write(folder + "/object_style_chain_2000.indd", chains::object_style_chain(2000));
+    write(folder + "/cell_style_chain_4000.indd", chains::cell_style_chain(4000));
+    write(folder + "/cell_style_chain_20000.indd", chains::cell_style_chain(20000));
+    write(folder + "/table_style_chain_20000.indd", chains::table_style_chain(20000));
     return 0;
 }

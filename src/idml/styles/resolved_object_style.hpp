@@ -1,14 +1,17 @@
 // An object style with its BasedOn chain merged, nearest style first: what
-// page items inherit from their applied object style. Built once per UID per
-// package and shared.
+// page items inherit from their applied object style. Each style is resolved
+// once per package, from its base's record, and shared.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "idml/element.hpp"
@@ -18,6 +21,37 @@ namespace quib {
 
 struct WriterContext;
 struct ObjectStyle;
+struct TableStyleContext;
+
+// Name-value pairs, the first of each name counting. A resolved style points
+// at strings kept once for the package, where the style that states a value
+// first put it, so a value is never copied down a chain.
+class StyleAttributes {
+public:
+    struct Entry {
+        std::string_view name;
+        const std::string* value = nullptr;
+        std::uint32_t slot = 0;  // the name's number in the package's resolutions
+    };
+
+    StyleAttributes() = default;
+    // Pairs of its own, for a record put together by hand.
+    StyleAttributes(std::initializer_list<ElementAttribute> pairs);
+
+    // The value of the first entry of that name.
+    const std::string* find(std::string_view name) const;
+    bool empty() const { return entries_.empty(); }
+    std::span<const Entry> entries() const { return entries_; }
+    // The strings must outlive every copy.
+    void push_back(const Entry& entry) { entries_.push_back(entry); }
+
+private:
+    std::vector<Entry> entries_;
+    std::shared_ptr<const ElementAttributes> own_;  // of a record put together by hand
+};
+
+// The value of the first pair of that name, as for plain pairs.
+const std::string* find_pair(const StyleAttributes& pairs, std::string_view name);
 
 struct ResolvedObjectStyle {
     struct FootnoteOptions {
@@ -32,18 +66,20 @@ struct ResolvedObjectStyle {
         std::optional<std::uint16_t> relative_option;
         std::optional<std::uint32_t> colour;
     };
+    // By id, the first entry of each id that the transparency writer reads
+    // from a style; the values stay in the document.
+    using TransparencyEntries = std::vector<std::pair<std::uint32_t, const AttributeValue*>>;
 
     std::optional<std::array<double, 4>> inset_spacing;
-    ElementAttributes style_attributes;
-    ElementAttributes text_frame_attributes;
-    std::vector<AttributeEntry> transparency_entries;
-    std::shared_ptr<const AttributeIndex> transparency_index;  // of the entries, as built
+    StyleAttributes style_attributes;
+    StyleAttributes text_frame_attributes;
+    std::shared_ptr<const TransparencyEntries> transparency;  // none: no entry
     std::optional<std::vector<std::uint32_t>> category_codes;
     std::optional<FootnoteOptions> footnote_options;
     std::optional<BaselineGrid> baseline_grid;
 
     // The value of the first style attribute of that name.
-    const std::string* style_attribute(std::string_view name) const;
+    const std::string* style_attribute(std::string_view name) const { return style_attributes.find(name); }
     // The first transparency entry with the id.
     const AttributeValue* transparency_value(std::uint32_t id) const;
 };
@@ -57,12 +93,12 @@ const ObjectStyle* find_root_object_style(const WriterContext& context);
 
 // The merged record of the style that an item applying the UID names (the
 // style kept with its Self when it was left out as a name clash), or none
-// when the document has no such style. Found records are cached in the
-// context.
+// when the document has no such style. Records are kept in the context.
 std::shared_ptr<const ResolvedObjectStyle> resolve_applied_object_style(
     const WriterContext& context, std::uint32_t uid);
 
-// Appends each pair whose name is not yet in the list, in order.
-void append_new_attribute_pairs(ElementAttributes& list, const ElementAttributes& pairs);
+// The document's table and cell styles for the table writers, one for the
+// package: what their chains resolve to is kept across tables.
+const TableStyleContext& package_table_styles(const WriterContext& context);
 
 }  // namespace quib

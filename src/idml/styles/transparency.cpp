@@ -1,5 +1,6 @@
 #include "idml/styles/transparency.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -195,23 +196,18 @@ std::optional<std::string> convert_text(const WriterContext& context, const Valu
     return std::nullopt;
 }
 
-AttributeIndex index_of_base(const TransparencyBase& base) {
-    if (base.style_list) return AttributeIndex(*base.style_list);
-    if (base.item_entries) return AttributeIndex(std::span<const AttributeEntry>(*base.item_entries));
-    return AttributeIndex(std::span<const AttributeEntry>());
-}
-
 // Looks up ids in the base: the root style's list, or an applied style's
 // merged entries.
 struct BaseLookup {
     const TransparencyBase& base;
-    // A base that brings its own index (an applied style's, built once) is
-    // not sorted again for every item.
-    AttributeIndex own = base.item_index ? AttributeIndex(std::span<const AttributeEntry>()) : index_of_base(base);
-    const AttributeIndex& index() const { return base.item_index ? *base.item_index : own; }
+    AttributeIndex own = base.style_list ? AttributeIndex(*base.style_list)
+                                         : AttributeIndex(std::span<const AttributeEntry>());
 
-    bool present() const { return base.style_list || base.item_entries; }
-    const AttributeValue* find(std::uint32_t id) const { return index().find(id); }
+    bool present() const { return base.style_list || base.item_style; }
+    const AttributeValue* find(std::uint32_t id) const {
+        if (base.style_list) return own.find(id);
+        return base.item_style ? base.item_style->transparency_value(id) : nullptr;
+    }
 };
 
 const AttributeValue kTrue{V::Integer{1}};
@@ -333,6 +329,17 @@ TransparencySettings write_transparency_settings(const WriterContext& context,
     return result;
 }
 
+bool transparency_reads_from_style(std::uint32_t id) {
+    static const std::vector<std::uint32_t> ids = [] {
+        std::vector<std::uint32_t> all(kStopLists.begin(), kStopLists.end());
+        for (const TransparencyRow& row : kRows) all.push_back(row.id);
+        std::sort(all.begin(), all.end());
+        all.erase(std::unique(all.begin(), all.end()), all.end());
+        return all;
+    }();
+    return std::binary_search(ids.begin(), ids.end(), id);
+}
+
 TransparencySettings write_object_style_transparency(const WriterContext& context,
                                                      const ObjectStyle& style,
                                                      const ObjectStyle& root) {
@@ -346,8 +353,7 @@ std::vector<RangeNote> write_transparency_elements(const WriterContext& context,
                                                    XmlWriter& writer, const AttributeList& attrs,
                                                    const ResolvedObjectStyle* style,
                                                    std::string_view owner) {
-    const TransparencyBase base{nullptr, style ? &style->transparency_entries : nullptr,
-                                style ? style->transparency_index.get() : nullptr};
+    const TransparencyBase base{nullptr, style};
     TransparencySettings settings = write_transparency_settings(context, attrs, false, base, owner);
     for (const Element& category : settings.categories) write_element_tree(writer, category);
     return std::move(settings.notes);

@@ -33,12 +33,15 @@ struct TransparencySettings {
 };
 
 // The base an object style is compared with (the root style's list) or a page
-// item's (its applied style's merged entries); none for an item without style.
+// item's (its applied style, resolved); none for an item without style.
 struct TransparencyBase {
     const AttributeList* style_list = nullptr;
-    const std::vector<AttributeEntry>* item_entries = nullptr;
-    const AttributeIndex* item_index = nullptr;  // of item_entries, when built already
+    const ResolvedObjectStyle* item_style = nullptr;
 };
+
+// Whether the writer looks the id up in a base: a resolved style keeps
+// only these.
+bool transparency_reads_from_style(std::uint32_t id);
 
 TransparencySettings write_transparency_settings(const WriterContext& context,
                                                  const AttributeList& attrs, bool object_style,

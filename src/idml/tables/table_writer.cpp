@@ -17,6 +17,7 @@
 #include "idml/stories/content.hpp"
 #include "idml/stories/walk.hpp"
 #include "idml/styles/references.hpp"
+#include "idml/styles/resolved_object_style.hpp"
 #include "idml/xml_writer.hpp"
 #include "model/document.hpp"
 #include "model/stories/story.hpp"
@@ -68,7 +69,7 @@ public:
           writer_(writer),
           story_(story),
           table_(table),
-          styles_(make_table_style_context(context.document)),
+          styles_(package_table_styles(context)),
           self_(std::string(owner) + "i" + hex(table.uid)),
           insets_(context.document.version_major >= kFirstMajorWithInsets) {}
 
@@ -308,7 +309,7 @@ private:
     XmlWriter& writer_;
     const Story& story_;
     const Table& table_;
-    const TableStyleContext styles_;
+    const TableStyleContext& styles_;
     const std::string self_;
     const bool insets_;
 };

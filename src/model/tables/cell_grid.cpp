@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "model/document.hpp"
 
@@ -22,10 +22,7 @@ constexpr std::uint32_t kLeftColumnSameAsBody = 0x10459;
 constexpr std::uint32_t kRightColumnSameAsBody = 0x1045A;
 constexpr std::uint32_t kLeftInset = 0xB62B;
 constexpr std::uint32_t kRightInset = 0xB62D;
-// Chains up to this length are checked for repeats by a scan.
-constexpr std::size_t kShortChain = 32;
-
-using StyleChain = std::vector<const NamedStyle*>;
+using Match = StyleChains::Match;
 
 // A UID or a flag: unsigned 32-bit, the bits of a 32-bit integer, or 16 bits.
 std::optional<std::uint32_t> integer_of(const AttributeValue& value) {
@@ -41,81 +38,28 @@ double number_of(const AttributeValue* value) {
     return value ? attribute_number(*value).value_or(0) : 0;
 }
 
-const AttributeValue* find_in_chain(const StyleChain& chain, std::uint32_t id) {
-    for (const NamedStyle* style : chain) {
-        if (const AttributeValue* value = style->attributes.find(id)) return value;
-    }
-    return nullptr;
+// The style's own entry of the id, if it matches.
+const AttributeValue* own_entry(const NamedStyle& style, std::uint32_t id, Match match) {
+    const AttributeValue* value = style.attributes.find(id);
+    if (value && match == Match::integer && !integer_of(*value)) return nullptr;
+    return value;
 }
 
-// The first integer entry of the id along the chain; entries of another
-// type pass the search on.
-std::optional<std::uint32_t> find_integer_in_chain(const StyleChain& chain, std::uint32_t id) {
-    for (const NamedStyle* style : chain) {
-        const AttributeValue* value = style->attributes.find(id);
-        if (!value) continue;
-        if (auto integer = integer_of(*value)) return integer;
-    }
-    return std::nullopt;
+// The table's style chain, then the default table style (which ends any
+// chain that holds it, having no base).
+const AttributeValue* find_in_table_styles(const Table& table, std::uint32_t id, Match match,
+                                           const TableStyleContext& context) {
+    const AttributeValue* value =
+        table.applied_table_style ? context.table_styles.find(*table.applied_table_style, id, match)
+                                  : nullptr;
+    if (!value && context.default_table_style) value = own_entry(*context.default_table_style, id, match);
+    return value;
 }
 
-StyleChain table_style_chain(const Table& table, const TableStyleContext& context) {
-    StyleChain chain = style_chain(context.table_styles, table.applied_table_style.has_value(),
-                                   table.applied_table_style.value_or(0));
-    const NamedStyle* fallback = context.default_table_style;
-    if (fallback) {
-        bool listed = false;
-        for (const NamedStyle* style : chain) listed = listed || style->uid == fallback->uid;
-        if (!listed) chain.push_back(fallback);
-    }
-    return chain;
-}
-
-const AttributeValue* lookup_table_attribute_in(const Table& table, std::uint32_t id,
-                                                const StyleChain& chain) {
-    if (const AttributeValue* value = table.attributes.find(id)) return value;
-    return find_in_chain(chain, id);
-}
-
-const AttributeValue* lookup_cell_attribute_in(const Table& table, const TableCell& cell,
-                                               std::uint32_t span, std::uint32_t id,
-                                               const TableStyleContext& context,
-                                               const StyleChain& table_chain) {
-    if (cell.record && *cell.record < table.cell_records.size()) {
-        const CellAttributeRecord& record = table.cell_records[*cell.record];
-        if (const AttributeValue* value = record.attributes.find(id)) return value;
-        if (record.cell_style != 0) {
-            const StyleChain chain = style_chain(context.cell_styles, true, record.cell_style);
-            if (const AttributeValue* value = find_in_chain(chain, id)) return value;
-        }
-    }
-
-    const std::uint64_t row_count = table.rows.size();
-    const std::uint64_t column_count = table.column_widths.size();
-    std::optional<std::uint32_t> flag;
-    std::uint32_t region_style = kBodyRegionCellStyle;
-    if (cell.row < table.header_row_count) {
-        flag = kHeaderSameAsBody;
-        region_style = kHeaderRegionCellStyle;
-    } else if (table.footer_row_count > 0 &&
-               std::uint64_t{cell.row} + table.footer_row_count >= row_count) {
-        flag = kFooterSameAsBody;
-        region_style = kFooterRegionCellStyle;
-    } else if (cell.column == 0) {
-        flag = kLeftColumnSameAsBody;
-        region_style = kLeftColumnRegionCellStyle;
-    } else if (std::uint64_t{cell.column} + span >= column_count) {
-        flag = kRightColumnSameAsBody;
-        region_style = kRightColumnRegionCellStyle;
-    }
-    if (flag && find_integer_in_chain(table_chain, *flag) == 1u) {
-        region_style = kBodyRegionCellStyle;
-    }
-    if (auto style = find_integer_in_chain(table_chain, region_style); style && *style != 0) {
-        const StyleChain chain = style_chain(context.cell_styles, true, *style);
-        if (const AttributeValue* value = find_in_chain(chain, id)) return value;
-    }
-    return lookup_table_attribute_in(table, id, table_chain);
+std::optional<std::uint32_t> table_style_integer(const Table& table, std::uint32_t id,
+                                                 const TableStyleContext& context) {
+    const AttributeValue* value = find_in_table_styles(table, id, Match::integer, context);
+    return value ? integer_of(*value) : std::nullopt;
 }
 
 // The grids of build_cell_grid: one flag per position of every row list.
@@ -125,7 +69,7 @@ using FlagGrid = std::vector<std::vector<std::uint8_t>>;
 // the column widths, or every empty position after it when it has no width.
 std::uint32_t column_span_of(const Table& table, const TableCell& cell,
                              const std::vector<std::uint8_t>& origins,
-                             const TableStyleContext& context, const StyleChain& table_chain) {
+                             const TableStyleContext& context) {
     std::uint32_t widest = 1;
     for (std::size_t c = std::size_t{cell.column} + 1; c < origins.size() && origins[c] == 0; ++c) {
         ++widest;
@@ -149,10 +93,8 @@ std::uint32_t column_span_of(const Table& table, const TableCell& cell,
         if (column < column_count) sum += table.column_widths[column];
         Insets& own = insets[std::uint64_t{cell.column} + j >= column_count ? 1 : 0];
         if (!own.known) {
-            own.left = number_of(
-                lookup_cell_attribute_in(table, cell, j, kLeftInset, context, table_chain));
-            own.right = number_of(
-                lookup_cell_attribute_in(table, cell, j, kRightInset, context, table_chain));
+            own.left = number_of(lookup_cell_attribute(table, cell, j, kLeftInset, context));
+            own.right = number_of(lookup_cell_attribute(table, cell, j, kRightInset, context));
             own.known = true;
         }
         const double distance = std::fabs(sum - ((own.left + width) + own.right));
@@ -175,7 +117,7 @@ std::optional<double> attribute_number(const AttributeValue& value) {
 
 TableStyleContext make_table_style_context(const std::map<std::uint32_t, NamedStyle>& cell_styles,
                                            const std::map<std::uint32_t, NamedStyle>& table_styles) {
-    TableStyleContext context{&cell_styles, &table_styles, nullptr};
+    TableStyleContext context{StyleChains(cell_styles), StyleChains(table_styles), nullptr};
     for (const auto& [uid, style] : table_styles) {
         if (style.name == "[No table style]" && style.builtin && !style.based_on) {
             context.default_table_style = &style;
@@ -189,42 +131,97 @@ TableStyleContext make_table_style_context(const Document& document) {
     return make_table_style_context(document.cell_styles, document.table_styles);
 }
 
-std::vector<const NamedStyle*> style_chain(const std::map<std::uint32_t, NamedStyle>* styles,
-                                           bool present, std::uint32_t start) {
-    StyleChain chain;
-    if (!present || !styles || styles->empty()) return chain;
-    std::unordered_set<std::uint32_t> seen;  // used once the chain is long
+struct StyleChains::Answers {
+    // By the style's UID << 32 | the attribute id, one map per match.
+    std::unordered_map<std::uint64_t, const AttributeValue*> found[2];
+};
+
+StyleChains::StyleChains(const std::map<std::uint32_t, NamedStyle>& styles)
+    : styles_(&styles), answers_(std::make_shared<Answers>()) {}
+
+const AttributeValue* StyleChains::find(std::uint32_t start, std::uint32_t id, Match match) const {
+    if (!styles_) return nullptr;
+    auto& found = answers_->found[match == Match::integer ? 1 : 0];
+    const auto key = [id](std::uint32_t uid) { return std::uint64_t{uid} << 32 | id; };
+    if (const auto known = found.find(key(start)); known != found.end()) return known->second;
+
+    // Walk to a style already answered, the chain's end or a repeat.
+    std::vector<std::pair<std::uint32_t, const NamedStyle*>> path;
+    std::unordered_map<std::uint32_t, std::size_t> place;  // of each style on the path
+    const AttributeValue* after = nullptr;                // the answer past the path
+    std::optional<std::size_t> repeated;                  // place of the style met again
     std::optional<std::uint32_t> next = start;
     while (next) {
-        const auto it = styles->find(*next);
-        if (it == styles->end()) break;
-        const NamedStyle& style = it->second;
-        bool repeated = false;
-        if (chain.size() < kShortChain) {
-            for (const NamedStyle* earlier : chain) repeated = repeated || earlier->uid == style.uid;
-        } else {
-            if (seen.empty()) {
-                for (const NamedStyle* earlier : chain) seen.insert(earlier->uid);
-            }
-            repeated = !seen.insert(style.uid).second;
+        const auto style = styles_->find(*next);
+        if (style == styles_->end()) break;
+        if (const auto known = found.find(key(*next)); known != found.end()) {
+            after = known->second;
+            break;
         }
-        if (repeated) break;
-        chain.push_back(&style);
-        next = style.based_on;
+        if (const auto [at, fresh] = place.emplace(*next, path.size()); !fresh) {
+            repeated = at->second;
+            break;
+        }
+        path.emplace_back(*next, &style->second);
+        next = style->second.based_on;
     }
-    return chain;
+    // A style of the loop from the repeated one on goes round it once: the
+    // last goes on with the loop's first answer.
+    if (repeated) {
+        for (std::size_t i = *repeated; i < path.size() && !after; ++i) {
+            after = own_entry(*path[i].second, id, match);
+        }
+    }
+    for (std::size_t i = path.size(); i-- > 0;) {
+        if (const AttributeValue* value = own_entry(*path[i].second, id, match)) after = value;
+        found.emplace(key(path[i].first), after);
+    }
+    return after;
 }
 
 const AttributeValue* lookup_table_attribute(const Table& table, std::uint32_t id,
                                              const TableStyleContext& context) {
-    return lookup_table_attribute_in(table, id, table_style_chain(table, context));
+    if (const AttributeValue* value = table.attributes.find(id)) return value;
+    return find_in_table_styles(table, id, Match::any, context);
 }
 
 const AttributeValue* lookup_cell_attribute(const Table& table, const TableCell& cell,
                                             std::uint32_t span, std::uint32_t id,
                                             const TableStyleContext& context) {
-    return lookup_cell_attribute_in(table, cell, span, id, context,
-                                    table_style_chain(table, context));
+    if (cell.record && *cell.record < table.cell_records.size()) {
+        const CellAttributeRecord& record = table.cell_records[*cell.record];
+        if (const AttributeValue* value = record.attributes.find(id)) return value;
+        if (record.cell_style != 0) {
+            const AttributeValue* value = context.cell_styles.find(record.cell_style, id);
+            if (value) return value;
+        }
+    }
+
+    const std::uint64_t row_count = table.rows.size();
+    const std::uint64_t column_count = table.column_widths.size();
+    std::optional<std::uint32_t> flag;
+    std::uint32_t region_style = kBodyRegionCellStyle;
+    if (cell.row < table.header_row_count) {
+        flag = kHeaderSameAsBody;
+        region_style = kHeaderRegionCellStyle;
+    } else if (table.footer_row_count > 0 &&
+               std::uint64_t{cell.row} + table.footer_row_count >= row_count) {
+        flag = kFooterSameAsBody;
+        region_style = kFooterRegionCellStyle;
+    } else if (cell.column == 0) {
+        flag = kLeftColumnSameAsBody;
+        region_style = kLeftColumnRegionCellStyle;
+    } else if (std::uint64_t{cell.column} + span >= column_count) {
+        flag = kRightColumnSameAsBody;
+        region_style = kRightColumnRegionCellStyle;
+    }
+    if (flag && table_style_integer(table, *flag, context) == 1u) {
+        region_style = kBodyRegionCellStyle;
+    }
+    if (auto style = table_style_integer(table, region_style, context); style && *style != 0) {
+        if (const AttributeValue* value = context.cell_styles.find(*style, id)) return value;
+    }
+    return lookup_table_attribute(table, id, context);
 }
 
 void build_cell_grid(Table& table, const TableStyleContext& context) {
@@ -239,7 +236,6 @@ void build_cell_grid(Table& table, const TableStyleContext& context) {
         }
     }
     FlagGrid taken = origins;
-    const StyleChain table_chain = table_style_chain(table, context);
 
     std::vector<std::uint32_t> spans;
     spans.reserve(table.cells.size());
@@ -249,7 +245,7 @@ void build_cell_grid(Table& table, const TableStyleContext& context) {
             continue;
         }
         const std::uint32_t span =
-            column_span_of(table, cell, origins[cell.row], context, table_chain);
+            column_span_of(table, cell, origins[cell.row], context);
         std::fill_n(taken[cell.row].begin() + cell.column, span, 1);
         spans.push_back(span);
     }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -14,10 +15,34 @@ namespace quib {
 
 struct Document;
 
+// The first value of an attribute along a style's BasedOn chain: the style,
+// its BasedOn style and so on, ending at a missing or repeated UID. Every
+// answer is kept, and a style's comes from its base's, so each style and
+// attribute is resolved once however deep the chain and however many cells
+// ask. Copies share the answers; a default one knows no style.
+class StyleChains {
+public:
+    enum class Match {
+        any,
+        integer,  // the first entry holding an integer; entries of another type pass the search on
+    };
+
+    StyleChains() = default;
+    explicit StyleChains(const std::map<std::uint32_t, NamedStyle>& styles);
+
+    // None when the chain holds no such entry or `start` is no style.
+    const AttributeValue* find(std::uint32_t start, std::uint32_t id, Match match = Match::any) const;
+
+private:
+    struct Answers;
+    const std::map<std::uint32_t, NamedStyle>* styles_ = nullptr;
+    std::shared_ptr<Answers> answers_;
+};
+
 // What the lookups borrow of the document.
 struct TableStyleContext {
-    const std::map<std::uint32_t, NamedStyle>* cell_styles = nullptr;
-    const std::map<std::uint32_t, NamedStyle>* table_styles = nullptr;
+    StyleChains cell_styles;
+    StyleChains table_styles;
     // Applies to every table after its own style chain.
     const NamedStyle* default_table_style = nullptr;
 };
@@ -31,10 +56,6 @@ TableStyleContext make_table_style_context(const Document& document);
 // A double, a signed 32-bit integer or a 16-bit value as a number; none
 // for every other form.
 std::optional<double> attribute_number(const AttributeValue& value);
-
-// A style, its BasedOn style and so on; ends at a missing or repeated UID.
-std::vector<const NamedStyle*> style_chain(const std::map<std::uint32_t, NamedStyle>* styles,
-                                           bool present, std::uint32_t start);
 
 // The table's own attributes, then its table style chain.
 const AttributeValue* lookup_table_attribute(const Table& table, std::uint32_t id,

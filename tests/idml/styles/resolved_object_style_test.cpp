@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+
+#include "cpu_timer.hpp"
 #include "idml/context.hpp"
+#include "idml/styles/object_style_element.hpp"
+#include "idml/styles/transparency.hpp"
 #include "object_style_documents.hpp"
 
 namespace quib {
@@ -68,7 +74,7 @@ TEST(ResolvedObjectStyleTest, UnknownUidIsNotCached) {
     const Document document = swatch_document(16);
     const WriterContext context(document, "doc");
     EXPECT_EQ(resolve_applied_object_style(context, 5), nullptr);
-    EXPECT_TRUE(context.resolved_object_styles.empty());
+    EXPECT_EQ(resolve_applied_object_style(context, 5), nullptr);
 }
 
 TEST(ResolvedObjectStyleTest, TransparencyCategoriesAndTextFrameRecords) {
@@ -93,20 +99,21 @@ TEST(ResolvedObjectStyleTest, TransparencyCategoriesAndTextFrameRecords) {
     const WriterContext context(document, "doc");
     const auto resolved = resolve_applied_object_style(context, 3);
     ASSERT_TRUE(resolved);
-    ASSERT_EQ(resolved->transparency_entries.size(), 2u);
-    EXPECT_EQ(resolved->transparency_entries[0], (AttributeEntry{kOpacity, float_value(40)}));
-    EXPECT_EQ(resolved->transparency_entries[1], (AttributeEntry{kShadowOpacity, float_value(75)}));
+    ASSERT_TRUE(resolved->transparency);
+    ASSERT_EQ(resolved->transparency->size(), 2u);
+    ASSERT_TRUE(resolved->transparency_value(kOpacity));
+    EXPECT_EQ(*resolved->transparency_value(kOpacity), float_value(40));
+    ASSERT_TRUE(resolved->transparency_value(kShadowOpacity));
+    EXPECT_EQ(*resolved->transparency_value(kShadowOpacity), float_value(75));
     EXPECT_FALSE(resolved->category_codes);  // the child's own, not merged
     EXPECT_EQ(resolved->inset_spacing, (std::array<double, 4>{1, 1, 1, 1}));
     ASSERT_TRUE(resolved->footnote_options);
     EXPECT_TRUE(resolved->footnote_options->span_across_columns);
     EXPECT_EQ(resolved->footnote_options->minimum_spacing, 4);
     // The nearest style with text-frame settings gives its column count first.
-    const auto count = std::find_if(resolved->text_frame_attributes.begin(),
-                                    resolved->text_frame_attributes.end(),
-                                    [](const auto& a) { return a.first == "TextColumnCount"; });
-    ASSERT_NE(count, resolved->text_frame_attributes.end());
-    EXPECT_EQ(count->second, "2");
+    const std::string* count = resolved->text_frame_attributes.find("TextColumnCount");
+    ASSERT_TRUE(count);
+    EXPECT_EQ(*count, "2");
     EXPECT_EQ(resolve_applied_object_style(context, 2)->category_codes,
               (std::vector<std::uint32_t>{0x1B933}));
 }
@@ -119,14 +126,172 @@ TEST(ResolvedObjectStyleTest, TextFrameFallbackFromTheStyleItself) {
     const WriterContext context(document, "doc");
     const auto resolved = resolve_applied_object_style(context, 2);
     ASSERT_TRUE(resolved);
-    EXPECT_FALSE(resolved->text_frame_attributes.empty());
-    EXPECT_EQ(resolved->text_frame_attributes.front(), (ElementAttribute{"TextColumnCount", "1"}));
+    ASSERT_FALSE(resolved->text_frame_attributes.empty());
+    EXPECT_EQ(resolved->text_frame_attributes.entries().front().name, "TextColumnCount");
+    EXPECT_EQ(*resolved->text_frame_attributes.entries().front().value, "1");
 }
 
-TEST(ResolvedObjectStyleTest, AppendNewAttributePairs) {
-    ElementAttributes list = {{"A", "1"}};
-    append_new_attribute_pairs(list, {{"B", "2"}, {"A", "3"}, {"B", "4"}, {"C", "5"}});
-    EXPECT_EQ(list, (ElementAttributes{{"A", "1"}, {"B", "2"}, {"C", "5"}}));
+// What resolving a style once gave when every resolution walked the whole
+// chain, nearest style first, each name and id taken from the first style
+// that states it.
+struct Walked {
+    std::map<std::string, std::string> style;
+    std::map<std::string, std::string> frame;
+    std::map<std::uint32_t, AttributeValue> transparency;
+    std::optional<std::array<double, 4>> inset_spacing;
+};
+
+void take_new(std::map<std::string, std::string>& taken, const ElementAttributes& pairs) {
+    for (const auto& [name, value] : pairs) taken.emplace(name, value);
+}
+
+Walked walked_chain(const WriterContext& context, const ObjectStyle& requested) {
+    const auto& styles = context.document.object_styles;
+    const ObjectStyle* root = find_root_object_style(context);
+    Walked walked;
+    bool frames = false;
+    std::set<std::uint32_t> visited;
+    for (const ObjectStyle* style = &requested; style && visited.insert(style->uid).second;) {
+        const bool is_root = is_root_object_style(*style);
+        const Element element = write_object_style(context, *style, is_root);
+        take_new(walked.style, element.attributes);
+        for (const AttributeEntry& entry : style->transparency_attributes.entries) {
+            walked.transparency.emplace(entry.id, entry.value);
+        }
+        if (style->text_frame_settings && !walked.inset_spacing) {
+            walked.inset_spacing = style->text_frame_settings->inset_spacing;
+        }
+        if (style->text_frame_settings || is_root) {
+            if (const Element* frame = element.child("TextFramePreference")) {
+                take_new(walked.frame, frame->attributes);
+                frames = frames || !frame->attributes.empty();
+            }
+        }
+        const auto base = style->based_on != 0 ? styles.find(style->based_on) : styles.end();
+        style = base != styles.end() ? &base->second : is_root ? nullptr : root;
+    }
+    if (!frames) {
+        const Element element = write_object_style(context, requested, false);
+        if (const Element* frame = element.child("TextFramePreference")) take_new(walked.frame, frame->attributes);
+    }
+    return walked;
+}
+
+std::map<std::string, std::string> pairs_of(const StyleAttributes& attributes) {
+    std::map<std::string, std::string> pairs;
+    for (const StyleAttributes::Entry& entry : attributes.entries()) {
+        EXPECT_TRUE(pairs.emplace(entry.name, *entry.value).second) << "twice: " << entry.name;
+    }
+    return pairs;
+}
+
+TEST(ResolvedObjectStyleTest, ChainsResolveAsTheWalk) {
+    // Styles that differ along the chains: fill colours and tints, text-frame
+    // settings and transparency now and then.
+    const auto styled = [](ObjectStyle style) {
+        const std::uint32_t uid = style.uid;
+        std::vector<AttributeEntry> entries;
+        if (uid % 3 == 0) entries.push_back({kFillColor, int_value(uid % 2 ? kRedInkSwatch : kBlackSwatch)});
+        if (uid % 5 == 0) entries.push_back({kFillTint, float_value(uid % 100)});
+        style.attributes = attr_list({}, AttributeListKind::ObjectStyle);
+        style.attributes.entries = entries;
+        if (uid % 4 == 0) {
+            TextFrameSettings frame;
+            frame.column_count = uid % 9 + 1;
+            if (uid % 8 == 0) frame.inset_spacing = std::array<double, 4>{1.0 * uid, 2, 3, 4};
+            style.text_frame_settings = frame;
+        }
+        if (uid % 6 == 0) {
+            style.transparency_attributes = attr_list({{kOpacity, float_value(uid % 100)}});
+        }
+        if (uid % 10 == 0) style.transparency_attributes.entries.push_back({kShadowOpacity, float_value(1)});
+        return style;
+    };
+    struct Shape {
+        const char* name;
+        bool root;
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> links;  // style, base (0: none)
+    };
+    std::vector<Shape> shapes;
+    Shape deep{"a chain 60 deep on the root", true, {}};
+    for (std::uint32_t i = 2; i < 62; ++i) deep.links.emplace_back(i, i - 1);
+    shapes.push_back(deep);
+    // A tail of 12 into a loop of 20, entered at its middle.
+    Shape loop{"a tail into a loop", true, {}};
+    for (std::uint32_t i = 10; i < 30; ++i) loop.links.emplace_back(i, i < 29 ? i + 1 : 10);
+    for (std::uint32_t i = 100; i < 112; ++i) loop.links.emplace_back(i, i < 111 ? i + 1 : 20);
+    shapes.push_back(loop);
+    shapes.push_back({"missing bases go on with the root", true, {{12, 999}, {15, 12}, {16, 16}}});
+    shapes.push_back({"no root", false, {{12, 999}, {15, 12}, {20, 21}, {21, 20}}});
+
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        Document document = swatch_document(16);
+        if (shape.root) document.object_styles.emplace(1, styled(root_object_style(1)));
+        for (const auto& [uid, base] : shape.links) {
+            document.object_styles.emplace(uid, styled(object_style(uid, "S" + std::to_string(uid), false, base)));
+        }
+        std::map<std::uint32_t, Walked> walks;
+        {
+            const WriterContext context(document, "doc");
+            for (const auto& [uid, style] : document.object_styles) walks.emplace(uid, walked_chain(context, style));
+        }
+        // Resolved from the deepest first and from the shallowest first: the
+        // styles resolved by one serve the next.
+        for (const bool deepest_first : {true, false}) {
+            const WriterContext context(document, "doc");
+            std::vector<std::uint32_t> asked;
+            for (const auto& [uid, style] : document.object_styles) asked.push_back(uid);
+            if (deepest_first) std::reverse(asked.begin(), asked.end());
+            for (const std::uint32_t uid : asked) {
+                SCOPED_TRACE(uid);
+                const auto resolved = resolve_applied_object_style(context, uid);
+                ASSERT_TRUE(resolved);
+                const Walked& walked = walks.at(uid);
+                EXPECT_EQ(pairs_of(resolved->style_attributes), walked.style);
+                EXPECT_EQ(pairs_of(resolved->text_frame_attributes), walked.frame);
+                EXPECT_EQ(resolved->inset_spacing, walked.inset_spacing);
+                std::size_t read = 0;
+                for (const auto& [id, value] : walked.transparency) {
+                    if (!transparency_reads_from_style(id)) continue;
+                    ++read;
+                    ASSERT_TRUE(resolved->transparency_value(id)) << id;
+                    EXPECT_EQ(*resolved->transparency_value(id), value);
+                }
+                EXPECT_EQ(resolved->transparency ? resolved->transparency->size() : 0, read);
+            }
+        }
+    }
+}
+
+TEST(ResolvedObjectStyleTest, DeepChainIsResolvedOnceAndSharesItsValues) {
+    // 2,000 styles in one chain on the root, each stating a tint of its own:
+    // every style is resolved from its base, once (walking the chain for
+    // each would build some 2 million elements). A value is kept once
+    // however many styles inherit it (the root's stroke weight) or state it
+    // alike (the fill colour of every style but the root).
+    constexpr std::uint32_t kDepth = 2000;
+    Document document = swatch_document(16);
+    document.object_styles.emplace(1, root_object_style(1));
+    for (std::uint32_t i = 2; i <= kDepth; ++i) {
+        ObjectStyle style = object_style(i, "S" + std::to_string(i), false, i - 1);
+        style.attributes = attr_list({{kFillTint, float_value(i % 100)}}, AttributeListKind::ObjectStyle);
+        document.object_styles.emplace(i, std::move(style));
+    }
+    const WriterContext context(document, "doc");
+    const fixture::CpuTimer timer;
+    const auto deepest = resolve_applied_object_style(context, kDepth);
+    ASSERT_TRUE(deepest);
+    for (std::uint32_t i = kDepth; i >= 1; --i) {
+        const auto resolved = resolve_applied_object_style(context, i);
+        ASSERT_TRUE(resolved);
+        ASSERT_EQ(resolved->style_attribute("StrokeWeight"), deepest->style_attribute("StrokeWeight"));
+        if (i > 1) ASSERT_EQ(resolved->style_attribute("FillColor"), deepest->style_attribute("FillColor"));
+    }
+    EXPECT_EQ(*deepest->style_attribute("StrokeWeight"), "0");
+    EXPECT_EQ(*deepest->style_attribute("FillColor"), "Swatch/None");
+    EXPECT_EQ(*resolve_applied_object_style(context, 1234)->style_attribute("FillTint"), "34");
+    EXPECT_LT(timer.elapsed(), std::chrono::seconds(10));
 }
 
 }  // namespace

@@ -91,12 +91,15 @@ TEST(TransparencyTest, ObjectStylesAgainstTheRoot) {
 TEST(TransparencyTest, PageItemsAgainstTheirStyle) {
     const Document document = swatch_document(16);
     const WriterContext context(document, "doc");
-    const std::vector<AttributeEntry> knocked_out_false = {{kKnockedOut, int_value(0)}};
-    const std::vector<AttributeEntry> no_entries;
+    const AttributeValue off = int_value(0);
+    ResolvedObjectStyle knocked_out_false;
+    knocked_out_false.transparency = std::make_shared<const ResolvedObjectStyle::TransparencyEntries>(
+        ResolvedObjectStyle::TransparencyEntries{{kKnockedOut, &off}});
+    const ResolvedObjectStyle no_entries;
     struct Case {
         const char* name;
         AttributeList attrs;
-        const std::vector<AttributeEntry>* style;
+        const ResolvedObjectStyle* style;
         std::vector<std::string> expected;
     };
     const Case cases[] = {

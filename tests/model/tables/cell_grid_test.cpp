@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -230,14 +232,109 @@ TEST(CellGrid, DefaultTableStyle) {
     EXPECT_EQ(context.default_table_style->uid, 7u);
 }
 
-TEST(CellGrid, StyleChainEndsAtARepeat) {
-    // A long loop: chains past the short scan use a set.
-    std::map<std::uint32_t, NamedStyle> styles;
-    for (std::uint32_t i = 0; i < 100; ++i) styles[i] = style(i, (i + 1) % 100, {});
-    EXPECT_EQ(style_chain(&styles, true, 0).size(), 100u);
-    EXPECT_EQ(style_chain(&styles, true, 3).front()->uid, 3u);
-    EXPECT_TRUE(style_chain(&styles, false, 0).empty());
-    EXPECT_TRUE(style_chain(&styles, true, 1000).empty());
+// The walk the chains once took for every lookup: the style, its BasedOn
+// style and so on until a missing or repeated UID; the first entry of the
+// id that matches wins.
+const AttributeValue* walked_chain(const std::map<std::uint32_t, NamedStyle>& styles,
+                                   std::uint32_t start, std::uint32_t id, StyleChains::Match match) {
+    std::set<std::uint32_t> seen;
+    std::optional<std::uint32_t> next = start;
+    while (next && seen.insert(*next).second) {
+        const auto style = styles.find(*next);
+        if (style == styles.end()) break;
+        const AttributeValue* value = style->second.attributes.find(id);
+        const bool integer = value && (value->get<AttributeValue::Unsigned>() ||
+                                       value->get<AttributeValue::Integer>() ||
+                                       value->get<AttributeValue::Short>());
+        if (value && (match == StyleChains::Match::any || integer)) return value;
+        next = style->second.based_on;
+    }
+    return nullptr;
+}
+
+TEST(CellGrid, StyleChainsResolveAsTheWalk) {
+    constexpr std::uint32_t kA = 0x10, kB = 0x11;
+    // Entries spread over the chains: an id in some styles only, an integer
+    // and a double of one id, so that the integer match passes doubles on.
+    const auto entries_of = [](std::uint32_t uid) {
+        std::vector<AttributeEntry> entries;
+        if (uid % 7 == 0) entries.push_back({kA, unsigned_value(uid)});
+        if (uid % 11 == 0) entries.push_back({kB, double_value(uid)});
+        if (uid % 13 == 0) entries.push_back({kB, unsigned_value(uid)});
+        return entries;
+    };
+    struct Shape {
+        const char* name;
+        std::vector<std::pair<std::uint32_t, std::optional<std::uint32_t>>> links;  // style, base
+    };
+    std::vector<Shape> shapes;
+    Shape deep{"a chain 600 deep", {}};
+    for (std::uint32_t i = 1; i <= 600; ++i) deep.links.emplace_back(i, i > 1 ? std::optional(i - 1) : std::nullopt);
+    shapes.push_back(deep);
+    // A tail of 40 into a loop of 60, entered at its middle.
+    Shape loop{"a tail into a loop", {}};
+    for (std::uint32_t i = 1; i <= 60; ++i) loop.links.emplace_back(i, i % 60 + 1);
+    for (std::uint32_t i = 100; i < 140; ++i) loop.links.emplace_back(i, i < 139 ? i + 1 : 30);
+    shapes.push_back(loop);
+    shapes.push_back({"a style based on itself, and one based on it", {{14, 14}, {15, 14}}});
+    shapes.push_back({"missing bases end the chain", {{21, 22}, {22, 999}, {26, 27}, {27, 28}}});
+    shapes.push_back({"a loop of two without entries in one", {{77, 78}, {78, 77}}});
+
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        std::map<std::uint32_t, NamedStyle> styles;
+        for (const auto& [uid, base] : shape.links) styles[uid] = style(uid, base, entries_of(uid));
+        // Asked from the deepest first and from the shallowest first: the
+        // answers kept from one walk serve the next.
+        for (const bool deepest_first : {true, false}) {
+            const StyleChains chains(styles);
+            std::vector<std::uint32_t> starts;
+            for (const auto& [uid, base] : shape.links) starts.push_back(uid);
+            starts.push_back(999);  // no such style
+            if (deepest_first) std::reverse(starts.begin(), starts.end());
+            for (const std::uint32_t start : starts) {
+                for (const std::uint32_t id : {kA, kB}) {
+                    for (const auto match : {StyleChains::Match::any, StyleChains::Match::integer}) {
+                        EXPECT_EQ(chains.find(start, id, match), walked_chain(styles, start, id, match))
+                            << "style " << start << ", id " << id;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(StyleChains().find(1, kA), nullptr);
+}
+
+TEST(CellGrid, DeepChainsAreResolvedOnce) {
+    // 10,000 cells of a table applying a 20,000-deep table style chain and
+    // the deepest of a 20,000-deep cell style chain: each style and
+    // attribute is resolved once, whatever the depth.
+    constexpr std::uint32_t kDepth = 20000;
+    std::map<std::uint32_t, NamedStyle> cells;
+    std::map<std::uint32_t, NamedStyle> tables;
+    for (std::uint32_t i = 1; i <= kDepth; ++i) {
+        const std::optional<std::uint32_t> base = i > 1 ? std::optional(i - 1) : std::nullopt;
+        cells[i] = style(i, base, i == 1 ? std::vector<AttributeEntry>{{kLeftInset, double_value(3)}}
+                                         : std::vector<AttributeEntry>{});
+        tables[i] = style(i, base, i == 1 ? std::vector<AttributeEntry>{{kRightInset, double_value(4)}}
+                                          : std::vector<AttributeEntry>{});
+    }
+    Table table = grid(std::vector<double>(100, 10),
+                       std::vector<std::string>(100, std::string(100, 'C')),
+                       std::vector<std::optional<double>>(10000, 20.0));
+    table.applied_table_style = kDepth;
+    CellAttributeRecord record;
+    record.cell_style = kDepth;
+    table.cell_records.push_back(record);
+    for (TableCell& cell : table.cells) cell.record = 0;
+    const TableStyleContext context = make_table_style_context(cells, tables);
+    const fixture::CpuTimer timer;
+    build_cell_grid(table, context);
+    for (const TableCell& cell : table.cells) {
+        ASSERT_EQ(lookup_cell_attribute(table, cell, 1, kLeftInset, context)->get<AttributeValue::Double>()->value, 3);
+        ASSERT_EQ(lookup_cell_attribute(table, cell, 1, kRightInset, context)->get<AttributeValue::Double>()->value, 4);
+    }
+    EXPECT_LT(timer.elapsed(), std::chrono::seconds(2));
 }
 
 }  // namespace
