@@ -33,7 +33,7 @@ struct PageItem;
 struct PageItemDefaults;  // the page-item defaults, mapped (idml/spreads/graphic_attributes.hpp)
 struct ResolvedStyles;  // object, table and cell styles resolved along their BasedOn chains
 struct WrittenEndnotes;  // the endnotes and endnote ranges written (idml/stories/endnote_ranges.hpp)
-struct WrittenLinks;  // what page-item references may name (idml/spreads/written_links.hpp)
+struct WrittenObjects;  // what references may name (idml/object_refs.hpp)
 
 using StyleGroupPaths = std::unordered_map<std::uint32_t, std::vector<std::string>>;
 using UidSet = std::unordered_set<std::uint32_t>;
@@ -122,7 +122,7 @@ struct WriterContext {
     mutable std::optional<UidSet> endnote_story_ids;  // built by the page-item writer
     mutable std::optional<UidSet> xml_content_ids;
     mutable std::optional<UidSet> master_spread_ids;
-    mutable std::shared_ptr<WrittenLinks> written_links;  // built on first use
+    mutable std::shared_ptr<WrittenObjects> written_objects;  // built on first use
     mutable std::shared_ptr<WrittenEndnotes> written_endnotes;  // built on first use
     mutable std::shared_ptr<const AttributeLookups> attribute_lookups;
     // Swatch Self id to its first UID, for values that object styles give as text.

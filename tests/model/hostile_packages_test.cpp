@@ -11,6 +11,7 @@
 #include "converted_fixture.hpp"
 #include "expect_error.hpp"
 #include "hostile_fixtures.hpp"
+#include "hostile_reference_fixtures.hpp"
 #include "link_fixtures.hpp"
 #include "nested_link_fixtures.hpp"
 #include "package_references.hpp"
@@ -52,14 +53,17 @@ TEST(HostilePackages, EveryReferenceResolves) {
     }
 }
 
-// References to what the package does not write: each is moved to what is
-// written or left out, with its warning, and the package still holds every
-// reference it makes.
+// References to what the package does not write, one row per kind of
+// reference: each is moved to what is written or left out, with its
+// warning, and the package still holds every reference it makes.
 TEST(HostilePackages, ReferencesToWhatIsNotWrittenResolve) {
+    using fixture::hostile_refs::Dangling;
+    using fixture::hostile_refs::dangling_name;
+    using fixture::hostile_refs::document_naming;
     using fixture::nested_links::NotWritten;
     using fixture::nested_links::not_written_document;
     struct Case {
-        const char* name;
+        std::string name;
         std::function<fixture::ByteVec()> build;
         std::vector<std::string> warnings;  // among the run's warnings
         std::string part;
@@ -89,6 +93,38 @@ TEST(HostilePackages, ReferencesToWhatIsNotWrittenResolve) {
          {"<ShowHideFieldsBehavior Self=\"u66\" FieldsToHide=\"u64\" FieldsToShow=\"\"",
           "<GotoStateBehavior Self=\"u67\" GoBackOnRollOff=\"false\""},
          "u700"},
+        {"a frame whose previous frame is not written", [] { return fixture::links::frame_listed_again().bytes(); },
+         {"item 103: frame 100 is not written; left out"},
+         "Spreads/Spread_u2.xml", {"<TextFrame Self=\"u67\" ParentStory=\"u50\" PreviousTextFrame=\"n\""},
+         "PreviousTextFrame=\"u64\""},
+        {std::string(dangling_name(Dangling::DestinationPage)), [] { return document_naming(Dangling::DestinationPage); },
+         {"hyperlink destination 1024: page 39321 is not written; left out"},
+         "designmap.xml", {"HyperlinkPageDestination/Kept", "DestinationPage=\"uc\""},
+         "HyperlinkPageDestination/Lost"},
+        {std::string(dangling_name(Dangling::AnimationPreset)), [] { return document_naming(Dangling::AnimationPreset); },
+         {"item 100: motion preset 30583 is not written; left out"},
+         "Spreads/Spread_u2.xml", {"<AnimationSetting "}, "<Preset"},
+        {std::string(dangling_name(Dangling::TabOrder)), [] { return document_naming(Dangling::TabOrder); },
+         {"page 12: tab order item 30583 is not written; left out"},
+         "Spreads/Spread_u2.xml", {"TabOrder=\"u64\""}, "u7777"},
+        {std::string(dangling_name(Dangling::OverrideList)), [] { return document_naming(Dangling::OverrideList); },
+         {"page 12: override item 34952 is not written; left out"},
+         "Spreads/Spread_u2.xml", {"OverrideList=\"u64 n\""}, "u9999"},
+        {std::string(dangling_name(Dangling::AppliedMaster)), [] { return document_naming(Dangling::AppliedMaster); },
+         {"page 12: master spread 64 is not written; left out"},
+         "Spreads/Spread_u2.xml", {"AppliedMaster=\"n\""}, "AppliedMaster=\"u40\""},
+        {std::string(dangling_name(Dangling::TimingTarget)), [] { return document_naming(Dangling::TimingTarget); },
+         {"u2: timing target 30583 is not written; left out"},
+         "Spreads/Spread_u2.xml", {"DynamicTarget=\"u64\""}, "u7777"},
+        {std::string(dangling_name(Dangling::ArticleMember)), [] { return document_naming(Dangling::ArticleMember); },
+         {"article 144: member 30583 is not written; left out"},
+         "designmap.xml", {"ItemRef=\"u64\""}, "u7777"},
+        {std::string(dangling_name(Dangling::PageItemSource)), [] { return document_naming(Dangling::PageItemSource); },
+         {"hyperlink page item source 1040: page item 30583 is not written; left out"},
+         "designmap.xml", {"<Document "}, "HyperlinkPageItemSource"},
+        {std::string(dangling_name(Dangling::HyperlinkSource)), [] { return document_naming(Dangling::HyperlinkSource); },
+         {"hyperlink 1056: source 30583 is not written; left out"},
+         "designmap.xml", {"<HyperlinkURLDestination Self=\"HyperlinkURLDestination/Site\""}, "<Hyperlink "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

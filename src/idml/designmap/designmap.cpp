@@ -6,9 +6,9 @@
 #include "idml/fonts/fonts.hpp"
 #include "idml/format.hpp"
 #include "idml/hyperlinks/hyperlinks.hpp"
+#include "idml/object_refs.hpp"
 #include "idml/package/package.hpp"
 #include "idml/spreads/spread_part.hpp"
-#include "idml/spreads/written_links.hpp"
 #include "idml/version.hpp"
 #include "idml/xml_writer.hpp"
 #include "model/document.hpp"
@@ -17,15 +17,14 @@ namespace quib {
 namespace {
 
 // The story parts, then the XML story, as object references.
-std::string story_list(const Document& document) {
-    std::string list;
-    const auto add = [&](std::uint32_t uid) {
-        if (!list.empty()) list.push_back(' ');
-        list += format_object_ref(uid);
-    };
-    for (const Story& story : document.stories) add(story.uid);
-    if (document.xml_story) add(document.xml_story->uid);
-    return list;
+std::string story_list(const WriterContext& context) {
+    const Document& document = context.document;
+    std::vector<std::uint32_t> uids;
+    uids.reserve(document.stories.size() + 1);
+    for (const Story& story : document.stories) uids.push_back(story.uid);
+    if (document.xml_story) uids.push_back(document.xml_story->uid);
+    return reference_list(context, Target::story, uids,
+                          {"story list entry not written", "document", std::nullopt, "story"});
 }
 
 void set_document_attributes(const WriterContext& context, XmlWriter& writer,
@@ -34,7 +33,7 @@ void set_document_attributes(const WriterContext& context, XmlWriter& writer,
     writer.set_attribute("xmlns:idPkg", kPackagingNamespace);
     writer.set_attribute("DOMVersion", context.dom_version);
     writer.set_attribute("Self", "d");
-    writer.set_attribute("StoryList", story_list(document));
+    writer.set_attribute("StoryList", story_list(context));
     if (document.version_major >= 13) writer.set_attribute("Name", document_name);
     writer.set_attribute("ZeroPoint", "0 0");
     if (document.active_layer) {

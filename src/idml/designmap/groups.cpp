@@ -4,6 +4,7 @@
 #include "idml/format.hpp"
 #include "idml/lookup.hpp"
 #include "idml/names.hpp"
+#include "idml/object_refs.hpp"
 #include "idml/typed.hpp"
 #include "idml/values/values.hpp"
 #include "idml/version.hpp"
@@ -127,8 +128,8 @@ void write_assignments(const WriterContext& context, XmlWriter& writer) {
 void write_articles(const WriterContext& context, XmlWriter& writer) {
     const Document& document = context.document;
     if (document.articles.empty()) return;
-    const UidSet written = collect_written_item_ids(context);
     for (const Article& article : document.articles) {
+        const ReferenceSite site{"article member not written", "article", article.uid, "member"};
         const std::string self = format_object_ref(article.uid);
         writer.start_element("Article");
         writer.set_attribute("Self", self);
@@ -142,16 +143,11 @@ void write_articles(const WriterContext& context, XmlWriter& writer) {
                                          [&] { return listed_more_than_once("article member", member); });
                 continue;
             }
-            if (!written.contains(member)) {
-                push_writer_warning(context, "article member not written", [&] {
-                    return "article " + std::to_string(article.uid) + ": member " +
-                           std::to_string(member) + " left out: not written";
-                });
-                continue;
-            }
+            std::optional<std::string> item = object_reference(context, Target::page_item, member, site);
+            if (!item) continue;
             writer.write_empty_element("ArticleMember",
                                        {{"Self", self + "ArticleMember" + std::to_string(j++)},
-                                        {"ItemRef", format_object_ref(member)}});
+                                        {"ItemRef", std::move(*item)}});
         }
         writer.end_element();
     }

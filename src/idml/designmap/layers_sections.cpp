@@ -4,6 +4,7 @@
 #include "idml/context.hpp"
 #include "idml/designmap/families.hpp"
 #include "idml/format.hpp"
+#include "idml/object_refs.hpp"
 #include "idml/ui/ui_language.hpp"
 #include "idml/spreads/pages.hpp"
 #include "idml/ui/ui_colour.hpp"
@@ -124,7 +125,11 @@ void write_section_elements(const WriterContext& context, XmlWriter& writer,
         writer.set_attribute("IncludeSectionPrefix", boolean_text(section.include_section_prefix));
         writer.set_attribute("Marker", section.marker);
         if (range.first < page_uids.size()) {
-            writer.set_attribute("PageStart", format_object_ref(page_uids[range.first]));
+            if (auto page = object_reference(context, Target::page, page_uids[range.first],
+                                             {"section first page not written", "section", section.uid,
+                                              "first page"})) {
+                writer.set_attribute("PageStart", *page);
+            }
         } else {
             push_writer_warning(context, "section first page out of range", [&] {
                 return "section " + std::to_string(section.uid) + ": first page index " +

@@ -9,6 +9,7 @@
 #include "idml/hyperlinks/story_text.hpp"
 #include "idml/lookup.hpp"
 #include "idml/names.hpp"
+#include "idml/object_refs.hpp"
 #include "idml/xml_writer.hpp"
 #include "model/document.hpp"
 #include "model/seen_uids.hpp"
@@ -75,14 +76,18 @@ void write_view_bounds(XmlWriter& writer, const std::array<double, 4>& bounds) {
     writer.end_element();
 }
 
-void write_destination(XmlWriter& writer, const HyperlinkDestination& destination) {
+void write_destination(const WriterContext& context, XmlWriter& writer,
+                       const HyperlinkDestination& destination) {
     switch (destination.kind) {
         case DestinationKind::DocumentPage:
             writer.start_element("HyperlinkPageDestination");
             writer.set_attribute("Self", self_id(destination));
             writer.set_attribute("Name", destination.name);
             writer.set_attribute("NameManually", "true");
-            writer.set_attribute("DestinationPage", format_object_ref(destination.page_uid));
+            // Only a destination whose page is written is a candidate.
+            if (auto page = reference_if_written(context, Target::page, destination.page_uid)) {
+                writer.set_attribute("DestinationPage", *page);
+            }
             set_view_attributes(writer, destination);
             break;
         case DestinationKind::Url:
@@ -116,12 +121,12 @@ void write_destination(XmlWriter& writer, const HyperlinkDestination& destinatio
     writer.end_element();
 }
 
-void write_hyperlink(XmlWriter& writer, const Hyperlink& link,
+void write_hyperlink(XmlWriter& writer, const Hyperlink& link, const std::string& source,
                      const std::optional<std::string>& destination) {
     writer.start_element("Hyperlink");
     writer.set_attribute("Self", format_object_ref(link.uid));
     writer.set_attribute("Name", link.name);
-    writer.set_attribute("Source", format_object_ref(link.source_uid));
+    writer.set_attribute("Source", source);
     if (link.highlight) {
         writer.set_attribute("Visible", "false");
         if (*link.highlight == 0) writer.set_attribute("Highlight", "None");
@@ -217,6 +222,34 @@ std::uint64_t pair_key(std::uint32_t parent, std::uint32_t child) {
     return (std::uint64_t{parent} << 32) | child;
 }
 
+// Leaves the destinations out of the targets: no hyperlink or bookmark finds them.
+void drop_destinations(HyperlinkTargets& targets,
+                       const std::unordered_set<const HyperlinkDestination*>& dropped) {
+    if (dropped.empty()) return;
+    const auto is_dropped = [&](const auto& entry) { return dropped.contains(entry.second); };
+    std::erase_if(targets.candidates,
+                  [&](const HyperlinkDestination* destination) { return dropped.contains(destination); });
+    std::erase_if(targets.candidate_by_uid, is_dropped);
+    std::erase_if(targets.candidate_by_key, is_dropped);
+    std::erase_if(targets.destination_by_uid, is_dropped);
+}
+
+// A page destination names its page: one whose page is not written is left
+// out, with the hyperlinks and bookmarks that name it.
+void leave_out_destinations_without_page(const WriterContext& context, HyperlinkTargets& targets) {
+    std::unordered_set<const HyperlinkDestination*> dropped;
+    for (const HyperlinkDestination& destination : context.document.hyperlink_destinations) {
+        if (destination.kind != DestinationKind::DocumentPage) continue;
+        if (object_reference(context, Target::page, destination.page_uid,
+                             {"destination page not written", "hyperlink destination", destination.uid,
+                              "page"})) {
+            continue;
+        }
+        dropped.insert(&destination);
+    }
+    drop_destinations(targets, dropped);
+}
+
 // Every hyperlink and bookmark repeats its destination's Self id, which
 // holds the destination's whole name: a long name named by many cheap
 // records would multiply. Past kFreeReferenceNameBytes each reference is
@@ -254,13 +287,7 @@ void leave_out_unpaid_destinations(const WriterContext& context, HyperlinkTarget
                    std::to_string(kMaxRepeatedPathBytes) + " bytes; left out of them";
         });
     }
-    if (unpaid.empty()) return;
-    const auto is_unpaid = [&](const auto& entry) { return unpaid.contains(entry.second); };
-    std::erase_if(targets.candidates,
-                  [&](const HyperlinkDestination* destination) { return unpaid.contains(destination); });
-    std::erase_if(targets.candidate_by_uid, is_unpaid);
-    std::erase_if(targets.candidate_by_key, is_unpaid);
-    std::erase_if(targets.destination_by_uid, is_unpaid);
+    drop_destinations(targets, unpaid);
 }
 
 }  // namespace
@@ -307,13 +334,15 @@ HyperlinkTargets collect_hyperlink_targets(const WriterContext& context) {
             targets.candidate_by_key.emplace(*destination->unique_key, destination);
         }
     }
+    leave_out_destinations_without_page(context, targets);
     leave_out_unpaid_destinations(context, targets);
     return targets;
 }
 
-void write_hyperlink_destinations(XmlWriter& writer, const HyperlinkTargets& targets) {
+void write_hyperlink_destinations(const WriterContext& context, XmlWriter& writer,
+                                  const HyperlinkTargets& targets) {
     for (const HyperlinkDestination* destination : targets.candidates) {
-        write_destination(writer, *destination);
+        write_destination(context, writer, *destination);
     }
 }
 
@@ -321,22 +350,25 @@ void write_hyperlink_page_item_sources(const WriterContext& context, XmlWriter& 
                                        HyperlinkTargets& targets) {
     const auto& sources = context.document.hyperlink_page_item_sources;
     if (sources.empty()) return;
-    const UidSet items = collect_written_item_ids(context);
     for (const HyperlinkPageItemSource& source : sources) {
-        if (!items.contains(source.page_item_uid)) continue;
+        std::optional<std::string> item =
+            object_reference(context, Target::page_item, source.page_item_uid,
+                             {"hyperlink source item not written", "hyperlink page item source", source.uid,
+                              "page item"});
+        if (!item) continue;
         writer.write_empty_element("HyperlinkPageItemSource",
                                    {{"Self", format_object_ref(source.uid)},
                                     {"Name", source.name},
-                                    {"SourcePageItem", format_object_ref(source.page_item_uid)},
+                                    {"SourcePageItem", std::move(*item)},
                                     {"Hidden", boolean_text(source.hidden)}});
         targets.sources.insert(source.uid);
     }
 }
 
-void write_hyperlinks(const Document& document, XmlWriter& writer,
+void write_hyperlinks(const WriterContext& context, XmlWriter& writer,
                       const HyperlinkTargets& targets) {
     std::vector<const Hyperlink*> links;
-    for (const Hyperlink& link : document.hyperlinks) links.push_back(&link);
+    for (const Hyperlink& link : context.document.hyperlinks) links.push_back(&link);
     std::stable_sort(links.begin(), links.end(),
                      [](const Hyperlink* a, const Hyperlink* b) { return a->uid < b->uid; });
     for (const Hyperlink* link : links) {
@@ -345,8 +377,12 @@ void write_hyperlinks(const Document& document, XmlWriter& writer,
             destination = hyperlink_destination(*link, targets);
             if (!destination) continue;
         }
-        if (link->source_uid == 0 || !targets.sources.contains(link->source_uid)) continue;
-        write_hyperlink(writer, *link, destination);
+        if (link->source_uid == 0) continue;
+        const std::optional<std::string> source =
+            reference_in(context, targets.sources, link->source_uid,
+                         {"hyperlink source not written", "hyperlink", link->uid, "source"});
+        if (!source) continue;
+        write_hyperlink(writer, *link, *source, destination);
     }
 }
 
@@ -372,9 +408,9 @@ void write_bookmarks(const WriterContext& context, XmlWriter& writer,
 
 void write_hyperlink_family(const WriterContext& context, XmlWriter& writer) {
     HyperlinkTargets targets = collect_hyperlink_targets(context);
-    write_hyperlink_destinations(writer, targets);
+    write_hyperlink_destinations(context, writer, targets);
     write_hyperlink_page_item_sources(context, writer, targets);
-    write_hyperlinks(context.document, writer, targets);
+    write_hyperlinks(context, writer, targets);
     write_bookmarks(context, writer, targets);
 }
 

@@ -36,15 +36,17 @@ struct HyperlinkTargets {
     std::unordered_map<std::uint32_t, const HyperlinkDestination*> destination_by_uid;
 };
 
-// A destination whose hyperlinks and bookmarks would repeat its long
-// name past the budget of repeated bytes is left out of them, with a
-// warning: the hyperlinks and bookmarks find no destination.
+// A page destination whose page is not written, and a destination whose
+// hyperlinks and bookmarks would repeat its long name past the budget of
+// repeated bytes, is left out, with a warning: the hyperlinks and
+// bookmarks find no destination.
 HyperlinkTargets collect_hyperlink_targets(const WriterContext& context);
 
-void write_hyperlink_destinations(XmlWriter& writer, const HyperlinkTargets& targets);
+void write_hyperlink_destinations(const WriterContext& context, XmlWriter& writer,
+                                  const HyperlinkTargets& targets);
 void write_hyperlink_page_item_sources(const WriterContext& context, XmlWriter& writer,
                                        HyperlinkTargets& targets);
-void write_hyperlinks(const Document& document, XmlWriter& writer,
+void write_hyperlinks(const WriterContext& context, XmlWriter& writer,
                       const HyperlinkTargets& targets);
 void write_bookmarks(const WriterContext& context, XmlWriter& writer,
                      const HyperlinkTargets& targets);

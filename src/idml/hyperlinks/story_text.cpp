@@ -10,6 +10,7 @@
 
 #include "idml/format.hpp"
 #include "idml/names.hpp"
+#include "idml/object_refs.hpp"
 #include "idml/stories/changes.hpp"
 #include "idml/stories/content.hpp"
 #include "idml/stories/endnote_ranges.hpp"
@@ -269,7 +270,9 @@ void write_text_source_elements(const WriterContext& context, XmlWriter& writer,
                                 const HyperlinkTextSource& source) {
     const std::optional<std::uint32_t> format = source.cross_reference_format_uid;
     // A cross-reference source must name its format, and only a written one.
-    const bool format_written = format && context.document.cross_reference_formats.contains(*format);
+    const std::optional<std::string> applied_format =
+        format ? reference_if_written(context, Target::cross_reference_format, *format) : std::nullopt;
+    const bool format_written = applied_format.has_value();
     if (format && !format_written) {
         push_writer_warning(context, "cross-reference format not written", [&] {
             return "cross-reference source " + std::to_string(source.uid) + ": format " +
@@ -279,7 +282,7 @@ void write_text_source_elements(const WriterContext& context, XmlWriter& writer,
     if (format_written) {
         writer.start_element("CrossReferenceSource");
         writer.set_attribute("Self", format_object_ref(source.uid));
-        writer.set_attribute("AppliedFormat", format_object_ref(*format));
+        writer.set_attribute("AppliedFormat", *applied_format);
     } else {
         writer.start_element("HyperlinkTextSource");
         writer.set_attribute("Self", format_object_ref(source.uid));

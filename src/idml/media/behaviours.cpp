@@ -6,10 +6,10 @@
 
 #include "idml/context.hpp"
 #include "idml/format.hpp"
-#include "idml/ui/ui_language.hpp"
 #include "idml/lookup.hpp"
+#include "idml/object_refs.hpp"
 #include "idml/spreads/spread_part.hpp"
-#include "idml/spreads/written_links.hpp"
+#include "idml/ui/ui_language.hpp"
 #include "idml/xml_writer.hpp"
 #include "model/document.hpp"
 #include "model/seen_uids.hpp"
@@ -102,15 +102,11 @@ void set_zoom(const WriterContext& context, XmlWriter& writer, const Behaviour& 
     }
 }
 
-// Behaviours name only the page items that the package writes.
-bool names_written_item(const WriterContext& context, const Behaviour& behaviour, std::uint32_t uid,
-                        std::string_view what) {
-    if (written_links(context).items.contains(uid)) return true;
-    push_writer_warning(context, "behaviour reference not written", [&] {
-        return "behaviour " + std::to_string(behaviour.uid) + ": " + std::string(what) + " " +
-               std::to_string(uid) + " is not written; left out";
-    });
-    return false;
+// Behaviours name only the page items and media that the package writes.
+std::optional<std::string> behaviour_reference(const WriterContext& context, const Behaviour& behaviour,
+                                               Target target, std::uint32_t uid, std::string_view what) {
+    return object_reference(context, target, uid,
+                            {"behaviour reference not written", "behaviour", behaviour.uid, what});
 }
 
 std::string field_refs(const WriterContext& context, const Behaviour& behaviour, bool show) {
@@ -118,16 +114,18 @@ std::string field_refs(const WriterContext& context, const Behaviour& behaviour,
     SeenUids seen;
     for (const ShowHideField& field : behaviour.kind.fields) {
         if (field.show != show || !seen.first_time(field.uid)) continue;
-        if (!names_written_item(context, behaviour, field.uid, "field")) continue;
+        const auto reference = behaviour_reference(context, behaviour, Target::page_item, field.uid, "field");
+        if (!reference) continue;
         if (!refs.empty()) refs += ' ';
-        refs += format_object_ref(field.uid);
+        refs += *reference;
     }
     return refs;
 }
 
 void set_state_object(const WriterContext& context, XmlWriter& writer, const Behaviour& behaviour) {
-    if (names_written_item(context, behaviour, behaviour.kind.state_object, "multi-state object")) {
-        writer.set_attribute("AssociatedMultiStateObject", format_object_ref(behaviour.kind.state_object));
+    if (auto reference = behaviour_reference(context, behaviour, Target::page_item, behaviour.kind.state_object,
+                                             "multi-state object")) {
+        writer.set_attribute("AssociatedMultiStateObject", *reference);
     }
 }
 
@@ -176,8 +174,8 @@ std::optional<std::pair<std::string_view, std::string>> write_kind_attributes(
             writer.set_attribute("LoopsToNextOrPrevious", "true");
             break;
         case K::Movie:
-            if (cached_written_item_ids(context).contains(kind.media_item)) {
-                writer.set_attribute("MovieItem", format_object_ref(kind.media_item));
+            if (auto movie = kind.media_item == 0 ? std::nullopt : behaviour_reference(context, behaviour, Target::media_item, kind.media_item, "movie")) {
+                writer.set_attribute("MovieItem", *movie);
             }
             if (kind.navigation_point) {
                 writer.set_attribute("NavigationPointID", signed_decimal(*kind.navigation_point));
@@ -189,8 +187,8 @@ std::optional<std::pair<std::string_view, std::string>> write_kind_attributes(
             }
             break;
         case K::Sound:
-            if (cached_written_item_ids(context).contains(kind.media_item)) {
-                writer.set_attribute("SoundItem", format_object_ref(kind.media_item));
+            if (auto sound = kind.media_item == 0 ? std::nullopt : behaviour_reference(context, behaviour, Target::media_item, kind.media_item, "sound")) {
+                writer.set_attribute("SoundItem", *sound);
             }
             if (kind.operation <= 1) {
                 writer.set_attribute("Operation", kind.operation == 0 ? "Play" : "Stop");

@@ -9,7 +9,7 @@
 
 #include "idml/context.hpp"
 #include "idml/format.hpp"
-#include "idml/lookup.hpp"
+#include "idml/object_refs.hpp"
 #include "idml/xml_writer.hpp"
 #include "model/seen_uids.hpp"
 #include "text.hpp"
@@ -65,9 +65,14 @@ double six_significant_digits(double value) {
 
 std::string point_text(double x, double y) { return format_number(x) + " " + format_number(y); }
 
+struct KeptTarget {
+    const TimingTarget* target;
+    std::string reference;  // DynamicTarget
+};
+
 struct KeptGroup {
     std::size_t number;
-    std::vector<const TimingTarget*> targets;
+    std::vector<KeptTarget> targets;
     std::uint32_t plays;
 };
 
@@ -90,7 +95,7 @@ std::string plain_decimal(double value) {
 
 void write_timing_settings(const WriterContext& context, XmlWriter& writer, std::string_view owner_self,
                            const TimingSettings& timing) {
-    const UidSet& written = collect_timing_target_ids(context);
+    const ReferenceSite site{"timing target not written", owner_self, std::nullopt, "timing target"};
     std::vector<KeptList> lists;
     for (std::size_t i = 0; i < timing.lists.size(); ++i) {
         KeptList list{i, timing.lists[i].trigger_event, {}};
@@ -104,13 +109,8 @@ void write_timing_settings(const WriterContext& context, XmlWriter& writer, std:
                     push_writer_list_warning(context, "timing target listed again", [&] {
                         return listed_more_than_once("timing target", target.target);
                     });
-                } else if (written.contains(target.target)) {
-                    kept.targets.push_back(&target);
-                } else {
-                    push_writer_warning(context, "timing target not written", [&] {
-                        return "timing target " + std::to_string(target.target) + " of \"" +
-                               std::string(owner_self) + "\" is not written; left out";
-                    });
+                } else if (auto reference = object_reference(context, Target::timing_target, target.target, site)) {
+                    kept.targets.push_back({&target, std::move(*reference)});
                 }
             }
             if (!kept.targets.empty()) list.groups.push_back(std::move(kept));
@@ -146,11 +146,11 @@ void write_timing_settings(const WriterContext& context, XmlWriter& writer, std:
             }
             writer.set_attribute("PlaysLoop", "false");
             for (std::size_t k = 0; k < group.targets.size(); ++k) {
-                const TimingTarget& target = *group.targets[k];
+                const TimingTarget& target = *group.targets[k].target;
                 const std::string target_self = group_self + "i" + hex(target.target);
                 writer.start_element("TimingTarget");
                 writer.set_attribute("Self", target_self);
-                writer.set_attribute("DynamicTarget", format_object_ref(target.target));
+                writer.set_attribute("DynamicTarget", group.targets[k].reference);
                 if (target.delay_seconds >= 0 && target.delay_seconds <= 60) {
                     writer.set_attribute("DelaySeconds", format_number(target.delay_seconds));
                 } else {
@@ -214,11 +214,15 @@ void write_animation_settings(const WriterContext& context, XmlWriter& writer, s
     writer.set_attribute("HasCustomSettings", a.has_custom_settings ? "true" : "false");
 
     writer.start_element("Properties");
+    // Only a motion preset that designmap.xml writes.
     if (a.preset != 0) {
-        writer.start_element("Preset");
-        writer.set_attribute("type", "object");
-        writer.write_text(format_object_ref(a.preset));
-        writer.end_element();
+        if (auto preset = object_reference(context, Target::motion_preset, a.preset,
+                                           {"animation preset not written", "item", item_uid, "motion preset"})) {
+            writer.start_element("Preset");
+            writer.set_attribute("type", "object");
+            writer.write_text(*preset);
+            writer.end_element();
+        }
     }
     if (!a.motion_path.empty()) {
         writer.start_element("MotionPath");

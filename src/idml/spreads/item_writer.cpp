@@ -20,7 +20,7 @@
 #include "idml/spreads/path_geometry.hpp"
 #include "idml/spreads/text_frame_options.hpp"
 #include "idml/spreads/text_wrap.hpp"
-#include "idml/spreads/written_links.hpp"
+#include "idml/object_refs.hpp"
 #include "idml/xml_writer.hpp"
 #include "model/document.hpp"
 #include "model/seen_uids.hpp"
@@ -84,12 +84,9 @@ void write_article_children(const WriterContext& context, XmlWriter& writer,
                    "] left out: not written in the group";
         });
     }
-    std::string refs;
-    for (std::uint32_t uid : in_group) {
-        if (!refs.empty()) refs += ' ';
-        refs += format_object_ref(uid);
-    }
-    writer.set_attribute("ArticleChildrenList", refs);
+    writer.set_attribute("ArticleChildrenList",
+                         reference_list(context, Target::page_item, in_group,
+                                        {"article child not written", "group", item.uid, "article child"}));
 }
 
 void write_form_attributes(XmlWriter& writer, const FormField& form) {
@@ -115,9 +112,9 @@ void write_start_tag(const WriterContext& context, XmlWriter& writer, const Page
     writer.set_attribute("Self", self);
     write_article_children(context, writer, item);
     if (const TextFrame* frame = item.text_frame()) {
-        writer.set_attribute("ParentStory", story_reference(context, frame->link.story));
-        writer.set_attribute("PreviousTextFrame", frame_reference(context, frame->link.previous_frame));
-        writer.set_attribute("NextTextFrame", frame_reference(context, frame->link.next_frame));
+        writer.set_attribute("ParentStory", story_reference(context, "item", item.uid, frame->link.story));
+        writer.set_attribute("PreviousTextFrame", frame_reference(context, "item", item.uid, frame->link.previous_frame));
+        writer.set_attribute("NextTextFrame", frame_reference(context, "item", item.uid, frame->link.next_frame));
         writer.set_attribute("ContentType", "TextType");
         if (auto id = document.link_source_ids.find(item.uid); id != document.link_source_ids.end()) {
             writer.set_attribute("LinkResourceId", std::to_string(id->second));
@@ -216,7 +213,7 @@ void write_text_paths(const WriterContext& context, XmlWriter& writer, const Pag
     for (const TextPath& path : item.text_paths) {
         writer.start_element("TextPath");
         writer.set_attribute("Self", format_object_ref(path.uid));
-        writer.set_attribute("ParentStory", story_reference(context, path.link.story));
+        writer.set_attribute("ParentStory", story_reference(context, "text path", path.uid, path.link.story));
         if (path.standard_effects) {
             writer.set_attribute("PathAlignment", "CenterPathAlignment");
             writer.set_attribute("TextAlignment", "BaselineTextAlignment");
@@ -226,8 +223,8 @@ void write_text_paths(const WriterContext& context, XmlWriter& writer, const Pag
         if (path.standard_effects) writer.set_attribute("PathSpacing", "0");
         writer.set_attribute("StartBracket", format_number(path.start_bracket));
         writer.set_attribute("EndBracket", format_number(path.end_bracket));
-        writer.set_attribute("PreviousTextFrame", frame_reference(context, path.link.previous_frame));
-        writer.set_attribute("NextTextFrame", frame_reference(context, path.link.next_frame));
+        writer.set_attribute("PreviousTextFrame", frame_reference(context, "text path", path.uid, path.link.previous_frame));
+        writer.set_attribute("NextTextFrame", frame_reference(context, "text path", path.uid, path.link.next_frame));
         writer.end_element();
     }
 }

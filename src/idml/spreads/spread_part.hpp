@@ -37,8 +37,8 @@ void write_grid_data_information(const WriterContext& context, XmlWriter& writer
 
 // PrimaryTextFrame of a master spread: "n" without a primary story, else
 // the first frame of that story on the spread; none when there is no such
-// frame.
-std::optional<std::string> primary_text_frame_ref(const Spread& spread);
+// frame or it is not written.
+std::optional<std::string> primary_text_frame_ref(const WriterContext& context, const Spread& spread);
 
 // The box of the pages' corners in spread coordinates; NaN never wins.
 std::optional<BoundingBox> pages_bounding_box(std::span<const Page> pages,

@@ -10,7 +10,7 @@
 #include "idml/spreads/spread_part.hpp"
 #include "idml/spreads/item_writer.hpp"
 #include "idml/spreads/later.hpp"
-#include "idml/spreads/written_links.hpp"
+#include "idml/object_refs.hpp"
 #include "idml/typed.hpp"
 #include "idml/ui/ui_colour.hpp"
 #include "idml/values/values.hpp"
@@ -115,7 +115,7 @@ void write_spread_attributes(const WriterContext& context, XmlWriter& writer,
         if (!writer.has_pending_attribute(name)) writer.set_attribute(name, value);
     }
     if (master && context.document.version_major > 7) {
-        if (auto frame = primary_text_frame_ref(spread)) writer.set_attribute("PrimaryTextFrame", *frame);
+        if (auto frame = primary_text_frame_ref(context, spread)) writer.set_attribute("PrimaryTextFrame", *frame);
     }
 }
 
@@ -201,26 +201,6 @@ Element section_descriptor(const PageSectionEntry& entry, std::uint32_t version_
     return descriptor;
 }
 
-std::string join_refs(const std::vector<std::uint32_t>& uids) {
-    std::string text;
-    for (std::uint32_t uid : uids) {
-        if (!text.empty()) text += ' ';
-        text += format_object_ref(uid);
-    }
-    return text;
-}
-
-std::string override_list_text(const std::vector<std::pair<std::uint32_t, std::uint32_t>>& pairs) {
-    std::string text;
-    for (const auto& [first, second] : pairs) {
-        if (!text.empty()) text += ' ';
-        text += format_object_ref(first);
-        text += ' ';
-        text += second == 0 ? "n" : format_object_ref(second);
-    }
-    return text;
-}
-
 void write_page_attributes(const WriterContext& context, XmlWriter& writer, const Page& page,
                            const std::string& name, std::optional<std::uint32_t> alternate) {
     const std::uint32_t major = context.document.version_major;
@@ -231,13 +211,21 @@ void write_page_attributes(const WriterContext& context, XmlWriter& writer, cons
                          format_number_list(std::array<double, 4>{top, left, bottom, right}));
     writer.set_attribute("ItemTransform", format_transform(page.transform));
     // A master spread left out as damaged is no master at all.
-    std::optional<std::uint32_t> master = page.applied_master;
-    if (master && !cached_master_spread_ids(context).contains(*master)) master.reset();
-    writer.set_attribute("AppliedMaster", format_object_ref(master));
+    writer.set_attribute("AppliedMaster",
+                         object_reference_or_none(context, Target::master_spread, page.applied_master,
+                                                  {"applied master not written", "page", page.uid, "master spread"}));
     writer.set_attribute("MasterPageTransform", format_transform(page.master_page_transform));
-    if (major > 7) writer.set_attribute("AppliedAlternateLayout", format_object_ref(alternate));
-    writer.set_attribute("TabOrder", join_refs(first_places(page.tab_order)));
-    writer.set_attribute("OverrideList", override_list_text(page.override_list));
+    if (major > 7) {
+        writer.set_attribute("AppliedAlternateLayout",
+                             object_reference_or_none(context, Target::section, alternate,
+                                                      {"alternate layout not written", "page", page.uid,
+                                                       "alternate layout of section"}));
+    }
+    writer.set_attribute("TabOrder", reference_list(context, Target::page_item, first_places(page.tab_order),
+                                                    {"tab order item not written", "page", page.uid, "tab order item"}));
+    writer.set_attribute("OverrideList",
+                         reference_pairs(context, Target::page_item, Target::page_item, page.override_list,
+                                         {"override not written", "page", page.uid, "override item"}));
     if (page.grid_starting_point == 0u) writer.set_attribute("GridStartingPoint", "TopOutside");
     if (page.grid_starting_point == 4u) writer.set_attribute("GridStartingPoint", "CenterVertical");
     if (page.use_master_grid) writer.set_attribute("UseMasterGrid", bool_text(*page.use_master_grid));
@@ -390,7 +378,7 @@ std::optional<BoundingBox> pages_bounding_box(std::span<const Page> pages,
     return box;
 }
 
-std::optional<std::string> primary_text_frame_ref(const Spread& spread) {
+std::optional<std::string> primary_text_frame_ref(const WriterContext& context, const Spread& spread) {
     if (!spread.primary_text_story) return "n";
     const std::uint32_t story = *spread.primary_text_story;
     std::vector<const PageItem*> stack;
@@ -400,7 +388,9 @@ std::optional<std::string> primary_text_frame_ref(const Spread& spread) {
         stack.pop_back();
         if (const TextFrame* frame = item->text_frame()) {
             if (frame->link.story == story && !frame->link.previous_frame) {
-                return format_object_ref(item->uid);
+                return object_reference(context, Target::page_item, item->uid,
+                                        {"primary text frame not written", "master spread", spread.uid,
+                                         "primary text frame"});
             }
         }
         for (auto it = item->children.rbegin(); it != item->children.rend(); ++it) {

@@ -6,6 +6,7 @@
 #include "idml/context.hpp"
 #include "idml/designmap/families.hpp"
 #include "idml/format.hpp"
+#include "idml/object_refs.hpp"
 #include "idml/stories/content.hpp"
 #include "idml/stories/endnote_ranges.hpp"
 #include "idml/stories/inline_lookups.hpp"
@@ -443,7 +444,9 @@ bool write_footnote_or_endnote(ContentWalk& walk, std::uint64_t position) {
         walk.prepare_element();
         walk.writer.write_empty_element(
             "Endnote", {{"Self", format_object_ref(endnote->second.uid)},
-                        {"EndnoteTextRange", format_object_ref(endnote->second.endnote_uid)}});
+                        {"EndnoteTextRange",
+                         reference_if_in(written_endnotes(walk.context).ranges, endnote->second.endnote_uid)
+                             .value_or("n")}});
         return true;
     }
     const auto footnote = story.footnotes.find(position);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "idml/format.hpp"
+#include "idml/object_refs.hpp"
 #include "idml/stories/changes.hpp"
 #include "idml/stories/inline_steps.hpp"
 #include "idml/stories/walk.hpp"
@@ -153,7 +154,9 @@ void walk_endnote_range(ContentWalk& walk, std::uint64_t position) {
     walk.open_character_range();
     walk.writer.start_element("EndnoteRange");
     walk.writer.set_attribute("Self", format_object_ref(found->uid));
-    walk.writer.set_attribute("SourceEndnote", format_object_ref(found->endnote_uid));
+    walk.writer.set_attribute(
+        "SourceEndnote",
+        reference_if_in(written_endnotes(walk.context).endnotes, found->endnote_uid).value_or("n"));
     walk.endnote_range_end = position + found->length;
     walk.endnote_range_began = position;
 }

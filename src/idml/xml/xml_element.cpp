@@ -3,6 +3,7 @@
 #include "idml/format.hpp"
 #include "idml/lookup.hpp"
 #include "idml/names.hpp"
+#include "idml/object_refs.hpp"
 #include "model/document.hpp"
 #include "text.hpp"
 
@@ -12,8 +13,9 @@ void write_xml_element(XmlWriter& writer, const XmlElement& element, const UidSe
     writer.start_element("XMLElement");
     writer.set_attribute("Self", element.self_id);
     writer.set_attribute("MarkupTag", "XMLTag/" + escape_name(element.tag));
-    if (element.content && written.contains(element.content->uid)) {
-        writer.set_attribute("XMLContent", format_object_ref(element.content->uid));
+    // Content not written was warned of once, when the context was made.
+    if (auto content = element.content ? reference_if_in(written, element.content->uid) : std::nullopt) {
+        writer.set_attribute("XMLContent", *content);
     }
     for (const auto& [name, value] : element.attributes) {
         // The attribute's Self keeps its name unescaped.

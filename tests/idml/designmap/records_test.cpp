@@ -293,7 +293,7 @@ TEST(AssignmentAndArticleWriterTest, TemplateCopiesAndWrittenMembers) {
               "\t<ArticleMember Self=\"u90ArticleMember0\" ItemRef=\"u7\" />\n"
               "</Article>\n"
               "<Article Self=\"u91\" Name=\"Empty\" ArticleExportStatus=\"true\" />");
-    EXPECT_EQ(w.warnings, std::vector<std::string>{"article 144: member 5 left out: not written"});
+    EXPECT_EQ(w.warnings, std::vector<std::string>{"article 144: member 5 is not written; left out"});
 }
 
 }  // namespace

@@ -13,6 +13,9 @@ namespace {
 using namespace fixture::designmap;
 using fixture::document_of_version;
 
+// The page that page destinations name unless a test says otherwise.
+constexpr std::uint32_t kDestinationPage = 0x30;
+
 HyperlinkDestination destination(DestinationKind kind, std::uint32_t uid, std::string name,
                                  std::optional<std::uint32_t> key = std::nullopt) {
     HyperlinkDestination d;
@@ -20,7 +23,20 @@ HyperlinkDestination destination(DestinationKind kind, std::uint32_t uid, std::s
     d.uid = uid;
     d.name = std::move(name);
     d.unique_key = key;
+    if (kind == DestinationKind::DocumentPage) d.page_uid = kDestinationPage;
     return d;
+}
+
+// A spread holding the pages, so that page destinations may name them.
+void place_pages(Document& document, std::initializer_list<std::uint32_t> uids) {
+    Spread spread;
+    spread.uid = 0x600 + static_cast<std::uint32_t>(document.spreads.size());
+    for (const std::uint32_t uid : uids) {
+        Page page;
+        page.uid = uid;
+        spread.pages.push_back(page);
+    }
+    document.spreads.push_back(std::move(spread));
 }
 
 // A story whose text holds the destination, as the story reader keeps it.
@@ -88,12 +104,19 @@ TEST(HyperlinkDestinationWriterTest, PageUrlAndExternalDestinations) {
     fit.document_file_name = "x.indd";
     fit.view_setting = 1;
     HyperlinkDestination text = destination(DestinationKind::Text, 0x15, "T");
+    // Its page is not written: it is left out.
+    HyperlinkDestination lost = destination(DestinationKind::DocumentPage, 0x16, "Lost");
+    lost.page_uid = 0x99;
     // Stored order: external, URL, page: written by group, then key.
-    document.hyperlink_destinations = {named, fit, url, text, page, out_of_range};
+    document.hyperlink_destinations = {named, fit, url, text, lost, page, out_of_range};
     place_in_story(document, text);
-    EXPECT_EQ(write_into_document(document, write_family).xml,
+    place_pages(document, {kDestinationPage, 0xAB});
+    const auto written = write_into_document(document, write_family);
+    EXPECT_EQ(written.warnings,
+              std::vector<std::string>{"hyperlink destination 22: page 153 is not written; left out"});
+    EXPECT_EQ(written.xml,
               "<HyperlinkPageDestination Self=\"HyperlinkPageDestination/Q\" Name=\"Q\" "
-              "NameManually=\"true\" DestinationPage=\"u0\" ViewSetting=\"FitWindow\" Hidden=\"true\" />\n"
+              "NameManually=\"true\" DestinationPage=\"u30\" ViewSetting=\"FitWindow\" Hidden=\"true\" />\n"
               "<HyperlinkPageDestination Self=\"HyperlinkPageDestination/P%3a1\" Name=\"P:1\" "
               "NameManually=\"true\" DestinationPage=\"uab\" ViewSetting=\"Fixed\" ViewPercentage=\"150\" "
               "Hidden=\"false\" DestinationUniqueKey=\"7\">\n"
@@ -155,6 +178,7 @@ TEST(HyperlinkWriterTest, DestinationResolutionAndSources) {
                                            destination(DestinationKind::Url, 0x12, "C", 1), text,
                                            destination(DestinationKind::Text, 0x14, "X", 5)};
         place_in_story(document, text);
+        place_pages(document, {kDestinationPage});
         place_item(document, 0x700);
         add_item_source(document, 0x31, 0x700);
         add_item_source(document, 0x32, 0x701);  // its item is not in the package
@@ -221,6 +245,7 @@ Document bookmark_document(const std::vector<std::pair<std::uint32_t, std::vecto
                            std::vector<std::uint32_t> top) {
     Document document = document_of_version(16);
     document.hyperlink_destinations = {destination(DestinationKind::DocumentPage, 0x10, "P")};
+    place_pages(document, {kDestinationPage});
     for (const auto& [uid, children] : tree) {
         Bookmark b;
         b.uid = uid;
@@ -273,6 +298,10 @@ TEST(BookmarkWriterTest, TreesCyclesAndDestinations) {
     // top-level bookmark keeps none, so that it is not left to its child.
     Document cycle = bookmark_document({{1, {2}}, {2, {1}}}, {1});
     cycle.bookmarks[1].parent_uid = 0;
+    Document page_not_written = bookmark_document({{1, {}}, {2, {}}}, {1, 2});
+    page_not_written.hyperlink_destinations.push_back(destination(DestinationKind::DocumentPage, 0x21, "Gone"));
+    page_not_written.hyperlink_destinations.back().page_uid = 0x99;
+    page_not_written.bookmarks[1].destination_uid = 0x21;
     Case cases[] = {
         {"tree", bookmark_document({{1, {2, 3}}, {2, {4}}, {3, {}}, {4, {}}, {5, {}}}, {1, 5}),
          "1 .2 ..4 .3 5"},
@@ -287,6 +316,8 @@ TEST(BookmarkWriterTest, TreesCyclesAndDestinations) {
         {"missing destination drops the subtree", std::move(missing_destination), "3"},
         {"paragraph destination in no story", std::move(text_destination), "2"},
         {"paragraph destination in a story", std::move(placed_text), "1"},
+        {"page destination whose page is not written", std::move(page_not_written), "2",
+         {"hyperlink destination 33: page 153 is not written; left out"}},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -314,7 +345,7 @@ TEST(BookmarkWriterTest, DepthLimitAndSelfCycle) {
     EXPECT_EQ(self.warnings, (std::vector<std::string>{"bookmark 1 is listed more than once; left out",
                                                        "bookmark 1 is listed more than once; left out"}));
     EXPECT_EQ(self.xml, "<HyperlinkPageDestination Self=\"HyperlinkPageDestination/P\" Name=\"P\" "
-                        "NameManually=\"true\" DestinationPage=\"u0\" ViewSetting=\"Fixed\" Hidden=\"false\" />\n"
+                        "NameManually=\"true\" DestinationPage=\"u30\" ViewSetting=\"Fixed\" Hidden=\"false\" />\n"
                         "<Bookmark Self=\"u1\" Name=\"b1\" Destination=\"HyperlinkPageDestination/P\" />");
 }
 

@@ -101,10 +101,13 @@ TEST(BehaviourWriterTest, EveryKindFromDataChunkToElement) {
              "GotoPreviousStateBehavior Self=\"u50\" AssociatedMultiStateObject=\"u60\" LoopsToNextOrPrevious=\"true\"", ""},
             {0x1562C, w().u32(0x70).u32(0).u32(2).take(),
              "MovieBehavior Self=\"u50\" MovieItem=\"u70\" NavigationPointID=\"2\" Operation=\"Play\"", ""},
-            {0x1562C, w().u32(0x71).u32(0).take(), "MovieBehavior Self=\"u50\" Operation=\"Play\"", ""},
+            // Media not written are left out.
+            {0x1562C, w().u32(0x71).u32(0).take(), "MovieBehavior Self=\"u50\" Operation=\"Play\"", "",
+             "behaviour 80: movie 113 is not written; left out"},
             {0x156F4, w().u32(0x70).u32(1).zeros(12).take(),
              "SoundBehavior Self=\"u50\" SoundItem=\"u70\" Operation=\"Stop\"", ""},
-            {0x156F4, w().u32(0x71).u32(0).zeros(12).take(), "SoundBehavior Self=\"u50\" Operation=\"Play\"", ""},
+            {0x156F4, w().u32(0x71).u32(0).zeros(12).take(), "SoundBehavior Self=\"u50\" Operation=\"Play\"", "",
+             "behaviour 80: sound 113 is not written; left out"},
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.element);

@@ -32,8 +32,12 @@ Written timing_of(const Document& document, const TimingSettings& timing) {
     });
 }
 
+// The document holds motion preset 0x90.
 Written animation_of(const AnimationSettings& animation) {
-    const Document document = fixture::document_of_version(16);
+    Document document = fixture::document_of_version(16);
+    MotionPreset preset;
+    preset.uid = 0x90;
+    document.motion_presets.push_back(preset);
     return write_into_document(document, [&](const WriterContext& c, XmlWriter& w) {
         write_animation_settings(c, w, 9, animation);
     });
@@ -82,8 +86,8 @@ TEST(TimingSettingWriterTest, FilterKeepsNumbersAndRanges) {
                                      group_xml(g2, "", target(g2, "42", "", "0")) +
                                      group_xml(g3, "1", target(g3, "40", "", "0"))));
     EXPECT_EQ(w.warnings, (std::vector<std::string>{
-                              "timing target 65 of \"u7\" is not written; left out",
-                              "timing target 65 of \"u7\" is not written; left out",
+                              "u7: timing target 65 is not written; left out",
+                              "u7: timing target 65 is not written; left out",
                               "u7: trigger code 2 is not known; TriggerEvent left out",
                               g1 + ": Plays 0 left out",
                               g1 + "i40: DelaySeconds 60.5 left out",
@@ -109,7 +113,7 @@ TEST(TimingSettingWriterTest, RepeatedTargetOfAGroupIsWrittenOnce) {
                                  group_xml(g0, "1", target(g0, "40", "0", "0") + target(g0, "42", "0", "1")) +
                                      group_xml(g1, "1", target(g1, "40", "0", "0"))));
     const std::vector<std::string> warnings = {"timing target 64 is listed more than once; left out",
-                                               "timing target 65 of \"u7\" is not written; left out",
+                                               "u7: timing target 65 is not written; left out",
                                                "timing target 65 is listed more than once; left out"};
     EXPECT_EQ(w.warnings, warnings);
 }
@@ -190,6 +194,13 @@ TEST(AnimationSettingWriterTest, DefaultsRangesAndPaths) {
               "\t\t</ScaleXArray>\n"
               "\t</Properties>\n"
               "</AnimationSetting>");
+
+    // A preset that designmap.xml does not write is not named.
+    AnimationSettings unknown = plain;
+    unknown.preset = 0x91;
+    const Written u = animation_of(unknown);
+    EXPECT_EQ(u.xml.find("Preset"), std::string::npos) << u.xml;
+    EXPECT_EQ(u.warnings, std::vector<std::string>{"item 9: motion preset 145 is not written; left out"});
 
     AnimationSettings points = plain;
     points.motion_path_points = {{5, 6}, {7, 8}};

@@ -38,10 +38,12 @@ std::pair<std::string, Attributes> start_tag(const std::string& xml, std::size_t
     return tag;
 }
 
-// The document holds layer 0x30, on which item_of puts every item.
+// The document holds layer 0x30, on which item_of puts every item, and a
+// spread holding the item, so that the package writes it and its members.
 Written write_item(const Document& document, const PageItem& item, bool member = false) {
     Document layered = document;
     layered.layers.emplace_back().uid = 0x30;
+    layered.spreads.emplace_back().items.push_back(item);
     return write_in_element(layered, "Root", [&](const WriterContext& context, XmlWriter& writer) {
         write_page_item(context, writer, item, member, kIdentityTransform);
     });

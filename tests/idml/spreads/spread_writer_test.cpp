@@ -225,12 +225,25 @@ TEST(SpreadWriterTest, SpreadAttributeTables) {
     }
 }
 
-// An item listed again in a page's tab order keeps its first place.
-TEST(SpreadWriterTest, TabOrderNamesEachItemOnce) {
+// An item listed again in a page's tab order keeps its first place. The
+// tab order names only items the package writes, and the override list
+// only pairs whose two sides it writes (a second side of none is "n").
+TEST(SpreadWriterTest, PageListsNameWrittenItemsOnce) {
     Spread spread = two_page_spread();
-    spread.pages[0].tab_order = {0xf5, 0xf6, 0xf5, 0xf6, 0xf7};
-    const std::string xml = write(document_of_version(16), spread, false);
+    spread.items = {spread_rectangle(0xf5), spread_rectangle(0xf6), spread_rectangle(0xf7)};
+    spread.pages[0].tab_order = {0xf5, 0xf6, 0xf5, 0x99, 0xf6, 0xf7};
+    spread.pages[0].override_list = {{0xf5, 0xf6}, {0xf6, 0x98}, {0x97, 0xf7}, {0xf7, 0}};
+    Document document = document_with_masters(16);
+    document.spreads = {spread};
+    const WriterContext context(document, "doc.indd");
+    std::uint64_t counter = 0;
+    const std::string xml = write_spread_xml(context, spread, false, counter, std::vector<std::string>{"A", "B"});
     EXPECT_EQ(attribute(xml, "Page", "TabOrder"), "uf5 uf6 uf7");
+    EXPECT_EQ(attribute(xml, "Page", "OverrideList"), "uf5 uf6 uf7 n");
+    EXPECT_EQ(context.warnings.lines(),
+              (std::vector<std::string>{"page 224: tab order item 153 is not written; left out",
+                                        "page 224: override item 152 is not written; left out",
+                                        "page 224: override item 151 is not written; left out"}));
 }
 
 TEST(SpreadWriterTest, PageNamesPastTheListAndTheCounter) {
@@ -271,8 +284,12 @@ TEST(SpreadWriterTest, MasterDefaultsAndPrimaryTextFrame) {
         group.children.push_back(frame);
     }
     spread.items = {group};
+    // Not named while the document does not hold (so the package does not write) the frame.
     EXPECT_EQ(attribute(write(document_with_masters(8), spread, true), "MasterSpread", "PrimaryTextFrame"),
-              "u62");
+              "(absent)");
+    Document document = document_with_masters(8);
+    document.master_spreads[0] = spread;
+    EXPECT_EQ(attribute(write(document, spread, true), "MasterSpread", "PrimaryTextFrame"), "u62");
 }
 
 TEST(SpreadWriterTest, SectionDescriptors) {

@@ -1,5 +1,5 @@
 // References of page items and guides name only what the package writes: a
-// neighbouring frame that is not written becomes "n", and an item on a
+// neighbouring frame that is not written becomes "n", with a warning, and an item on a
 // layer that is not written stands on the first written layer.
 #include <gtest/gtest.h>
 
@@ -24,9 +24,10 @@ TEST(WrittenLinks, NeighbourLeftOutAsListedAgainBecomesNone) {
     const fixture::links::Conversion converted =
         fixture::links::convert(fixture::links::frame_listed_again());
     ASSERT_TRUE(converted.document) << fixture::error_text(converted.document);
-    ASSERT_EQ(converted.warnings.size(), 2u);
+    ASSERT_EQ(converted.warnings.size(), 3u);
     EXPECT_TRUE(converted.warnings[0].starts_with("spread 20 left out: ")) << converted.warnings[0];
     EXPECT_EQ(converted.warnings[1], "item 100 is listed more than once; left out");
+    EXPECT_EQ(converted.warnings[2], "item 103: frame 100 is not written; left out");
     const std::string& spread = converted.parts.at("Spreads/Spread_u2.xml");
     EXPECT_EQ(occurrences(spread, "Self=\"u64\""), 0u);
     EXPECT_EQ(occurrences(spread, "Self=\"u67\" ParentStory=\"u50\" PreviousTextFrame=\"n\" "

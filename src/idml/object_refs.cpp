@@ -1,0 +1,194 @@
+#include "idml/object_refs.hpp"
+
+#include "idml/format.hpp"
+#include "idml/lookup.hpp"
+#include "idml/spreads/item_writer.hpp"
+#include "idml/spreads/pages.hpp"
+#include "model/document.hpp"
+#include "model/items/document_items.hpp"
+
+namespace quib {
+
+// What the package writes, per kind, and the state of the layer references.
+struct WrittenObjects {
+    std::array<std::optional<UidSet>, kTargetKinds> sets;
+    std::optional<std::uint32_t> first_layer;  // of the layers written
+    bool layer_warned = false;                  // one warning per document
+};
+
+namespace {
+
+WrittenObjects& state_of(const WriterContext& context) {
+    if (!context.written_objects) context.written_objects = std::make_shared<WrittenObjects>();
+    return *context.written_objects;
+}
+
+UidSet build_written(const WriterContext& context, Target target, WrittenObjects& state) {
+    const Document& document = context.document;
+    UidSet ids;
+    switch (target) {
+        case Target::page_item:
+            // The placed graphics and media that items hold are page items of the package too.
+            for_each_document_item(
+                document,
+                [&](const PageItem& item) {
+                    ids.insert(item.uid);
+                    for (const PlacedGraphic& graphic : item.graphics) ids.insert(graphic.uid);
+                    for (const MediaItem& media : item.media) ids.insert(media.uid);
+                },
+                writes_form_state);
+            break;
+        case Target::story:
+            for (const Story& story : document.stories) ids.insert(story.uid);
+            if (document.xml_story) ids.insert(document.xml_story->uid);
+            break;
+        case Target::layer:
+            for (const Layer& layer : document.layers) {
+                if (layer.first_in_list) continue;
+                ids.insert(layer.uid);
+                if (!state.first_layer) state.first_layer = layer.uid;
+            }
+            break;
+        case Target::page:
+            for (const Spread& spread : document.spreads) {
+                for (const Page& page : spread.pages) ids.insert(page.uid);
+            }
+            for (const Spread& spread : document.master_spreads) {
+                for (const Page& page : spread.pages) ids.insert(page.uid);
+            }
+            break;
+        case Target::master_spread: return cached_master_spread_ids(context);
+        case Target::section:
+            for (const SectionPageRange& range : section_page_ranges(document)) {
+                if (range.section) ids.insert(range.section->uid);
+            }
+            break;
+        case Target::motion_preset:
+            for (const MotionPreset& preset : document.motion_presets) ids.insert(preset.uid);
+            break;
+        case Target::media_item: return cached_written_item_ids(context);
+        case Target::timing_target: return collect_timing_target_ids(context);
+        case Target::xml_content: return cached_xml_content_ids(context);
+        case Target::cross_reference_format:
+            for (const auto& [uid, format] : document.cross_reference_formats) ids.insert(uid);
+            break;
+    }
+    return ids;
+}
+
+const UidSet& written_in(const WriterContext& context, Target target, WrittenObjects& state) {
+    std::optional<UidSet>& set = state.sets[static_cast<std::size_t>(target)];
+    if (!set) set.emplace(build_written(context, target, state));
+    return *set;
+}
+
+void warn_not_written(const WriterContext& context, const ReferenceSite& site, std::uint32_t uid) {
+    if (site.kind.empty()) return;
+    push_writer_warning(context, site.kind, [&] { return not_written_text(site, uid); });
+}
+
+}  // namespace
+
+const UidSet& written_objects(const WriterContext& context, Target target) {
+    return written_in(context, target, state_of(context));
+}
+
+std::string not_written_text(const ReferenceSite& site, std::uint32_t uid) {
+    std::string text(site.owner);
+    if (site.owner_uid) text.append(" ").append(std::to_string(*site.owner_uid));
+    text.append(": ").append(site.what).append(" ").append(std::to_string(uid));
+    text.append(" is not written; left out");
+    return text;
+}
+
+std::optional<std::string> reference_in(const WriterContext& context, const UidSet& written,
+                                        std::uint32_t uid, const ReferenceSite& site) {
+    if (written.contains(uid)) return format_object_ref(uid);
+    warn_not_written(context, site, uid);
+    return std::nullopt;
+}
+
+std::string object_reference_or_none(const WriterContext& context, Target target,
+                                     std::optional<std::uint32_t> uid, const ReferenceSite& site) {
+    if (!uid) return "n";
+    std::optional<std::string> reference = object_reference(context, target, *uid, site);
+    return reference ? std::move(*reference) : std::string("n");
+}
+
+std::string reference_list(const WriterContext& context, Target target,
+                           std::span<const std::uint32_t> uids, const ReferenceSite& site) {
+    const UidSet& written = written_objects(context, target);
+    std::string text;
+    for (const std::uint32_t uid : uids) {
+        if (!written.contains(uid)) {
+            warn_not_written(context, site, uid);
+            continue;
+        }
+        if (!text.empty()) text += ' ';
+        text += format_object_ref(uid);
+    }
+    return text;
+}
+
+std::string reference_pairs(const WriterContext& context, Target first, Target second,
+                            std::span<const std::pair<std::uint32_t, std::uint32_t>> pairs,
+                            const ReferenceSite& site) {
+    const UidSet& first_written = written_objects(context, first);
+    const UidSet& second_written = written_objects(context, second);
+    std::string text;
+    for (const auto& [one, other] : pairs) {
+        const bool both = first_written.contains(one) && (other == 0 || second_written.contains(other));
+        if (!both) {
+            warn_not_written(context, site, first_written.contains(one) ? other : one);
+            continue;
+        }
+        if (!text.empty()) text += ' ';
+        text += format_object_ref(one);
+        text += ' ';
+        text += other == 0 ? "n" : format_object_ref(other);
+    }
+    return text;
+}
+
+std::optional<std::string> reference_if_written(const WriterContext& context, Target target,
+                                                std::uint32_t uid) {
+    return reference_if_in(written_objects(context, target), uid);
+}
+
+std::optional<std::string> reference_if_in(const UidSet& written, std::uint32_t uid) {
+    if (!written.contains(uid)) return std::nullopt;
+    return format_object_ref(uid);
+}
+
+std::string story_reference(const WriterContext& context, std::string_view owner,
+                            std::uint32_t owner_uid, std::optional<std::uint32_t> story) {
+    // A story named but not written is another object, of which the reader
+    // warned once for all its frames.
+    return object_reference_or_none(context, Target::story, story, {"", owner, owner_uid, "story"});
+}
+
+std::string frame_reference(const WriterContext& context, std::string_view owner,
+                            std::uint32_t owner_uid, std::optional<std::uint32_t> frame) {
+    return object_reference_or_none(context, Target::page_item, frame,
+                                    {"neighbour frame not written", owner, owner_uid, "frame"});
+}
+
+std::optional<std::string> layer_reference(const WriterContext& context, std::uint32_t layer) {
+    WrittenObjects& state = state_of(context);
+    if (written_in(context, Target::layer, state).contains(layer)) return format_object_ref(layer);
+    if (!state.layer_warned) {
+        state.layer_warned = true;
+        // Layer 0 is no layer: the warning names the UID only of a real one.
+        const std::string moved = std::to_string(state.first_layer.value_or(0));
+        push_writer_warning(
+            context, !state.first_layer ? std::string("no layer is written; references to layers are left out")
+                     : layer == 0 ? "an item is on no layer; items on no layer or on a layer not written name layer " + moved
+                                  : "layer " + std::to_string(layer) +
+                                        " is named but not written; references to it and to any other layer "
+                                        "not written name layer " + moved);
+    }
+    if (!state.first_layer) return std::nullopt;
+    return format_object_ref(*state.first_layer);
+}
+
+}  // namespace quib

@@ -1,0 +1,107 @@
+// References from one object of the package to another, by UID. Every
+// writer makes them here: a reference names its target only when the
+// package writes that target, and what is not written is left out with a
+// counted warning. The sets of what is written are built once per package,
+// on first use, one per kind of target.
+//
+// A Self, and a Self built from it for an element's own children
+// ("u1f4TimingSetting1"), names the element itself and is no reference:
+// those are formatted in place with format_object_ref.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "idml/context.hpp"
+
+namespace quib {
+
+// The kinds of object a reference names, each with what the package writes of it.
+enum class Target : std::uint8_t {
+    page_item,      // every page item with its graphics and media, in written form states too
+    story,          // the story parts and the XML story
+    layer,          // the Layer elements of designmap.xml
+    page,           // the pages of the spreads and master spreads
+    master_spread,  // the master spreads
+    section,        // the Section elements of designmap.xml
+    motion_preset,  // the MotionPreset elements of designmap.xml
+    media_item,     // the movies and sounds of the written page items
+    timing_target,  // page items, media items and buttons' behaviours
+    xml_content,    // what an XML element may hold: stories, page items, graphics, media
+    cross_reference_format,  // the CrossReferenceFormat elements of designmap.xml
+};
+inline constexpr std::size_t kTargetKinds = 11;
+
+// The UIDs of the kind that the package writes.
+const UidSet& written_objects(const WriterContext& context, Target target);
+
+// Where a reference is written, for the warning when its target is not:
+// "{owner} {owner_uid}: {what} {uid} is not written; left out", or
+// "{owner}: ..." without an owner UID. `kind` is the warning's kind, one
+// per site or family of sites; an empty kind warns nothing, for a site whose
+// targets not written were warned of once elsewhere.
+struct ReferenceSite {
+    std::string_view kind;
+    std::string_view owner;
+    std::optional<std::uint32_t> owner_uid;
+    std::string_view what;
+};
+
+std::string not_written_text(const ReferenceSite& site, std::uint32_t uid);
+
+// The reference to `uid` when it is in `written`; else nothing, with the
+// site's warning. `written` is a set the writer holds of its own (what a
+// part has written so far); the Target forms take the package's.
+std::optional<std::string> reference_in(const WriterContext& context, const UidSet& written,
+                                        std::uint32_t uid, const ReferenceSite& site);
+
+// One reference: its text when the package writes the target.
+inline std::optional<std::string> object_reference(const WriterContext& context, Target target,
+                                                   std::uint32_t uid, const ReferenceSite& site) {
+    return reference_in(context, written_objects(context, target), uid, site);
+}
+
+// One reference of an attribute that names nothing as "n": the target's
+// reference when it is written, else "n" (with the warning for a target
+// given but not written).
+std::string object_reference_or_none(const WriterContext& context, Target target,
+                                     std::optional<std::uint32_t> uid, const ReferenceSite& site);
+
+// A list of references joined by single spaces, of the targets written.
+std::string reference_list(const WriterContext& context, Target target,
+                           std::span<const std::uint32_t> uids, const ReferenceSite& site);
+
+// A list of pairs of references, "first second ...", of the pairs whose two
+// sides are written; a second side of 0 names nothing and is written "n".
+std::string reference_pairs(const WriterContext& context, Target first, Target second,
+                            std::span<const std::pair<std::uint32_t, std::uint32_t>> pairs,
+                            const ReferenceSite& site);
+
+// A reference whose target not written the site writes some other way and
+// warns of itself: the text when written, else nothing and no warning.
+std::optional<std::string> reference_if_written(const WriterContext& context, Target target,
+                                                std::uint32_t uid);
+// The same against a set the writer was handed (written_objects of a Target).
+std::optional<std::string> reference_if_in(const UidSet& written, std::uint32_t uid);
+
+// ParentStory of a frame or text path ("item", "text path"): the story
+// when the package writes it, else "n".
+std::string story_reference(const WriterContext& context, std::string_view owner,
+                            std::uint32_t owner_uid, std::optional<std::uint32_t> story);
+
+// PreviousTextFrame and NextTextFrame of a frame or text path: the frame
+// when the package writes it, else "n".
+std::string frame_reference(const WriterContext& context, std::string_view owner,
+                            std::uint32_t owner_uid, std::optional<std::uint32_t> frame);
+
+// A reference to a layer (ItemLayer, ActiveLayer): the layer when it is
+// written, else the first written layer; nothing when no layer is written.
+// The first reference that is moved or left out pushes the document's one
+// warning.
+std::optional<std::string> layer_reference(const WriterContext& context, std::uint32_t layer);
+
+}  // namespace quib
