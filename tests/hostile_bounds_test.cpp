@@ -22,6 +22,7 @@
 #include "hostile_chain_fixtures.hpp"
 #include "hostile_item_fixtures.hpp"
 #include "hostile_output_fixtures.hpp"
+#include "hostile_resource_fixtures.hpp"
 #include "indd_builder.hpp"
 #include "package_references.hpp"
 #include "run_quib.hpp"
@@ -32,6 +33,7 @@ namespace {
 namespace items = fixture::hostile_items;
 namespace output = fixture::hostile_output;
 namespace chains = fixture::hostile_chains;
+namespace resources = fixture::hostile_resources;
 
 constexpr std::size_t kMebibyte = std::size_t{1} << 20;
 
@@ -161,6 +163,20 @@ TEST(HostileBoundsTest, EveryShapeEndsWithinTheCeilingOrFailsLeavingNothing) {
          [] { return chains::cell_style_chain(4000, 40, 40); }, Ends::written, 0},
         {"a table applying the deepest of 4,000 table styles in one chain",
          [] { return chains::table_style_chain(4000, 40, 40); }, Ends::written, 0},
+        // Resources that name a long name in the resource parts themselves,
+        // each hundreds of times past the ceiling if written whole.
+        {"gradient stops naming a colour of 60,000 quotation marks",
+         [] { return resources::gradient_stops(2, 3000); }, Ends::past_ceiling, 0},
+        {"colour groups listing that colour", [] { return resources::colour_groups(2000); }, Ends::past_ceiling,
+         0},
+        {"colour-group entries naming 100 tints of it",
+         [] { return resources::colour_group_entries(20000, 100); }, Ends::past_ceiling, 0},
+        {"mixed-ink members writing their group's lists, which name it",
+         [] { return resources::mixed_ink_members(300); }, Ends::past_ceiling, 0},
+        {"composite-font entries of a family of 60,000 quotation marks",
+         [] { return resources::composite_font_entries(1000); }, Ends::past_ceiling, 0},
+        {"bullets naming a family of 60,000 ampersands",
+         [] { return resources::bullets_of_a_long_family(5000); }, Ends::past_ceiling, 0},
     };
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(shape.label);

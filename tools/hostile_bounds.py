@@ -46,6 +46,9 @@ long_text_variable_text""".split()
 # BasedOn chains used by many objects.
 SHAPES += """object_style_chain_1000 object_style_chain_2000 cell_style_chain_4000 cell_style_chain_20000
 table_style_chain_20000""".split()
+# Resources that name one long name in the resource parts themselves.
+SHAPES += """gradient_stops_3x60000 gradient_stops_2x50000 colour_groups_40000 colour_group_entries_500000
+mixed_ink_members_3000 composite_font_entries_28000 bullets_of_a_long_family_175000""".split()
 
 MIB = 1 << 20
 MAX_CPU, MAX_PEAK, MAX_LINES = 2.0, 512 * MIB, 250

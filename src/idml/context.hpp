@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "idml/names.hpp"
-#include "idml/package/ceiling.hpp"
+#include "idml/archive/ceiling.hpp"
 #include "idml/spreads/pages.hpp"
 #include "idml/values/values.hpp"
 #include "model/prefs/anchored.hpp"
@@ -101,8 +101,8 @@ struct WriterContext {
     // names; a style whose reference it cannot pay is named by the default.
     mutable ReferenceBudget reference_budget;
     // The package's bytes against its ceiling, set by the package writer
-    // for each rendering. Every part's XmlWriter counts on it; the long
-    // walks (page items, story text, table cells) end once it is passed.
+    // for each rendering. Every part's XmlWriter counts on it, and the
+    // bytes that pass it end the rendering wherever they are written.
     mutable PackageMeter meter;
     mutable WarningList warnings;
     // What uses of resources' names (swatches, fonts, languages, ...) may

@@ -4,7 +4,7 @@
 #include "convert.hpp"
 #include "expect_error.hpp"
 #include "hostile_fixtures.hpp"
-#include "idml/sink.hpp"
+#include "idml/archive/sink.hpp"
 #include "model/document.hpp"
 #include "model/reader.hpp"
 #include "model/resources.hpp"

@@ -9,6 +9,7 @@
 #include "hostile_item_fixtures.hpp"
 #include "hostile_name_fixtures.hpp"
 #include "hostile_output_fixtures.hpp"
+#include "hostile_resource_fixtures.hpp"
 #include "hostile_warning_fixtures.hpp"
 #include "nested_link_fixtures.hpp"
 
@@ -95,5 +96,14 @@ int main(int argc, char** argv) {
     write(folder + "/cell_style_chain_4000.indd", chains::cell_style_chain(4000));
     write(folder + "/cell_style_chain_20000.indd", chains::cell_style_chain(20000));
     write(folder + "/table_style_chain_20000.indd", chains::table_style_chain(20000));
+    // Resources that name one long name in the resource parts themselves.
+    namespace resources = quib::fixture::hostile_resources;
+    write(folder + "/gradient_stops_3x60000.indd", resources::gradient_stops(3, 60000));
+    write(folder + "/gradient_stops_2x50000.indd", resources::gradient_stops(2, 50000));
+    write(folder + "/colour_groups_40000.indd", resources::colour_groups(40000));
+    write(folder + "/colour_group_entries_500000.indd", resources::colour_group_entries(500000, 100));
+    write(folder + "/mixed_ink_members_3000.indd", resources::mixed_ink_members(3000));
+    write(folder + "/composite_font_entries_28000.indd", resources::composite_font_entries(28000));
+    write(folder + "/bullets_of_a_long_family_175000.indd", resources::bullets_of_a_long_family(175000));
     return 0;
 }

@@ -83,7 +83,7 @@ public:
 
     void write() {
         std::size_t i = 0;
-        while (i < pieces_.size() && !walk_.context.meter.passed()) i = write_paragraph_run(i);
+        while (i < pieces_.size()) i = write_paragraph_run(i);
         close_story_level(walk_, walk_.range_end, true);
     }
 

@@ -5,6 +5,7 @@
 #include "idml/format.hpp"
 #include "idml/values/values.hpp"
 #include "model/document.hpp"
+#include "model/seen_uids.hpp"
 #include "text.hpp"
 
 namespace quib {
@@ -18,12 +19,15 @@ constexpr std::uint32_t kShadeClass = 0x5533;
 
 // Positions count every member, those without a Self id too; a swatch in two
 // groups keeps the first. The position is hexadecimal, as the designmap's
-// ColorGroupSwatch Self ids are.
+// ColorGroupSwatch Self ids are. A swatch listed again is passed over before
+// its Self, which may be long, is looked up.
 std::unordered_map<std::string, std::string> build_group_swatches(const Document& document) {
     std::unordered_map<std::string, std::string> map;
+    SeenUids placed;
     for (const ColourGroup& group : document.colour_groups) {
         const std::string prefix = format_object_ref(group.uid) + "ColorGroupSwatch";
         for (std::size_t i = 0; i < group.swatches.size(); ++i) {
+            if (!placed.first_time(group.swatches[i])) continue;
             if (const std::string* self = self_id_of(document, group.swatches[i])) {
                 map.try_emplace(*self, prefix + hex(i));
             }

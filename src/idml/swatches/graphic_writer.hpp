@@ -74,13 +74,6 @@ void write_stroke_styles(XmlWriter& writer, const GraphicScope& scope);
 std::string write_graphic_part(const WriterContext& context,
                                const std::unordered_set<std::string>& used_swatches);
 
-// "Ink/" and the escaped display names with spaces as "%20", and the other
-// three lists of a mixed ink.
-std::vector<std::string> collect_ink_self_ids(const std::vector<const Ink*>& inks);
-std::vector<std::string> collect_ink_names_escaped(const std::vector<const Ink*>& inks);
-std::vector<std::string> collect_names_escaped(const std::vector<const Colour*>& colours);
-std::vector<std::string> collect_color_self_ids_escaped(const std::vector<const Colour*>& colours);
-
 // A number in the shortest form that reads back the same, never with an exponent.
 std::string format_plain_decimal(double value);
 
