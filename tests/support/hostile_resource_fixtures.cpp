@@ -1,6 +1,5 @@
 #include "hostile_resource_fixtures.hpp"
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -8,17 +7,13 @@
 #include "colour_fixtures.hpp"
 #include "font_fixtures.hpp"
 #include "hostile_name_fixtures.hpp"
-#include "model/styles/style.hpp"
-#include "style_fixtures.hpp"
+#include "hostile_output_fixtures.hpp"
 
 namespace quib::fixture::hostile_resources {
 
 namespace {
 
 constexpr ByteOrder kOrder = ByteOrder::Little;
-constexpr std::uint32_t kRootClass = 0xE01;
-constexpr std::uint32_t kParagraphRootGroup = 0x20;
-constexpr std::uint32_t kCharacterRootGroup = 0x21;
 constexpr std::uint32_t kLongColour = 0x1000;
 constexpr std::uint32_t kLongFamily = 0x1001;
 constexpr std::uint32_t kFirstRecord = 0x10000;
@@ -28,31 +23,9 @@ constexpr std::uint32_t kCompositeEntryClass = 0xCB03;
 constexpr std::uint32_t kBulletFontsChunk = 0x1A488;
 constexpr std::uint32_t kColourGroupOrderChunk = 0x1F61;
 
-std::uint32_t record_uid(std::size_t i) { return static_cast<std::uint32_t>(kFirstRecord + i); }
+using hostile_output::document_with_basics;
 
-// A document of the objects with the basics, the preference object given
-// the chunks `preferences` besides its own.
-ByteVec document_of(std::vector<ObjectSpec> objects, const std::vector<Chunk>& preferences = {}) {
-    styles::StyleObjects groups(kOrder);
-    groups.root_group(kParagraphRootGroup, kParagraphStyleRoot,
-                      {hostile_names::kBasicParagraphRoot, hostile_names::kBasicParagraphStyle});
-    groups.root_group(kCharacterRootGroup, kCharacterStyleRoot, {hostile_names::kBasicCharacterRoot});
-    for (ObjectSpec& object : groups.take()) objects.push_back(std::move(object));
-    for (hostile_names::ChunkObject& basic : hostile_names::document_basics()) {
-        if (basic.uid == hostile_names::kBasicPreferences) {
-            basic.chunks.insert(basic.chunks.end(), preferences.begin(), preferences.end());
-        }
-        objects.push_back({basic.uid, basic.class_id, chunk_run(kOrder, basic.chunks), {}});
-    }
-    objects.push_back(
-        {1, kRootClass, chunk_run(kOrder, {{0x301, counted(kOrder, hostile_names::basic_layer_list())}, {0x222, counted(kOrder, {})}}), {}});
-    std::sort(objects.begin(), objects.end(),
-              [](const ObjectSpec& a, const ObjectSpec& b) { return a.uid < b.uid; });
-    InddSpec spec;
-    spec.set_document(kOrder);
-    spec.objects = std::move(objects);
-    return build_indd(spec).bytes;
-}
+std::uint32_t record_uid(std::size_t i) { return static_cast<std::uint32_t>(kFirstRecord + i); }
 
 ObjectSpec long_colour() {
     return colour::colour_object(kOrder, kLongColour, {.name = std::string(60000, '"')});
@@ -77,7 +50,7 @@ ByteVec gradient_stops(std::size_t gradients, std::size_t stops) {
     for (std::size_t g = 0; g < gradients; ++g) {
         objects.push_back(colour::gradient_object(kOrder, record_uid(g), "G" + hostile_names::short_name(g), stop_list));
     }
-    return document_of(std::move(objects));
+    return document_with_basics(std::move(objects));
 }
 
 ByteVec colour_groups(std::size_t n) {
@@ -88,7 +61,7 @@ ByteVec colour_groups(std::size_t n) {
             colour::colour_group_object(kOrder, record_uid(g), "G" + hostile_names::short_name(g), {kLongColour}));
         order.push_back(record_uid(g));
     }
-    return document_of(std::move(objects), {{kColourGroupOrderChunk, counted(kOrder, order)}});
+    return document_with_basics(std::move(objects), {{kColourGroupOrderChunk, counted(kOrder, order)}});
 }
 
 ByteVec colour_group_entries(std::size_t entries, std::size_t tints) {
@@ -100,7 +73,7 @@ ByteVec colour_group_entries(std::size_t entries, std::size_t tints) {
     listed.reserve(entries);
     for (std::size_t e = 0; e < entries; ++e) listed.push_back(record_uid(e % tints));
     objects.push_back(colour::colour_group_object(kOrder, record_uid(tints), "Entries", listed));
-    return document_of(std::move(objects), {{kColourGroupOrderChunk, counted(kOrder, {record_uid(tints)})}});
+    return document_with_basics(std::move(objects), {{kColourGroupOrderChunk, counted(kOrder, {record_uid(tints)})}});
 }
 
 ByteVec mixed_ink_members(std::size_t n) {
@@ -120,7 +93,7 @@ ByteVec mixed_ink_members(std::size_t n) {
             {.name = "M" + hostile_names::short_name(m), .space_code = 9, .values = {0.5},
              .model = std::nullopt, .extra = {{colour::kParentTag, u32s(kOrder, {group})}}}));
     }
-    return document_of(std::move(objects));
+    return document_with_basics(std::move(objects));
 }
 
 ByteVec composite_font_entries(std::size_t n) {
@@ -139,7 +112,7 @@ ByteVec composite_font_entries(std::size_t n) {
     }
     objects.push_back(object_of(kOrder, record_uid(0), kCompositeFontClass,
                                 {{kCompositeFontClass, fonts::composite_font_record(kOrder, font)}}));
-    return document_of(std::move(objects));
+    return document_with_basics(std::move(objects));
 }
 
 ByteVec bullets_of_a_long_family(std::size_t n) {
@@ -148,7 +121,7 @@ ByteVec bullets_of_a_long_family(std::size_t n) {
     for (std::size_t b = 0; b < n; ++b) {
         bullets.u32(1).u32(0x2022).u32(kLongFamily).bytes(encode_string(kOrder, "", false)).u8(0);
     }
-    return document_of({long_family('&')}, {{kBulletFontsChunk, bullets.take()}});
+    return document_with_basics({long_family('&')}, {{kBulletFontsChunk, bullets.take()}});
 }
 
 }  // namespace quib::fixture::hostile_resources
