@@ -46,6 +46,10 @@ long_text_variable_text""".split()
 # BasedOn chains used by many objects.
 SHAPES += """object_style_chain_1000 object_style_chain_2000 cell_style_chain_4000 cell_style_chain_20000
 table_style_chain_20000""".split()
+# Many objects referring to one object's long data.
+SHAPES += """tints_of_long_colour_2000 tints_of_long_colour_10000 tints_of_long_colour_20000 master_columns
+master_columns_large referring_families referring_families_large long_section_strings
+long_master_prefix""".split()
 
 MIB = 1 << 20
 MAX_CPU, MAX_PEAK, MAX_LINES = 2.0, 512 * MIB, 250

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "hostile_chain_fixtures.hpp"
+#include "hostile_copy_fixtures.hpp"
 #include "hostile_fixtures.hpp"
 #include "hostile_item_fixtures.hpp"
 #include "hostile_name_fixtures.hpp"
@@ -95,5 +96,16 @@ int main(int argc, char** argv) {
     write(folder + "/cell_style_chain_4000.indd", chains::cell_style_chain(4000));
     write(folder + "/cell_style_chain_20000.indd", chains::cell_style_chain(20000));
     write(folder + "/table_style_chain_20000.indd", chains::table_style_chain(20000));
+    // Many objects referring to one object's long data.
+    namespace copies = quib::fixture::hostile_copies;
+    write(folder + "/tints_of_long_colour_2000.indd", copies::tints_of_a_long_named_colour(2000));
+    write(folder + "/tints_of_long_colour_10000.indd", copies::tints_of_a_long_named_colour(10000));
+    write(folder + "/tints_of_long_colour_20000.indd", copies::tints_of_a_long_named_colour(20000));
+    write(folder + "/master_columns.indd", copies::master_columns_on_many_pages(250000, 1000));
+    write(folder + "/master_columns_large.indd", copies::master_columns_on_many_pages(250000, 12000));
+    write(folder + "/referring_families.indd", copies::families_referring_to_a_long_named_family(1000, 1));
+    write(folder + "/referring_families_large.indd", copies::families_referring_to_a_long_named_family(1000, 7));
+    write(folder + "/long_section_strings.indd", copies::long_section_strings_over_many_pages(60000, 25000));
+    write(folder + "/long_master_prefix.indd", copies::master_of_many_pages_with_a_long_prefix(25500, 60000));
     return 0;
 }

@@ -120,9 +120,9 @@ void write_mixed_ink(XmlWriter& writer, const GraphicScope& scope, const MixedIn
             percentages += format_plain_decimal(value * 100);
         }
         writer.set_attribute("InkPercentages", percentages);
-        const std::string* base =
+        const SwatchSelfId* base =
             mixed.parent_uid ? self_id_of(scope.document, *mixed.parent_uid) : nullptr;
-        writer.set_attribute("BaseColor", base ? std::string_view(*base) : std::string_view("n"));
+        writer.set_attribute("BaseColor", base ? base->text() : std::string("n"));
     }
     writer.set_attribute("InkNameList", lists.ink_name_list);
     writer.set_attribute("MixedInkSpotColorNameList", lists.spot_colour_name_list);
