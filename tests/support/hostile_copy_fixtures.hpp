@@ -12,17 +12,19 @@
 namespace quib::fixture::hostile_copies {
 
 // One colour named by 60,000 quotation marks and n tints of it: about
-// 70 n + 120 KB bytes (n = 2,000: 0.26 MB; n = 20,000: 1.5 MB).
+// 82 n + 100 KB bytes (n = 2,000: 0.26 MB; n = 20,000: 1.7 MB).
 ByteVec tints_of_a_long_named_colour(std::size_t tints);
 
 // A master page with its margins and `positions` column positions, applied
 // by `pages` pages of one spread, which take both from it: about
-// 8 positions + 150 pages bytes (250,000 and 1,000: 2.2 MB).
+// 8 positions + 170 pages bytes (250,000 and 1,000: 2.3 MB; 250,000 and
+// 10,000: 3.8 MB).
 ByteVec master_columns_on_many_pages(std::size_t positions, std::size_t pages);
 
 // `families` families referring to one family whose name, native name and
 // `fonts` fonts' style, PostScript and full names are 65,000 letters: about
-// 130 KB (2 + 3 fonts) + 40 families bytes (1,000 and 1: 0.7 MB).
+// 240 KB + 210 KB fonts + 40 families bytes (1,000 and 2: 0.66 MB; 1,000
+// and 14: 3.1 MB).
 ByteVec families_referring_to_a_long_named_family(std::size_t families, std::size_t fonts);
 
 // One section from the first of `pages` pages, its prefix and marker

@@ -102,9 +102,9 @@ int main(int argc, char** argv) {
     write(folder + "/tints_of_long_colour_10000.indd", copies::tints_of_a_long_named_colour(10000));
     write(folder + "/tints_of_long_colour_20000.indd", copies::tints_of_a_long_named_colour(20000));
     write(folder + "/master_columns.indd", copies::master_columns_on_many_pages(250000, 1000));
-    write(folder + "/master_columns_large.indd", copies::master_columns_on_many_pages(250000, 12000));
-    write(folder + "/referring_families.indd", copies::families_referring_to_a_long_named_family(1000, 1));
-    write(folder + "/referring_families_large.indd", copies::families_referring_to_a_long_named_family(1000, 7));
+    write(folder + "/master_columns_large.indd", copies::master_columns_on_many_pages(250000, 10000));
+    write(folder + "/referring_families.indd", copies::families_referring_to_a_long_named_family(1000, 2));
+    write(folder + "/referring_families_large.indd", copies::families_referring_to_a_long_named_family(1000, 14));
     write(folder + "/long_section_strings.indd", copies::long_section_strings_over_many_pages(60000, 25000));
     write(folder + "/long_master_prefix.indd", copies::master_of_many_pages_with_a_long_prefix(25500, 60000));
     return 0;
