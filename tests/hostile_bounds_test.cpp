@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "hostile_chain_fixtures.hpp"
+#include "hostile_copy_fixtures.hpp"
 #include "hostile_item_fixtures.hpp"
 #include "hostile_output_fixtures.hpp"
 #include "hostile_resource_fixtures.hpp"
@@ -34,6 +35,7 @@ namespace items = fixture::hostile_items;
 namespace output = fixture::hostile_output;
 namespace chains = fixture::hostile_chains;
 namespace resources = fixture::hostile_resources;
+namespace copies = fixture::hostile_copies;
 
 constexpr std::size_t kMebibyte = std::size_t{1} << 20;
 
@@ -177,6 +179,17 @@ TEST(HostileBoundsTest, EveryShapeEndsWithinTheCeilingOrFailsLeavingNothing) {
          [] { return resources::composite_font_entries(1000); }, Ends::past_ceiling, 0},
         {"bullets naming a family of 60,000 ampersands",
          [] { return resources::bullets_of_a_long_family(5000); }, Ends::past_ceiling, 0},
+        // Many objects referring to one object's long data, which none copies.
+        {"300 tints of a colour named by 60,000 quotation marks",
+         [] { return copies::tints_of_a_long_named_colour(300); }, Ends::past_ceiling, 0},
+        {"a master's 20,000 column positions on 200 pages",
+         [] { return copies::master_columns_on_many_pages(20000, 200); }, Ends::written, 0},
+        {"100 families referring to one of 65,000-letter names",
+         [] { return copies::families_referring_to_a_long_named_family(100, 1); }, Ends::past_ceiling, 0},
+        {"a section's 2,000-letter prefix and marker over 2,000 pages",
+         [] { return copies::long_section_strings_over_many_pages(2000, 2000); }, Ends::written, 0},
+        {"a master of 2,500 pages named by 6,000 quotation marks",
+         [] { return copies::master_of_many_pages_with_a_long_prefix(2500, 6000); }, Ends::past_ceiling, 0},
     };
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(shape.label);

@@ -49,6 +49,10 @@ table_style_chain_20000""".split()
 # Resources that name one long name in the resource parts themselves.
 SHAPES += """gradient_stops_3x60000 gradient_stops_2x50000 colour_groups_40000 colour_group_entries_500000
 mixed_ink_members_3000 composite_font_entries_28000 bullets_of_a_long_family_175000""".split()
+# Many objects referring to one object's long data.
+SHAPES += """tints_of_long_colour_2000 tints_of_long_colour_10000 tints_of_long_colour_20000 master_columns
+master_columns_large referring_families referring_families_large long_section_strings
+long_master_prefix""".split()
 
 MIB = 1 << 20
 MAX_CPU, MAX_PEAK, MAX_LINES = 2.0, 512 * MIB, 250

@@ -35,20 +35,40 @@ struct Asked {
 };
 using AskedBytes = std::map<std::uint32_t, Asked>;
 
-void add_costly(CostlyNames& costly, std::uint32_t uid, std::string_view kind, std::string_view name) {
-    const std::size_t cost = written_reference_cost(name);
+void add_cost(CostlyNames& costly, std::uint32_t uid, std::string_view kind, std::size_t cost) {
     if (cost != 0) costly.try_emplace(uid, CostlyName{kind, cost});
+}
+
+void add_costly(CostlyNames& costly, std::uint32_t uid, std::string_view kind, std::string_view name) {
+    add_cost(costly, uid, kind, written_reference_cost(name));
+}
+
+// What a use of a tint's Self id costs, as written_reference_cost of its
+// name: its base's part weighed once for all the base's tints, then its own.
+std::size_t tint_reference_cost(std::unordered_map<const TintBase*, std::size_t>& weighed,
+                                const SwatchSelfId& id) {
+    const TintBase& base = *id.tint_base();
+    const std::size_t size = base.escaped_part.size() + id.own().size();
+    if (size <= kFreeReferenceNameBytes / kMaxWrittenBytesPerByte) return reference_name_cost(size);
+    const auto [found, fresh] = weighed.try_emplace(&base, 0);
+    if (fresh) found->second = written_value_bytes(base.escaped_part);
+    return reference_name_cost(found->second + written_value_bytes(id.own()));
 }
 
 // The resources a use of which costs bytes, each with what one use costs.
 CostlyNames find_costly_names(const Document& document) {
     CostlyNames costly;
+    std::unordered_map<const TintBase*, std::size_t> weighed_bases;
     for (const auto& [uid, id] : document.self_ids) {
-        add_costly(costly, uid, swatch_kind(id), name_after_kind(id));
+        if (id.tint_base()) {
+            add_cost(costly, uid, swatch_kind("Tint/"), tint_reference_cost(weighed_bases, id));
+        } else {
+            add_costly(costly, uid, swatch_kind(id.own()), name_after_kind(id.own()));
+        }
     }
     for (const auto& [uid, family] : document.font_families) {
         add_costly(costly, uid, name_use_kind::kFontFamily,
-                   make_font_name_value(document, family).text());
+                   make_font_name_value(document, *family).text());
     }
     for (const auto& [uid, name] : document.language_names) {
         add_costly(costly, uid, name_use_kind::kLanguage, make_language_value(name).text());

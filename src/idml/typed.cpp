@@ -105,7 +105,7 @@ TypedValue make_font_value(const WriterContext& context, const FontFamily& famil
 std::optional<std::string> swatch_self_id_by_uid(const Document& document, std::uint32_t uid) {
     const auto found = document.self_ids.find(uid);
     if (found == document.self_ids.end()) return std::nullopt;
-    return found->second;
+    return found->second.text();
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "hostile_chain_fixtures.hpp"
+#include "hostile_copy_fixtures.hpp"
 #include "hostile_fixtures.hpp"
 #include "hostile_item_fixtures.hpp"
 #include "hostile_name_fixtures.hpp"
@@ -105,5 +106,16 @@ int main(int argc, char** argv) {
     write(folder + "/mixed_ink_members_3000.indd", resources::mixed_ink_members(3000));
     write(folder + "/composite_font_entries_28000.indd", resources::composite_font_entries(28000));
     write(folder + "/bullets_of_a_long_family_175000.indd", resources::bullets_of_a_long_family(175000));
+    // Many objects referring to one object's long data.
+    namespace copies = quib::fixture::hostile_copies;
+    write(folder + "/tints_of_long_colour_2000.indd", copies::tints_of_a_long_named_colour(2000));
+    write(folder + "/tints_of_long_colour_10000.indd", copies::tints_of_a_long_named_colour(10000));
+    write(folder + "/tints_of_long_colour_20000.indd", copies::tints_of_a_long_named_colour(20000));
+    write(folder + "/master_columns.indd", copies::master_columns_on_many_pages(250000, 1000));
+    write(folder + "/master_columns_large.indd", copies::master_columns_on_many_pages(250000, 10000));
+    write(folder + "/referring_families.indd", copies::families_referring_to_a_long_named_family(1000, 2));
+    write(folder + "/referring_families_large.indd", copies::families_referring_to_a_long_named_family(1000, 14));
+    write(folder + "/long_section_strings.indd", copies::long_section_strings_over_many_pages(60000, 25000));
+    write(folder + "/long_master_prefix.indd", copies::master_of_many_pages_with_a_long_prefix(25500, 60000));
     return 0;
 }

@@ -79,7 +79,7 @@ std::optional<TypedValue> paid_use(const WriterContext& context, std::uint32_t u
 
 const FontFamily* font_family(const Document& document, std::uint32_t uid) {
     const auto found = document.font_families.find(uid);
-    return found == document.font_families.end() ? nullptr : &found->second;
+    return found == document.font_families.end() ? nullptr : &*found->second;
 }
 
 std::optional<TypedValue> stroke_type_reference(const WriterContext& context,
@@ -291,7 +291,7 @@ std::string_view name_after_kind(std::string_view reference) {
 std::optional<std::string> paid_swatch_self_id(const WriterContext& context, std::uint32_t uid) {
     const auto found = context.document.self_ids.find(uid);
     if (found == context.document.self_ids.end()) return std::nullopt;
-    const std::string& id = found->second;
+    const std::string id = found->second.text();
     if (!context.name_uses.pay(uid, name_after_kind(id), [&] { return swatch_kind(id); })) {
         return std::nullopt;
     }

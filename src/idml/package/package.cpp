@@ -131,16 +131,15 @@ void render_every_part(const WriterContext& context, std::string_view document_n
     parts.add(kBackingStoryPath, [&] { return write_backing_story_xml(context); });
     parts.add(kTagsPath, [&] { return write_tags_xml(context); });
 
-    const std::vector<std::string> names = page_names(document);
     std::uint64_t master_counter = 0;
     for (const Spread& spread : document.master_spreads) {
         parts.add(master_spread_part_path(spread.uid),
-                  [&] { return write_spread_xml(context, spread, true, master_counter, names); });
+                  [&] { return write_spread_xml(context, spread, true, master_counter); });
     }
     std::uint64_t page_counter = 0;
     for (const Spread& spread : document.spreads) {
         parts.add(spread_part_path(spread.uid),
-                  [&] { return write_spread_xml(context, spread, false, page_counter, names); });
+                  [&] { return write_spread_xml(context, spread, false, page_counter); });
     }
     for (const Story& story : document.stories) {
         parts.add(story_part_path(story.uid), [&] { return write_story_xml(context, story); });

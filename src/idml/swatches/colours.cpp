@@ -144,18 +144,19 @@ void write_colours(XmlWriter& writer, const GraphicScope& scope) {
 
 void write_tints(XmlWriter& writer, const GraphicScope& scope) {
     for (const Tint& tint : scope.document.tints) {
-        const std::string* base = self_id_of(scope.document, tint.base_uid);
+        const SwatchSelfId* base = self_id_of(scope.document, tint.base_uid);
+        const SwatchSelfId self = tint.self_id();
         writer.start_element("Tint");
-        writer.set_attribute("Self", tint.self_id);
+        writer.set_attribute("Self", self.text());
         writer.set_attribute("TintValue", format_number(tint.value));
-        writer.set_attribute("BaseColor", base ? std::string_view(*base) : std::string_view());
-        writer.set_attribute("Name", tint.name);
+        writer.set_attribute("BaseColor", base ? base->text() : std::string());
+        writer.set_attribute("Name", tint.name());
         writer.set_attribute("ColorOverride", override_name(tint.kind));
         if (const auto colour = scope.colours_by_uid.find(tint.base_uid);
             colour != scope.colours_by_uid.end()) {
             set_alternate(writer, *colour->second);
         }
-        set_group_reference(writer, scope, tint.self_id);
+        set_group_reference(writer, scope, self.key());
         set_element_defaults(writer, scope, "Tint");
         writer.end_element();
     }

@@ -21,15 +21,15 @@ constexpr std::uint32_t kShadeClass = 0x5533;
 // groups keeps the first. The position is hexadecimal, as the designmap's
 // ColorGroupSwatch Self ids are. A swatch listed again is passed over before
 // its Self, which may be long, is looked up.
-std::unordered_map<std::string, std::string> build_group_swatches(const Document& document) {
-    std::unordered_map<std::string, std::string> map;
+GroupSwatches build_group_swatches(const Document& document) {
+    GroupSwatches map;
     SeenUids placed;
     for (const ColourGroup& group : document.colour_groups) {
         const std::string prefix = format_object_ref(group.uid) + "ColorGroupSwatch";
         for (std::size_t i = 0; i < group.swatches.size(); ++i) {
             if (!placed.first_time(group.swatches[i])) continue;
-            if (const std::string* self = self_id_of(document, group.swatches[i])) {
-                map.try_emplace(*self, prefix + hex(i));
+            if (const SwatchSelfId* self = self_id_of(document, group.swatches[i])) {
+                map.try_emplace(self->key(), prefix + hex(i));
             }
         }
     }
@@ -92,14 +92,14 @@ GraphicScope::GraphicScope(const WriterContext& context_, const std::unordered_s
 
 std::string_view bool_text(bool value) { return value ? "true" : "false"; }
 
-const std::string* self_id_of(const Document& document, std::uint32_t uid) {
+const SwatchSelfId* self_id_of(const Document& document, std::uint32_t uid) {
     const auto it = document.self_ids.find(uid);
     return it == document.self_ids.end() ? nullptr : &it->second;
 }
 
-void set_group_reference(XmlWriter& writer, const GraphicScope& scope, std::string_view self_id) {
+void set_group_reference(XmlWriter& writer, const GraphicScope& scope, SwatchSelfKey self_id) {
     if (!scope.group_references) return;
-    const auto it = scope.group_swatches.find(std::string(self_id));
+    const auto it = scope.group_swatches.find(self_id);
     writer.set_attribute("SwatchColorGroupReference",
                          it == scope.group_swatches.end() ? "n" : std::string_view(it->second));
 }

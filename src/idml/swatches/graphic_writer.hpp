@@ -18,6 +18,8 @@ namespace quib {
 
 struct Document;
 
+using GroupSwatches = std::unordered_map<SwatchSelfKey, std::string, SwatchSelfKeyHash>;
+
 // What every element writer of the part reads: the document, the swatches
 // the other parts use, and the maps built once for the call.
 struct GraphicScope {
@@ -27,7 +29,7 @@ struct GraphicScope {
     const Document& document;
     const std::unordered_set<std::string>& used_swatches;
     // A swatch's Self id to the Self id of its ColorGroupSwatch.
-    std::unordered_map<std::string, std::string> group_swatches;
+    GroupSwatches group_swatches;
     // UIDs that page-item defaults, gradient stops and tints refer to.
     UidSet referenced_gradients;
     UidSet referenced_colours;
@@ -40,7 +42,7 @@ struct GraphicScope {
 };
 
 // The swatch's ColorGroupSwatch Self id, or "n"; only from version 12.
-void set_group_reference(XmlWriter& writer, const GraphicScope& scope, std::string_view self_id);
+void set_group_reference(XmlWriter& writer, const GraphicScope& scope, SwatchSelfKey self_id);
 
 // The element defaults of the tag, each only when the start tag lacks it.
 void set_element_defaults(XmlWriter& writer, const GraphicScope& scope, std::string_view tag);
@@ -52,7 +54,7 @@ bool set_keyed_defaults(XmlWriter& writer, std::string_view tag, std::string_vie
 std::string_view bool_text(bool value);
 
 // The Self id the document's reader gave a UID, or nothing.
-const std::string* self_id_of(const Document& document, std::uint32_t uid);
+const SwatchSelfId* self_id_of(const Document& document, std::uint32_t uid);
 
 using AttributePairs = std::vector<std::pair<std::string, std::string>>;
 

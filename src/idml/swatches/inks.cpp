@@ -147,9 +147,9 @@ void write_mixed_ink(XmlWriter& writer, const GraphicScope& scope, const MixedIn
                                   [&](std::size_t i, std::string& text) {
                                       text = format_plain_decimal(mixed.values[i] * 100);
                                   });
-        const std::string* base =
+        const SwatchSelfId* base =
             mixed.parent_uid ? self_id_of(scope.document, *mixed.parent_uid) : nullptr;
-        writer.set_attribute("BaseColor", base ? std::string_view(*base) : std::string_view("n"));
+        writer.set_attribute("BaseColor", base ? base->text() : std::string("n"));
     }
     set_entry_list(writer, "InkNameList", lists.inks, entries, &ListEntry::name);
     set_entry_list(writer, "MixedInkSpotColorNameList", lists.colours, entries, &ListEntry::name);

@@ -160,7 +160,7 @@ TEST(MediaItemWriterTest, MediaOnAMasterSpreadFitTheSchema) {
         document.version_major = 16;
         const WriterContext context(document, "doc.indd");
         std::uint64_t counter = 0;
-        const Element root = parse_values_xml(write_spread_xml(context, master, true, counter, {}));
+        const Element root = parse_values_xml(write_spread_xml(context, master, true, counter));
         std::vector<const Element*> stack{&root};
         std::vector<std::string> checked;
         while (!stack.empty()) {
@@ -179,7 +179,7 @@ TEST(MediaItemWriterTest, MediaOnAMasterSpreadFitTheSchema) {
         EXPECT_NE(std::find(checked.begin(), checked.end(), "Rectangle"), checked.end());
         // The frame keeps its own.
         const XmlAttributes rectangle = start_tag_attributes(
-            write_spread_xml(context, master, true, counter, {}), "Rectangle");
+            write_spread_xml(context, master, true, counter), "Rectangle");
         EXPECT_EQ(attribute_value(rectangle, "AllowOverrides"), "true");
     }
 }

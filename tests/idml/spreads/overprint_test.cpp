@@ -167,6 +167,33 @@ TEST(OverprintTest, PageItemsAgainstTheirStyle) {
     }
 }
 
+// A style's swatch given as a tint's Self id finds the tint, whose text is
+// built from its base's shared name, as a colour's does; a value or name no
+// tint has finds nothing.
+TEST(OverprintTest, StyleSwatchesByATintsSelfId) {
+    Document document = swatch_document(21, 4);
+    TintBases bases;
+    Tint tint{shared_tint_base(bases, "Red: a 50%"), 50, 0x77, 0, 0};
+    document.self_ids[tint.uid] = tint.self_id();
+    document.tints = {tint};
+    const WriterContext context(document, "doc");
+    const auto written = [&](std::string fill) {
+        ResolvedObjectStyle style;
+        style.style_attributes = {{"FillColor", std::move(fill)}};
+        return overprints(context, shape(attr_list({{kOverprintFill, int_value(1)}})), "Rectangle", &style);
+    };
+    const XmlAttributes found = written("Color/Red");
+    const XmlAttributes missing = written("Color/Nothing");
+    ASSERT_NE(found, missing);
+    EXPECT_EQ(tint.self_id().text(), "Tint/Red%3a a 50%25 50%25");
+    EXPECT_EQ(written("Tint/Red%3a a 50%25 50%25"), found);
+    for (const char* other : {"Tint/Red%3a a 50%25 51%25", "Tint/Red%3a a 50%25", "Tint/Red 50%25",
+                              "Tint/Red%3a a 50%25 50%25 ", "Tint/"}) {
+        SCOPED_TRACE(other);
+        EXPECT_EQ(written(other), missing);
+    }
+}
+
 TEST(OverprintTest, GroupsTakeTheirMembersCommonState) {
     const Document document = swatch_document(16);
     const WriterContext context(document, "doc");
