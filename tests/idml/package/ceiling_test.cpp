@@ -99,28 +99,28 @@ TEST(PackageCeilingTest, APackageWrittenAgainIsJudgedByItsSecondWritingAfterAWho
 
 // Resources whose every record names one long name in the resource parts
 // (the designmap's groups and bullets, Fonts.xml, Graphic.xml): written
-// whole, each package would be hundreds of times its ceiling. The rendering
-// ends at the ceiling in a small part of the time the whole would take,
-// whichever writer passes it, and gives the ceiling's line.
+// whole, each package would be hundreds of times a ceiling of 4 MiB, and
+// the records past it would take seconds more. The rendering ends at the
+// ceiling, whichever writer passes it, and gives the ceiling's line.
 TEST(PackageCeilingTest, EveryResourceWriterEndsAtTheCeiling) {
     namespace resources = fixture::hostile_resources;
     const std::vector<std::pair<const char*, fixture::ByteVec>> shapes = {
         {"gradient stops", resources::gradient_stops(2, 20000)},
-        {"colour groups", resources::colour_groups(5000)},
-        {"colour-group entries", resources::colour_group_entries(100000, 100)},
-        {"mixed-ink members", resources::mixed_ink_members(2000)},
-        {"composite-font entries", resources::composite_font_entries(5000)},
+        {"colour groups", resources::colour_groups(10000)},
+        {"colour-group entries", resources::colour_group_entries(200000, 100)},
+        {"mixed-ink members", resources::mixed_ink_members(4000)},
+        {"composite-font entries", resources::composite_font_entries(20000)},
         {"bullets", resources::bullets_of_a_long_family(20000)},
     };
     for (const auto& [label, bytes] : shapes) {
         SCOPED_TRACE(label);
         const Expected<Document> document = read_input_document(Bytes(bytes));
         ASSERT_TRUE(document) << fixture::error_text(document);
-        const PackageCeiling ceiling = PackageCeiling::of_input(bytes.size());
+        const PackageCeiling ceiling = PackageCeiling::exactly(std::uint64_t{4} << 20);
         const fixture::CpuTimer timer;
         MemorySink sink;
         const auto written = write_idml_package(*document, "doc.indd", ceiling, sink);
-        EXPECT_LT(timer.elapsed().count(), 1.0);
+        EXPECT_LT(timer.elapsed().count(), 0.5);
         EXPECT_EQ(fixture::error_text(written), display_error(package_past_ceiling(ceiling)));
         EXPECT_TRUE(sink.bytes().empty());
     }
