@@ -118,6 +118,7 @@ private:
 
     void write_piece(const ContentPiece& piece) {
         walk_.piece = &piece;
+        walk_.piece_end = piece.start + utf16_length(piece.text);
         open_paragraph_level(walk_, piece);
         if (!starts_with_xml_end_marker(walk_, piece)) walk_.open_character_range();
         walk_characters(piece);
@@ -127,8 +128,7 @@ private:
             walk_.writer.end_element();
             walk_.character_range_open = false;
         }
-        const std::uint64_t end = piece.start + utf16_length(piece.text);
-        while (!walk_.paragraph_level.empty() && walk_.paragraph_level.back().end <= end) {
+        while (!walk_.paragraph_level.empty() && walk_.paragraph_level.back().end <= walk_.piece_end) {
             walk_.writer.end_element();
             walk_.paragraph_level.pop_back();
         }
