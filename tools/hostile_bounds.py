@@ -46,6 +46,9 @@ long_text_variable_text""".split()
 # BasedOn chains used by many objects.
 SHAPES += """object_style_chain_1000 object_style_chain_2000 cell_style_chain_4000 cell_style_chain_20000
 table_style_chain_20000""".split()
+# Uses that each counted a long run, scanned every cell or a long list.
+SHAPES += """long_run_text_sources long_run_endnote_ranges long_run_xml_markers bare_xml_markers_80000
+sources_fitting_no_cell long_text_variable_instances long_category_list""".split()
 
 MIB = 1 << 20
 MAX_CPU, MAX_PEAK, MAX_LINES = 2.0, 512 * MIB, 250
