@@ -25,6 +25,7 @@
 #include "hostile_output_fixtures.hpp"
 #include "hostile_resource_fixtures.hpp"
 #include "indd_builder.hpp"
+#include "nested_link_fixtures.hpp"
 #include "package_references.hpp"
 #include "run_quib.hpp"
 
@@ -36,6 +37,8 @@ namespace output = fixture::hostile_output;
 namespace chains = fixture::hostile_chains;
 namespace resources = fixture::hostile_resources;
 namespace copies = fixture::hostile_copies;
+namespace links = fixture::nested_links;
+using links::LongRunUse;
 
 constexpr std::size_t kMebibyte = std::size_t{1} << 20;
 
@@ -190,6 +193,20 @@ TEST(HostileBoundsTest, EveryShapeEndsWithinTheCeilingOrFailsLeavingNothing) {
          [] { return copies::long_section_strings_over_many_pages(2000, 2000); }, Ends::written, 0},
         {"a master of 2,500 pages named by 6,000 quotation marks",
          [] { return copies::master_of_many_pages_with_a_long_prefix(2500, 6000); }, Ends::past_ceiling, 0},
+        // Uses that each counted a long run, scanned every cell or a long list.
+        {"text sources spread over a run of 600,000 letters",
+         [] { return links::long_run_uses(LongRunUse::TextSources, 600000, 8000); }, Ends::written, 0},
+        {"endnote ranges spread over a run of 600,000 letters",
+         [] { return links::long_run_uses(LongRunUse::EndnoteRanges, 600000, 8000); }, Ends::written, 0},
+        {"bare XML markers at the start of a run of 600,000 letters",
+         [] { return links::long_run_uses(LongRunUse::BareXmlMarkers, 600000, 8000); }, Ends::written, 1},
+        {"text sources past the text of a story holding 20,000 cells",
+         [] { return links::sources_fitting_no_cell(100, 200, 8000); }, Ends::written, 1},
+        {"30,000 instances of a text variable of 65,333 letters",
+         [] { return output::named_uses(output::NamedKind::text_variable, 30000, 1, std::string(65333, 'v')); },
+         Ends::written, 1},
+        {"an object style listing 200,000 categories, applied by 2,000 frames",
+         [] { return chains::long_category_list(200000, 2000); }, Ends::written, 0},
     };
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(shape.label);

@@ -167,20 +167,39 @@ bool long_variable_texts(const WriterContext& context) {
                        });
 }
 
+// What an instance of a known variable asks, by variable and by whether its
+// story is shown on a master spread (a running header's result hangs on it).
+// Worked out at the variable's first instance: the result text can be long
+// and a variable can have many instances.
+using VariableWeights = std::vector<std::optional<std::uint64_t>>;
+
+std::uint64_t instance_bytes(const WriterContext& context, const Story& story,
+                             const TextVariableMarker& marker) {
+    const std::optional<std::string> result = text_variable_result(context, story, marker);
+    return 2 * written_reference_cost(encode_control_chars_as_aid(marker.name)) +
+           (result ? written_reference_cost(*result) : 0);
+}
+
 void count_text_variables(const WriterContext& context, const Story& story, bool long_texts,
-                          AskedBytes& asked) {
+                          VariableWeights& weights, AskedBytes& asked) {
     if (story.text_variables.empty()) return;
-    const auto& variables = story_inline_lookups(context).text_variables;
+    const auto& lookups = story_inline_lookups(context);
+    const auto& variables = lookups.text_variables;
+    const std::size_t on_master = lookups.master_spread_stories.contains(story.uid) ? 1 : 0;
     for (const auto& [at, marker] : story.text_variables) {
         if (!long_texts && marker.name.size() <= kShortText) continue;
         const auto variable = variables.find(marker.name);
-        const std::uint32_t uid = variable == variables.end()
-                                      ? marker.uid
-                                      : context.document.text_variables[variable->second].uid;
-        const std::optional<std::string> result = text_variable_result(context, story, marker);
-        const std::uint64_t bytes =
-            2 * written_reference_cost(encode_control_chars_as_aid(marker.name)) +
-            (result ? written_reference_cost(*result) : 0);
+        std::uint64_t bytes = 0;
+        std::uint32_t uid = marker.uid;
+        if (variable == variables.end()) {
+            bytes = instance_bytes(context, story, marker);
+        } else {
+            uid = context.document.text_variables[variable->second].uid;
+            if (weights.empty()) weights.resize(2 * context.document.text_variables.size());
+            std::optional<std::uint64_t>& weight = weights[2 * variable->second + on_master];
+            if (!weight) weight = instance_bytes(context, story, marker);
+            bytes = *weight;
+        }
         if (bytes != 0) ask(asked, uid, name_use_kind::kTextVariable, bytes);
     }
 }
@@ -192,6 +211,7 @@ NameUsesLeftOut names_past_use_budget(const WriterContext& context) {
     const CostlyNames costly = find_costly_names(document);
     const bool long_texts = long_variable_texts(context);
     AskedBytes asked;
+    VariableWeights weights;
     const auto count_story = [&](const Story& story) {
         if (!costly.empty()) {
             for_each_range_list(story, [&](const std::vector<TextRange>& ranges) {
@@ -205,7 +225,7 @@ NameUsesLeftOut names_past_use_budget(const WriterContext& context) {
                 if (found != costly.end()) ask(asked, *uid, found->second.kind, found->second.cost);
             }
         }
-        count_text_variables(context, story, long_texts, asked);
+        count_text_variables(context, story, long_texts, weights, asked);
     };
     for (const Story& story : document.stories) count_story(story);
     if (document.xml_story) count_story(*document.xml_story);

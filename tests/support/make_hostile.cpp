@@ -117,5 +117,17 @@ int main(int argc, char** argv) {
     write(folder + "/referring_families_large.indd", copies::families_referring_to_a_long_named_family(1000, 14));
     write(folder + "/long_section_strings.indd", copies::long_section_strings_over_many_pages(60000, 25000));
     write(folder + "/long_master_prefix.indd", copies::master_of_many_pages_with_a_long_prefix(25500, 60000));
+    // Uses that each counted a long run, scanned every cell or a long list.
+    namespace links = quib::fixture::nested_links;
+    using links::LongRunUse;
+    write(folder + "/long_run_text_sources.indd", links::long_run_uses(LongRunUse::TextSources, 1400000, 17000));
+    write(folder + "/long_run_endnote_ranges.indd",
+          links::long_run_uses(LongRunUse::EndnoteRanges, 1400000, 19000));
+    write(folder + "/long_run_xml_markers.indd", links::long_run_uses(LongRunUse::BareXmlMarkers, 1400000, 60000));
+    write(folder + "/bare_xml_markers_80000.indd", links::long_run_uses(LongRunUse::BareXmlMarkers, 80000, 80000));
+    write(folder + "/sources_fitting_no_cell.indd", links::sources_fitting_no_cell(245, 245, 14000));
+    write(folder + "/long_text_variable_instances.indd",
+          output::named_uses(output::NamedKind::text_variable, 40000, 1, letters(65333, 0)));
+    write(folder + "/long_category_list.indd", chains::long_category_list(500000, 5200));
     return 0;
 }

@@ -113,7 +113,7 @@ std::optional<std::size_t> insertion_around(const ContentWalk& walk, const TextS
     const TrackedChangeRange& range = walk.story.tracked_changes[*found];
     const std::uint64_t end = span.position + span.length;
     const ContentPiece& piece = *walk.piece;
-    if (end > range.position + range.length || end > piece.start + utf16_length(piece.text)) {
+    if (end > range.position + range.length || end > walk.piece_end) {
         return std::nullopt;
     }
     const auto marker = walk.story.xml_nodes.lower_bound(span.position);

@@ -165,7 +165,7 @@ OverprintState group_overprint_state(const WriterContext& context, const PageIte
 void write_overprint_attributes(const WriterContext& context, XmlWriter& writer,
                                 const PageItem& item, std::string_view element,
                                 const ResolvedObjectStyle* style,
-                                const std::vector<std::uint32_t>* category_codes) {
+                                const CategorySet* category_codes) {
     if (item.form_field()) return;
     for (const OverprintRow& row : overprint_rows().first(kPageItemRows)) {
         const std::string* style_text = style ? style->style_attribute(row.name) : nullptr;

@@ -41,6 +41,7 @@ struct ContentWalk {
     std::uint64_t range_end = 0;
 
     const ContentPiece* piece = nullptr;  // the piece being written
+    std::uint64_t piece_end = 0;  // where it ends, counted once for all its sources
     std::size_t piece_offset = 0;  // the byte of the character being walked in piece->text
     std::string pending;  // characters since the last element, not yet written
     bool character_range_open = false;

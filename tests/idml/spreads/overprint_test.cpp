@@ -115,7 +115,7 @@ PageItem shape(AttributeList attributes, std::optional<std::uint32_t> style = st
 
 XmlAttributes overprints(const WriterContext& context, const PageItem& item,
                          std::string_view element, const ResolvedObjectStyle* style = nullptr,
-                         const std::vector<std::uint32_t>* codes = nullptr) {
+                         const CategorySet* codes = nullptr) {
     XmlWriter writer;
     writer.start_element(element);
     write_overprint_attributes(context, writer, item, element, style, codes);
@@ -128,13 +128,13 @@ TEST(OverprintTest, PageItemsAgainstTheirStyle) {
     const WriterContext context(document, "doc");
     ResolvedObjectStyle style;
     style.style_attributes = {{"FillColor", "Color/Red"}, {"OverprintFill", "true"}};
-    const std::vector<std::uint32_t> fill_enabled = {0x1B933};
-    const std::vector<std::uint32_t> nothing_enabled;
+    const CategorySet fill_enabled = std::vector<std::uint32_t>{0x1B933};
+    const CategorySet nothing_enabled;
     struct Case {
         const char* name;
         AttributeList list;
         const ResolvedObjectStyle* style;
-        const std::vector<std::uint32_t>* codes;
+        const CategorySet* codes;
         XmlAttributes expected;
     };
     const Case cases[] = {
