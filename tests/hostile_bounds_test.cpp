@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "hostile_chain_fixtures.hpp"
+#include "hostile_fixtures.hpp"
 #include "hostile_item_fixtures.hpp"
 #include "hostile_output_fixtures.hpp"
 #include "indd_builder.hpp"
@@ -161,6 +162,9 @@ TEST(HostileBoundsTest, EveryShapeEndsWithinTheCeilingOrFailsLeavingNothing) {
          [] { return chains::cell_style_chain(4000, 40, 40); }, Ends::written, 0},
         {"a table applying the deepest of 4,000 table styles in one chain",
          [] { return chains::table_style_chain(4000, 40, 40); }, Ends::written, 0},
+        // One link object named by many graphics.
+        {"2,000 images naming one link of 60,000 quotation marks",
+         [] { return fixture::hostile::images_sharing_a_long_link(2000, 60000); }, Ends::written, 1},
     };
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(shape.label);

@@ -46,6 +46,8 @@ long_text_variable_text""".split()
 # BasedOn chains used by many objects.
 SHAPES += """object_style_chain_1000 object_style_chain_2000 cell_style_chain_4000 cell_style_chain_20000
 table_style_chain_20000""".split()
+# One link object named by many graphics.
+SHAPES += ["images_sharing_a_long_link"]
 
 MIB = 1 << 20
 MAX_CPU, MAX_PEAK, MAX_LINES = 2.0, 512 * MIB, 250
