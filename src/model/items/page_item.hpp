@@ -136,7 +136,7 @@ struct MediaItem {
     std::uint32_t uid = 0;
     Transform transform = kIdentityTransform;
     std::array<double, 4> bounds{};  // left, top, right, bottom
-    std::shared_ptr<const Link> link;  // without the file's bytes; shared as a graphic's
+    std::shared_ptr<const Link> link;  // shared with all that name it, without the file's bytes
     MediaPlayback playback;
     std::optional<PlacedGraphic> graphic;  // the poster: the first graphic of the content list
     PathGeometry path_geometry;
