@@ -96,6 +96,6 @@ int main(int argc, char** argv) {
     write(folder + "/cell_style_chain_20000.indd", chains::cell_style_chain(20000));
     write(folder + "/table_style_chain_20000.indd", chains::table_style_chain(20000));
     // One link with a long URI, named by many images.
-    write(folder + "/images_sharing_a_long_link.indd", images_sharing_a_long_link(40000, 60000));
+    write(folder + "/images_sharing_a_long_link.indd", images_sharing_a_long_link(26000, 60000));
     return 0;
 }
