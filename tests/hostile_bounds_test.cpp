@@ -21,6 +21,7 @@
 
 #include "hostile_chain_fixtures.hpp"
 #include "hostile_copy_fixtures.hpp"
+#include "hostile_fixtures.hpp"
 #include "hostile_item_fixtures.hpp"
 #include "hostile_output_fixtures.hpp"
 #include "hostile_resource_fixtures.hpp"
@@ -207,6 +208,9 @@ TEST(HostileBoundsTest, EveryShapeEndsWithinTheCeilingOrFailsLeavingNothing) {
          Ends::written, 1},
         {"an object style listing 200,000 categories, applied by 2,000 frames",
          [] { return chains::long_category_list(200000, 2000); }, Ends::written, 0},
+        // One link object named by many graphics.
+        {"2,000 images naming one link of 60,000 quotation marks",
+         [] { return fixture::hostile::images_sharing_a_long_link(2000, 60000); }, Ends::written, 1},
     };
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(shape.label);

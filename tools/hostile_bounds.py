@@ -56,6 +56,8 @@ long_master_prefix""".split()
 # Uses that each counted a long run, scanned every cell or a long list.
 SHAPES += """long_run_text_sources long_run_endnote_ranges long_run_xml_markers bare_xml_markers_80000
 sources_fitting_no_cell long_text_variable_instances long_category_list""".split()
+# One link object named by many graphics.
+SHAPES += ["images_sharing_a_long_link"]
 
 MIB = 1 << 20
 MAX_CPU, MAX_PEAK, MAX_LINES = 2.0, 512 * MIB, 250

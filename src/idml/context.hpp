@@ -12,6 +12,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "idml/names.hpp"
@@ -155,6 +156,9 @@ struct WriterContext {
     // The ObjectExportOption of page items ([0]) and groups ([1]) that state
     // no export option of their own: the same for all of them, built once.
     mutable std::array<std::shared_ptr<const std::optional<Element>>, 2> default_export_options;
+    // Link objects written so far, each with the kind and UID of the owner
+    // that wrote it: a link named again is not written again (write_link).
+    mutable std::unordered_map<std::uint32_t, std::pair<std::string, std::uint32_t>> written_links;
 };
 
 // The one way writers report what they left out: a warning the document can

@@ -129,5 +129,7 @@ int main(int argc, char** argv) {
     write(folder + "/long_text_variable_instances.indd",
           output::named_uses(output::NamedKind::text_variable, 40000, 1, letters(65333, 0)));
     write(folder + "/long_category_list.indd", chains::long_category_list(500000, 5200));
+    // One link with a long URI, named by many images.
+    write(folder + "/images_sharing_a_long_link.indd", images_sharing_a_long_link(26000, 60000));
     return 0;
 }
