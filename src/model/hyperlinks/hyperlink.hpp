@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,7 +27,8 @@ struct HyperlinkDestination {
     // External page only.
     std::uint32_t page_index = 0;  // counted from 0
     std::optional<std::uint32_t> link_uid;
-    std::optional<std::string> document_file_name;
+    // Shared with every destination naming the same link.
+    std::shared_ptr<const std::string> document_file_name;
     // Url only.
     std::string url;
 };

@@ -5,6 +5,7 @@
 #include "model/colour/colour_readers.hpp"
 #include "model/hyperlinks/hyperlinks.hpp"
 #include "model/items/link.hpp"
+#include "model/items/read_cache.hpp"
 #include "model/reader.hpp"
 #include "model/resources.hpp"
 
@@ -94,17 +95,27 @@ Expected<void> read_page_view(const Object& object, Bytes chunk,
 }
 
 // The other document's file name: the last segment of the path of the
-// link the destination names, percent-decoded.
+// link the destination names, percent-decoded. Worked out once per link and
+// shared by every destination that names it.
 Expected<void> complete_external_destination(Reader& reader, HyperlinkDestination& destination) {
     if (destination.kind != DestinationKind::ExternalPage || !destination.link_uid) return {};
-    auto link = read_link(reader, *destination.link_uid);
+    auto& names = item_read_cache(reader).link_file_names;
+    if (const auto kept = names.find(*destination.link_uid); kept != names.end()) {
+        destination.document_file_name = kept->second;
+        return {};
+    }
+    auto link = read_shared_link(reader, *destination.link_uid);
     if (!link) return failed(link.error());
-    if (!*link) return {};
-    const std::string& path = (*link)->link.resource_uri;
-    const std::size_t slash = path.rfind('/');
-    const std::string_view segment =
-        slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
-    if (!segment.empty()) destination.document_file_name = percent_decode_lossy(segment);
+    std::shared_ptr<const std::string> name;
+    if (link->link) {
+        const std::string& path = link->link->resource_uri;
+        const std::size_t slash = path.rfind('/');
+        const std::string_view segment =
+            slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
+        if (!segment.empty()) name = std::make_shared<const std::string>(percent_decode_lossy(segment));
+    }
+    names.emplace(*destination.link_uid, name);
+    destination.document_file_name = std::move(name);
     return {};
 }
 

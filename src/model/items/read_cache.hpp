@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -49,6 +50,9 @@ struct ItemReadCache {
     std::unordered_map<std::uint32_t, Expected<std::optional<std::uint32_t>>> owners;
     // Link objects by UID, shared by the graphics and media that name them.
     std::unordered_map<std::uint32_t, Expected<SharedLink>> links;
+    // The decoded file name of a link's path, shared by the external page
+    // destinations that name the link; none for a link without one.
+    std::unordered_map<std::uint32_t, std::shared_ptr<const std::string>> link_file_names;
 };
 
 inline ItemReadCache& item_read_cache(Reader& reader) {

@@ -95,13 +95,13 @@ TEST(HyperlinkDestinationWriterTest, PageUrlAndExternalDestinations) {
     HyperlinkDestination url = destination(DestinationKind::Url, 0x12, "U", 3);
     url.url = "http://a.b/?x=1&y";
     HyperlinkDestination named = destination(DestinationKind::ExternalPage, 0x13, "ignored");
-    named.document_file_name = "Other doc.indd";
+    named.document_file_name = std::make_shared<const std::string>("Other doc.indd");
     named.page_index = 4;
     named.zoom = 2;
     named.zoom_in_range = true;
     named.view_bounds = std::array<double, 4>{1, 2, 3, 4};
     HyperlinkDestination fit = destination(DestinationKind::ExternalPage, 0x14, "ignored", 1);
-    fit.document_file_name = "x.indd";
+    fit.document_file_name = std::make_shared<const std::string>("x.indd");
     fit.view_setting = 1;
     HyperlinkDestination text = destination(DestinationKind::Text, 0x15, "T");
     // Its page is not written: it is left out.

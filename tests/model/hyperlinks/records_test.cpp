@@ -441,12 +441,16 @@ TEST(HyperlinkDispatchTest, ExternalDestinationsTakeTheFileNameOfTheirLink) {
             };
             ByteWriter resource(order);
             resource.u8(0).u32(static_cast<std::uint32_t>(c.uri.value_or("").size())).text(c.uri.value_or(""));
+            // Two destinations name the one link: its file name is worked out once and shared.
+            const auto external = [&](std::uint32_t uid) {
+                return object(uid, 0x13552,
+                              {{0x13580, destination_header(order, "E")},
+                               {0x13527, page_view(order, 1, 1, 0)},
+                               {0x1B8, ByteWriter(order).u32(3).take()},
+                               {0x1359F, ByteWriter(order).u32(0).u32(0).u32(0x120).take()}});
+            };
             auto indd = fixture::open_objects(
-                order, {object(0x105, 0x13552,
-                               {{0x13580, destination_header(order, "E")},
-                                {0x13527, page_view(order, 1, 1, 0)},
-                                {0x1B8, ByteWriter(order).u32(3).take()},
-                                {0x1359F, ByteWriter(order).u32(0).u32(0).u32(0x120).take()}}),
+                order, {external(0x105), external(0x106),
                         object(0x120, 0x7777, {{0x8C9B, ByteWriter(order).u32(0).u32(0).u32(c.uri ? 0x121 : 0x122).take()}}),
                         object(0x121, 0x7778, {{0x8C92, resource.take()}})});
             Reader reader = indd->reader();
@@ -455,14 +459,20 @@ TEST(HyperlinkDispatchTest, ExternalDestinationsTakeTheFileNameOfTheirLink) {
             ASSERT_TRUE(resources) << error_text(resources);
             if (!c.uri) {
                 EXPECT_TRUE(resources->hyperlink_destinations.empty());
-                ASSERT_EQ(reader.warnings().size(), 1u);
-                EXPECT_EQ(reader.warnings()[0],
-                          "object 261 (class 0x13552) left out: corrupt database: object 290 has no data");
+                EXPECT_EQ(reader.warnings(),
+                          (std::vector<std::string>{
+                              "object 261 (class 0x13552) left out: corrupt database: object 290 has no data",
+                              "object 262 (class 0x13552) left out: corrupt database: object 290 has no data"}));
                 continue;
             }
-            ASSERT_EQ(resources->hyperlink_destinations.size(), 1u);
-            EXPECT_EQ(resources->hyperlink_destinations[0].link_uid, 0x120u);
-            EXPECT_EQ(resources->hyperlink_destinations[0].document_file_name, c.file_name);
+            const auto& destinations = resources->hyperlink_destinations;
+            ASSERT_EQ(destinations.size(), 2u);
+            for (const HyperlinkDestination& d : destinations) {
+                EXPECT_EQ(d.link_uid, 0x120u);
+                EXPECT_EQ(d.document_file_name ? std::optional<std::string>(*d.document_file_name) : std::nullopt,
+                          c.file_name);
+            }
+            EXPECT_EQ(destinations[0].document_file_name, destinations[1].document_file_name);
             EXPECT_TRUE(reader.warnings().empty());
         }
     }
