@@ -205,21 +205,21 @@ std::optional<std::string> layer_reference(const WriterContext& context, std::ui
     return format_object_ref(*state.first_layer);
 }
 
-std::optional<std::string> swatch_reference(const WriterContext& context, std::uint32_t uid,
-                                            const ReferenceSite& site) {
-    std::optional<std::string> self = swatch_self_id_by_uid(context.document, uid);
+std::optional<std::string_view> swatch_reference(const WriterContext& context, std::uint32_t uid,
+                                                 const ReferenceSite& site) {
+    const std::optional<std::string_view> self = swatch_self_id_by_uid(context.document, uid);
     if (!self || written_objects(context, Target::swatch).contains(uid)) return self;
     warn_not_written(context, site, uid);
     return std::nullopt;
 }
 
-std::string swatch_reference_or(const WriterContext& context, std::uint32_t uid,
-                                const ReferenceSite& site, std::string_view fallback) {
-    std::optional<std::string> self = swatch_self_id_by_uid(context.document, uid);
-    if (!self) return std::string(fallback);
-    if (written_objects(context, Target::swatch).contains(uid)) return std::move(*self);
+std::string_view swatch_reference_or(const WriterContext& context, std::uint32_t uid,
+                                     const ReferenceSite& site, std::string_view fallback) {
+    const std::optional<std::string_view> self = swatch_self_id_by_uid(context.document, uid);
+    if (!self) return fallback;
+    if (written_objects(context, Target::swatch).contains(uid)) return *self;
     warn_not_written(context, site, uid, fallback);
-    return std::string(fallback);
+    return fallback;
 }
 
 }  // namespace quib

@@ -59,7 +59,7 @@ constexpr AllowedLine kUidFormattings[] = {
 // (`.self_ids`) or making one from a name outside the helpers is a
 // reference that checks nothing.
 constexpr AllowedLine kSwatchNamings[] = {
-    {"typed.cpp", "std::optional<std::string> swatch_self_id_by_uid(const Document& document",
+    {"typed.cpp", "std::optional<std::string_view> swatch_self_id_by_uid(const Document& document",
      "the lookup behind swatch_reference"},
     {"typed.cpp", "const auto found = document.self_ids.find(uid);", "likewise"},
     {"typed.cpp", "if (found == document.self_ids.end()) return std::nullopt;", "likewise"},

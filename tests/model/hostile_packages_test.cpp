@@ -126,7 +126,7 @@ TEST(HostilePackages, ReferencesToWhatIsNotWrittenResolve) {
          {"hyperlink 1056: source 30583 is not written; left out"},
          "designmap.xml", {"<HyperlinkURLDestination Self=\"HyperlinkURLDestination/Site\""}, "<Hyperlink "},
         {std::string(dangling_name(Dangling::SwatchValue)), [] { return document_naming(Dangling::SwatchValue); },
-         {"swatch 1296 is not written; left out"},
+         {"swatch 1296 is not written; left out"},  // once for its two uses
          "Resources/Styles.xml", {"<CharacterStyle Self=\"CharacterStyle/Marked\""}, "MixedInk/Lost"},
         {std::string(dangling_name(Dangling::ColourGroupSwatch)),
          [] { return document_naming(Dangling::ColourGroupSwatch); },

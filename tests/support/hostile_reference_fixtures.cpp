@@ -31,7 +31,7 @@ items::ItemDocument page_with_a_rectangle() {
 // The swatch documents: a story whose run applies a character style, beside
 // an ink and two mixed inks, one of which names an ink the document lacks.
 constexpr std::uint32_t kSwatchInk = 0x500, kLostInk = 0x510, kKeptInk = 0x511, kMarked = 0x520;
-constexpr std::uint32_t kFillColourAttribute = 0x1B01;
+constexpr std::uint32_t kFillColourAttribute = 0x1B01, kStrokeColourAttribute = 0x1B12;
 
 ByteVec swatch_document(Dangling what) {
     using namespace colour;
@@ -47,7 +47,10 @@ ByteVec swatch_document(Dangling what) {
                                  mixed(kLostInk, "Lost", {kSwatchInk, 0x9999}), mixed(kKeptInk, "Kept", {kSwatchInk})};
     std::vector<AttributeSpec> marked;
     switch (what) {
-        case Dangling::SwatchValue: marked.push_back(tables::u32_entry(o, kFillColourAttribute, kLostInk)); break;
+        case Dangling::SwatchValue:
+            marked = {tables::u32_entry(o, kFillColourAttribute, kLostInk),
+                      tables::u32_entry(o, kStrokeColourAttribute, kLostInk)};
+            break;
         case Dangling::ColourGroupSwatch:
             more.push_back(colour_group_object(o, 0x530, "Brand", {kKeptInk, kLostInk}));
             more.push_back({0x800, 0x2202, chunk_run(o, {{0x1F61, counted(o, {0x530})}}), {}});

@@ -26,7 +26,7 @@ enum class Dangling {
     // ink list names ink 0x9999, which the document lacks, and mixed ink
     // "Kept" (0x511) of ink 0x500 alone; a story's run applies character
     // style "Marked" (0x520).
-    SwatchValue,       // "Marked" fills with "Lost"
+    SwatchValue,       // "Marked" fills and strokes with "Lost"
     ColourGroupSwatch,  // colour group 0x530 lists "Kept", then "Lost"
     GradientStop,      // gradient "Ramp" (0x550) stops at "Lost", then at "Kept"
     SpotColour,        // mixed ink "Spot" (0x560) lists the unnamed colour 0x561, which nothing else names

@@ -291,12 +291,13 @@ std::string_view name_after_kind(std::string_view reference) {
 
 std::optional<std::string> paid_swatch_self_id(const WriterContext& context, std::uint32_t uid) {
     // A value does not know whose it is: a swatch not written is warned of once.
-    std::optional<std::string> id = swatch_reference(context, uid, {"swatch not written", "", {}, "swatch"});
+    const std::optional<std::string_view> id =
+        swatch_reference(context, uid, {"swatch not written", "", {}, "swatch"});
     if (!id) return std::nullopt;
     if (!context.name_uses.pay(uid, name_after_kind(*id), [&] { return swatch_kind(*id); })) {
         return std::nullopt;
     }
-    return id;
+    return std::string(*id);
 }
 
 std::string_view swatch_kind(std::string_view self_id) {

@@ -51,7 +51,7 @@ void write_colour_groups(const WriterContext& context, XmlWriter& writer) {
                 });
                 continue;
             }
-            std::optional<std::string> swatch = swatch_reference(
+            const std::optional<std::string_view> swatch = swatch_reference(
                 context, group.swatches[k], {"colour group swatch not written", "colour group", group.uid, "swatch"});
             if (!swatch) continue;
             writer.write_empty_element(

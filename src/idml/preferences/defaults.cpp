@@ -52,17 +52,17 @@ void add_column_rule(const WriterContext& context, PreferencesPart& part) {
     const Document& document = context.document;
     if (document.version_major < 15) return;
     double width = 1;
-    std::optional<std::string> colour = "Color/Black";
+    std::optional<std::string_view> colour = "Color/Black";
     if (const auto& rule = document.preferences.column_rule) {
         width = rule->stroke_width;
         colour = rule->stroke_colour == 0
-                     ? std::optional<std::string>("n")
+                     ? std::optional<std::string_view>("n")
                      : swatch_reference(context, rule->stroke_colour,
                                         {"column rule colour not written", "column rule", {}, "colour"});
     }
     Element& element = settings_element(part, "TextFramePreference");
     element.attributes.emplace_back("ColumnRuleStrokeWidth", format_number(width));
-    if (colour) element.attributes.emplace_back("ColumnRuleStrokeColor", std::move(*colour));
+    if (colour) element.attributes.emplace_back("ColumnRuleStrokeColor", std::string(*colour));
 }
 
 void add_footnote_columns(const WriterContext& context, PreferencesPart& part) {

@@ -145,12 +145,12 @@ void write_colours(XmlWriter& writer, const GraphicScope& scope) {
 
 void write_tints(XmlWriter& writer, const GraphicScope& scope) {
     for (const Tint& tint : scope.document.tints) {
-        const std::optional<std::string> base = swatch_reference(
+        const std::optional<std::string_view> base = swatch_reference(
             scope.context, tint.base_uid, {"tint base not written", "tint", tint.uid, "base colour"});
         writer.start_element("Tint");
         writer.set_attribute("Self", tint.self_id);
         writer.set_attribute("TintValue", format_number(tint.value));
-        writer.set_attribute("BaseColor", base ? std::string_view(*base) : std::string_view());
+        writer.set_attribute("BaseColor", base.value_or(std::string_view()));
         writer.set_attribute("Name", tint.name);
         writer.set_attribute("ColorOverride", override_name(tint.kind));
         if (const auto colour = scope.colours_by_uid.find(tint.base_uid);

@@ -27,7 +27,7 @@ std::unordered_map<std::string, std::string> build_group_swatches(const WriterCo
         for (std::size_t i = 0; i < group.swatches.size(); ++i) {
             // The designmap writes a group's entry for a swatch written, and warns of the others.
             if (auto self = swatch_reference(context, group.swatches[i], {"", "colour group", group.uid, "swatch"})) {
-                map.try_emplace(std::move(*self), prefix + hex(i));
+                map.try_emplace(std::string(*self), prefix + hex(i));
             }
         }
     }

@@ -135,11 +135,11 @@ void write_mixed_ink(XmlWriter& writer, const GraphicScope& scope, const MixedIn
             percentages += format_plain_decimal(value * 100);
         }
         writer.set_attribute("InkPercentages", percentages);
-        const std::optional<std::string> base =
+        const std::optional<std::string_view> base =
             mixed.parent_uid ? swatch_reference(scope.context, *mixed.parent_uid,
                                                 {"mixed ink group not written", "mixed ink", mixed.uid, "group"})
                              : std::nullopt;
-        writer.set_attribute("BaseColor", base ? std::string_view(*base) : std::string_view("n"));
+        writer.set_attribute("BaseColor", base.value_or("n"));
     }
     writer.set_attribute("InkNameList", lists.ink_name_list);
     writer.set_attribute("MixedInkSpotColorNameList", lists.spot_colour_name_list);
