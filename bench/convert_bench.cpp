@@ -14,7 +14,7 @@
 
 #include "convert.hpp"
 #include "fileio.hpp"
-#include "idml/sink.hpp"
+#include "idml/archive/sink.hpp"
 #include "indd_builder.hpp"
 #include "item_fixtures.hpp"
 #include "object.hpp"

@@ -4,7 +4,7 @@
 #include <random>
 #include <vector>
 
-#include "idml/package/crc32.hpp"
+#include "idml/archive/crc32.hpp"
 #include "idml/format.hpp"
 #include "idml/xml_writer.hpp"
 

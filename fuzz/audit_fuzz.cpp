@@ -4,7 +4,7 @@
 
 #include "audit/report.hpp"
 #include "audit/run.hpp"
-#include "idml/sink.hpp"
+#include "idml/archive/sink.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     auto report = quib::run_audit(quib::Bytes(data, size), "fuzz.indd");

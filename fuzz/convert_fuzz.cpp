@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "convert.hpp"
-#include "idml/sink.hpp"
+#include "idml/archive/sink.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     quib::DiscardSink sink;

@@ -7,7 +7,7 @@
 
 #include "container.hpp"
 #include "database.hpp"
-#include "idml/sink.hpp"
+#include "idml/archive/sink.hpp"
 #include "inspect.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -8,7 +8,7 @@
 #include "bytes.hpp"
 #include "command_error.hpp"
 #include "error.hpp"
-#include "idml/sink.hpp"
+#include "idml/archive/sink.hpp"
 #include "tracker.hpp"
 #include "warnings.hpp"
 

@@ -9,7 +9,7 @@
 
 #include "bytes.hpp"
 #include "command_error.hpp"
-#include "idml/sink.hpp"
+#include "idml/archive/sink.hpp"
 
 namespace quib {
 

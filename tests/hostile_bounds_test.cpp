@@ -20,9 +20,13 @@
 #include <vector>
 
 #include "hostile_chain_fixtures.hpp"
+#include "hostile_copy_fixtures.hpp"
+#include "hostile_fixtures.hpp"
 #include "hostile_item_fixtures.hpp"
 #include "hostile_output_fixtures.hpp"
+#include "hostile_resource_fixtures.hpp"
 #include "indd_builder.hpp"
+#include "nested_link_fixtures.hpp"
 #include "package_references.hpp"
 #include "run_quib.hpp"
 
@@ -32,6 +36,10 @@ namespace {
 namespace items = fixture::hostile_items;
 namespace output = fixture::hostile_output;
 namespace chains = fixture::hostile_chains;
+namespace resources = fixture::hostile_resources;
+namespace copies = fixture::hostile_copies;
+namespace links = fixture::nested_links;
+using links::LongRunUse;
 
 constexpr std::size_t kMebibyte = std::size_t{1} << 20;
 
@@ -161,6 +169,48 @@ TEST(HostileBoundsTest, EveryShapeEndsWithinTheCeilingOrFailsLeavingNothing) {
          [] { return chains::cell_style_chain(4000, 40, 40); }, Ends::written, 0},
         {"a table applying the deepest of 4,000 table styles in one chain",
          [] { return chains::table_style_chain(4000, 40, 40); }, Ends::written, 0},
+        // Resources that name a long name in the resource parts themselves,
+        // each hundreds of times past the ceiling if written whole.
+        {"gradient stops naming a colour of 60,000 quotation marks",
+         [] { return resources::gradient_stops(2, 3000); }, Ends::past_ceiling, 0},
+        {"colour groups listing that colour", [] { return resources::colour_groups(2000); }, Ends::past_ceiling,
+         0},
+        {"colour-group entries naming 100 tints of it",
+         [] { return resources::colour_group_entries(20000, 100); }, Ends::past_ceiling, 0},
+        {"mixed-ink members writing their group's lists, which name it",
+         [] { return resources::mixed_ink_members(300); }, Ends::past_ceiling, 0},
+        {"composite-font entries of a family of 60,000 quotation marks",
+         [] { return resources::composite_font_entries(1000); }, Ends::past_ceiling, 0},
+        {"bullets naming a family of 60,000 ampersands",
+         [] { return resources::bullets_of_a_long_family(5000); }, Ends::past_ceiling, 0},
+        // Many objects referring to one object's long data, which none copies.
+        {"300 tints of a colour named by 60,000 quotation marks",
+         [] { return copies::tints_of_a_long_named_colour(300); }, Ends::past_ceiling, 0},
+        {"a master's 20,000 column positions on 200 pages",
+         [] { return copies::master_columns_on_many_pages(20000, 200); }, Ends::written, 0},
+        {"100 families referring to one of 65,000-letter names",
+         [] { return copies::families_referring_to_a_long_named_family(100, 1); }, Ends::past_ceiling, 0},
+        {"a section's 2,000-letter prefix and marker over 2,000 pages",
+         [] { return copies::long_section_strings_over_many_pages(2000, 2000); }, Ends::written, 0},
+        {"a master of 2,500 pages named by 6,000 quotation marks",
+         [] { return copies::master_of_many_pages_with_a_long_prefix(2500, 6000); }, Ends::past_ceiling, 0},
+        // Uses that each counted a long run, scanned every cell or a long list.
+        {"text sources spread over a run of 600,000 letters",
+         [] { return links::long_run_uses(LongRunUse::TextSources, 600000, 8000); }, Ends::written, 0},
+        {"endnote ranges spread over a run of 600,000 letters",
+         [] { return links::long_run_uses(LongRunUse::EndnoteRanges, 600000, 8000); }, Ends::written, 0},
+        {"bare XML markers at the start of a run of 600,000 letters",
+         [] { return links::long_run_uses(LongRunUse::BareXmlMarkers, 600000, 8000); }, Ends::written, 1},
+        {"text sources past the text of a story holding 20,000 cells",
+         [] { return links::sources_fitting_no_cell(100, 200, 8000); }, Ends::written, 1},
+        {"30,000 instances of a text variable of 65,333 letters",
+         [] { return output::named_uses(output::NamedKind::text_variable, 30000, 1, std::string(65333, 'v')); },
+         Ends::written, 1},
+        {"an object style listing 200,000 categories, applied by 2,000 frames",
+         [] { return chains::long_category_list(200000, 2000); }, Ends::written, 0},
+        // One link object named by many graphics.
+        {"2,000 images naming one link of 60,000 quotation marks",
+         [] { return fixture::hostile::images_sharing_a_long_link(2000, 60000); }, Ends::written, 1},
     };
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(shape.label);

@@ -16,7 +16,7 @@
 #include "hostile_name_fixtures.hpp"
 #include "idml/names.hpp"
 #include "idml/package/package.hpp"
-#include "idml/sink.hpp"
+#include "idml/archive/sink.hpp"
 #include "model/document.hpp"
 #include "model/reader.hpp"
 #include "nested_link_fixtures.hpp"

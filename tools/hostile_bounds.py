@@ -46,6 +46,18 @@ long_text_variable_text""".split()
 # BasedOn chains used by many objects.
 SHAPES += """object_style_chain_1000 object_style_chain_2000 cell_style_chain_4000 cell_style_chain_20000
 table_style_chain_20000""".split()
+# Resources that name one long name in the resource parts themselves.
+SHAPES += """gradient_stops_3x60000 gradient_stops_2x50000 colour_groups_40000 colour_group_entries_500000
+mixed_ink_members_3000 composite_font_entries_28000 bullets_of_a_long_family_175000""".split()
+# Many objects referring to one object's long data.
+SHAPES += """tints_of_long_colour_2000 tints_of_long_colour_10000 tints_of_long_colour_20000 master_columns
+master_columns_large referring_families referring_families_large long_section_strings
+long_master_prefix""".split()
+# Uses that each counted a long run, scanned every cell or a long list.
+SHAPES += """long_run_text_sources long_run_endnote_ranges long_run_xml_markers bare_xml_markers_80000
+sources_fitting_no_cell long_text_variable_instances long_category_list""".split()
+# One link object named by many graphics.
+SHAPES += ["images_sharing_a_long_link"]
 
 MIB = 1 << 20
 MAX_CPU, MAX_PEAK, MAX_LINES = 2.0, 512 * MIB, 250

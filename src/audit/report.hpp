@@ -7,7 +7,7 @@
 
 #include "audit/run.hpp"
 #include "error.hpp"
-#include "idml/sink.hpp"
+#include "idml/archive/sink.hpp"
 
 namespace quib {
 

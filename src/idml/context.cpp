@@ -40,8 +40,7 @@ WriterContext::WriterContext(const Document& document, std::string_view document
     : dom_version(document_dom_version(document)),
       document_name(document_name),
       document(document),
-      page_alternate_layouts(alternate_layout_lengths(document).by_page),
-      page_section_entries(quib::page_section_entries(document)),
+      page_sections(document),
       element_defaults(parse_dom_version(dom_version).major),
       topic_self_ids(build_topic_self_ids(document, &warnings, topics_left_out)) {
     PathBudget left;

@@ -12,12 +12,14 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "idml/names.hpp"
-#include "idml/package/ceiling.hpp"
+#include "idml/archive/ceiling.hpp"
 #include "idml/spreads/pages.hpp"
 #include "idml/values/values.hpp"
+#include "model/colour/colour.hpp"
 #include "model/prefs/anchored.hpp"
 #include "warnings.hpp"
 
@@ -65,6 +67,12 @@ struct TopicSelfIds {
 
 // One per package. Writers take it const; the warnings and the caches are
 // mutable, as the program writes one part at a time on one thread.
+// The document's swatches by Self id; a tint's base by its escaped name.
+struct SwatchUidsBySelf {
+    std::unordered_map<SwatchSelfKey, std::uint32_t, SwatchSelfKeyHash> uids;
+    std::unordered_map<std::string_view, const TintBase*> tint_bases;
+};
+
 struct WriterContext {
     // Fills every field from the document, in the order they are declared.
     // `left_out_for_references` and `topics_left_out`, when given, are the
@@ -101,16 +109,18 @@ struct WriterContext {
     // names; a style whose reference it cannot pay is named by the default.
     mutable ReferenceBudget reference_budget;
     // The package's bytes against its ceiling, set by the package writer
-    // for each rendering. Every part's XmlWriter counts on it; the long
-    // walks (page items, story text, table cells) end once it is passed.
+    // for each rendering. Every part's XmlWriter counts on it, and the
+    // bytes that pass it end the rendering wherever they are written.
     mutable PackageMeter meter;
     mutable WarningList warnings;
     // What uses of resources' names (swatches, fonts, languages, ...) may
     // still repeat; the resources left out are refused from the start.
     mutable NameUseBudget name_uses{warnings};
     mutable ValuesCache values_cache;
-    std::vector<std::uint32_t> page_alternate_layouts;  // per page: its alternate layout's section
-    std::vector<std::optional<PageSectionEntry>> page_section_entries;  // per page
+    PageSections page_sections;
+    // Each list of column positions as written, by its identity: pages share
+    // their master's list.
+    mutable std::unordered_map<const void*, std::string> formatted_column_positions;
     ElementDefaultsCache element_defaults;  // for the DOM major version
     mutable std::shared_ptr<ResolvedStyles> resolved_styles;  // built on first use (resolved_object_style.hpp)
     TopicSelfIds topic_self_ids;
@@ -126,7 +136,7 @@ struct WriterContext {
     mutable std::shared_ptr<WrittenEndnotes> written_endnotes;  // built on first use
     mutable std::shared_ptr<const AttributeLookups> attribute_lookups;
     // Swatch Self id to its first UID, for values that object styles give as text.
-    mutable std::optional<std::unordered_map<std::string, std::uint32_t>> swatch_uids_by_self;
+    mutable std::optional<SwatchUidsBySelf> swatch_uids_by_self;
     // How many texts deep the story writer is below a story's own text
     // (deleted text, notes, footnotes, table cells); see NestedTextScope.
     mutable std::uint32_t text_nesting_depth = 0;
@@ -146,6 +156,9 @@ struct WriterContext {
     // The ObjectExportOption of page items ([0]) and groups ([1]) that state
     // no export option of their own: the same for all of them, built once.
     mutable std::array<std::shared_ptr<const std::optional<Element>>, 2> default_export_options;
+    // Link objects written so far, each with the kind and UID of the owner
+    // that wrote it: a link named again is not written again (write_link).
+    mutable std::unordered_map<std::uint32_t, std::pair<std::string, std::uint32_t>> written_links;
 };
 
 // The one way writers report what they left out: a warning the document can

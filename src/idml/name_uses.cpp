@@ -35,20 +35,40 @@ struct Asked {
 };
 using AskedBytes = std::map<std::uint32_t, Asked>;
 
-void add_costly(CostlyNames& costly, std::uint32_t uid, std::string_view kind, std::string_view name) {
-    const std::size_t cost = written_reference_cost(name);
+void add_cost(CostlyNames& costly, std::uint32_t uid, std::string_view kind, std::size_t cost) {
     if (cost != 0) costly.try_emplace(uid, CostlyName{kind, cost});
+}
+
+void add_costly(CostlyNames& costly, std::uint32_t uid, std::string_view kind, std::string_view name) {
+    add_cost(costly, uid, kind, written_reference_cost(name));
+}
+
+// What a use of a tint's Self id costs, as written_reference_cost of its
+// name: its base's part weighed once for all the base's tints, then its own.
+std::size_t tint_reference_cost(std::unordered_map<const TintBase*, std::size_t>& weighed,
+                                const SwatchSelfId& id) {
+    const TintBase& base = *id.tint_base();
+    const std::size_t size = base.escaped_part.size() + id.own().size();
+    if (size <= kFreeReferenceNameBytes / kMaxWrittenBytesPerByte) return reference_name_cost(size);
+    const auto [found, fresh] = weighed.try_emplace(&base, 0);
+    if (fresh) found->second = written_value_bytes(base.escaped_part);
+    return reference_name_cost(found->second + written_value_bytes(id.own()));
 }
 
 // The resources a use of which costs bytes, each with what one use costs.
 CostlyNames find_costly_names(const Document& document) {
     CostlyNames costly;
+    std::unordered_map<const TintBase*, std::size_t> weighed_bases;
     for (const auto& [uid, id] : document.self_ids) {
-        add_costly(costly, uid, swatch_kind(id), name_after_kind(id));
+        if (id.tint_base()) {
+            add_cost(costly, uid, swatch_kind("Tint/"), tint_reference_cost(weighed_bases, id));
+        } else {
+            add_costly(costly, uid, swatch_kind(id.own()), name_after_kind(id.own()));
+        }
     }
     for (const auto& [uid, family] : document.font_families) {
         add_costly(costly, uid, name_use_kind::kFontFamily,
-                   make_font_name_value(document, family).text());
+                   make_font_name_value(document, *family).text());
     }
     for (const auto& [uid, name] : document.language_names) {
         add_costly(costly, uid, name_use_kind::kLanguage, make_language_value(name).text());
@@ -147,20 +167,39 @@ bool long_variable_texts(const WriterContext& context) {
                        });
 }
 
+// What an instance of a known variable asks, by variable and by whether its
+// story is shown on a master spread (a running header's result hangs on it).
+// Worked out at the variable's first instance: the result text can be long
+// and a variable can have many instances.
+using VariableWeights = std::vector<std::optional<std::uint64_t>>;
+
+std::uint64_t instance_bytes(const WriterContext& context, const Story& story,
+                             const TextVariableMarker& marker) {
+    const std::optional<std::string> result = text_variable_result(context, story, marker);
+    return 2 * written_reference_cost(encode_control_chars_as_aid(marker.name)) +
+           (result ? written_reference_cost(*result) : 0);
+}
+
 void count_text_variables(const WriterContext& context, const Story& story, bool long_texts,
-                          AskedBytes& asked) {
+                          VariableWeights& weights, AskedBytes& asked) {
     if (story.text_variables.empty()) return;
-    const auto& variables = story_inline_lookups(context).text_variables;
+    const auto& lookups = story_inline_lookups(context);
+    const auto& variables = lookups.text_variables;
+    const std::size_t on_master = lookups.master_spread_stories.contains(story.uid) ? 1 : 0;
     for (const auto& [at, marker] : story.text_variables) {
         if (!long_texts && marker.name.size() <= kShortText) continue;
         const auto variable = variables.find(marker.name);
-        const std::uint32_t uid = variable == variables.end()
-                                      ? marker.uid
-                                      : context.document.text_variables[variable->second].uid;
-        const std::optional<std::string> result = text_variable_result(context, story, marker);
-        const std::uint64_t bytes =
-            2 * written_reference_cost(encode_control_chars_as_aid(marker.name)) +
-            (result ? written_reference_cost(*result) : 0);
+        std::uint64_t bytes = 0;
+        std::uint32_t uid = marker.uid;
+        if (variable == variables.end()) {
+            bytes = instance_bytes(context, story, marker);
+        } else {
+            uid = context.document.text_variables[variable->second].uid;
+            if (weights.empty()) weights.resize(2 * context.document.text_variables.size());
+            std::optional<std::uint64_t>& weight = weights[2 * variable->second + on_master];
+            if (!weight) weight = instance_bytes(context, story, marker);
+            bytes = *weight;
+        }
         if (bytes != 0) ask(asked, uid, name_use_kind::kTextVariable, bytes);
     }
 }
@@ -172,6 +211,7 @@ NameUsesLeftOut names_past_use_budget(const WriterContext& context) {
     const CostlyNames costly = find_costly_names(document);
     const bool long_texts = long_variable_texts(context);
     AskedBytes asked;
+    VariableWeights weights;
     const auto count_story = [&](const Story& story) {
         if (!costly.empty()) {
             for_each_range_list(story, [&](const std::vector<TextRange>& ranges) {
@@ -185,7 +225,7 @@ NameUsesLeftOut names_past_use_budget(const WriterContext& context) {
                 if (found != costly.end()) ask(asked, *uid, found->second.kind, found->second.cost);
             }
         }
-        count_text_variables(context, story, long_texts, asked);
+        count_text_variables(context, story, long_texts, weights, asked);
     };
     for (const Story& story : document.stories) count_story(story);
     if (document.xml_story) count_story(*document.xml_story);

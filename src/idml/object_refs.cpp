@@ -205,21 +205,21 @@ std::optional<std::string> layer_reference(const WriterContext& context, std::ui
     return format_object_ref(*state.first_layer);
 }
 
-std::optional<std::string_view> swatch_reference(const WriterContext& context, std::uint32_t uid,
-                                                 const ReferenceSite& site) {
-    const std::optional<std::string_view> self = swatch_self_id_by_uid(context.document, uid);
+const SwatchSelfId* swatch_reference(const WriterContext& context, std::uint32_t uid,
+                                     const ReferenceSite& site) {
+    const SwatchSelfId* self = swatch_self_id_by_uid(context.document, uid);
     if (!self || written_objects(context, Target::swatch).contains(uid)) return self;
     warn_not_written(context, site, uid);
-    return std::nullopt;
+    return nullptr;
 }
 
-std::string_view swatch_reference_or(const WriterContext& context, std::uint32_t uid,
-                                     const ReferenceSite& site, std::string_view fallback) {
-    const std::optional<std::string_view> self = swatch_self_id_by_uid(context.document, uid);
-    if (!self) return fallback;
-    if (written_objects(context, Target::swatch).contains(uid)) return *self;
+std::string swatch_reference_or(const WriterContext& context, std::uint32_t uid,
+                                const ReferenceSite& site, std::string_view fallback) {
+    const SwatchSelfId* self = swatch_self_id_by_uid(context.document, uid);
+    if (!self) return std::string(fallback);
+    if (written_objects(context, Target::swatch).contains(uid)) return self->text();
     warn_not_written(context, site, uid, fallback);
-    return fallback;
+    return std::string(fallback);
 }
 
 }  // namespace quib

@@ -22,6 +22,8 @@
 
 namespace quib {
 
+class SwatchSelfId;
+
 // The kinds of object a reference names, each with what the package writes of it.
 enum class Target : std::uint8_t {
     page_item,      // every page item with its graphics and media, in written form states too
@@ -113,17 +115,18 @@ std::string frame_reference(const WriterContext& context, std::string_view owner
 std::optional<std::string> layer_reference(const WriterContext& context, std::uint32_t layer);
 
 // References by name: the Self id that the reader gave the swatch with the
-// UID (the document's own text, not copied), when the package writes that
-// swatch. A UID that has no Self id names nothing and is none without a
-// warning, as a value naming no swatch always was; one whose swatch is not
-// written is none with the site's warning.
-std::optional<std::string_view> swatch_reference(const WriterContext& context, std::uint32_t uid,
-                                                 const ReferenceSite& site);
+// UID (the document's own, not copied: a tint's text is built only where it
+// is written), when the package writes that swatch. A UID that has no Self
+// id names nothing and is none without a warning, as a value naming no
+// swatch always was; one whose swatch is not written is none with the
+// site's warning.
+const SwatchSelfId* swatch_reference(const WriterContext& context, std::uint32_t uid,
+                                     const ReferenceSite& site);
 
-// The same where the attribute must name a swatch: `fallback`, a swatch
-// the package always holds, in place of a UID without a Self id, and of a
-// swatch not written with the site's warning.
-std::string_view swatch_reference_or(const WriterContext& context, std::uint32_t uid,
-                                     const ReferenceSite& site, std::string_view fallback);
+// The same where the attribute must name a swatch, as the text to write:
+// `fallback`, a swatch the package always holds, in place of a UID without
+// a Self id, and of a swatch not written with the site's warning.
+std::string swatch_reference_or(const WriterContext& context, std::uint32_t uid,
+                                const ReferenceSite& site, std::string_view fallback);
 
 }  // namespace quib

@@ -196,10 +196,7 @@ XmlWriter::XmlWriter(PackageMeter& meter) : XmlWriter() {
 }
 
 void XmlWriter::look_at_size() {
-    if (output_.size() > room_) {
-        pass_room();
-        return;
-    }
+    if (output_.size() > room_) meter_->pass();
     if (output_.size() >= kLargeOutput) grow_large_output();
     const std::size_t capacity = output_.capacity();
     next_check_ = std::min(room_, capacity >= kLargeOutput ? capacity - kGrowthMargin : kLargeOutput);
@@ -209,18 +206,6 @@ void XmlWriter::grow_large_output() {
     if (output_.capacity() - output_.size() > kGrowthMargin) return;
     output_.reserve(2 * output_.capacity());
     advise_huge_pages(output_.data() + output_.size(), output_.capacity() - output_.size());
-}
-
-void XmlWriter::pass_room() {
-    past_room_ = true;
-    room_ = 0;
-    next_check_ = 0;
-    meter_->mark_passed();
-    // The open elements and pending attributes stay, so callers go on as
-    // before; the bytes are dropped, and the memory of a large part with them.
-    output_.clear();
-    constexpr std::size_t kKeptCapacity = 4096;
-    if (output_.capacity() > kKeptCapacity) output_.shrink_to_fit();
 }
 
 std::string_view XmlWriter::pending_name(const Pending& attribute) const {
@@ -305,6 +290,30 @@ void XmlWriter::set_attribute(std::string_view name, std::string_view value) {
     pending_keys_[key >> 62] |= std::uint64_t{1} << (key & 63);
 }
 
+void XmlWriter::set_list_attribute(std::string_view name, std::size_t count,
+                                   const std::function<void(std::size_t, std::string&)>& item) {
+    remove_attribute(name);
+    set_attribute(name, "");
+    // The value is the last bytes before the closing quote: items go there.
+    Pending& list = pending_.back();
+    pending_text_.pop_back();
+    std::string text;
+    bool any_text = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        text.clear();
+        item(i, text);
+        if (any_text) pending_text_.push_back(' ');
+        any_text = any_text || !text.empty();
+        append_clean(pending_text_, text, Mode::Attribute);
+        // Whatever else the tag holds, this value alone must fit.
+        if (output_.size() + (pending_text_.size() - list.value_at) > room_) [[unlikely]] {
+            meter_->pass();
+        }
+    }
+    list.value_size = pending_text_.size() - list.value_at;
+    pending_text_.push_back('"');
+}
+
 void XmlWriter::remove_attribute(std::string_view name) {
     if (std::erase_if(pending_,
                       [&](const Pending& attribute) { return pending_name(attribute) == name; })) {
@@ -367,7 +376,6 @@ void XmlWriter::write_cdata(std::string_view text, std::size_t max_bytes) {
         output_.append("]]>");
         pos = end;
         check_room();
-        if (past_room_) return;
     }
 }
 
@@ -439,12 +447,6 @@ void start_package_root(XmlWriter& writer, std::string_view name, std::string_vi
     writer.start_element(root);
     writer.set_attribute("xmlns:idPkg", kPackagingNamespace);
     writer.set_attribute("DOMVersion", dom_version);
-}
-
-std::string write_empty_package_part(std::string_view name, std::string_view dom_version) {
-    XmlWriter writer;
-    start_package_root(writer, name, dom_version);
-    return writer.finish_xml();
 }
 
 std::string escape_attribute_value(std::string_view text) {

@@ -3,12 +3,13 @@
 // Text and attribute values are expected in UTF-8; a byte that is not part
 // of a valid character is written as U+FFFD, so a part is always well-formed.
 // A writer of a package part counts against the package's ceiling: once the
-// part would pass it, the writer says so to the meter and drops its bytes.
+// part would pass it, the meter ends the rendering from inside the writer.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -16,7 +17,7 @@
 #include <vector>
 
 #include "idml/element.hpp"
-#include "idml/package/ceiling.hpp"
+#include "idml/archive/ceiling.hpp"
 
 namespace quib {
 
@@ -34,9 +35,8 @@ public:
     // Starts the part with the XML declaration and a line feed.
     XmlWriter();
     // The same, for a part of the package that `meter` counts: the part may
-    // hold what the meter has room for. Once its bytes pass that room the
-    // meter is marked passed, and the writer holds no more than an
-    // element's bytes from then on.
+    // hold what the meter has room for. The element, text or list item
+    // whose bytes pass that room ends the rendering (PackageMeter::pass).
     explicit XmlWriter(PackageMeter& meter);
 
     void start_element(std::string_view name);
@@ -44,6 +44,13 @@ public:
     // position and takes the new value. Without an open start tag the value
     // waits and is discarded by the next start_element.
     void set_attribute(std::string_view name, std::string_view value);
+    // An attribute whose value is a list of `count` items separated by
+    // spaces, item(i, text) putting the i-th into an empty text; each is
+    // escaped as it comes, and a list that alone would pass the room ends
+    // the rendering there instead of being built whole first. A space
+    // follows every item that has text before the next, as a join would.
+    void set_list_attribute(std::string_view name, std::size_t count,
+                            const std::function<void(std::size_t, std::string&)>& item);
     // Drops every pending attribute of that name.
     void remove_attribute(std::string_view name);
     bool has_pending_attribute(std::string_view name) const;
@@ -97,7 +104,6 @@ private:
     }
     // Passes the room, or grows a large part's buffer ahead of its bytes.
     void look_at_size();
-    void pass_room();
     void grow_large_output();
     void new_line(std::size_t tabs);
     std::string_view pending_name(const Pending& attribute) const;
@@ -127,7 +133,6 @@ private:
     // The size at which check_room looks again: the room, or sooner where a
     // large buffer is about to grow.
     std::size_t next_check_ = SIZE_MAX;
-    bool past_room_ = false;
 };
 
 // Writes the element, its attributes, its text, then its children; iterative,
@@ -136,9 +141,6 @@ void write_element_tree(XmlWriter& writer, const Element& element);
 
 // Opens "idPkg:{name}" with the packaging namespace and DOMVersion.
 void start_package_root(XmlWriter& writer, std::string_view name, std::string_view dom_version);
-
-// A whole part that holds its package root and nothing else.
-std::string write_empty_package_part(std::string_view name, std::string_view dom_version);
 
 // TAB, LF and CR as character references, & < > " escaped; other control
 // characters, U+FFFE and U+FFFF dropped.

@@ -67,8 +67,8 @@ struct Document {
     std::vector<MixedInk> mixed_inks;
     std::vector<Tint> tints;
     std::vector<Gradient> gradients;
-    std::map<std::uint32_t, std::string> self_ids;
-    std::map<std::uint32_t, FontFamily> font_families;
+    std::map<std::uint32_t, SwatchSelfId> self_ids;
+    std::map<std::uint32_t, SharedFontFamily> font_families;
     std::vector<Language> languages;
     std::map<std::uint32_t, std::string> language_names;
     std::map<std::uint32_t, StyleGroup> style_groups;

@@ -136,8 +136,8 @@ struct DocumentResources {
     std::vector<MixedInk> mixed_inks;
     std::vector<TintSource> tint_sources;
     std::vector<Gradient> gradients;
-    std::map<std::uint32_t, std::string> self_ids;
-    std::map<std::uint32_t, FontFamily> font_families;
+    std::map<std::uint32_t, SwatchSelfId> self_ids;
+    std::map<std::uint32_t, SharedFontFamily> font_families;
     std::map<std::uint32_t, std::string> language_names;
     std::vector<Language> languages;
     std::map<std::uint32_t, StyleGroup> style_groups;

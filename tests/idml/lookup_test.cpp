@@ -361,8 +361,8 @@ TEST(WriterContextTest, EmptyDocumentGivesACompleteContext) {
     EXPECT_EQ(&context.document, &document);
     EXPECT_TRUE(context.style_group_paths.empty());
     EXPECT_TRUE(context.topic_self_ids.empty());
-    EXPECT_TRUE(context.page_alternate_layouts.empty());
-    EXPECT_TRUE(context.page_section_entries.empty());
+    EXPECT_EQ(context.page_sections.pages(), 0u);
+    EXPECT_FALSE(context.page_sections.alternate_layout(0));
     EXPECT_TRUE(context.warnings.empty());
     EXPECT_EQ(context.element_defaults.dom_major(), 16u);
     push_writer_warning(context, "first");

@@ -59,15 +59,15 @@ constexpr AllowedLine kUidFormattings[] = {
 // (`.self_ids`) or making one from a name outside the helpers is a
 // reference that checks nothing.
 constexpr AllowedLine kSwatchNamings[] = {
-    {"typed.cpp", "std::optional<std::string_view> swatch_self_id_by_uid(const Document& document",
+    {"typed.cpp", "const SwatchSelfId* swatch_self_id_by_uid(const Document& document",
      "the lookup behind swatch_reference"},
     {"typed.cpp", "const auto found = document.self_ids.find(uid);", "likewise"},
-    {"typed.cpp", "if (found == document.self_ids.end()) return std::nullopt;", "likewise"},
+    {"typed.cpp", "if (found == document.self_ids.end()) return nullptr;", "likewise"},
     {"swatches/inks.cpp", "written.reserve(document.self_ids.size());", "what the part writes"},
     {"swatches/inks.cpp", "for (const auto& [uid, self] : document.self_ids) written.insert(uid);",
      "what the part writes"},
     {"swatches/inks.cpp", "const std::string self = mixed_ink_self_id(mixed.name, mixed.group);", "the element's Self"},
-    {"swatches/inks.cpp", "out.push_back(spaces_escaped(color_self_id(colour->name, colour->uid)));",
+    {"swatches/inks.cpp", "it->second = {spaces_escaped(color_self_id(colour.name, colour.uid)),",
      "a mixed ink's spot colours: written for it, and without them the mixed ink is not"},
     {"swatches/colours.cpp", "const std::string self = color_self_id(colour.name, colour.uid);", "the element's Self"},
     {"swatches/colours.cpp", "scope.used_swatches.contains(color_self_id(colour.name, colour.uid));",
@@ -79,7 +79,7 @@ constexpr AllowedLine kSwatchNamings[] = {
     {"attrs/convert.cpp", "return plain(\"object\", custom_stroke_style_self_id(style.name, style.dashed));",
      "a stroke style of the document: every one is written"},
     {"name_uses.cpp", "for (const auto& [uid, id] : document.self_ids) {", "an estimate; writes nothing"},
-    {"spreads/overprint.cpp", "for (const auto& [uid, id] : context.document.self_ids) map->emplace(id, uid);",
+    {"spreads/overprint.cpp", "for (const auto& [uid, id] : context.document.self_ids) {",
      "decides an overprint; writes nothing"},
     {"spreads/overprint.cpp", "const auto found = document.self_ids.find(uid);", "likewise"},
     {"spreads/overprint.cpp", "if (found == document.self_ids.end()) return false;", "likewise"},

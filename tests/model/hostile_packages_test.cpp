@@ -157,6 +157,61 @@ TEST(HostilePackages, ReferencesToWhatIsNotWrittenResolve) {
     }
 }
 
+// A link object that several graphics, movies or a story name is written
+// once, with the first of them in the package; each later one leaves its
+// Link out with a warning naming the one that wrote it. A link object that
+// is itself a graphic or story of the package is not written at all.
+TEST(HostilePackages, LinkNamedByManyOwnersIsWrittenOnce) {
+    constexpr std::uint32_t kImage = 0x1702, kPdf = 0x2501, kEps = 0x6601, kMovie = 0x14801;
+    struct Case {
+        std::string name;
+        std::vector<std::uint32_t> contents;
+        bool with_story;
+        std::uint32_t link;
+        std::string holder;  // the element that writes the Link; empty: none is written
+        std::vector<std::string> warnings;
+    };
+    const std::vector<Case> cases = {
+        {"two images", {kImage, kImage}, false, kSharedLink, "Image",
+         {"graphic 103: link 512 is written with graphic 101; left out"}},
+        {"an image, a PDF and an EPS", {kImage, kPdf, kEps}, false, kSharedLink, "Image",
+         {"graphic 103: link 512 is written with graphic 101; left out",
+          "graphic 105: link 512 is written with graphic 101; left out"}},
+        {"a movie, then an image", {kMovie, kImage}, false, kSharedLink, "Movie",
+         {"graphic 103: link 512 is written with media 101; left out"}},
+        {"an image and a story", {kImage}, true, kSharedLink, "Image",
+         {"story 80: link 512 is written with graphic 101; left out"}},
+        {"an image that is its own link", {kImage, kImage}, false, 101, "",
+         {"graphic 101: link 101 is also a page item or story; left out",
+          "graphic 103: link 101 is also a page item or story; left out"}},
+        {"a story that is the link", {kImage}, true, kSharedLinkStory, "",
+         {"graphic 101: link 80 is also a page item or story; left out",
+          "story 80: link 80 is also a page item or story; left out"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto converted = fixture::convert_fixture(contents_sharing_a_link(c.contents, c.with_story, c.link));
+        ASSERT_TRUE(converted) << fixture::error_text(converted);
+        for (const std::string& warning : c.warnings) {
+            EXPECT_EQ(std::ranges::count(converted->warnings, warning), 1) << warning;
+        }
+        std::size_t links = 0;
+        for (const auto& [path, part] : converted->parts) links += fixture::links::occurrences(part, "<Link ");
+        EXPECT_EQ(links, c.holder.empty() ? 0u : 1u);
+        if (!c.holder.empty()) {
+            // Inside the first owner's element, frame 100's content 101.
+            const std::string& spread = converted->parts.at("Spreads/Spread_u2.xml");
+            const std::size_t holder = spread.find("<" + c.holder + " Self=\"u65\"");
+            const std::size_t link = spread.find("<Link Self=\"u200\"");
+            ASSERT_NE(holder, std::string::npos) << spread;
+            EXPECT_LT(holder, link);
+            EXPECT_LT(link, spread.find("</" + c.holder + ">", holder));
+        }
+        const fixture::PackageReferences references = fixture::check_package_references(converted->package);
+        EXPECT_TRUE(references.sound()) << fixture::describe(references);
+    }
+}
+
 // The two documents of the database's own faults hold nothing but the
 // repeated objects: no colour, no style. Their packages name the Black and
 // Paper colours, the basic paragraph style and the [None] object style from

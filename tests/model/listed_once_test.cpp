@@ -15,7 +15,7 @@
 #include "font_fixtures.hpp"
 #include "hostile_fixtures.hpp"
 #include "hyperlink_fixtures.hpp"
-#include "idml/sink.hpp"
+#include "idml/archive/sink.hpp"
 #include "model/document.hpp"
 #include "model/reader.hpp"
 #include "opened_indd.hpp"

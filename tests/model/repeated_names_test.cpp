@@ -4,7 +4,7 @@
 #include "convert.hpp"
 #include "expect_error.hpp"
 #include "hostile_fixtures.hpp"
-#include "idml/sink.hpp"
+#include "idml/archive/sink.hpp"
 #include "model/document.hpp"
 #include "model/reader.hpp"
 #include "model/resources.hpp"
@@ -38,7 +38,8 @@ TEST(RepeatedNames, ResourceWalkReadsARepeatedObjectOnce) {
     ASSERT_TRUE(resources);
     EXPECT_EQ(file.db().read_counts.records - before.records, 2u);  // the root and object 2
     EXPECT_EQ(file.db().read_counts.bytes - before.bytes, 20000u);  // the root is empty
-    EXPECT_EQ(resources->self_ids, (std::map<std::uint32_t, std::string>{{2, "Swatch/None"}}));
+    ASSERT_EQ(resources->self_ids.size(), 1u);
+    EXPECT_EQ(resources->self_ids.at(2).text(), "Swatch/None");
     EXPECT_TRUE(reader.warnings().empty());
 }
 

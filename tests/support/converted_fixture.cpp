@@ -1,7 +1,7 @@
 #include "converted_fixture.hpp"
 
 #include "convert.hpp"
-#include "idml/sink.hpp"
+#include "idml/archive/sink.hpp"
 #include "model/document.hpp"
 
 namespace quib::fixture {

@@ -40,6 +40,17 @@ std::uint32_t chain_uid(std::size_t level) {
 // Each level states a value of its own, so no two levels resolve alike.
 double level_value(std::size_t level) { return static_cast<double>(level % 97) + 0.5; }
 
+// The document of the objects so far, the basics and one spread holding the frames.
+ByteVec with_frames_on_spread(items::ItemDocument& doc, const std::vector<std::uint32_t>& frames) {
+    for (hostile_names::ChunkObject& object : hostile_names::document_basics()) {
+        doc.object(object.uid, object.class_id, std::move(object.chunks));
+    }
+    doc.chunk(1, 0x301, counted(kChainOrder, hostile_names::basic_layer_list()));
+    doc.spread(kChainSpread, kChainSpreadLayer, hostile_names::kBasicLayer, frames);
+    doc.list_spreads({kChainSpread});
+    return doc.bytes();
+}
+
 enum class ChainKind { cell, table };
 
 ByteVec styled_table(ChainKind kind, std::size_t depth, std::size_t rows, std::size_t columns) {
@@ -96,13 +107,7 @@ ByteVec object_style_chain(std::size_t styles) {
         doc.chunk(frame, kAppliedObjectStyleChunk, u32s(o, {chain_uid(level)}));
         frames.push_back(frame);
     }
-    for (hostile_names::ChunkObject& object : hostile_names::document_basics()) {
-        doc.object(object.uid, object.class_id, std::move(object.chunks));
-    }
-    doc.chunk(1, 0x301, counted(o, hostile_names::basic_layer_list()));
-    doc.spread(kChainSpread, kChainSpreadLayer, hostile_names::kBasicLayer, frames);
-    doc.list_spreads({kChainSpread});
-    return doc.bytes();
+    return with_frames_on_spread(doc, frames);
 }
 
 ByteVec cell_style_chain(std::size_t depth, std::size_t rows, std::size_t columns) {
@@ -111,6 +116,28 @@ ByteVec cell_style_chain(std::size_t depth, std::size_t rows, std::size_t column
 
 ByteVec table_style_chain(std::size_t depth, std::size_t rows, std::size_t columns) {
     return styled_table(ChainKind::table, depth, rows, columns);
+}
+
+ByteVec long_category_list(std::size_t codes, std::size_t frames) {
+    constexpr std::uint32_t kCategoriesChunk = 0x1B92E;
+    constexpr std::uint32_t kFirstUntestedCode = 0x7000000;
+    const ByteOrder o = kChainOrder;
+    items::ItemDocument doc(o);
+    ByteWriter list(o);
+    list.u32(static_cast<std::uint32_t>(codes));
+    for (std::size_t i = 0; i < codes; ++i) list.u32(kFirstUntestedCode + static_cast<std::uint32_t>(i));
+    doc.object(kFirstChainStyle, kObjectStyleClass,
+               {{kObjectStyleNameChunk,
+                 styles::object_style_name_record(o, hostile_names::kBasicObjectStyle, "Listed")},
+                {kCategoriesChunk, list.take()}});
+    std::vector<std::uint32_t> uids;
+    for (std::size_t i = 0; i < frames; ++i) {
+        const std::uint32_t frame = kFirstChainFrame + static_cast<std::uint32_t>(i);
+        doc.item(frame, items::kFrameClass, {});
+        doc.chunk(frame, kAppliedObjectStyleChunk, u32s(o, {kFirstChainStyle}));
+        uids.push_back(frame);
+    }
+    return with_frames_on_spread(doc, uids);
 }
 
 }  // namespace quib::fixture::hostile_chains

@@ -33,4 +33,10 @@ ByteVec cell_style_chain(std::size_t depth, std::size_t rows = 100, std::size_t 
 // names a body cell style.
 ByteVec table_style_chain(std::size_t depth, std::size_t rows = 100, std::size_t columns = 100);
 
+// One object style (based on [None]) whose category list holds `codes`
+// codes, none a category the writers test, and `frames` frames on the
+// spread applying it: what costs codes times tests when every test scans
+// the list. About 4 bytes a code and 170 a frame.
+ByteVec long_category_list(std::size_t codes, std::size_t frames);
+
 }  // namespace quib::fixture::hostile_chains

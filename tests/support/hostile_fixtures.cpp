@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "colour_fixtures.hpp"
@@ -9,6 +11,7 @@
 #include "item_fixtures.hpp"
 #include "media_fixtures.hpp"
 #include "record_fixtures.hpp"
+#include "story_fixtures.hpp"
 
 namespace quib::fixture::hostile {
 
@@ -346,6 +349,49 @@ ByteVec behaviours_naming_items_not_written() {
                                                 u32s(order, {1})}))}});
     spread_on_a_layer(doc, {kRectangle, kButton});
     return doc.bytes();
+}
+
+namespace {
+
+ByteVec shared_link_document(const std::vector<std::uint32_t>& content_classes, bool with_story,
+                             std::uint32_t link, std::string_view uri) {
+    constexpr std::uint32_t kResource = 0x201, kLinkClass = 0x8C44, kResourceClass = 0x8C46;
+    items::ItemDocument doc = document_with_basics();
+    const ByteOrder order = doc.order;
+    const ByteVec names_link = u32s(order, {0, 1, link});
+    std::vector<std::uint32_t> frames;
+    for (std::size_t i = 0; i < content_classes.size(); ++i) {
+        const auto frame = static_cast<std::uint32_t>(100 + 2 * i);
+        doc.item(frame, items::kFrameClass, {frame + 1});
+        doc.object(frame + 1, content_classes[i], {{0x8CBC, names_link}});
+        frames.push_back(frame);
+    }
+    const ByteVec link_chunk = media::link_object_chunk(order, kResource);
+    if (link == kSharedLink) doc.object(link, kLinkClass);
+    if (link != kSharedLinkStory) doc.chunk(link, 0x8C9B, link_chunk);
+    doc.object(kResource, kResourceClass, {{0x8C92, media::link_resource_chunk(order, uri)}});
+    if (with_story) {
+        stories::StorySpec story = stories::simple_story(order, kSharedLinkStory, "Placed\r");
+        story.extra_chunks.push_back({0x8CBC, names_link});
+        if (link == kSharedLinkStory) story.extra_chunks.push_back({0x8C9B, link_chunk});
+        for (ObjectSpec& object : stories::story_objects(order, story)) doc.add(std::move(object));
+        doc.list_stories({kSharedLinkStory});
+    }
+    spread_on_a_layer(doc, frames);
+    return doc.bytes();
+}
+
+}  // namespace
+
+ByteVec contents_sharing_a_link(const std::vector<std::uint32_t>& content_classes, bool with_story,
+                                std::uint32_t link) {
+    return shared_link_document(content_classes, with_story, link, "file:shared.png");
+}
+
+ByteVec images_sharing_a_long_link(std::size_t images, std::size_t uri_bytes) {
+    constexpr std::uint32_t kImageClass = 0x1702;
+    return shared_link_document(std::vector<std::uint32_t>(images, kImageClass), false, kSharedLink,
+                                std::string(uri_bytes, '"'));
 }
 
 }  // namespace quib::fixture::hostile

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "indd_builder.hpp"
 
@@ -79,5 +80,18 @@ ByteVec image_on_a_layer_not_written();
 inline constexpr std::uint32_t kNotWrittenItem = 0x7001;
 inline constexpr std::uint32_t kNotWrittenState = 0x7002;
 ByteVec behaviours_naming_items_not_written();
+
+// Frames 100, 102, ... on one spread, each holding its own content object
+// (101, 103, ...) of the class given, all of which name link object `link`;
+// with a story, story kSharedLinkStory (listed by the root, shown by no
+// frame) names it too. A link of the UID of a content object or of the
+// story is that object, holding the link's chunk besides its own.
+inline constexpr std::uint32_t kSharedLink = 0x200;
+inline constexpr std::uint32_t kSharedLinkStory = 0x50;
+ByteVec contents_sharing_a_link(const std::vector<std::uint32_t>& content_classes,
+                                bool with_story = false, std::uint32_t link = kSharedLink);
+// `images` images, as above, naming one link whose URI is `uri_bytes`
+// quotation marks.
+ByteVec images_sharing_a_long_link(std::size_t images, std::size_t uri_bytes);
 
 }  // namespace quib::fixture::hostile

@@ -52,12 +52,14 @@ constexpr std::uint32_t kMarkerRunKind = 0x209;
 constexpr std::uint32_t kChapterNumberVariable = 0xCAA9;
 
 // A document of the objects with the basics (the preference object's list
-// of numbering lists extended by `lists`), the root listing `stories`, and
-// root groups of the basic styles and `paragraph` and `character` styles.
+// of numbering lists extended by `lists`, and the chunks `preferences`
+// added), the root listing `stories`, and root groups of the basic styles
+// and `paragraph` and `character` styles.
 ByteVec document_of(std::vector<ObjectSpec> objects, const std::vector<std::uint32_t>& stories,
                     const std::vector<std::uint32_t>& lists = {},
                     const std::vector<std::uint32_t>& character = {},
-                    const std::vector<std::uint32_t>& paragraph = {}) {
+                    const std::vector<std::uint32_t>& paragraph = {},
+                    const std::vector<Chunk>& preferences = {}) {
     styles::StyleObjects groups(kOrder);
     std::vector<std::uint32_t> paragraphs{hostile_names::kBasicParagraphRoot, hostile_names::kBasicParagraphStyle};
     paragraphs.insert(paragraphs.end(), paragraph.begin(), paragraph.end());
@@ -72,6 +74,9 @@ ByteVec document_of(std::vector<ObjectSpec> objects, const std::vector<std::uint
             list.u32(hostile_names::kBasicPreferences + 1).u16(static_cast<std::uint16_t>(lists.size()));
             for (std::uint32_t uid : lists) list.u32(uid);
             basic.chunks = {{0x1A49B, list.take()}};
+        }
+        if (basic.uid == hostile_names::kBasicPreferences) {
+            basic.chunks.insert(basic.chunks.end(), preferences.begin(), preferences.end());
         }
         objects.push_back({basic.uid, basic.class_id, chunk_run(kOrder, basic.chunks), {}});
     }
@@ -303,6 +308,10 @@ std::string_view kind_name(NamedKind kind) {
         case NamedKind::text_variable: return "text variable";
     }
     return "";
+}
+
+ByteVec document_with_basics(std::vector<ObjectSpec> objects, const std::vector<Chunk>& preferences) {
+    return document_of(std::move(objects), {}, {}, {}, {}, preferences);
 }
 
 std::uint32_t resource_uid(std::size_t i) { return static_cast<std::uint32_t>(kFirstResource + i); }

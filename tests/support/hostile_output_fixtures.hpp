@@ -39,6 +39,10 @@ std::string_view kind_name(NamedKind kind);
 // the UIDs 0x1000 + i (a text variable's is named "V" and short_name(i)).
 ByteVec named_uses(NamedKind kind, std::size_t uses, std::size_t resources, const std::string& name);
 
+// A document of the objects with what every document holds, the preference
+// object given the chunks `preferences` besides its own.
+ByteVec document_with_basics(std::vector<ObjectSpec> objects, const std::vector<Chunk>& preferences = {});
+
 // The UID named_uses gives its i-th resource, and that resource's name.
 std::uint32_t resource_uid(std::size_t i);
 std::string resource_name(const std::string& name, std::size_t i, std::size_t resources);

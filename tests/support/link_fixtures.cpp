@@ -1,7 +1,7 @@
 #include "link_fixtures.hpp"
 
 #include "hostile_name_fixtures.hpp"
-#include "idml/sink.hpp"
+#include "idml/archive/sink.hpp"
 #include "model/reader.hpp"
 #include "story_fixtures.hpp"
 

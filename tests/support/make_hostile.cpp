@@ -5,10 +5,12 @@
 #include <string>
 
 #include "hostile_chain_fixtures.hpp"
+#include "hostile_copy_fixtures.hpp"
 #include "hostile_fixtures.hpp"
 #include "hostile_item_fixtures.hpp"
 #include "hostile_name_fixtures.hpp"
 #include "hostile_output_fixtures.hpp"
+#include "hostile_resource_fixtures.hpp"
 #include "hostile_warning_fixtures.hpp"
 #include "nested_link_fixtures.hpp"
 
@@ -95,5 +97,39 @@ int main(int argc, char** argv) {
     write(folder + "/cell_style_chain_4000.indd", chains::cell_style_chain(4000));
     write(folder + "/cell_style_chain_20000.indd", chains::cell_style_chain(20000));
     write(folder + "/table_style_chain_20000.indd", chains::table_style_chain(20000));
+    // Resources that name one long name in the resource parts themselves.
+    namespace resources = quib::fixture::hostile_resources;
+    write(folder + "/gradient_stops_3x60000.indd", resources::gradient_stops(3, 60000));
+    write(folder + "/gradient_stops_2x50000.indd", resources::gradient_stops(2, 50000));
+    write(folder + "/colour_groups_40000.indd", resources::colour_groups(40000));
+    write(folder + "/colour_group_entries_500000.indd", resources::colour_group_entries(500000, 100));
+    write(folder + "/mixed_ink_members_3000.indd", resources::mixed_ink_members(3000));
+    write(folder + "/composite_font_entries_28000.indd", resources::composite_font_entries(28000));
+    write(folder + "/bullets_of_a_long_family_175000.indd", resources::bullets_of_a_long_family(175000));
+    // Many objects referring to one object's long data.
+    namespace copies = quib::fixture::hostile_copies;
+    write(folder + "/tints_of_long_colour_2000.indd", copies::tints_of_a_long_named_colour(2000));
+    write(folder + "/tints_of_long_colour_10000.indd", copies::tints_of_a_long_named_colour(10000));
+    write(folder + "/tints_of_long_colour_20000.indd", copies::tints_of_a_long_named_colour(20000));
+    write(folder + "/master_columns.indd", copies::master_columns_on_many_pages(250000, 1000));
+    write(folder + "/master_columns_large.indd", copies::master_columns_on_many_pages(250000, 10000));
+    write(folder + "/referring_families.indd", copies::families_referring_to_a_long_named_family(1000, 2));
+    write(folder + "/referring_families_large.indd", copies::families_referring_to_a_long_named_family(1000, 14));
+    write(folder + "/long_section_strings.indd", copies::long_section_strings_over_many_pages(60000, 25000));
+    write(folder + "/long_master_prefix.indd", copies::master_of_many_pages_with_a_long_prefix(25500, 60000));
+    // Uses that each counted a long run, scanned every cell or a long list.
+    namespace links = quib::fixture::nested_links;
+    using links::LongRunUse;
+    write(folder + "/long_run_text_sources.indd", links::long_run_uses(LongRunUse::TextSources, 1400000, 17000));
+    write(folder + "/long_run_endnote_ranges.indd",
+          links::long_run_uses(LongRunUse::EndnoteRanges, 1400000, 19000));
+    write(folder + "/long_run_xml_markers.indd", links::long_run_uses(LongRunUse::BareXmlMarkers, 1400000, 60000));
+    write(folder + "/bare_xml_markers_80000.indd", links::long_run_uses(LongRunUse::BareXmlMarkers, 80000, 80000));
+    write(folder + "/sources_fitting_no_cell.indd", links::sources_fitting_no_cell(245, 245, 14000));
+    write(folder + "/long_text_variable_instances.indd",
+          output::named_uses(output::NamedKind::text_variable, 40000, 1, letters(65333, 0)));
+    write(folder + "/long_category_list.indd", chains::long_category_list(500000, 5200));
+    // One link with a long URI, named by many images.
+    write(folder + "/images_sharing_a_long_link.indd", images_sharing_a_long_link(26000, 60000));
     return 0;
 }

@@ -281,4 +281,97 @@ ByteVec not_written_document(NotWritten what) {
     return link_document(std::move(objects), {kLinkedStory, kSecondStory});
 }
 
+namespace {
+
+constexpr std::uint32_t kXmlStrandClass = 0x2B8;
+constexpr std::uint32_t kXmlMarkerTreeChunk = 0xCA57;
+constexpr std::uint32_t kFirstXmlNodeChunk = 0x16126;
+constexpr std::uint32_t kMissingXmlNode = 0x1FFFF;
+
+// A marker tree of `count` records, each one character after the one before.
+ByteVec marker_chain(std::size_t count) {
+    ByteWriter w(kLinkOrder);
+    w.u16(1);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint16_t after = i + 1 < count ? 2 : 0;
+        w.u16(0).u32(i == 0 ? 0 : 1).u32(static_cast<std::uint32_t>(i + 1)).u32(0).u16(after);
+    }
+    return w.take();
+}
+
+// One node of one character per use, on characters `first`, `first + step`, ...
+RangeNodes spread_nodes(std::size_t uses, std::size_t first, std::size_t step) {
+    RangeNodes nodes;
+    nodes.reserve(uses);
+    for (std::size_t i = 0; i < uses; ++i) {
+        const auto uid = static_cast<std::uint32_t>(kFirstLongRunUse + i);
+        nodes.push_back({static_cast<std::uint32_t>(i + 1), 0, 0, 0,
+                         static_cast<std::uint32_t>(first + i * step), 1, uid});
+    }
+    return nodes;
+}
+
+}  // namespace
+
+ByteVec long_run_uses(LongRunUse use, std::size_t characters, std::size_t uses) {
+    const ByteOrder o = kLinkOrder;
+    std::string text = hostile_names::letters(characters, 0);
+    std::vector<stories::MarkerAt> markers;
+    std::vector<ObjectSpec> objects;
+    RangeNodes nodes;
+    const std::size_t step = uses == 0 ? 1 : std::max<std::size_t>(1, characters / uses);
+    switch (use) {
+        case LongRunUse::TextSources:
+            nodes = spread_nodes(uses, 0, step);
+            for (const hyperlinks::RangeNodeSpec& node : nodes) {
+                objects.push_back(object_of(o, node.source, kTextSourceClass,
+                                            {{0x13504, hyperlinks::source_header(o, "S")}}));
+            }
+            break;
+        case LongRunUse::EndnoteRanges:
+            // The endnote's marker ends the run.
+            text += "\x04";
+            markers.push_back({static_cast<std::uint32_t>(characters), kEndnoteMarkerClass, kEndnote});
+            objects.push_back(object_of(o, kEndnote, kEndnoteMarkerClass,
+                                        {{0x22616, u32s(o, {kFirstLongRunUse})}}));
+            nodes = spread_nodes(uses, 0, step);
+            for (const hyperlinks::RangeNodeSpec& node : nodes) {
+                objects.push_back(object_of(o, node.source, kEndnoteRangeClass, {{0x2261A, u32s(o, {kEndnote})}}));
+            }
+            break;
+        case LongRunUse::BareXmlMarkers:
+            break;
+    }
+    stories::StorySpec story = stories::inline_story(o, kLinkedStory, text + "\r", markers);
+    if (use == LongRunUse::BareXmlMarkers) {
+        story.strands.push_back({kLinkedStory + 9, kXmlStrandClass, {}, false});
+        story.extra_chunks.push_back({kFirstXmlNodeChunk, u32s(o, {kMissingXmlNode})});
+    }
+    for (ObjectSpec& object : story_with_range_tree(story, kRangeTree, nodes)) {
+        if (object.uid == kLinkedStory + 9) {
+            object.data = chunk_run(o, {{kXmlMarkerTreeChunk, marker_chain(uses)}});
+        }
+        objects.push_back(std::move(object));
+    }
+    return link_document(std::move(objects), {kLinkedStory});
+}
+
+ByteVec sources_fitting_no_cell(std::size_t rows, std::size_t columns, std::size_t sources) {
+    const stories::StorySpec story = stories::inline_story(
+        kLinkOrder, kLinkedStory, "\x16\r", {{0, tables::kTableAnchorClass, kLinkTableAnchor}});
+    // Past the story's two characters.
+    std::vector<ObjectSpec> objects = story_with_range_tree(story, kRangeTree, spread_nodes(sources, 2, 1));
+    tables::TableSpec table;
+    table.anchor_uid = kLinkTableAnchor;
+    table.table_uid = kLinkTable;
+    table.cell_data_uid = kLinkTable + 1;
+    table.block_uid = kLinkTable + 2;
+    table.rows = static_cast<std::uint32_t>(rows);
+    table.columns = static_cast<std::uint32_t>(columns);
+    table.column_records = std::vector<tables::RunRecordSpec>{{table.columns, {}}};
+    table.blocks = {tables::full_grid(table.rows, table.columns)};
+    for (ObjectSpec& object : tables::table_objects(kLinkOrder, table)) objects.push_back(std::move(object));
+    return link_document(std::move(objects), {kLinkedStory});
+}
+
 }  // namespace quib::fixture::nested_links

@@ -73,4 +73,22 @@ inline constexpr std::uint32_t kNotAnEndnoteObject = 0x1A5;
 
 ByteVec not_written_document(NotWritten what);
 
+// One story of one long run: `characters` letters and a paragraph mark, and
+// per shape many uses, each of which asked once for the run's length.
+// Little-endian; the story is kLinkedStory, with the link objects beside it.
+// Input: about a byte a letter, 68 bytes a range tree node, 18 an XML marker.
+enum class LongRunUse {
+    TextSources,    // `uses` text sources of one character each, spread over the run, each with its object
+    EndnoteRanges,  // `uses` endnote ranges of one character each, every one naming one endnote
+    BareXmlMarkers, // `uses` XML markers on the first characters: the story's node chain names
+                    // no object, so each stays a bare marker
+};
+inline constexpr std::uint32_t kFirstLongRunUse = 0x20000;
+ByteVec long_run_uses(LongRunUse use, std::size_t characters, std::size_t uses);
+
+// A story holding only a `rows` x `columns` table of empty cells, and
+// `sources` text sources of one character past the story's text: none fits
+// the story's text or any cell's.
+ByteVec sources_fitting_no_cell(std::size_t rows, std::size_t columns, std::size_t sources);
+
 }  // namespace quib::fixture::nested_links

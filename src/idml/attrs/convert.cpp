@@ -80,7 +80,7 @@ std::optional<TypedValue> paid_use(const WriterContext& context, std::uint32_t u
 
 const FontFamily* font_family(const Document& document, std::uint32_t uid) {
     const auto found = document.font_families.find(uid);
-    return found == document.font_families.end() ? nullptr : &found->second;
+    return found == document.font_families.end() ? nullptr : &*found->second;
 }
 
 std::optional<TypedValue> stroke_type_reference(const WriterContext& context,
@@ -291,13 +291,13 @@ std::string_view name_after_kind(std::string_view reference) {
 
 std::optional<std::string> paid_swatch_self_id(const WriterContext& context, std::uint32_t uid) {
     // A value does not know whose it is: a swatch not written is warned of once.
-    const std::optional<std::string_view> id =
-        swatch_reference(context, uid, {"swatch not written", "", {}, "swatch"});
-    if (!id) return std::nullopt;
-    if (!context.name_uses.pay(uid, name_after_kind(*id), [&] { return swatch_kind(*id); })) {
+    const SwatchSelfId* self = swatch_reference(context, uid, {"swatch not written", "", {}, "swatch"});
+    if (!self) return std::nullopt;
+    std::string id = self->text();
+    if (!context.name_uses.pay(uid, name_after_kind(id), [&] { return swatch_kind(id); })) {
         return std::nullopt;
     }
-    return std::string(*id);
+    return id;
 }
 
 std::string_view swatch_kind(std::string_view self_id) {

@@ -501,8 +501,8 @@ void fill_font_style(const WriterContext& context, const AttributeList& list,
     const auto uid = font ? attribute_value_integer(*font) : std::nullopt;
     if (!uid) return;
     const auto family = context.document.font_families.find(*uid);
-    if (family == context.document.font_families.end() || family->second.fonts.empty()) return;
-    const auto& fonts = family->second.fonts;
+    if (family == context.document.font_families.end() || family->second->fonts.empty()) return;
+    const auto& fonts = family->second->fonts;
     const auto regular = std::find_if(fonts.begin(), fonts.end(),
                                       [](const Font& f) { return f.style_name == "Regular"; });
     const std::string& name = (regular != fonts.end() ? *regular : fonts.front()).style_name;

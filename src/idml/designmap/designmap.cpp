@@ -7,7 +7,7 @@
 #include "idml/format.hpp"
 #include "idml/hyperlinks/hyperlinks.hpp"
 #include "idml/object_refs.hpp"
-#include "idml/package/package.hpp"
+#include "idml/part_paths.hpp"
 #include "idml/spreads/spread_part.hpp"
 #include "idml/version.hpp"
 #include "idml/xml_writer.hpp"
@@ -113,11 +113,9 @@ std::string write_designmap(const WriterContext& context, std::string_view docum
     write_part_reference(writer, "idPkg:Tags", kTagsPath);
     write_layers(context, writer);
     for (const Spread& spread : document.master_spreads) {
-        if (context.meter.passed()) break;
         write_part_reference(writer, "idPkg:MasterSpread", master_spread_part_path(spread.uid));
     }
     for (const Spread& spread : document.spreads) {
-        if (context.meter.passed()) break;
         write_part_reference(writer, "idPkg:Spread", spread_part_path(spread.uid));
     }
     write_sections(context, writer);
@@ -126,7 +124,6 @@ std::string write_designmap(const WriterContext& context, std::string_view docum
     if (document.index) write_index(writer, *document.index, context.topic_self_ids);
     write_part_reference(writer, "idPkg:BackingStory", kBackingStoryPath);
     for (const Story& story : document.stories) {
-        if (context.meter.passed()) break;
         write_part_reference(writer, "idPkg:Story", story_part_path(story.uid));
     }
     write_style_mappings(context, writer, "d", document.style_mappings);

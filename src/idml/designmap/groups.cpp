@@ -51,13 +51,13 @@ void write_colour_groups(const WriterContext& context, XmlWriter& writer) {
                 });
                 continue;
             }
-            const std::optional<std::string_view> swatch = swatch_reference(
+            const SwatchSelfId* swatch = swatch_reference(
                 context, group.swatches[k], {"colour group swatch not written", "colour group", group.uid, "swatch"});
             if (!swatch) continue;
             writer.write_empty_element(
                 "ColorGroupSwatch",
                 {{"Self", format_object_ref(group.uid) + "ColorGroupSwatch" + hex(k)},
-                 {"SwatchItemRef", *swatch}});
+                 {"SwatchItemRef", swatch->text()}});
         }
         writer.end_element();
     }
@@ -73,7 +73,7 @@ void write_bullets(const WriterContext& context, XmlWriter& writer) {
         if (bullet.font_uid != 0) {
             const auto family = document.font_families.find(bullet.font_uid);
             if (family == document.font_families.end()) continue;
-            font = make_font_name_value(document, family->second);
+            font = make_font_name_value(document, *family->second);
         }
         writer.start_element("ABullet");
         writer.set_attribute("Self", "dABullet" + hex(n));

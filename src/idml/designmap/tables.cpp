@@ -115,10 +115,7 @@ void write_numbering_lists(const WriterContext& context, XmlWriter& writer) {
         standard.name = kDefaultList;
         write_list(standard);
     }
-    for (const NumberingList& list : lists) {
-        if (context.meter.passed()) break;
-        write_list(list);
-    }
+    for (const NumberingList& list : lists) write_list(list);
 }
 
 std::string named_grid_self_id(const NamedGrid& grid) {

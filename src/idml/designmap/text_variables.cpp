@@ -175,7 +175,6 @@ void write_text_variables(const WriterContext& context, XmlWriter& writer) {
     std::stable_sort(variables.begin(), variables.end(),
                      [](const TextVariable* a, const TextVariable* b) { return a->name < b->name; });
     for (const TextVariable* variable : variables) {
-        if (context.meter.passed()) break;
         const std::string name = encode_control_chars_as_aid(variable->name);
         writer.start_element("TextVariable");
         writer.set_attribute("Self", "dTextVariablen" + name);

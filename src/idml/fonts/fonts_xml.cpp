@@ -88,9 +88,11 @@ void write_font(FontsPartState& state, const FontFamily& family, const FontRefer
     writer.end_element();
 }
 
-void write_font_family(FontsPartState& state, const FontFamily& family) {
+// Under the UID of the family in the document, which may share the record
+// of a family it refers to.
+void write_font_family(FontsPartState& state, std::uint32_t uid, const FontFamily& family) {
     const Document& document = state.context.document;
-    const std::string self = "di" + hex(family.uid);
+    const std::string self = "di" + hex(uid);
     const FontReferenceName names = document_font_reference_name(document, family);
     state.writer.start_element("FontFamily");
     state.writer.set_attribute("Self", self);
@@ -163,7 +165,7 @@ void write_composite_font_entry(FontsPartState& state, const CompositeFont& font
     writer.set_attribute("BaselineShift", format_number(entry.baseline_shift));
     if (const auto family = document.font_families.find(entry.font_family);
         family != document.font_families.end()) {
-        write_properties(writer, {{"AppliedFont", make_font_name_value(document, family->second)}},
+        write_properties(writer, {{"AppliedFont", make_font_name_value(document, *family->second)}},
                          {});
     }
     writer.end_element();
@@ -212,7 +214,7 @@ std::string write_font_families_part(const WriterContext& context) {
     state.with_typekit_id = document.version_major > 9 ||
                             (document.version_major == 9 && document.version_minor >= 2);
 
-    for (const auto& [uid, family] : document.font_families) write_font_family(state, family);
+    for (const auto& [uid, family] : document.font_families) write_font_family(state, uid, *family);
 
     for (const CompositeFont* font : sorted_by_uid(document.composite_fonts)) {
         write_composite_font(state, *font);

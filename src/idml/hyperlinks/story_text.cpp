@@ -113,7 +113,7 @@ std::optional<std::size_t> insertion_around(const ContentWalk& walk, const TextS
     const TrackedChangeRange& range = walk.story.tracked_changes[*found];
     const std::uint64_t end = span.position + span.length;
     const ContentPiece& piece = *walk.piece;
-    if (end > range.position + range.length || end > piece.start + utf16_length(piece.text)) {
+    if (end > range.position + range.length || end > walk.piece_end) {
         return std::nullopt;
     }
     const auto marker = walk.story.xml_nodes.lower_bound(span.position);
@@ -130,19 +130,27 @@ std::optional<std::size_t> insertion_around(const ContentWalk& walk, const TextS
     return found;
 }
 
-// Steps 2 to 6 of an inline source: nothing opens for a span without record.
-void open_inline_source(ContentWalk& walk, std::uint64_t position) {
-    const TextSpan* span = inline_span_at(walk.story, position);
-    if (span == nullptr) return;
-    const HyperlinkTextSource* source = find_source(walk.context.document, span->uid);
+// The first inline span at the position, when its source has a record.
+const TextSpan* inline_source_span_at(const WriterContext& context, const Story& story,
+                                      std::uint64_t position) {
+    const TextSpan* span = inline_span_at(story, position);
+    if (span == nullptr || find_source(context.document, span->uid) == nullptr) return nullptr;
+    return span;
+}
+
+// Opens the source of a span that inline_source_steps_at opens: after an
+// empty Change of an insertion shorter than it, or inside the Change of an
+// insertion around it.
+void open_inline_source(ContentWalk& walk, const TextSpan& span) {
+    const HyperlinkTextSource* source = find_source(walk.context.document, span.uid);
     if (source == nullptr) return;
     walk.prepare_element();
-    if (const auto before = insertion_before(walk, *span)) {
+    if (const auto before = insertion_before(walk, span)) {
         close_inline_change(walk);
         open_insertion_change(walk, *before);
         walk.writer.end_element();
-        walk.insertion_before_source = position;
-    } else if (const auto around = insertion_around(walk, *span, walk.piece_offset)) {
+        walk.insertion_before_source = span.position;
+    } else if (const auto around = insertion_around(walk, span, walk.piece_offset)) {
         // An inline Change of that insertion already open stays open around it.
         if (walk.inline_change == around) {
             walk.inline_change.reset();
@@ -155,96 +163,72 @@ void open_inline_source(ContentWalk& walk, std::uint64_t position) {
         close_inline_change(walk);
     }
     write_text_source_elements(walk.context, walk.writer, *source);
-    walk.inline_source_end = span->position + span->length;
+    walk.inline_source_end = span.position + span.length;
 }
-
-bool endnote_range_began_at(const ContentWalk& walk, std::uint64_t position) {
-    return walk.endnote_range_began == position;
-}
-
-// GCC 12 warns falsely (-Wmaybe-uninitialized) on these optionals, each reset before use.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-// The inline sources that the walk of one piece opens, as the steps of the
-// content writer open and close them without writing anything.
-class InlineSourceWalk {
-public:
-    InlineSourceWalk(const WriterContext& context, const Story& story, UidSet& ids)
-        : context_(context), document_(context.document), story_(story), ids_(ids) {}
-
-    void walk(const ContentPiece& piece) {
-        source_end_.reset();
-        endnote_end_.reset();
-        endnote_began_.reset();
-        std::uint64_t position = piece.start;
-        for (std::size_t i = 0; i < piece.text.size();) {
-            const Utf8Char c = next_text_character(piece.text, i);
-            at(position);
-            i += c.length;
-            position += c.code > 0xFFFF ? 2 : 1;
-        }
-    }
-
-private:
-    void at(std::uint64_t p) {
-        if (source_end_ && p >= *source_end_) source_end_.reset();
-        if (endnote_end_ && *endnote_end_ == p) {
-            endnote_end_.reset();
-            source_end_.reset();
-        }
-        if (!endnote_end_) {
-            const EndnoteRange* range = endnote_range_at(story_, p);
-            if (range != nullptr && writes_endnote_range(context_, *range)) {
-                source_end_.reset();
-                endnote_end_ = p + range->length;
-                endnote_began_ = p;
-            }
-        }
-        const bool marker = story_.xml_nodes.contains(p);
-        const bool paragraph = holds_paragraph_destination(story_, p);
-        if (!marker && !paragraph) open(p);
-        if (paragraph) open(p);
-        if (marker) source_end_.reset();
-    }
-
-    void open(std::uint64_t p) {
-        if (source_end_ || endnote_began_ == p) return;
-        const TextSpan* span = inline_span_at(story_, p);
-        if (span == nullptr || find_source(document_, span->uid) == nullptr) return;
-        ids_.insert(span->uid);
-        source_end_ = span->position + span->length;
-    }
-
-    const WriterContext& context_;
-    const Document& document_;
-    const Story& story_;
-    UidSet& ids_;
-    std::optional<std::uint64_t> source_end_;
-    std::optional<std::uint64_t> endnote_end_;
-    std::optional<std::uint64_t> endnote_began_;
-};
 
 }  // namespace
 
+InlineSourceSteps inline_source_steps_at(const ContentWalk& walk, const InlineSourceState& before,
+                                         std::uint64_t position) {
+    InlineSourceSteps steps;
+    InlineSourceState& state = steps.after;
+    state = before;
+    // 1. At or past: an end inside a surrogate pair closes after the pair.
+    if (state.source_end && position >= *state.source_end) {
+        steps.ends = true;
+        state.source_end.reset();
+    }
+    // 2. An EndnoteRange closes or opens outside the source.
+    const EndnoteRangeStep range =
+        written_endnote_range_step(walk.context, walk.story, state.endnote_range_end, position);
+    if (range.closes) {
+        state.endnote_range_end.reset();
+        state.source_end.reset();
+    }
+    if (range.begins != nullptr) {
+        state.source_end.reset();
+        state.endnote_range_end = position + range.begins->length;
+        state.endnote_range_began = position;
+    }
+    // 4. and 8. A source at a paragraph destination opens after the
+    // destinations, even where an XML marker is.
+    const bool marker = has_xml_marker(walk, position);
+    if (!state.source_end && state.endnote_range_began != position) {
+        const bool paragraph = holds_paragraph_destination(walk.story, position);
+        if (paragraph || !marker) steps.opens = inline_source_span_at(walk.context, walk.story, position);
+        if (steps.opens != nullptr) {
+            steps.opens_after_destinations = paragraph;
+            state.source_end = steps.opens->position + steps.opens->length;
+        }
+    }
+    // 9. An XML marker closes it.
+    if (marker) state.source_end.reset();
+    return steps;
+}
+
 void add_written_source_ids(const WriterContext& context, const Story& story, UidSet& ids) {
     if (story.hyperlink_sources.empty()) return;
-    const Document& document = context.document;
-    InlineSourceWalk inline_sources(context, story, ids);
+    InlineSourceState state;
     // The texts the story part writes, nested ones too: a source in a
     // footnote or a cell is as much in the package as one in the story's
     // own text.
-    for_each_written_text(context, story, [&](std::span<const ContentPiece> pieces) {
-        for (const ContentPiece& piece : pieces) {
-            for (const TextSpan& span : spans_at(story, piece.start)) {
-                if (span.kind == kParagraphLevelKind && find_source(document, span.uid) != nullptr) {
-                    ids.insert(span.uid);
+    for_each_walked_text(
+        context, story,
+        [&](std::span<const ContentPiece> pieces) {
+            for (const ContentPiece& piece : pieces) {
+                for (const TextSpan* span : paragraph_level_sources_at(context, story, piece.start)) {
+                    ids.insert(span->uid);
                 }
             }
-            inline_sources.walk(piece);
-        }
-    });
+        },
+        [&](const WalkedCharacter& c) {
+            // Nothing is open at a piece's start: the walk closed it all.
+            if (c.piece_begins) state = InlineSourceState{};
+            const InlineSourceSteps steps = inline_source_steps_at(*c.walk, state, c.position);
+            if (steps.opens != nullptr) ids.insert(steps.opens->uid);
+            state = steps.after;
+        });
 }
-#pragma GCC diagnostic pop
 
 void add_written_destination_ids(const WriterContext& context, const Story& story, UidSet& ids) {
     const auto& destinations = story.text_destinations;
@@ -306,12 +290,13 @@ void write_text_source_elements(const WriterContext& context, XmlWriter& writer,
     writer.end_element();
 }
 
-std::vector<const TextSpan*> paragraph_level_sources_at(const ContentWalk& walk,
-                                                        const ContentPiece& piece) {
+std::vector<const TextSpan*> paragraph_level_sources_at(const WriterContext& context,
+                                                        const Story& story,
+                                                        std::uint64_t piece_start) {
     std::vector<const TextSpan*> found;
-    for (const TextSpan& span : spans_at(walk.story, piece.start)) {
+    for (const TextSpan& span : spans_at(story, piece_start)) {
         if (span.kind != kParagraphLevelKind) continue;
-        if (find_source(walk.context.document, span.uid) != nullptr) found.push_back(&span);
+        if (find_source(context.document, span.uid) != nullptr) found.push_back(&span);
     }
     return found;
 }
@@ -335,8 +320,9 @@ void open_paragraph_level_source(ContentWalk& walk, const TextSpan& span) {
 }
 
 void end_inline_source_at(ContentWalk& walk, std::uint64_t position) {
-    // At or past: an end inside a surrogate pair closes after the pair.
-    if (!walk.inline_source_end || position < *walk.inline_source_end) return;
+    walk.inline_source_steps = inline_source_steps_at(
+        walk, {walk.inline_source_end, walk.endnote_range_end, walk.endnote_range_began}, position);
+    if (!walk.inline_source_steps.ends) return;
     walk.write_pending();
     close_inline_change(walk);
     walk.writer.end_element();
@@ -353,12 +339,9 @@ void end_inline_source_at(ContentWalk& walk, std::uint64_t position) {
     }
 }
 
-void begin_inline_source_at(ContentWalk& walk, std::uint64_t position) {
-    if (walk.inline_source_end || endnote_range_began_at(walk, position)) return;
-    if (has_xml_marker(walk, position)) return;
-    // A source at a paragraph destination opens after the destinations.
-    if (holds_paragraph_destination(walk.story, position)) return;
-    open_inline_source(walk, position);
+void begin_inline_source_at(ContentWalk& walk) {
+    const InlineSourceSteps& steps = walk.inline_source_steps;
+    if (steps.opens != nullptr && !steps.opens_after_destinations) open_inline_source(walk, *steps.opens);
 }
 
 void close_inline_hyperlink_source(ContentWalk& walk) {
@@ -398,10 +381,8 @@ bool write_text_destinations_at(ContentWalk& walk, std::uint64_t position) {
     if (it == walk.story.text_destinations.end()) return false;
     walk.prepare_element();
     XmlWriter& writer = walk.writer;
-    bool paragraph = false;
     for (const HyperlinkDestination& destination : it->second) {
         const bool is_paragraph = destination.kind == DestinationKind::Paragraph;
-        paragraph = paragraph || is_paragraph;
         writer.start_element(is_paragraph ? "ParagraphDestination" : "HyperlinkTextDestination");
         writer.set_attribute("Self",
                              destination_self_id(destination.kind, destination.name, destination.uid));
@@ -412,9 +393,10 @@ bool write_text_destinations_at(ContentWalk& walk, std::uint64_t position) {
         }
         writer.end_element();
     }
-    if (paragraph && !walk.inline_source_end && !endnote_range_began_at(walk, position)) {
+    const InlineSourceSteps& steps = walk.inline_source_steps;
+    if (steps.opens != nullptr && steps.opens_after_destinations) {
         close_inline_change(walk);
-        open_inline_source(walk, position);
+        open_inline_source(walk, *steps.opens);
     }
     return true;
 }

@@ -112,7 +112,7 @@ void write_media_item(const WriterContext& context, XmlWriter& writer, const Med
         write_graphic_content(context, writer, *media.graphic,
                               compose_transform(media.transform, parent));
     }
-    if (media.link) write_link(context, writer, *media.link);
+    if (media.link) write_link(context, writer, *media.link, {"media", media.uid});
     writer.end_element();
 }
 

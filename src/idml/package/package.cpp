@@ -10,7 +10,7 @@
 #include "idml/stories/story_part.hpp"
 #include "idml/styles/styles_part.hpp"
 #include "idml/xml/tags.hpp"
-#include "idml/package/zip.hpp"
+#include "idml/archive/zip.hpp"
 #include "model/document.hpp"
 #include "text.hpp"
 
@@ -24,14 +24,6 @@ const std::string_view kContainerXml =
     "\t\t</rootfile>\n"
     "\t</rootfiles>\n"
     "</container>";
-
-std::string master_spread_part_path(std::uint32_t uid) {
-    return "MasterSpreads/MasterSpread_u" + hex(uid) + ".xml";
-}
-
-std::string spread_part_path(std::uint32_t uid) { return "Spreads/Spread_u" + hex(uid) + ".xml"; }
-
-std::string story_part_path(std::uint32_t uid) { return "Stories/Story_u" + hex(uid) + ".xml"; }
 
 namespace {
 
@@ -99,7 +91,7 @@ std::size_t count_package_entries(const Document& document) {
 namespace {
 
 // Renders the parts one by one, counting each with its ZIP structures on
-// the context's meter, and renders nothing more once the meter is passed.
+// the context's meter, whose passing ends the rendering.
 class PartsRenderer {
 public:
     explicit PartsRenderer(const WriterContext& context) : meter_(context.meter) {
@@ -109,36 +101,28 @@ public:
 
     template <class Render>
     void add(std::string_view path, Render&& render) {
-        if (meter_.passed()) return;
         // A part rendered again replaces the earlier one, which no longer counts.
         if (const auto it = parts_.find(path); it != parts_.end()) {
             meter_.remove(zip_entry_overhead(path.size()) + it->second.size());
             parts_.erase(it);
         }
         meter_.add(zip_entry_overhead(path.size()));
-        if (meter_.passed()) return;
         std::string content = render();
         meter_.add(content.size());
-        if (meter_.passed()) return;
         insert_part(parts_, path, std::move(content));
     }
 
     const PackageParts& parts() const { return parts_; }
-    PackageParts take() {
-        if (meter_.passed()) parts_.clear();
-        return std::move(parts_);
-    }
+    PackageParts take() { return std::move(parts_); }
 
 private:
     PackageMeter& meter_;
     PackageParts parts_;
 };
 
-RenderedPackage render_parts(const WriterContext& context, std::string_view document_name,
-                             PackageCeiling ceiling) {
+void render_every_part(const WriterContext& context, std::string_view document_name,
+                       PartsRenderer& parts) {
     const Document& document = context.document;
-    context.meter = PackageMeter(ceiling);
-    PartsRenderer parts(context);
     parts.add(kContainerPath, [] { return std::string(kContainerXml); });
     parts.add(kDesignmapPath, [&] { return write_designmap(context, document_name); });
     parts.add(kFontsPath, [&] { return write_fonts_xml(context); });
@@ -147,16 +131,15 @@ RenderedPackage render_parts(const WriterContext& context, std::string_view docu
     parts.add(kBackingStoryPath, [&] { return write_backing_story_xml(context); });
     parts.add(kTagsPath, [&] { return write_tags_xml(context); });
 
-    const std::vector<std::string> names = page_names(document);
     std::uint64_t master_counter = 0;
     for (const Spread& spread : document.master_spreads) {
         parts.add(master_spread_part_path(spread.uid),
-                  [&] { return write_spread_xml(context, spread, true, master_counter, names); });
+                  [&] { return write_spread_xml(context, spread, true, master_counter); });
     }
     std::uint64_t page_counter = 0;
     for (const Spread& spread : document.spreads) {
         parts.add(spread_part_path(spread.uid),
-                  [&] { return write_spread_xml(context, spread, false, page_counter, names); });
+                  [&] { return write_spread_xml(context, spread, false, page_counter); });
     }
     for (const Story& story : document.stories) {
         parts.add(story_part_path(story.uid), [&] { return write_story_xml(context, story); });
@@ -165,8 +148,20 @@ RenderedPackage render_parts(const WriterContext& context, std::string_view docu
     parts.add(kGraphicPath, [&] {
         return write_graphic_xml(context, collect_used_swatches(parts.parts()));
     });
-    const bool past_ceiling = context.meter.passed();
-    return {parts.take(), context.warnings.take(), past_ceiling};
+}
+
+RenderedPackage render_parts(const WriterContext& context, std::string_view document_name,
+                             PackageCeiling ceiling) {
+    context.meter = PackageMeter(ceiling);
+    RenderedPackage package;
+    const Expected<void> rendered = context.meter.run([&] {
+        PartsRenderer parts(context);
+        render_every_part(context, document_name, parts);
+        package.parts = parts.take();
+    });
+    package.warnings = context.warnings.take();
+    package.past_ceiling = !rendered;
+    return package;
 }
 
 std::vector<ArchiveEntry> archive_entries(const PackageParts& parts) {
@@ -192,6 +187,9 @@ RenderedPackage render_package_parts(const Document& document, std::string_view 
     {
         const WriterContext context(document, document_name);
         RenderedPackage package = render_parts(context, document_name, ceiling);
+        // Its left-out sets stopped part-way: a second writing from them
+        // could name a resource in some uses and not in others.
+        if (package.past_ceiling) return package;
         const UidSet& past = context.reference_budget.over_budget();
         topics_left_out = context.topic_self_ids.past_budget();
         if (past.empty() && topics_left_out.empty() && !context.name_uses.refused()) return package;
@@ -203,7 +201,7 @@ RenderedPackage render_package_parts(const Document& document, std::string_view 
     // budget of repeated names while the parts were written, and its later
     // ones named the default or nothing: written again with those left out,
     // each is named one way throughout. The package is judged against the
-    // ceiling by this writing, counted afresh.
+    // ceiling by this writing, counted afresh: it may be the smaller.
     const WriterContext context(document, document_name, &left_out, &topics_left_out,
                                 &name_uses_left_out);
     return render_parts(context, document_name, ceiling);

@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "error.hpp"
-#include "idml/package/ceiling.hpp"
-#include "idml/sink.hpp"
+#include "idml/archive/ceiling.hpp"
+#include "idml/archive/sink.hpp"
+#include "idml/part_paths.hpp"
 #include "warnings.hpp"
 
 namespace quib {
@@ -19,19 +20,6 @@ namespace quib {
 struct Document;
 
 inline constexpr std::string_view kMimetype = "application/vnd.adobe.indesign-idml-package";
-
-// Part paths.
-inline constexpr std::string_view kContainerPath = "META-INF/container.xml";
-inline constexpr std::string_view kDesignmapPath = "designmap.xml";
-inline constexpr std::string_view kFontsPath = "Resources/Fonts.xml";
-inline constexpr std::string_view kStylesPath = "Resources/Styles.xml";
-inline constexpr std::string_view kPreferencesPath = "Resources/Preferences.xml";
-inline constexpr std::string_view kGraphicPath = "Resources/Graphic.xml";
-inline constexpr std::string_view kBackingStoryPath = "XML/BackingStory.xml";
-inline constexpr std::string_view kTagsPath = "XML/Tags.xml";
-std::string master_spread_part_path(std::uint32_t uid);  // "MasterSpreads/MasterSpread_u1f.xml"
-std::string spread_part_path(std::uint32_t uid);         // "Spreads/Spread_u1f.xml"
-std::string story_part_path(std::uint32_t uid);          // "Stories/Story_u1f.xml"
 
 // The fixed META-INF/container.xml.
 extern const std::string_view kContainerXml;
@@ -58,6 +46,8 @@ std::size_t count_package_entries(const Document& document);
 
 // Every part of the package, rendered in memory, with the writers' warnings;
 // or, once the archive would pass the ceiling, past_ceiling and no parts.
+// A package written again for the names it could not afford is written
+// again only after a first writing that stayed under the ceiling.
 RenderedPackage render_package_parts(const Document& document, std::string_view document_name,
                                      PackageCeiling ceiling);
 

@@ -52,17 +52,21 @@ void add_column_rule(const WriterContext& context, PreferencesPart& part) {
     const Document& document = context.document;
     if (document.version_major < 15) return;
     double width = 1;
-    std::optional<std::string_view> colour = "Color/Black";
+    std::optional<std::string> colour = "Color/Black";
     if (const auto& rule = document.preferences.column_rule) {
         width = rule->stroke_width;
-        colour = rule->stroke_colour == 0
-                     ? std::optional<std::string_view>("n")
-                     : swatch_reference(context, rule->stroke_colour,
-                                        {"column rule colour not written", "column rule", {}, "colour"});
+        if (rule->stroke_colour == 0) {
+            colour = "n";
+        } else if (const SwatchSelfId* self = swatch_reference(
+                       context, rule->stroke_colour, {"column rule colour not written", "column rule", {}, "colour"})) {
+            colour = self->text();
+        } else {
+            colour.reset();
+        }
     }
     Element& element = settings_element(part, "TextFramePreference");
     element.attributes.emplace_back("ColumnRuleStrokeWidth", format_number(width));
-    if (colour) element.attributes.emplace_back("ColumnRuleStrokeColor", std::string(*colour));
+    if (colour) element.attributes.emplace_back("ColumnRuleStrokeColor", std::move(*colour));
 }
 
 void add_footnote_columns(const WriterContext& context, PreferencesPart& part) {
@@ -244,7 +248,7 @@ void add_grid_data(const WriterContext& context, PreferencesPart& part) {
         const auto family = document.font_families.find(grid.font_uid);
         if (family == document.font_families.end()) continue;
         PropertyEntry font{"AppliedFont",
-                           TypedValue{"string", document_font_reference_name(document, family->second).reference}};
+                           TypedValue{"string", document_font_reference_name(document, *family->second).reference}};
         append_properties_child(element, property_entry_element(font));
     }
 }

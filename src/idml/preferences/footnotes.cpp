@@ -122,11 +122,11 @@ void add_rule(const WriterContext& context, const char* prefix, const FootnoteRu
     // Only swatches the document names; a UID without a Self id, 0 among
     // them, writes nothing.
     const ReferenceSite site{"footnote rule colour not written", "footnote rule", {}, "colour"};
-    if (auto colour = swatch_reference(context, rule.colour, site)) {
-        push_typed_element(properties, rule_name(prefix, "Color"), "object", *colour);
+    if (const SwatchSelfId* colour = swatch_reference(context, rule.colour, site)) {
+        push_typed_element(properties, rule_name(prefix, "Color"), "object", colour->text());
     }
-    if (auto gap = swatch_reference(context, rule.gap_colour, site)) {
-        push_typed_element(properties, rule_name(prefix, "GapColor"), "object", *gap);
+    if (const SwatchSelfId* gap = swatch_reference(context, rule.gap_colour, site)) {
+        push_typed_element(properties, rule_name(prefix, "GapColor"), "object", gap->text());
     }
 }
 

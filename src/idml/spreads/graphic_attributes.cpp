@@ -295,9 +295,7 @@ ComparisonStyle comparison_style(const WriterContext& context, const PageItem& i
 
 std::span<const std::string_view> graphic_attribute_names() { return kNames; }
 
-bool has_code(const std::vector<std::uint32_t>& codes, std::uint32_t code) {
-    return std::find(codes.begin(), codes.end(), code) != codes.end();
-}
+bool has_code(const CategorySet& codes, std::uint32_t code) { return codes.contains(code); }
 
 const std::string* find_pair(const std::vector<AttributePair>& pairs, std::string_view name) {
     for (const auto& [key, value] : pairs) {
@@ -330,7 +328,7 @@ bool same_value(std::string_view a, std::string_view b) {
     return std::fabs(*x - *y) <= 5e-7 * std::max(std::fabs(*x), std::fabs(*y));
 }
 
-bool category_not_enabled(std::string_view name, const std::vector<std::uint32_t>& codes) {
+bool category_not_enabled(std::string_view name, const CategorySet& codes) {
     constexpr std::uint32_t kFill = 0x1B933;
     constexpr std::uint32_t kStroke = 0x1B934;
     constexpr std::uint32_t kCornerA = 0x1B935;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "idml/attrs/spec.hpp"
+#include "model/styles/category_set.hpp"
 
 namespace quib {
 
@@ -35,7 +36,7 @@ struct GraphicAttribute {
 // enables (none for the root style).
 struct ComparisonStyle {
     std::shared_ptr<const ResolvedObjectStyle> style;
-    const std::vector<std::uint32_t>* category_codes = nullptr;
+    const CategorySet* category_codes = nullptr;
     bool unresolved = false;  // the item names a style the document lacks
 };
 ComparisonStyle comparison_style(const WriterContext& context, const PageItem& item);
@@ -53,13 +54,13 @@ std::optional<double> read_real_text(std::string_view text);
 bool same_value(std::string_view a, std::string_view b);
 
 // Whether the category codes list the code.
-bool has_code(const std::vector<std::uint32_t>& codes, std::uint32_t code);
+bool has_code(const CategorySet& codes, std::uint32_t code);
 
 // The value of the first pair of that name, or none.
 const std::string* find_pair(const std::vector<AttributePair>& pairs, std::string_view name);
 
 // Whether the attribute belongs to a category the codes do not enable.
-bool category_not_enabled(std::string_view name, const std::vector<std::uint32_t>& codes);
+bool category_not_enabled(std::string_view name, const CategorySet& codes);
 
 // Whether the item's own tint of that name is stored as exactly 100.
 bool has_full_tint(const PageItem& item, std::string_view name);

@@ -339,7 +339,6 @@ std::string page_item_element_name(const WriterContext& context, const PageItem&
 // 100 levels.
 void write_page_item(const WriterContext& context, XmlWriter& writer, const PageItem& item,
                      bool group_member, const Transform& parent) {
-    if (context.meter.passed()) return;
     const std::string element = page_item_element_name(context, item);
     const std::string self = format_object_ref(item.uid);
     const Transform composed = compose_transform(item.transform, parent);

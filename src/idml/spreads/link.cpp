@@ -4,6 +4,7 @@
 
 #include "idml/context.hpp"
 #include "idml/format.hpp"
+#include "idml/object_refs.hpp"
 #include "idml/version.hpp"
 #include "idml/xml_writer.hpp"
 #include "model/document.hpp"
@@ -43,7 +44,29 @@ int escaped_byte(char first, char second) {
 
 }  // namespace
 
-void write_link(const WriterContext& context, XmlWriter& writer, const Link& link) {
+void write_link(const WriterContext& context, XmlWriter& writer, const Link& link,
+                LinkOwner owner) {
+    const auto named = [&] {
+        return std::string(owner.kind) + " " + std::to_string(owner.uid) + ": link " +
+               std::to_string(link.uid);
+    };
+    // A link object that is also a page item or story of the package would
+    // repeat that one's Self.
+    if (written_objects(context, Target::page_item).contains(link.uid) ||
+        written_objects(context, Target::story).contains(link.uid)) {
+        push_writer_warning(context, "link that is another object", [&] {
+            return named() + " is also a page item or story; left out";
+        });
+        return;
+    }
+    const auto [first, added] = context.written_links.try_emplace(link.uid, owner.kind, owner.uid);
+    if (!added) {
+        push_writer_warning(context, "link written with another owner", [&] {
+            return named() + " is written with " + first->second.first + " " +
+                   std::to_string(first->second.second) + "; left out";
+        });
+        return;
+    }
     const Document& document = context.document;
     const DomVersion dom = parse_dom_version(context.dom_version);
     writer.start_element("Link");

@@ -2,6 +2,7 @@
 // texts of file references.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -11,8 +12,18 @@ class XmlWriter;
 struct Link;
 struct WriterContext;
 
-// One empty Link element in the element the writer has open.
-void write_link(const WriterContext& context, XmlWriter& writer, const Link& link);
+// What holds a Link: "graphic", "media" or "story", and its UID.
+struct LinkOwner {
+    std::string_view kind;
+    std::uint32_t uid = 0;
+};
+
+// One empty Link element in the element the writer has open. A link object
+// that several owners name is written with the first of them only: the
+// later ones leave it out with a counted warning, so that its Self occurs
+// once in the package.
+void write_link(const WriterContext& context, XmlWriter& writer, const Link& link,
+                LinkOwner owner);
 
 // "%" with two hexadecimal digits (or "+" and one) becomes that byte; any
 // other "%" stays. The bytes are then read as UTF-8, each invalid sequence

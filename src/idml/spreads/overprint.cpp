@@ -35,16 +35,32 @@ std::optional<std::uint32_t> stored_overprint(const AttributeList& list, std::ui
 
 const char* bool_text(bool value) { return value ? "true" : "false"; }
 
+// The key a Self id given as text has among the document's: a tint's
+// splits at its last space, before its value, and finds its base by name.
+std::optional<SwatchSelfKey> self_key_of_text(const SwatchUidsBySelf& map, std::string_view self) {
+    constexpr std::string_view kTint = "Tint/";
+    if (!self.starts_with(kTint)) return SwatchSelfKey(self);
+    const std::size_t space = self.rfind(' ');
+    if (space == std::string_view::npos || space < kTint.size()) return std::nullopt;
+    const auto base = map.tint_bases.find(self.substr(kTint.size(), space - kTint.size()));
+    if (base == map.tint_bases.end()) return std::nullopt;
+    return SwatchSelfKey(base->second, self.substr(space));
+}
+
 // The first swatch in UID order with exactly that Self id.
 std::optional<std::uint32_t> swatch_uid_by_self(const WriterContext& context,
                                                 std::string_view self) {
     auto& map = context.swatch_uids_by_self;
     if (!map) {
         map.emplace();
-        for (const auto& [uid, id] : context.document.self_ids) map->emplace(id, uid);
+        for (const auto& [uid, id] : context.document.self_ids) {
+            map->uids.emplace(id.key(), uid);
+            if (const TintBase* base = id.tint_base()) map->tint_bases.emplace(base->escaped_part, base);
+        }
     }
-    const auto found = map->find(std::string(self));
-    if (found == map->end()) return std::nullopt;
+    const std::optional<SwatchSelfKey> key = self_key_of_text(*map, self);
+    const auto found = key ? map->uids.find(*key) : map->uids.end();
+    if (found == map->uids.end()) return std::nullopt;
     return found->second;
 }
 
@@ -149,7 +165,7 @@ OverprintState group_overprint_state(const WriterContext& context, const PageIte
 void write_overprint_attributes(const WriterContext& context, XmlWriter& writer,
                                 const PageItem& item, std::string_view element,
                                 const ResolvedObjectStyle* style,
-                                const std::vector<std::uint32_t>* category_codes) {
+                                const CategorySet* category_codes) {
     if (item.form_field()) return;
     for (const OverprintRow& row : overprint_rows().first(kPageItemRows)) {
         const std::string* style_text = style ? style->style_attribute(row.name) : nullptr;

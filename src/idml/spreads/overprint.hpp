@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "idml/attrs/spec.hpp"
+#include "model/styles/category_set.hpp"
 
 namespace quib {
 
@@ -55,7 +56,7 @@ OverprintState group_overprint_state(const WriterContext& context, const PageIte
 void write_overprint_attributes(const WriterContext& context, XmlWriter& writer,
                                 const PageItem& item, std::string_view element,
                                 const ResolvedObjectStyle* style,
-                                const std::vector<std::uint32_t>* category_codes);
+                                const CategorySet* category_codes);
 
 // The pairs of an object style's or the page-item defaults' list, in row
 // order; `root_style` leaves every pair out below 21.4.

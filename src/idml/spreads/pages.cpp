@@ -1,6 +1,7 @@
 #include "idml/spreads/pages.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <unordered_map>
 
 #include "model/document.hpp"
@@ -145,45 +146,6 @@ std::vector<std::uint32_t> page_numbers(const Document& document) {
     return numbers;
 }
 
-std::vector<std::string> page_names(const Document& document) {
-    const std::vector<std::uint32_t> numbers = page_numbers(document);
-    std::vector<std::string> names;
-    names.reserve(numbers.size());
-    for (std::uint32_t number : numbers) names.push_back(std::to_string(number));
-    for (const SectionPageRange& range : section_page_ranges(document)) {
-        const Section& section = *range.section;
-        for (std::uint64_t i = range.first; i < range.first + range.length && i < names.size(); ++i) {
-            if (numbers[i] == 0) continue;
-            names[i] = format_page_number(numbers[i], section.page_number_style);
-            if (section.include_section_prefix) names[i].insert(0, section.section_prefix);
-        }
-    }
-    return names;
-}
-
-std::vector<std::optional<PageSectionEntry>> page_section_entries(const Document& document) {
-    const std::vector<std::uint32_t> numbers = page_numbers(document);
-    std::vector<std::optional<PageSectionEntry>> entries(numbers.size());
-    for (const SectionPageRange& range : section_page_ranges(document)) {
-        const Section& section = *range.section;
-        for (std::uint64_t i = range.first; i < range.first + range.length && i < entries.size(); ++i) {
-            PageSectionEntry entry;
-            entry.prefix = section.section_prefix;
-            entry.marker = section.marker;
-            entry.alternate_layout = section.alternate_layout;
-            entry.start_page = section.start_page_uid;
-            entry.section_uid = section.uid;
-            entry.page_number_start = section.page_number_start;
-            entry.numbering_style = section.page_number_style;
-            entry.continue_numbering = section.continue_numbering;
-            entry.include_prefix = section.include_section_prefix;
-            entry.page_number = numbers[i];
-            entries[i] = std::move(entry);
-        }
-    }
-    return entries;
-}
-
 bool starts_alternate_layout(const SectionPageRange& range) {
     const std::optional<FlaggedString>& name = range.section->alternate_layout;
     if (!name) return false;
@@ -208,14 +170,48 @@ AlternateLayouts alternate_layout_lengths(const Document& document) {
         while (next < starts.size() && starts[next].first <= range.first) ++next;
         result.lengths.push_back((next < starts.size() ? starts[next].first : pages) - range.first);
     }
-    // Every page, also those before the first range, takes the same rule.
-    std::size_t passed = 0;
-    std::uint32_t current = ranges.front().section->uid;
-    for (std::uint64_t i = 0; i < pages; ++i) {
-        while (passed < starts.size() && starts[passed].first <= i) current = starts[passed++].second;
-        result.by_page.push_back(current);
-    }
     return result;
+}
+
+PageSections::PageSections(const Document& document)
+    : ranges_(section_page_ranges(document)), numbers_(page_numbers(document)) {
+    for (const SectionPageRange& range : ranges_) {
+        if (starts_alternate_layout(range)) layout_starts_.emplace_back(range.first, range.section->uid);
+    }
+}
+
+const SectionPageRange* PageSections::range_of(std::uint64_t page) const {
+    // Ranges are sorted by first page and follow each other.
+    const auto after = std::upper_bound(ranges_.begin(), ranges_.end(), page,
+                                        [](std::uint64_t p, const SectionPageRange& r) { return p < r.first; });
+    if (after == ranges_.begin()) return nullptr;
+    const SectionPageRange& range = *std::prev(after);
+    if (page - range.first >= range.length || page >= numbers_.size()) return nullptr;
+    return &range;
+}
+
+std::uint64_t PageSections::number(std::uint64_t page) const {
+    return page < numbers_.size() ? numbers_[page] : page + 1;
+}
+
+std::string PageSections::name(std::uint64_t page) const {
+    const SectionPageRange* range = range_of(page);
+    if (!range || numbers_[page] == 0) return std::to_string(number(page));
+    const Section& section = *range->section;
+    const std::string number = format_page_number(numbers_[page], section.page_number_style);
+    if (!section.include_section_prefix) return number;
+    return section.section_prefix + number;
+}
+
+std::optional<std::uint32_t> PageSections::alternate_layout(std::uint64_t page) const {
+    if (ranges_.empty() || page >= numbers_.size()) return std::nullopt;
+    // Every page, also those before the first range, takes the last start
+    // at or before it, and the first range's section before any start.
+    const auto after = std::upper_bound(
+        layout_starts_.begin(), layout_starts_.end(), page,
+        [](std::uint64_t p, const std::pair<std::uint64_t, std::uint32_t>& start) { return p < start.first; });
+    if (after == layout_starts_.begin()) return ranges_.front().section->uid;
+    return std::prev(after)->second;
 }
 
 }  // namespace quib

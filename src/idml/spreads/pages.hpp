@@ -21,24 +21,8 @@ struct SectionPageRange {
     std::uint64_t length = 0;
 };
 
-// A page's copy of its section's settings, with the page's number.
-struct PageSectionEntry {
-    std::string prefix;
-    std::string marker;
-    std::optional<FlaggedString> alternate_layout;
-    std::optional<std::uint32_t> start_page;
-    std::uint32_t section_uid = 0;
-    std::uint32_t page_number_start = 1;
-    std::uint32_t numbering_style = 0;
-    bool continue_numbering = false;
-    bool include_prefix = false;
-    std::uint32_t page_number = 0;
-};
-
 struct AlternateLayouts {
     std::vector<std::uint64_t> lengths;  // one per section range
-    // The section UID of each page's alternate layout; empty without ranges.
-    std::vector<std::uint32_t> by_page;
 };
 
 // All page indexes count the pages of the document spreads, in spread order
@@ -49,12 +33,33 @@ struct AlternateLayouts {
 std::vector<SectionPageRange> section_page_ranges(const Document& document);
 // One number per page.
 std::vector<std::uint32_t> page_numbers(const Document& document);
-// One name per page: its number in its section's style, with the prefix.
-std::vector<std::string> page_names(const Document& document);
-// One entry per page; absent for pages outside every section range.
-std::vector<std::optional<PageSectionEntry>> page_section_entries(const Document& document);
 AlternateLayouts alternate_layout_lengths(const Document& document);
 bool starts_alternate_layout(const SectionPageRange& range);
+
+// The section of each page, its number and its name. A section's strings
+// stay in the section: a page finds its range by a search over the ranges'
+// first pages, and its name is built when it is written.
+class PageSections {
+public:
+    PageSections() = default;
+    explicit PageSections(const Document& document);
+
+    std::uint64_t pages() const { return numbers_.size(); }
+    // The range holding the page; none outside every range.
+    const SectionPageRange* range_of(std::uint64_t page) const;
+    // Past the pages, the page's position from 1.
+    std::uint64_t number(std::uint64_t page) const;
+    // Its number in its section's style, with the prefix.
+    std::string name(std::uint64_t page) const;
+    // The section UID of the page's alternate layout; none without ranges.
+    std::optional<std::uint32_t> alternate_layout(std::uint64_t page) const;
+
+private:
+    std::vector<SectionPageRange> ranges_;
+    std::vector<std::uint32_t> numbers_;
+    // First page and section of each range that starts an alternate layout.
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> layout_starts_;
+};
 
 // The number in a page-number style (19474 Kanji, 19475 three digits, 19478
 // upper-case and 19479 lower-case roman, 19481 letters, 19482 two digits;

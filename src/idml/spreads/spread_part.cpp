@@ -39,7 +39,7 @@ void write_grid_data_information(const WriterContext& context, XmlWriter& writer
     }
     const Document& document = context.document;
     if (auto font = document.font_families.find(grid.font_uid); font != document.font_families.end()) {
-        TypedValue name = make_font_name_value(document, font->second);
+        TypedValue name = make_font_name_value(document, *font->second);
         // Every story's grid can name the family again.
         if (context.name_uses.pay(grid.font_uid, name.text(), name_use_kind::kFontFamily)) {
             write_properties(writer, {PropertyEntry{"AppliedFont", std::move(name)}}, {});

@@ -78,9 +78,11 @@ std::optional<std::string_view> transition_direction_name(std::uint32_t code) {
     }
 }
 
+constexpr std::string_view kDefaultMasterPrefix = "A";
+
 std::pair<std::string, std::string> master_names(const Spread& spread) {
     if (spread.name) return *spread.name;
-    return {"A", "Master"};
+    return {std::string(kDefaultMasterPrefix), "Master"};
 }
 
 void write_spread_attributes(const WriterContext& context, XmlWriter& writer,
@@ -160,15 +162,14 @@ void write_shared_page_colour(XmlWriter& writer, const Spread& spread) {
     }
 }
 
-Element list_item_node(std::string_view type, std::string value) {
-    Element item;
-    item.name = "ListItem";
-    item.attributes.emplace_back("type", std::string(type));
-    item.text = std::move(value);
-    return item;
+void write_list_item(XmlWriter& writer, std::string_view type, std::string_view value) {
+    writer.start_element("ListItem");
+    writer.set_attribute("type", type);
+    writer.write_text(value);
+    writer.end_element();
 }
 
-std::string paragraph_separators(std::string text) {
+std::string paragraph_separators(std::string_view text) {
     std::string out;
     for (char c : text) {
         if (c == '\r') {
@@ -180,29 +181,28 @@ std::string paragraph_separators(std::string text) {
     return out;
 }
 
-Element section_descriptor(const PageSectionEntry& entry, std::uint32_t version_major) {
-    Element descriptor;
-    descriptor.name = "Descriptor";
-    descriptor.attributes.emplace_back("type", "list");
-    descriptor.children.push_back(list_item_node("string", entry.prefix));
-    if (entry.numbering_style == kSingleLeadingZeros) {
-        descriptor.children.push_back(list_item_node("string", entry.prefix));
+// Written from the section itself: its strings are never copied per page.
+void write_section_descriptor(XmlWriter& writer, const Section& section, std::uint64_t page_number,
+                              std::uint32_t version_major) {
+    writer.start_element("Descriptor");
+    writer.set_attribute("type", "list");
+    write_list_item(writer, "string", section.section_prefix);
+    if (section.page_number_style == kSingleLeadingZeros) {
+        write_list_item(writer, "string", section.section_prefix);
     } else {
-        descriptor.children.push_back(list_item_node(
-            "enumeration", std::string(*page_number_style_name(entry.numbering_style))));
+        write_list_item(writer, "enumeration", *page_number_style_name(section.page_number_style));
     }
-    descriptor.children.push_back(list_item_node("boolean", bool_text(entry.continue_numbering)));
-    descriptor.children.push_back(list_item_node("boolean", bool_text(entry.include_prefix)));
-    descriptor.children.push_back(list_item_node("long", std::to_string(entry.page_number)));
-    if (version_major > 19) {
-        descriptor.children.push_back(list_item_node("long", std::to_string(entry.page_number)));
-    }
-    descriptor.children.push_back(list_item_node("string", paragraph_separators(entry.marker)));
-    return descriptor;
+    write_list_item(writer, "boolean", bool_text(section.continue_numbering));
+    write_list_item(writer, "boolean", bool_text(section.include_section_prefix));
+    const std::string number = std::to_string(page_number);
+    write_list_item(writer, "long", number);
+    if (version_major > 19) write_list_item(writer, "long", number);
+    write_list_item(writer, "string", paragraph_separators(section.marker));
+    writer.end_element();
 }
 
 void write_page_attributes(const WriterContext& context, XmlWriter& writer, const Page& page,
-                           const std::string& name, std::optional<std::uint32_t> alternate) {
+                           std::string_view name, std::optional<std::uint32_t> alternate) {
     const std::uint32_t major = context.document.version_major;
     const auto& [left, top, right, bottom] = page.bounds;
     writer.set_attribute("Self", format_object_ref(page.uid));
@@ -242,7 +242,17 @@ void write_page_attributes(const WriterContext& context, XmlWriter& writer, cons
     }
 }
 
-void write_margin_preference(XmlWriter& writer, const Page& page) {
+// Pages that share their master's column positions share their text too.
+const std::string& formatted_column_positions(const WriterContext& context, const ColumnPositions& positions) {
+    auto& formatted = context.formatted_column_positions;
+    auto found = formatted.find(positions.identity());
+    if (found == formatted.end()) {
+        found = formatted.emplace(positions.identity(), format_number_list(positions.values())).first;
+    }
+    return found->second;
+}
+
+void write_margin_preference(const WriterContext& context, XmlWriter& writer, const Page& page) {
     if (!page.margins || !page.columns) return;
     const PageMargins& m = *page.margins;
     const PageColumns& c = *page.columns;
@@ -255,7 +265,7 @@ void write_margin_preference(XmlWriter& writer, const Page& page) {
     writer.set_attribute("Right", format_number(m.right));
     if (c.direction == 0u) writer.set_attribute("ColumnDirection", "Horizontal");
     if (c.direction == 1u) writer.set_attribute("ColumnDirection", "Vertical");
-    writer.set_attribute("ColumnsPositions", format_number_list(c.positions));
+    writer.set_attribute("ColumnsPositions", formatted_column_positions(context, c.positions));
     writer.end_element();
 }
 
@@ -401,7 +411,7 @@ std::optional<std::string> primary_text_frame_ref(const WriterContext& context, 
 }
 
 std::string write_spread_xml(const WriterContext& context, const Spread& spread, bool master,
-                             std::uint64_t& page_counter, std::span<const std::string> page_names) {
+                             std::uint64_t& page_counter) {
     const std::string element = master ? "MasterSpread" : "Spread";
     XmlWriter writer(context.meter);
     start_package_root(writer, element, context.dom_version);
@@ -415,34 +425,38 @@ std::string write_spread_xml(const WriterContext& context, const Spread& spread,
     write_timing_settings(context, writer, format_object_ref(spread.uid), spread.timing);
 
     const SpreadGuides guides(spread);
-    const std::string master_prefix = master_names(spread).first;
+    // Every page of a master is named by the master's prefix, written from the spread.
+    const std::string_view master_prefix = !master      ? std::string_view()
+                                           : spread.name ? std::string_view(spread.name->first)
+                                                         : kDefaultMasterPrefix;
     for (std::size_t j = 0; j < spread.pages.size(); ++j) {
         const Page& page = spread.pages[j];
-        std::string name = master_prefix;
+        std::string own_name;
         std::optional<std::uint32_t> alternate;
-        const PageSectionEntry* section = nullptr;
+        const SectionPageRange* section = nullptr;
+        std::uint64_t index = 0;
         if (!master) {
-            const std::uint64_t i = page_counter++;
-            name = i < page_names.size() ? page_names[i] : std::to_string(i + 1);
-            if (i < context.page_alternate_layouts.size()) alternate = context.page_alternate_layouts[i];
-            if (i < context.page_section_entries.size() && context.page_section_entries[i]) {
-                section = &*context.page_section_entries[i];
-            }
+            index = page_counter++;
+            own_name = context.page_sections.name(index);
+            alternate = context.page_sections.alternate_layout(index);
+            section = context.page_sections.range_of(index);
         }
         writer.start_element("Page");
-        write_page_attributes(context, writer, page, name, alternate);
-        std::vector<Element> properties;
-        if (auto colour = page_color_property(page.page_colour)) properties.push_back(std::move(*colour));
-        if (section && page_number_style_name(section->numbering_style)) {
-            properties.push_back(section_descriptor(*section, context.document.version_major));
-        }
-        if (!properties.empty()) {
+        write_page_attributes(context, writer, page, master ? master_prefix : std::string_view(own_name),
+                              alternate);
+        std::optional<Element> colour = page_color_property(page.page_colour);
+        const bool descriptor = section && page_number_style_name(section->section->page_number_style);
+        if (colour || descriptor) {
             writer.start_element("Properties");
-            for (const Element& property : properties) write_element_tree(writer, property);
+            if (colour) write_element_tree(writer, *colour);
+            if (descriptor) {
+                write_section_descriptor(writer, *section->section, context.page_sections.number(index),
+                                         context.document.version_major);
+            }
             writer.end_element();
         }
         write_page_guides(context, writer, guides, j, master);
-        write_margin_preference(writer, page);
+        write_margin_preference(context, writer, page);
         if (page.grid) write_grid_data_information(context, writer, *page.grid);
         writer.end_element();
     }

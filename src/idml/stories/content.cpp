@@ -83,7 +83,7 @@ public:
 
     void write() {
         std::size_t i = 0;
-        while (i < pieces_.size() && !walk_.context.meter.passed()) i = write_paragraph_run(i);
+        while (i < pieces_.size()) i = write_paragraph_run(i);
         close_story_level(walk_, walk_.range_end, true);
     }
 
@@ -118,6 +118,7 @@ private:
 
     void write_piece(const ContentPiece& piece) {
         walk_.piece = &piece;
+        walk_.piece_end = piece.start + utf16_length(piece.text);
         open_paragraph_level(walk_, piece);
         if (!starts_with_xml_end_marker(walk_, piece)) walk_.open_character_range();
         walk_characters(piece);
@@ -127,8 +128,7 @@ private:
             walk_.writer.end_element();
             walk_.character_range_open = false;
         }
-        const std::uint64_t end = piece.start + utf16_length(piece.text);
-        while (!walk_.paragraph_level.empty() && walk_.paragraph_level.back().end <= end) {
+        while (!walk_.paragraph_level.empty() && walk_.paragraph_level.back().end <= walk_.piece_end) {
             walk_.writer.end_element();
             walk_.paragraph_level.pop_back();
         }
@@ -257,11 +257,12 @@ std::vector<const TextSpan*> paragraph_hyperlink_spans(const Story& story,
     // The sources are sorted by position: only those of the call are looked at.
     auto it = std::lower_bound(sources.begin(), sources.end(), call_start,
                                [](const TextSpan& span, std::uint64_t p) { return span.position < p; });
+    // Counted at the first such source, once for the call.
+    std::optional<std::vector<std::uint64_t>> ends;
     for (; it != sources.end() && it->position < call_end; ++it) {
         if (it->kind != kInlineHyperlinkKind) continue;
-        auto after = std::upper_bound(ranges.begin(), ranges.end(), it->position,
-                                      [](std::uint64_t p, const TextRange& r) { return p < r.start; });
-        if (after == ranges.begin() || it->position >= range_end(*std::prev(after))) continue;
+        if (!ends) ends = range_ends(ranges);
+        if (!range_holding(ranges, *ends, it->position)) continue;
         found.push_back(&*it);
     }
     return found;

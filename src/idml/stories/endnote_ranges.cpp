@@ -143,11 +143,20 @@ EndnoteRangeStep endnote_range_step(const Story& story, std::optional<std::uint6
     return step;
 }
 
+EndnoteRangeStep written_endnote_range_step(const WriterContext& context, const Story& story,
+                                            std::optional<std::uint64_t> open_end,
+                                            std::uint64_t position) {
+    EndnoteRangeStep step = endnote_range_step(story, open_end, position);
+    if (step.begins != nullptr && !writes_endnote_range(context, *step.begins)) step.begins = nullptr;
+    return step;
+}
+
 void walk_endnote_range(ContentWalk& walk, std::uint64_t position) {
-    const EndnoteRangeStep step = endnote_range_step(walk.story, walk.endnote_range_end, position);
+    const EndnoteRangeStep step =
+        written_endnote_range_step(walk.context, walk.story, walk.endnote_range_end, position);
     if (step.closes) end_endnote_range(walk);
     const EndnoteRange* found = step.begins;
-    if (found == nullptr || !writes_endnote_range(walk.context, *found)) return;
+    if (found == nullptr) return;
     walk.write_pending();
     close_inline_change(walk);
     close_inline_hyperlink_source(walk);

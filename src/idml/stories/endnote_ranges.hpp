@@ -45,6 +45,10 @@ struct EndnoteRangeStep {
 };
 EndnoteRangeStep endnote_range_step(const Story& story, std::optional<std::uint64_t> open_end,
                                     std::uint64_t position);
+// The same step as the walk that writes takes it: only a written range begins.
+EndnoteRangeStep written_endnote_range_step(const WriterContext& context, const Story& story,
+                                            std::optional<std::uint64_t> open_end,
+                                            std::uint64_t position);
 
 // Step 2: the open EndnoteRange ends here; then, when none is open, a
 // written one begins.

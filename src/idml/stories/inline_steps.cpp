@@ -57,7 +57,7 @@ void open_paragraph_level(ContentWalk& walk, const ContentPiece& piece) {
     for (const auto& [end, change_range] : paragraph_level_insertions_at(walk, piece.start)) {
         openings.push_back({end, change_range, nullptr});
     }
-    for (const TextSpan* span : paragraph_level_sources_at(walk, piece)) {
+    for (const TextSpan* span : paragraph_level_sources_at(walk.context, walk.story, piece.start)) {
         openings.push_back({span->position + span->length, std::nullopt, span});
     }
     // The largest end first; at equal ends the insertion before the source.
@@ -86,7 +86,7 @@ void walk_open_and_close(ContentWalk& walk, std::uint64_t position, char32_t cha
     end_inline_source_at(walk, position);              // 1.
     walk_endnote_range(walk, position);                // 2.
     write_change(walk, position);                      // 3.
-    begin_inline_source_at(walk, position);            // 4.
+    begin_inline_source_at(walk);                      // 4.
     walk_inline_insertion(walk, position, character);  // 5.
 }
 

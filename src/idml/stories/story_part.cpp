@@ -202,7 +202,7 @@ std::string write_story_xml(const WriterContext& context, const Story& story) {
 
     const std::string owner = format_object_ref(story.uid);
     write_story_style_mappings(context, writer, owner, settings.style_mappings);
-    if (settings.link) write_link(context, writer, *settings.link);
+    if (settings.link) write_link(context, writer, *settings.link, {"story", story.uid});
 
     const bool in_element = open_story_xml_element(context, writer, story);
     write_story_content(context, writer, story.text_ranges, story, owner, true);

@@ -17,6 +17,7 @@ namespace quib {
 
 class XmlWriter;
 struct Story;
+struct TextSpan;
 struct WriterContext;
 
 // A piece of the call's text: its range (for styles and attribute lists),
@@ -25,6 +26,26 @@ struct ContentPiece {
     const TextRange* range = nullptr;
     std::string text;
     std::uint64_t start = 0;
+};
+
+// Between two positions of a piece's walk, what bears on the inline
+// hyperlink source: the open source's end, the open EndnoteRange's end and
+// where the last EndnoteRange began.
+struct InlineSourceState {
+    std::optional<std::uint64_t> source_end;
+    std::optional<std::uint64_t> endnote_range_end;
+    std::optional<std::uint64_t> endnote_range_began;
+};
+
+// What the steps of one position do with the inline hyperlink source,
+// decided before any of them writes (inline_source_steps_at): the walk
+// that writes follows it, and the pass that finds the written sources
+// takes it from there, so that the two cannot differ.
+struct InlineSourceSteps {
+    bool ends = false;                     // step 1 closes the open source
+    const TextSpan* opens = nullptr;       // the span whose source opens here
+    bool opens_after_destinations = false;  // at step 8 rather than step 4
+    InlineSourceState after;               // once the position is walked
 };
 
 struct ContentWalk {
@@ -41,6 +62,7 @@ struct ContentWalk {
     std::uint64_t range_end = 0;
 
     const ContentPiece* piece = nullptr;  // the piece being written
+    std::uint64_t piece_end = 0;  // where it ends, counted once for all its sources
     std::size_t piece_offset = 0;  // the byte of the character being walked in piece->text
     std::string pending;  // characters since the last element, not yet written
     bool character_range_open = false;
@@ -86,6 +108,8 @@ struct ContentWalk {
     std::optional<std::size_t> change_around_source;
     // The inline hyperlink source open in the current piece: where it ends.
     std::optional<std::uint64_t> inline_source_end;
+    // The inline source's steps at the position being walked.
+    InlineSourceSteps inline_source_steps;
 
     // Writes the pending text as Content (line feeds as U+2028), opening
     // the piece's CharacterStyleRange first when it is not open. Nothing

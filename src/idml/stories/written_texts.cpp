@@ -121,4 +121,10 @@ void for_each_walked_character(const WriterContext& context, const Story& story,
     WrittenTextWalk(context, story, nullptr, &visit).text(story.text_ranges, true, 0);
 }
 
+void for_each_walked_text(const WriterContext& context, const Story& story,
+                          const std::function<void(std::span<const ContentPiece>)>& visit_pieces,
+                          const std::function<void(const WalkedCharacter&)>& visit_characters) {
+    WrittenTextWalk(context, story, &visit_pieces, &visit_characters).text(story.text_ranges, true, 0);
+}
+
 }  // namespace quib

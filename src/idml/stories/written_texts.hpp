@@ -43,4 +43,9 @@ struct WalkedCharacter {
 void for_each_walked_character(const WriterContext& context, const Story& story,
                                const std::function<void(const WalkedCharacter&)>& visit);
 
+// Both in one walk: the pieces of each text, then its characters.
+void for_each_walked_text(const WriterContext& context, const Story& story,
+                          const std::function<void(std::span<const ContentPiece>)>& visit_pieces,
+                          const std::function<void(const WalkedCharacter&)>& visit_characters);
+
 }  // namespace quib

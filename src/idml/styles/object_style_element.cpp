@@ -136,9 +136,7 @@ bool reaches_13_1(const Document& document) {
            past({document.record_version->first, document.record_version->second});
 }
 
-bool has_category(const std::vector<std::uint32_t>& codes, std::uint32_t id) {
-    return std::find(codes.begin(), codes.end(), id) != codes.end();
-}
+bool has_category(const CategorySet& codes, std::uint32_t id) { return codes.contains(id); }
 
 std::optional<Element> baseline_grid_colour(const Document& document) {
     const BaselineFrameGridColour& colour = document.preferences.baseline_frame_grid_colour;
@@ -235,7 +233,7 @@ ElementAttributes own_attributes(const WriterContext& context, const ObjectStyle
     if (next <= 1) pairs.emplace_back("ApplyNextParagraphStyle", bool_text(next == 1));
 
     if (!style.enabled_categories) return pairs;
-    const std::vector<std::uint32_t>& categories = *style.enabled_categories;
+    const CategorySet& categories = *style.enabled_categories;
     const DomVersion version = document_version(document);
     for (const CategorySwitch& row : category_switches()) {
         if (version < row.minimum) continue;

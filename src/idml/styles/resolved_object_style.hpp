@@ -16,6 +16,7 @@
 
 #include "idml/element.hpp"
 #include "model/attrs.hpp"
+#include "model/styles/category_set.hpp"
 
 namespace quib {
 
@@ -74,7 +75,7 @@ struct ResolvedObjectStyle {
     StyleAttributes style_attributes;
     StyleAttributes text_frame_attributes;
     std::shared_ptr<const TransparencyEntries> transparency;  // none: no entry
-    std::optional<std::vector<std::uint32_t>> category_codes;
+    std::optional<CategorySet> category_codes;
     std::optional<FootnoteOptions> footnote_options;
     std::optional<BaselineGrid> baseline_grid;
 

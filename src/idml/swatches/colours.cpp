@@ -145,19 +145,20 @@ void write_colours(XmlWriter& writer, const GraphicScope& scope) {
 
 void write_tints(XmlWriter& writer, const GraphicScope& scope) {
     for (const Tint& tint : scope.document.tints) {
-        const std::optional<std::string_view> base = swatch_reference(
+        const SwatchSelfId* base = swatch_reference(
             scope.context, tint.base_uid, {"tint base not written", "tint", tint.uid, "base colour"});
+        const SwatchSelfId self = tint.self_id();
         writer.start_element("Tint");
-        writer.set_attribute("Self", tint.self_id);
+        writer.set_attribute("Self", self.text());
         writer.set_attribute("TintValue", format_number(tint.value));
-        writer.set_attribute("BaseColor", base.value_or(std::string_view()));
-        writer.set_attribute("Name", tint.name);
+        writer.set_attribute("BaseColor", base ? base->text() : std::string());
+        writer.set_attribute("Name", tint.name());
         writer.set_attribute("ColorOverride", override_name(tint.kind));
         if (const auto colour = scope.colours_by_uid.find(tint.base_uid);
             colour != scope.colours_by_uid.end()) {
             set_alternate(writer, *colour->second);
         }
-        set_group_reference(writer, scope, tint.self_id);
+        set_group_reference(writer, scope, self.key());
         set_element_defaults(writer, scope, "Tint");
         writer.end_element();
     }

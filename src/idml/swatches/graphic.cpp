@@ -6,6 +6,7 @@
 #include "idml/object_refs.hpp"
 #include "idml/values/values.hpp"
 #include "model/document.hpp"
+#include "model/seen_uids.hpp"
 #include "text.hpp"
 
 namespace quib {
@@ -19,15 +20,19 @@ constexpr std::uint32_t kShadeClass = 0x5533;
 
 // Positions count every member, those without a Self id too; a swatch in two
 // groups keeps the first. The position is hexadecimal, as the designmap's
-// ColorGroupSwatch Self ids are.
-std::unordered_map<std::string, std::string> build_group_swatches(const WriterContext& context) {
-    std::unordered_map<std::string, std::string> map;
+// ColorGroupSwatch Self ids are. A swatch listed again is passed over before
+// its Self, which may be long, is looked up.
+GroupSwatches build_group_swatches(const WriterContext& context) {
+    GroupSwatches map;
+    SeenUids placed;
     for (const ColourGroup& group : context.document.colour_groups) {
         const std::string prefix = format_object_ref(group.uid) + "ColorGroupSwatch";
         for (std::size_t i = 0; i < group.swatches.size(); ++i) {
+            if (!placed.first_time(group.swatches[i])) continue;
             // The designmap writes a group's entry for a swatch written, and warns of the others.
-            if (auto self = swatch_reference(context, group.swatches[i], {"", "colour group", group.uid, "swatch"})) {
-                map.try_emplace(std::string(*self), prefix + hex(i));
+            if (const SwatchSelfId* self =
+                    swatch_reference(context, group.swatches[i], {"", "colour group", group.uid, "swatch"})) {
+                map.try_emplace(self->key(), prefix + hex(i));
             }
         }
     }
@@ -104,9 +109,9 @@ GraphicScope::GraphicScope(const WriterContext& context_, const std::unordered_s
 
 std::string_view bool_text(bool value) { return value ? "true" : "false"; }
 
-void set_group_reference(XmlWriter& writer, const GraphicScope& scope, std::string_view self_id) {
+void set_group_reference(XmlWriter& writer, const GraphicScope& scope, SwatchSelfKey self_id) {
     if (!scope.group_references) return;
-    const auto it = scope.group_swatches.find(std::string(self_id));
+    const auto it = scope.group_swatches.find(self_id);
     writer.set_attribute("SwatchColorGroupReference",
                          it == scope.group_swatches.end() ? "n" : std::string_view(it->second));
 }

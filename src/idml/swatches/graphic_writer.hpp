@@ -18,6 +18,8 @@ namespace quib {
 
 struct Document;
 
+using GroupSwatches = std::unordered_map<SwatchSelfKey, std::string, SwatchSelfKeyHash>;
+
 // What every element writer of the part reads: the document, the swatches
 // the other parts use, and the maps built once for the call.
 struct GraphicScope {
@@ -27,7 +29,7 @@ struct GraphicScope {
     const Document& document;
     const std::unordered_set<std::string>& used_swatches;
     // A swatch's Self id to the Self id of its ColorGroupSwatch.
-    std::unordered_map<std::string, std::string> group_swatches;
+    GroupSwatches group_swatches;
     // UIDs that page-item defaults, gradient stops and tints refer to.
     UidSet referenced_gradients;
     UidSet referenced_colours;
@@ -40,7 +42,7 @@ struct GraphicScope {
 };
 
 // The swatch's ColorGroupSwatch Self id, or "n"; only from version 12.
-void set_group_reference(XmlWriter& writer, const GraphicScope& scope, std::string_view self_id);
+void set_group_reference(XmlWriter& writer, const GraphicScope& scope, SwatchSelfKey self_id);
 
 // The element defaults of the tag, each only when the start tag lacks it.
 void set_element_defaults(XmlWriter& writer, const GraphicScope& scope, std::string_view tag);
@@ -77,13 +79,6 @@ UidSet collect_written_swatch_uids(const Document& document);
 // The whole part.
 std::string write_graphic_part(const WriterContext& context,
                                const std::unordered_set<std::string>& used_swatches);
-
-// "Ink/" and the escaped display names with spaces as "%20", and the other
-// three lists of a mixed ink.
-std::vector<std::string> collect_ink_self_ids(const std::vector<const Ink*>& inks);
-std::vector<std::string> collect_ink_names_escaped(const std::vector<const Ink*>& inks);
-std::vector<std::string> collect_names_escaped(const std::vector<const Colour*>& colours);
-std::vector<std::string> collect_color_self_ids_escaped(const std::vector<const Colour*>& colours);
 
 // A number in the shortest form that reads back the same, never with an exponent.
 std::string format_plain_decimal(double value);

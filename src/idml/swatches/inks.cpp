@@ -33,15 +33,6 @@ std::string spaces_escaped(std::string_view text) {
     return out;
 }
 
-std::string join(const std::vector<std::string>& texts) {
-    std::string out;
-    for (const std::string& text : texts) {
-        if (!out.empty()) out += ' ';
-        out += text;
-    }
-    return out;
-}
-
 template <class Record, class Index>
 std::optional<std::vector<const Record*>> resolve(const std::vector<std::uint32_t>& uids,
                                                   const Index& index) {
@@ -70,12 +61,10 @@ void write_ink(XmlWriter& writer, const GraphicScope& scope, const Ink& ink) {
     writer.end_element();
 }
 
-// The four list attributes of a source's lists, joined.
+// A source's inks and spot colours, resolved once for its lists.
 struct ResolvedInkLists {
-    std::string ink_list;
-    std::string ink_name_list;
-    std::string spot_colour_name_list;
-    std::string spot_colour_list;
+    std::vector<const Ink*> inks;
+    std::vector<const Colour*> colours;
 };
 
 // None when a UID of either list names no ink or colour of the document.
@@ -103,16 +92,56 @@ bool lists_resolve(const MixedInk& source, const InkIndex& inks, const ColourInd
 
 std::optional<ResolvedInkLists> resolve_lists(const GraphicScope& scope, const MixedInk& source) {
     if (!lists_resolve(source, scope.inks_by_uid, scope.colours_by_uid)) return std::nullopt;
-    const auto inks = resolve<Ink>(source.ink_uids(), scope.inks_by_uid);
-    const auto colours = resolve<Colour>(source.colour_uids(), scope.colours_by_uid);
+    auto inks = resolve<Ink>(source.ink_uids(), scope.inks_by_uid);
+    auto colours = resolve<Colour>(source.colour_uids(), scope.colours_by_uid);
     if (!inks || !colours) return std::nullopt;
-    return ResolvedInkLists{join(collect_ink_self_ids(*inks)), join(collect_ink_names_escaped(*inks)),
-                            join(collect_names_escaped(*colours)),
-                            join(collect_color_self_ids_escaped(*colours))};
+    return ResolvedInkLists{std::move(*inks), std::move(*colours)};
+}
+
+// What an ink or a colour gives the lists: its Self and its name, spaces
+// escaped; made once per ink or colour, however many lists name it. The
+// lists themselves are written item by item, so that a long list of long
+// names meets the package's ceiling as it grows, never as a whole value.
+struct ListEntry {
+    std::string self;
+    std::string name;
+};
+
+class ListEntries {
+public:
+    const ListEntry& of(const Ink& ink) {
+        const auto [it, added] = inks_.try_emplace(&ink);
+        if (added) {
+            const std::string name = display_name(ink.name, ink.builtin);
+            it->second = {spaces_escaped("Ink/" + escape_name(name)), spaces_escaped(name)};
+        }
+        return it->second;
+    }
+    const ListEntry& of(const Colour& colour) {
+        const auto [it, added] = colours_.try_emplace(&colour);
+        if (added) {
+            it->second = {spaces_escaped(color_self_id(colour.name, colour.uid)),
+                          spaces_escaped(display_name(colour.name, colour.builtin))};
+        }
+        return it->second;
+    }
+
+private:
+    std::unordered_map<const Ink*, ListEntry> inks_;
+    std::unordered_map<const Colour*, ListEntry> colours_;
+};
+
+template <class Record>
+void set_entry_list(XmlWriter& writer, std::string_view attribute,
+                    const std::vector<const Record*>& records, ListEntries& entries,
+                    std::string ListEntry::*field) {
+    writer.set_list_attribute(attribute, records.size(), [&](std::size_t i, std::string& text) {
+        text = entries.of(*records[i]).*field;
+    });
 }
 
 void write_mixed_ink(XmlWriter& writer, const GraphicScope& scope, const MixedInk& mixed,
-                     ResolvedInkCache& resolved) {
+                     ResolvedInkCache& resolved, ListEntries& entries) {
     // A member lists its group's inks and spot colours, resolved once for the group.
     const MixedInk* source = &list_source(mixed, scope.mixed_inks_by_uid);
     auto found = resolved.find(source->lists.get());
@@ -127,23 +156,21 @@ void write_mixed_ink(XmlWriter& writer, const GraphicScope& scope, const MixedIn
     writer.set_attribute("Self", self);
     writer.set_attribute("Model", "Mixedinkmodel");
     if (!mixed.group) writer.set_attribute("Space", "MixedInk");
-    writer.set_attribute("InkList", lists.ink_list);
+    set_entry_list(writer, "InkList", lists.inks, entries, &ListEntry::self);
     if (!mixed.group) {
-        std::string percentages;
-        for (double value : mixed.values) {
-            if (!percentages.empty()) percentages += ' ';
-            percentages += format_plain_decimal(value * 100);
-        }
-        writer.set_attribute("InkPercentages", percentages);
-        const std::optional<std::string_view> base =
+        writer.set_list_attribute("InkPercentages", mixed.values.size(),
+                                  [&](std::size_t i, std::string& text) {
+                                      text = format_plain_decimal(mixed.values[i] * 100);
+                                  });
+        const SwatchSelfId* base =
             mixed.parent_uid ? swatch_reference(scope.context, *mixed.parent_uid,
                                                 {"mixed ink group not written", "mixed ink", mixed.uid, "group"})
-                             : std::nullopt;
-        writer.set_attribute("BaseColor", base.value_or("n"));
+                             : nullptr;
+        writer.set_attribute("BaseColor", base ? base->text() : std::string("n"));
     }
-    writer.set_attribute("InkNameList", lists.ink_name_list);
-    writer.set_attribute("MixedInkSpotColorNameList", lists.spot_colour_name_list);
-    writer.set_attribute("MixedInkSpotColorList", lists.spot_colour_list);
+    set_entry_list(writer, "InkNameList", lists.inks, entries, &ListEntry::name);
+    set_entry_list(writer, "MixedInkSpotColorNameList", lists.colours, entries, &ListEntry::name);
+    set_entry_list(writer, "MixedInkSpotColorList", lists.colours, entries, &ListEntry::self);
     writer.set_attribute("Name", mixed.name);
     writer.set_attribute("ColorEditable", bool_text(mixed.editable));
     writer.set_attribute("ColorRemovable", bool_text(mixed.removable));
@@ -164,36 +191,6 @@ std::string format_plain_decimal(double value) {
     const auto result =
         std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
     return std::string(buffer.data(), result.ptr);
-}
-
-std::vector<std::string> collect_ink_self_ids(const std::vector<const Ink*>& inks) {
-    std::vector<std::string> out;
-    for (const Ink* ink : inks) {
-        out.push_back(spaces_escaped("Ink/" + escape_name(display_name(ink->name, ink->builtin))));
-    }
-    return out;
-}
-
-std::vector<std::string> collect_ink_names_escaped(const std::vector<const Ink*>& inks) {
-    std::vector<std::string> out;
-    for (const Ink* ink : inks) out.push_back(spaces_escaped(display_name(ink->name, ink->builtin)));
-    return out;
-}
-
-std::vector<std::string> collect_names_escaped(const std::vector<const Colour*>& colours) {
-    std::vector<std::string> out;
-    for (const Colour* colour : colours) {
-        out.push_back(spaces_escaped(display_name(colour->name, colour->builtin)));
-    }
-    return out;
-}
-
-std::vector<std::string> collect_color_self_ids_escaped(const std::vector<const Colour*>& colours) {
-    std::vector<std::string> out;
-    for (const Colour* colour : colours) {
-        out.push_back(spaces_escaped(color_self_id(colour->name, colour->uid)));
-    }
-    return out;
 }
 
 UidSet collect_written_swatch_uids(const Document& document) {
@@ -232,7 +229,8 @@ void write_mixed_inks(XmlWriter& writer, const GraphicScope& scope) {
         return a->name < b->name;
     });
     ResolvedInkCache resolved;
-    for (const MixedInk* mixed : order) write_mixed_ink(writer, scope, *mixed, resolved);
+    ListEntries entries;
+    for (const MixedInk* mixed : order) write_mixed_ink(writer, scope, *mixed, resolved, entries);
 }
 
 }  // namespace quib

@@ -89,10 +89,7 @@ public:
         set_pairs(writer_, map_table_attributes(context_, table_.attributes, false));
         write_insets(nullptr);
         write_rows_and_columns();
-        for (const TableCell& cell : table_.cells) {
-            if (context_.meter.passed()) break;
-            write_cell(cell);
-        }
+        for (const TableCell& cell : table_.cells) write_cell(cell);
         writer_.end_element();
     }
 

@@ -47,14 +47,6 @@ std::optional<std::size_t> index_at(const Items& items, std::uint64_t position, 
     return static_cast<std::size_t>(after - items.begin()) - 1;
 }
 
-// The input range holding the position, if one does.
-std::optional<std::size_t> range_holding(std::span<const TextRange> ranges,
-                                         std::uint64_t position) {
-    auto i = index_at(ranges, position, [](const TextRange& r) { return r.start; });
-    if (!i || position >= range_end(ranges[*i])) return std::nullopt;
-    return i;
-}
-
 // The CharacterStyleRange closed with the character-level elements inside it.
 void close_character_range(ContentWalk& walk) {
     if (!walk.character_range_open) return;
@@ -71,10 +63,12 @@ void plan_xml_elements(ContentWalk& walk, std::span<const TextRange> ranges,
     XmlMarkupState& state = walk.xml;
     const auto& markers = walk.story.xml_nodes;
     std::unordered_map<XmlElementKey, std::uint64_t, XmlElementKeyHash> starts;
+    // Counted once for the call, not per marker.
+    const std::vector<std::uint64_t> ends = range_ends(ranges);
     for (auto it = markers.lower_bound(walk.range_start);
          it != markers.end() && it->first < walk.range_end; ++it) {
         const auto& [position, marker] = *it;
-        if (!range_holding(ranges, position)) continue;
+        if (!range_holding(ranges, ends, position)) continue;
         if (marker.kind == XmlMarkerKind::ElementStart) {
             if (find_element(walk, marker.key) != nullptr) starts[marker.key] = position;
         } else if (marker.kind == XmlMarkerKind::ElementEnd) {

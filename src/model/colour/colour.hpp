@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -113,13 +114,68 @@ struct TintSource {
     std::uint32_t kind = 0;
 };
 
+// A tint's base colour as its tints name it, kept once per name and shared
+// by every tint that shows it: one name is one base.
+struct TintBase {
+    std::string colour_part{};   // the colour's name, in brackets for the black colour
+    std::string escaped_part{};  // as a Self id holds it
+};
+
+// A Self id as the key of a map, without a tint's text built: a tint's is
+// its shared base and its own escaped " {value}%", any other id its text.
+// No other kind of Self id starts as a tint's does, and one name is one base,
+// so two keys are equal exactly when the ids' texts are.
+struct SwatchSelfKey {
+    SwatchSelfKey(std::string_view whole) : text(whole) {}
+    SwatchSelfKey(const std::string& whole) : text(whole) {}
+    SwatchSelfKey(const char* whole) : text(whole) {}
+    SwatchSelfKey(const TintBase* tint_base, std::string_view tail) : base(tint_base), text(tail) {}
+
+    const TintBase* base = nullptr;
+    std::string_view text;
+
+    bool operator==(const SwatchSelfKey&) const = default;
+};
+
+struct SwatchSelfKeyHash {
+    std::size_t operator()(const SwatchSelfKey& key) const {
+        return std::hash<const void*>{}(key.base) * 31 + std::hash<std::string_view>{}(key.text);
+    }
+};
+
+// A swatch's Self id: held whole, or for a tint its base's shared name and
+// its own tail, the text built when it is written.
+class SwatchSelfId {
+public:
+    SwatchSelfId() = default;
+    SwatchSelfId(std::string whole) : own_(std::move(whole)) {}
+    SwatchSelfId(const char* whole) : own_(whole) {}
+    SwatchSelfId(std::shared_ptr<const TintBase> base, std::string escaped_tail)
+        : base_(std::move(base)), own_(std::move(escaped_tail)) {}
+
+    std::string text() const;
+    SwatchSelfKey key() const { return {base_.get(), own_}; }
+    // The base of a tint's id; none for an id held whole.
+    const TintBase* tint_base() const { return base_.get(); }
+    // The id held whole, or a tint's escaped tail.
+    const std::string& own() const { return own_; }
+    bool operator==(std::string_view whole) const;
+
+private:
+    std::shared_ptr<const TintBase> base_;
+    std::string own_;
+};
+
 struct Tint {
-    std::string self_id{};
+    std::shared_ptr<const TintBase> base{};
     double value = 0;
     std::uint32_t uid = 0;
     std::uint32_t base_uid = 0;
     std::uint32_t kind = 0;  // 2 marks the black colour
-    std::string name{};
+
+    // "{colour} {value}%" and its Self id, built from the shared base.
+    std::string name() const;
+    SwatchSelfId self_id() const;
 };
 
 struct GradientStop {
@@ -195,6 +251,12 @@ std::string tint_display_name(std::string_view colour_part, double value);
 double midpoint_percent(const GradientStop& before, const GradientStop& after);
 // Whether IDML can hold a midpoint: 13 to 87 per cent, NaN never.
 bool midpoint_in_range(double percent);
+
+// The tint bases made so far, by colour part.
+using TintBases = std::unordered_map<std::string_view, std::shared_ptr<const TintBase>>;
+
+// The base of a colour part: the one made before for that part, or a new one.
+std::shared_ptr<const TintBase> shared_tint_base(TintBases& bases, std::string colour_part);
 
 // Turns the tint sources of the resources into tints, adding their Self ids.
 std::vector<Tint> read_tints(Reader& reader, DocumentResources& resources);

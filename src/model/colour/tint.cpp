@@ -31,6 +31,39 @@ std::string tint_name(double value, const Colour& colour) {
                              value);
 }
 
+std::string SwatchSelfId::text() const {
+    if (!base_) return own_;
+    std::string text = "Tint/";
+    text.reserve(text.size() + base_->escaped_part.size() + own_.size());
+    text += base_->escaped_part;
+    text += own_;
+    return text;
+}
+
+bool SwatchSelfId::operator==(std::string_view whole) const {
+    if (!base_) return own_ == whole;
+    constexpr std::string_view kTint = "Tint/";
+    const std::string_view part = base_->escaped_part;
+    return whole.size() == kTint.size() + part.size() + own_.size() && whole.starts_with(kTint) &&
+           whole.substr(kTint.size(), part.size()) == part && whole.ends_with(own_);
+}
+
+std::string Tint::name() const { return tint_display_name(base ? base->colour_part : "", value); }
+
+// A tint's own part of its Self id: " {value}%" escaped, as escaping goes
+// byte by byte.
+SwatchSelfId Tint::self_id() const { return SwatchSelfId(base, escape_name(tint_display_name("", value))); }
+
+std::shared_ptr<const TintBase> shared_tint_base(TintBases& bases, std::string colour_part) {
+    auto found = bases.find(colour_part);
+    if (found == bases.end()) {
+        std::string escaped = escape_name(colour_part);
+        auto base = std::make_shared<const TintBase>(TintBase{std::move(colour_part), std::move(escaped)});
+        found = bases.emplace(base->colour_part, std::move(base)).first;
+    }
+    return found->second;
+}
+
 Expected<std::optional<TintSource>> read_tint_source(std::uint32_t uid, const Object& object) {
     if (find_chunk(object, kSwatchNameChunk)) return std::optional<TintSource>{};
     const auto base_chunk = find_chunk(object, kBaseChunk);
@@ -57,6 +90,9 @@ std::vector<Tint> read_tints(Reader& reader, DocumentResources& resources) {
     for (const Colour& colour : resources.colours) {
         if (!colour.name.empty()) named.emplace(colour.uid, &colour);
     }
+    // Every tint of one colour shares its name: one base per colour.
+    std::unordered_map<std::uint32_t, std::shared_ptr<const TintBase>> base_of_colour;
+    TintBases bases;
     std::vector<Tint> tints;
     for (const TintSource& source : sources) {
         const auto base = named.find(source.base_uid);
@@ -67,14 +103,18 @@ std::vector<Tint> read_tints(Reader& reader, DocumentResources& resources) {
             });
             continue;
         }
+        auto& shared = base_of_colour[source.base_uid];
+        if (!shared) {
+            const Colour& colour = *base->second;
+            shared = shared_tint_base(bases, colour.kind == kOverrideBlack ? "[" + colour.name + "]" : colour.name);
+        }
         Tint tint;
-        tint.name = tint_name(source.value, *base->second);
-        tint.self_id = tint_self_id(tint.name);
+        tint.base = shared;
         tint.value = source.value;
         tint.uid = source.uid;
         tint.base_uid = source.base_uid;
         tint.kind = source.kind;
-        resources.self_ids[source.uid] = tint.self_id;
+        resources.self_ids[source.uid] = tint.self_id();
         tints.push_back(std::move(tint));
     }
     return tints;

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,17 +41,44 @@ struct FontFamily {
     std::uint32_t script = 0;
     bool builtin = false;
     std::vector<Font> fonts;
-    std::uint32_t uid = 0;  // of the family object, or of the object that refers to it
+    std::uint32_t uid = 0;  // of the family object whose record this is
 
     bool operator==(const FontFamily&) const = default;
 };
 
+// A family under its UID in the document: its own record, or the record of
+// the family it refers to, one record shared by every family referring to it.
+class SharedFontFamily {
+public:
+    SharedFontFamily() : record_(std::make_shared<const FontFamily>()) {}
+    SharedFontFamily(FontFamily family) : record_(std::make_shared<const FontFamily>(std::move(family))) {}
+    explicit SharedFontFamily(std::shared_ptr<const FontFamily> record) : record_(std::move(record)) {}
+
+    const FontFamily& operator*() const { return *record_; }
+    const FontFamily* operator->() const { return record_.get(); }
+    bool operator==(const SharedFontFamily& other) const { return *record_ == *other.record_; }
+
+private:
+    std::shared_ptr<const FontFamily> record_;
+};
+
+// A referenced family as the families referring to it hold it, made once:
+// with its fonts, which keep their names and lose their version, type and
+// font-service id, and with its names alone.
+struct ReferredFontFamily {
+    std::shared_ptr<const FontFamily> with_fonts;
+    std::shared_ptr<const FontFamily> names_only;
+    std::uint64_t font_bytes = 0;  // the text of its fonts
+};
+
 // What the reference records of a document's families share while the
 // resources are read: each referenced family read once (none when it cannot
-// be referred to), and the number of fonts copied so far.
+// be referred to), and the fonts and their bytes that references have been
+// given so far, which the written package repeats for each.
 struct FontReferences {
-    std::unordered_map<std::uint32_t, Expected<std::optional<FontFamily>>> families;
-    std::uint64_t copied_fonts = 0;
+    std::unordered_map<std::uint32_t, Expected<std::optional<ReferredFontFamily>>> families;
+    std::uint64_t shared_fonts = 0;
+    std::uint64_t shared_font_bytes = 0;
 };
 
 // A range of characters, both ends included, as stored (lone surrogates too).

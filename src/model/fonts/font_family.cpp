@@ -86,44 +86,51 @@ bool is_reference_record(const Object& object, Bytes chunk) {
     return read_type2_pair(object.byte_order == ByteOrder::Big, chunk).has_value();
 }
 
+// The bytes of text a family's fonts hold.
+std::uint64_t font_text_bytes(const FontFamily& family) {
+    std::uint64_t bytes = 0;
+    for (const Font& font : family.fonts) {
+        bytes += font.style_name.size() + font.postscript_name.size() + font.full_name.size() +
+                 font.native_style_name.size() + font.native_full_name.size() + font.version.size() +
+                 font.typekit_id.text.size() + (font.platform_name ? font.platform_name->size() : 0);
+    }
+    return bytes;
+}
+
 // The family a reference record names, when it is a family object that holds
 // a family record of its own. Only loading the object can fail.
-Expected<std::optional<FontFamily>> read_referenced_family(Reader& reader,
-                                                           std::uint32_t referenced) {
+Expected<std::optional<ReferredFontFamily>> read_referenced_family(Reader& reader,
+                                                                   std::uint32_t referenced) {
     // The class first: a foreign or missing object is never loaded.
     if (find_class_of_uid(reader.database(), referenced) != kFontFamilyClass) {
-        return std::optional<FontFamily>{};
+        return std::optional<ReferredFontFamily>{};
     }
     auto object = reader.get_object(referenced);
     if (!object) return std::unexpected(object.error());
     const auto chunk = find_chunk(**object, kFamilyRecordChunk);
-    if (!chunk || is_reference_record(**object, *chunk)) return std::optional<FontFamily>{};
+    if (!chunk || is_reference_record(**object, *chunk)) return std::optional<ReferredFontFamily>{};
     auto family = read_font_family_object(referenced, **object);
-    if (!family) return std::optional<FontFamily>{};
-    return std::move(*family);
+    if (!family || !*family) return std::optional<ReferredFontFamily>{};
+    ReferredFontFamily referred;
+    auto with_fonts = std::make_shared<FontFamily>(copy_font_family(**family));
+    referred.font_bytes = font_text_bytes(*with_fonts);
+    auto names_only = std::make_shared<FontFamily>(*with_fonts);
+    names_only->fonts.clear();
+    referred.with_fonts = std::move(with_fonts);
+    referred.names_only = std::move(names_only);
+    return std::optional<ReferredFontFamily>{std::move(referred)};
 }
 
 // As read_referenced_family, each referenced family read once for the document.
-const Expected<std::optional<FontFamily>>& cached_referenced_family(Reader& reader,
-                                                                    FontReferences& references,
-                                                                    std::uint32_t referenced) {
+const Expected<std::optional<ReferredFontFamily>>& cached_referenced_family(Reader& reader,
+                                                                            FontReferences& references,
+                                                                            std::uint32_t referenced) {
     auto found = references.families.find(referenced);
     if (found == references.families.end()) {
         found = references.families.emplace(referenced, read_referenced_family(reader, referenced))
                     .first;
     }
     return found->second;
-}
-
-// A copy of the family for the referring object, without its fonts.
-FontFamily copy_family_names(const FontFamily& family, std::uint32_t uid) {
-    FontFamily copy;
-    copy.name = family.name;
-    copy.native_name = family.native_name;
-    copy.script = family.script;
-    copy.builtin = family.builtin;
-    copy.uid = uid;
-    return copy;
 }
 
 std::string family_warning(std::uint32_t uid) { return "font family " + std::to_string(uid) + ": "; }
@@ -149,26 +156,38 @@ Expected<void> store_referenced_family(Reader& reader, DocumentResources& resour
         });
         return {};
     }
-    const FontFamily& source = **family;
+    // Every family referring to one shares its record, never a copy.
+    const ReferredFontFamily& source = **family;
     if (own_fonts != 0) {
         reader.push_warning("font family reference with fonts", [&] {
             return refers + " and lists " + std::to_string(own_fonts) +
                    " fonts of its own; fonts left out";
         });
-        resources.font_families.insert_or_assign(uid, copy_family_names(source, uid));
+        resources.font_families.insert_or_assign(uid, SharedFontFamily(source.names_only));
         return {};
     }
-    // Many references to one large family would multiply it: copies share a budget.
-    if (source.fonts.size() > kMaxCopiedFonts - references.copied_fonts) {
+    // The package writes a referenced family's fonts again for each family
+    // that refers to it: the references share a budget of fonts and bytes.
+    const std::uint64_t fonts = source.with_fonts->fonts.size();
+    if (fonts > kMaxCopiedFonts - references.shared_fonts) {
         reader.push_warning("font family copies past the budget", [&] {
             return refers + ": more than " + std::to_string(kMaxCopiedFonts) +
                    " fonts copied; fonts left out";
         });
-        resources.font_families.insert_or_assign(uid, copy_family_names(source, uid));
+        resources.font_families.insert_or_assign(uid, SharedFontFamily(source.names_only));
         return {};
     }
-    references.copied_fonts += source.fonts.size();
-    resources.font_families.insert_or_assign(uid, copy_font_family(source, uid));
+    if (source.font_bytes > kMaxCopiedFontBytes - references.shared_font_bytes) {
+        reader.push_warning("font family copies past the budget", [&] {
+            return refers + ": more than " + std::to_string(kMaxCopiedFontBytes) +
+                   " bytes of fonts copied; fonts left out";
+        });
+        resources.font_families.insert_or_assign(uid, SharedFontFamily(source.names_only));
+        return {};
+    }
+    references.shared_fonts += fonts;
+    references.shared_font_bytes += source.font_bytes;
+    resources.font_families.insert_or_assign(uid, SharedFontFamily(source.with_fonts));
     return {};
 }
 
@@ -265,9 +284,8 @@ Expected<std::optional<FontFamily>> read_font_family_object(std::uint32_t uid,
     return std::move(*family);
 }
 
-FontFamily copy_font_family(const FontFamily& family, std::uint32_t uid) {
+FontFamily copy_font_family(const FontFamily& family) {
     FontFamily copy = family;
-    copy.uid = uid;
     for (Font& font : copy.fonts) {
         font.version.clear();
         font.typekit_id = FlaggedString{"", true};

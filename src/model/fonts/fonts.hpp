@@ -25,9 +25,10 @@ inline constexpr std::uint32_t kCompositeFontEntryClass = 0xCB03;
 
 // Font families.
 
-// Fonts that reference records may copy for the whole document; real
-// documents hold a few thousand fonts in all.
+// Fonts, and their bytes, that reference records may give their families
+// for the whole document; real documents hold a few thousand fonts in all.
 inline constexpr std::uint64_t kMaxCopiedFonts = 100'000;
+inline constexpr std::uint64_t kMaxCopiedFontBytes = std::uint64_t{16} << 20;
 
 // The three stored forms of a family record; later documents dropped fields.
 enum class FontFamilyLayout { First = 1, Second = 2, Third = 3 };
@@ -50,9 +51,9 @@ Expected<FontFamily> read_font_family(ByteOrder order, std::uint8_t string_tag, 
 // runs to the end of the chunk.
 Expected<std::vector<Font>> read_missing_font_record(Cursor& cursor);
 
-// A referenced family as the referring object `uid` holds it: the fonts keep
-// their names, and lose their version, type and font-service id.
-FontFamily copy_font_family(const FontFamily& family, std::uint32_t uid);
+// A referenced family as the families referring to it hold it: the fonts
+// keep their names, and lose their version, type and font-service id.
+FontFamily copy_font_family(const FontFamily& family);
 
 // Composite fonts.
 

@@ -83,9 +83,9 @@ Expected<void> read_placement_and_content(Reader& reader, PlacedGraphic& graphic
     }
     auto link = read_item_link(reader, uid);
     if (!link) return pass_error(link);
-    if (*link) {
-        graphic.link = std::move((*link)->link);
-        graphic.content = std::move((*link)->embedded_bytes);
+    if (link->link) {
+        graphic.link = std::move(link->link);
+        graphic.content = std::move(link->embedded_bytes);
         return {};
     }
 
@@ -266,11 +266,11 @@ Expected<void> read_item_placement(Reader& reader, std::uint32_t uid, Transform&
     return {};
 }
 
-Expected<std::optional<LinkWithBytes>> read_item_link(Reader& reader, std::uint32_t uid) {
+Expected<SharedLink> read_item_link(Reader& reader, std::uint32_t uid) {
     auto chunk = reader.get_chunk(uid, kLinkChunk);
     if (!chunk) return pass_error(chunk);
-    if (!holds(*chunk, 12)) return std::nullopt;
-    return read_link(reader, load_u32(**chunk, 8, reader.byte_order()));
+    if (!holds(*chunk, 12)) return SharedLink{};
+    return read_shared_link(reader, load_u32(**chunk, 8, reader.byte_order()));
 }
 
 Expected<SharedItemSettings> read_shared_item_settings(Reader& reader, std::uint32_t uid,

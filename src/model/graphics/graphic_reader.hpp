@@ -28,8 +28,9 @@ Expected<std::optional<PlacedGraphic>> read_graphic(Reader& reader, std::uint32_
 Expected<void> read_item_placement(Reader& reader, std::uint32_t uid, Transform& transform,
                                    std::array<double, 4>& bounds);
 // The link that chunk 0x8CBC names; none when the chunk is absent or under
-// 12 bytes, or the link object holds none.
-Expected<std::optional<LinkWithBytes>> read_item_link(Reader& reader, std::uint32_t uid);
+// 12 bytes, or the link object holds none; read once per document
+// (read_shared_link).
+Expected<SharedLink> read_item_link(Reader& reader, std::uint32_t uid);
 
 struct SharedItemSettings {
     ItemCommon common;

@@ -9,39 +9,10 @@ namespace quib {
 
 namespace {
 
-struct RunSpan {
-    std::size_t first = 0;
-    std::size_t last = 0;
-};
-
-// Runs i and j of one list: i holds `position`, j holds the last unit before `end`.
-std::optional<RunSpan> find_runs(std::span<const TextRange> runs, std::uint64_t position,
-                                 std::uint64_t end) {
-    const auto by_start = [](std::uint64_t value, const TextRange& run) { return value < run.start; };
-    // The last run starting at or before the position.
-    auto it = std::upper_bound(runs.begin(), runs.end(), position, by_start);
-    if (it == runs.begin()) return std::nullopt;
-    const std::size_t i = static_cast<std::size_t>(it - runs.begin()) - 1;
-    if (position >= range_end(runs[i])) return std::nullopt;
-    // The last run starting before the end.
-    auto jt = std::upper_bound(runs.begin(), runs.end(), end - 1, by_start);
-    const std::size_t j = static_cast<std::size_t>(jt - runs.begin()) - 1;
-    if (j < i || end > range_end(runs[j])) return std::nullopt;
-    return RunSpan{i, j};
-}
-
 bool same_paragraph_formatting(const TextRange& a, const TextRange& b) {
     return a.paragraph_style == b.paragraph_style &&
            a.paragraph_attributes.kind == b.paragraph_attributes.kind &&
            a.paragraph_attributes.entries == b.paragraph_attributes.entries;
-}
-
-bool runs_follow_with_one_format(std::span<const TextRange> runs, RunSpan span) {
-    for (std::size_t k = span.first; k <= span.last; ++k) {
-        if (k < span.last && range_end(runs[k]) != runs[k + 1].start) return false;
-        if (!same_paragraph_formatting(runs[k], runs[span.first])) return false;
-    }
-    return true;
 }
 
 template <class Map>
@@ -50,6 +21,48 @@ auto in_span(const Map& map, std::uint64_t position, std::uint64_t end) {
 }
 
 }  // namespace
+
+StoryRunLists::StoryRunLists(std::vector<std::span<const TextRange>> lists)
+    : lists_(std::move(lists)) {
+    ends_.reserve(lists_.size());
+    breaks_.reserve(lists_.size());
+    for (std::size_t l = 0; l < lists_.size(); ++l) {
+        const std::span<const TextRange> runs = lists_[l];
+        std::vector<std::uint64_t>& ends = ends_.emplace_back(range_ends(runs));
+        std::vector<std::size_t>& breaks = breaks_.emplace_back();
+        breaks.reserve(runs.size());
+        for (std::size_t k = 0; k < runs.size(); ++k) {
+            // Equal formatting is transitive: checking neighbours checks every run against the first.
+            const bool follows = k > 0 && ends[k - 1] == runs[k].start &&
+                                 same_paragraph_formatting(runs[k - 1], runs[k]);
+            breaks.push_back(k == 0 ? 0 : breaks.back() + (follows ? 0 : 1));
+            if (ends[k] > runs[k].start) by_start_.push_back({runs[k].start, ends[k], l, k});
+        }
+    }
+    std::stable_sort(by_start_.begin(), by_start_.end(),
+                     [](const Run& a, const Run& b) { return a.start < b.start; });
+}
+
+std::optional<StoryRunLists::Found> StoryRunLists::find(std::uint64_t position,
+                                                         std::uint64_t end) const {
+    auto it = std::upper_bound(by_start_.begin(), by_start_.end(), position,
+                               [](std::uint64_t value, const Run& run) { return value < run.start; });
+    if (it == by_start_.begin()) return std::nullopt;
+    const Run& holding = *std::prev(it);
+    if (position >= holding.end) return std::nullopt;
+    const std::span<const TextRange> runs = lists_[holding.list];
+    const std::vector<std::uint64_t>& ends = ends_[holding.list];
+    // The last run of the list starting before the end.
+    auto jt = std::upper_bound(runs.begin(), runs.end(), end - 1,
+                               [](std::uint64_t value, const TextRange& run) { return value < run.start; });
+    // An end that wrapped lies before every run.
+    if (jt == runs.begin()) return std::nullopt;
+    const std::size_t j = static_cast<std::size_t>(jt - runs.begin()) - 1;
+    const std::size_t i = holding.index;
+    if (j < i || end > ends[j]) return std::nullopt;
+    const std::vector<std::size_t>& breaks = breaks_[holding.list];
+    return Found{runs, i, j, breaks[i] == breaks[j]};
+}
 
 bool check_hyperlink_source(const HyperlinkSourceContext& context, TextSpan& span) {
     if (span.length == 0) return false;
@@ -61,19 +74,9 @@ bool check_hyperlink_source(const HyperlinkSourceContext& context, TextSpan& spa
         return false;
     };
     const std::uint64_t end = span.position + span.length;
-    std::optional<RunSpan> found;
-    std::span<const TextRange> runs;
-    for (std::span<const TextRange> list : context.text_ranges) {
-        found = find_runs(list, span.position, end);
-        if (found) {
-            runs = list;
-            break;
-        }
-    }
+    const std::optional<StoryRunLists::Found> found = context.text_ranges.find(span.position, end);
     if (!found) return drop("spans several text ranges");
-    if (!runs_follow_with_one_format(runs, *found)) {
-        return drop("spans several paragraph style ranges");
-    }
+    if (!found->one_format) return drop("spans several paragraph style ranges");
 
     // A failed lookup counts as no cross-reference.
     const auto format = context.reader.get_chunk(span.uid, kCrossReferenceSourceChunk);

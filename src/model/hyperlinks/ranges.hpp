@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -43,12 +45,45 @@ Expected<std::vector<TextSpan>> flatten_range_tree(const RangeTreeNodes& nodes);
 Expected<std::vector<TextSpan>> build_hyperlink_ranges(ByteOrder order, std::uint8_t string_tag,
                                                        std::uint32_t first_uid, Reader& reader);
 
+// Every list of runs of a story (its own, its cells', notes' and so on),
+// with what the test of a source asks of them worked out once: each run's
+// end, where paragraph formatting or contiguity breaks within a list, and
+// the runs of all lists sorted by start. The lists are cut from one text,
+// so no two runs overlap and one search finds the run holding a position.
+class StoryRunLists {
+public:
+    StoryRunLists(std::vector<std::span<const TextRange>> lists);
+    StoryRunLists(std::initializer_list<std::span<const TextRange>> lists)
+        : StoryRunLists(std::vector<std::span<const TextRange>>(lists)) {}
+
+    struct Found {
+        std::span<const TextRange> runs;  // the list
+        std::size_t first = 0;  // the run holding the position
+        std::size_t last = 0;  // the run holding the unit before the end
+        bool one_format = false;  // runs first..last follow on with one paragraph formatting
+    };
+    // The runs of one list that hold [position, end); none when no list does.
+    std::optional<Found> find(std::uint64_t position, std::uint64_t end) const;
+
+private:
+    struct Run {
+        std::uint64_t start = 0;
+        std::uint64_t end = 0;
+        std::size_t list = 0;
+        std::size_t index = 0;
+    };
+    std::vector<std::span<const TextRange>> lists_;
+    std::vector<std::vector<std::uint64_t>> ends_;
+    // Per list and run: the breaks counted from the list's first run to it.
+    std::vector<std::vector<std::size_t>> breaks_;
+    std::vector<Run> by_start_;
+};
+
 // What check_hyperlink_source looks at of one story.
 struct HyperlinkSourceContext {
     Reader& reader;
     std::uint32_t story_uid = 0;
-    // Every list of runs of the story: its own, its cells', notes' and so on.
-    std::vector<std::span<const TextRange>> text_ranges;
+    StoryRunLists text_ranges;
     const std::map<std::uint64_t, TextVariableMarker>& marked_characters;
     const std::map<std::uint64_t, XmlMarker>& xml_nodes;
     const std::map<std::uint64_t, std::vector<PageItem>>& anchored_items;

@@ -49,10 +49,11 @@ Expected<SourceIndex> build_source_index(Reader& reader) {
 }
 
 // The last run starting at or before the position, when it reaches past `end`.
-bool within_one_run(std::span<const TextRange> runs, std::uint64_t position, std::uint64_t end) {
+bool within_one_run(std::span<const TextRange> runs, std::span<const std::uint64_t> ends,
+                    std::uint64_t position, std::uint64_t end) {
     auto it = std::upper_bound(runs.begin(), runs.end(), position,
                                [](std::uint64_t value, const TextRange& run) { return value < run.start; });
-    return it != runs.begin() && range_end(*std::prev(it)) >= end;
+    return it != runs.begin() && ends[static_cast<std::size_t>(it - runs.begin()) - 1] >= end;
 }
 
 void by_position(auto& list) {
@@ -123,6 +124,8 @@ Expected<void> finish_hyperlink_ranges(Reader& reader, Story& story, std::vector
     std::vector<TextSpan> sources;
     std::vector<EndnoteRange> endnotes;
     const std::string prefix = "story " + std::to_string(story.uid) + ": ";
+    // Counted at the first endnote range, once for all of them.
+    std::optional<std::vector<std::uint64_t>> story_ends;
     for (const TextSpan& span : spans) {
         const bool endnote_range =
             find_class_of_uid(reader.database(), span.uid) == kEndnoteRangeClass;
@@ -142,8 +145,10 @@ Expected<void> finish_hyperlink_ranges(Reader& reader, Story& story, std::vector
         if (!chunk) return failed(chunk.error());
         const std::uint32_t endnote =
             *chunk && (*chunk)->size() >= 4 ? load_u32(**chunk, 0, reader.byte_order()) : 0;
+        if (span.length != 0 && endnote != 0 && !story_ends) story_ends = range_ends(story.text_ranges);
         if (span.length == 0 || endnote == 0 ||
-            !within_one_run(story.text_ranges, span.position, span.position + span.length)) {
+            !within_one_run(story.text_ranges, *story_ends, span.position,
+                            span.position + span.length)) {
             reader.push_warning("endnote range left out", [&] {
                 return prefix + "endnote range " + std::to_string(span.uid) +
                        " spans several text ranges; left out";
@@ -155,20 +160,23 @@ Expected<void> finish_hyperlink_ranges(Reader& reader, Story& story, std::vector
     by_position(endnotes);
     by_position(sources);
 
-    HyperlinkSourceContext context{reader, story.uid, {}, story.text_variables, story.xml_nodes,
-                                   story.anchored_items};
-    context.text_ranges.push_back(story.text_ranges);
-    for (const auto& [position, table] : story.tables) {
-        for (const TableCell& cell : table.cells) context.text_ranges.push_back(cell.text_ranges);
-    }
-    for (const auto& [position, footnote] : story.footnotes) context.text_ranges.push_back(footnote.text_ranges);
-    for (const auto& [position, note] : story.notes) context.text_ranges.push_back(note.text_ranges);
-    for (const auto& [position, deleted] : story.deleted_text) {
-        for (const DeletedText& text : deleted) context.text_ranges.push_back(text.text_ranges);
-    }
     std::vector<TextSpan> kept;
-    for (TextSpan& span : sources) {
-        if (check_hyperlink_source(context, span)) kept.push_back(span);
+    if (!sources.empty()) {
+        std::vector<std::span<const TextRange>> lists{story.text_ranges};
+        for (const auto& [position, table] : story.tables) {
+            for (const TableCell& cell : table.cells) lists.push_back(cell.text_ranges);
+        }
+        for (const auto& [position, footnote] : story.footnotes) lists.push_back(footnote.text_ranges);
+        for (const auto& [position, note] : story.notes) lists.push_back(note.text_ranges);
+        for (const auto& [position, deleted] : story.deleted_text) {
+            for (const DeletedText& text : deleted) lists.push_back(text.text_ranges);
+        }
+        const HyperlinkSourceContext context{reader, story.uid, StoryRunLists(std::move(lists)),
+                                             story.text_variables, story.xml_nodes,
+                                             story.anchored_items};
+        for (TextSpan& span : sources) {
+            if (check_hyperlink_source(context, span)) kept.push_back(span);
+        }
     }
     story.hyperlink_sources = std::move(kept);
     story.endnote_ranges = std::move(endnotes);

@@ -68,14 +68,13 @@ void read_state_items(Reader& reader, const ItemList& list, std::uint8_t form_ki
                       std::uint32_t state_type, bool has_layer, std::uint32_t layer,
                       FormState& state) {
     for (std::uint32_t item_uid : list.uids) {
-        std::optional<PageItem> item = read_item(reader, item_uid, has_layer, layer);
-        if (!item) continue;
-        if (std::holds_alternative<Group>(item->kind) && unnamed(*item)) {
+        if (!read_item_into(reader, state.items, item_uid, has_layer, layer)) continue;
+        PageItem& item = state.items.back();
+        if (std::holds_alternative<Group>(item.kind) && unnamed(item)) {
             if (auto name = button_state_name(form_kind, state_type)) {
-                item->common.name = FlaggedString{std::string(*name), true};
+                item.common.name = FlaggedString{std::string(*name), true};
             }
         }
-        state.items.push_back(std::move(*item));
     }
 }
 

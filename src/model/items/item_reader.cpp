@@ -150,9 +150,7 @@ Expected<void> read_content_list(Reader& reader, PageItem& item, FrameContent& f
             frame.content_uid = content;
             continue;
         }
-        if (auto child = read_item(reader, content, has_layer, layer)) {
-            item.children.push_back(std::move(*child));
-        }
+        read_item_into(reader, item.children, content, has_layer, layer);
     }
     // The last content object wins: only its settings take the frame's insets.
     if (last_preferences && *last_preferences) {
@@ -252,10 +250,11 @@ void read_item_settings(Reader& reader, PageItem& item) {
     }
 }
 
-Expected<PageItem> read_item_body(Reader& reader, std::uint32_t uid, std::uint32_t class_id,
-                                  bool has_layer, std::uint32_t layer) {
+// Fills `item`, which stands where it is kept: a page item is large, and
+// its tree is built in place rather than moved up level by level.
+Expected<void> read_item_body(Reader& reader, PageItem& item, std::uint32_t uid, std::uint32_t class_id,
+                              bool has_layer, std::uint32_t layer) {
     const std::optional<std::uint8_t> form_kind = form_kind_of(class_id);
-    PageItem item;
     item.uid = uid;
     item.class_id = class_id;
     if (has_layer) item.layer = layer;
@@ -297,7 +296,7 @@ Expected<PageItem> read_item_body(Reader& reader, std::uint32_t uid, std::uint32
     item.text_wrap = std::move(*wrap);
 
     read_item_settings(reader, item);
-    return item;
+    return {};
 }
 
 }  // namespace
@@ -327,31 +326,39 @@ Expected<std::optional<std::vector<std::uint32_t>>> read_group_article_children(
 }
 
 // Recursion follows the content list and is bounded by kMaxItemDepth.
-std::optional<PageItem> read_item(Reader& reader, std::uint32_t uid, bool has_layer,
-                                  std::uint32_t layer) {
+bool read_item_into(Reader& reader, std::vector<PageItem>& items, std::uint32_t uid, bool has_layer,
+                    std::uint32_t layer) {
     const std::optional<std::uint32_t> class_id = find_class_of_uid(reader.database(), uid);
-    if (!class_id || !is_item_class(*class_id)) return std::nullopt;
+    if (!class_id || !is_item_class(*class_id)) return false;
     const std::string name = "item " + std::to_string(uid);
     const auto& ancestors = reader.item_ancestors;
     if (std::find(ancestors.begin(), ancestors.end(), uid) != ancestors.end()) {
         reader.push_list_warning("item contains itself", [&] { return name + " contains itself; left out"; });
-        return std::nullopt;
+        return false;
     }
     if (ancestors.size() >= kMaxItemDepth) {
         reader.push_list_warning("item nested too deep", [&] {
             return name + " is nested more than " + std::to_string(kMaxItemDepth) + " deep; left out";
         });
-        return std::nullopt;
+        return false;
     }
-    if (!reader.first_listing("item", uid)) return std::nullopt;
+    if (!reader.first_listing("item", uid)) return false;
     AncestorGuard guard(reader, uid);
-    auto item = read_item_body(reader, uid, *class_id, has_layer, layer);
-    if (!item) {
+    PageItem& item = items.emplace_back();
+    if (auto ok = read_item_body(reader, item, uid, *class_id, has_layer, layer); !ok) {
+        items.pop_back();
         reader.push_list_warning("item left out",
-                                 [&] { return name + " left out: " + display_error(item.error()); });
-        return std::nullopt;
+                                 [&] { return name + " left out: " + display_error(ok.error()); });
+        return false;
     }
-    return std::move(*item);
+    return true;
+}
+
+std::optional<PageItem> read_item(Reader& reader, std::uint32_t uid, bool has_layer,
+                                  std::uint32_t layer) {
+    std::vector<PageItem> items;
+    if (!read_item_into(reader, items, uid, has_layer, layer)) return std::nullopt;
+    return std::move(items.back());
 }
 
 }  // namespace quib

@@ -23,6 +23,9 @@ inline constexpr std::size_t kMaxItemDepth = 100;
 // the whole tree stands on.
 std::optional<PageItem> read_item(Reader& reader, std::uint32_t uid, bool has_layer,
                                   std::uint32_t layer);
+// As read_item, but builds the item at the end of `items`; true when it is kept.
+bool read_item_into(Reader& reader, std::vector<PageItem>& items, std::uint32_t uid, bool has_layer,
+                    std::uint32_t layer);
 
 // The first UID of class 0x227 (a text frame object).
 std::optional<std::uint32_t> first_frame_object(const Reader& reader,

@@ -4,6 +4,7 @@
 
 #include "database.hpp"
 #include "model/cursor.hpp"
+#include "model/items/read_cache.hpp"
 #include "model/reader.hpp"
 #include "model/strings.hpp"
 
@@ -69,6 +70,19 @@ Expected<SharedBytes> read_stream_object(Reader& reader, std::uint32_t uid) {
     }
     reader.stream_objects.emplace(uid, bytes);
     return bytes;
+}
+
+Expected<SharedLink> read_shared_link(Reader& reader, std::uint32_t uid) {
+    auto& links = item_read_cache(reader).links;
+    if (const auto it = links.find(uid); it != links.end()) return it->second;
+    Expected<SharedLink> shared = [&]() -> Expected<SharedLink> {
+        auto link = read_link(reader, uid);
+        if (!link) return pass_error(link);
+        if (!*link) return SharedLink{};
+        return SharedLink{std::make_shared<const Link>(std::move((*link)->link)),
+                          std::move((*link)->embedded_bytes)};
+    }();
+    return links.emplace(uid, std::move(shared)).first->second;
 }
 
 Expected<std::pair<std::optional<bool>, std::optional<bool>>> read_link_flags(Cursor& cursor) {

@@ -41,6 +41,13 @@ struct LinkWithBytes {
     SharedBytes embedded_bytes;  // null when the document keeps no copy
 };
 
+// A link as the graphics and media that name it hold it: read once per
+// document and shared by every one of them (null: none).
+struct SharedLink {
+    std::shared_ptr<const Link> link;
+    SharedBytes embedded_bytes;
+};
+
 // The record bytes of a byte-stream object (class 0x129), read once per
 // Reader and shared; null for UID 0, another class or no record.
 Expected<SharedBytes> read_stream_object(Reader& reader, std::uint32_t uid);
@@ -49,6 +56,11 @@ Expected<SharedBytes> read_stream_object(Reader& reader, std::uint32_t uid);
 // without a record, or one whose chunk 0x8C9B is absent or under 12 bytes.
 // Pushes no warnings: the callers decide what a missing link means.
 Expected<std::optional<LinkWithBytes>> read_link(Reader& reader, std::uint32_t uid);
+
+// The same link read once per document and shared by every graphic, media
+// item and story that names it: a later name takes the first reading, an
+// error included.
+Expected<SharedLink> read_shared_link(Reader& reader, std::uint32_t uid);
 
 // (resource_modified, show_in_ui) from chunk 0x8C9B at byte 0; leaves the
 // cursor at byte 32.

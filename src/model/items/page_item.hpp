@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -104,7 +105,7 @@ struct PlacedGraphic {
     std::uint32_t uid = 0;
     Transform transform = kIdentityTransform;
     std::array<double, 4> bounds{};  // left, top, right, bottom
-    std::optional<Link> link;
+    std::shared_ptr<const Link> link;  // shared with all that name it; null: none
     // The file's bytes kept in the document, shared with every graphic and
     // link naming the same byte stream.
     SharedBytes content;
@@ -135,7 +136,7 @@ struct MediaItem {
     std::uint32_t uid = 0;
     Transform transform = kIdentityTransform;
     std::array<double, 4> bounds{};  // left, top, right, bottom
-    std::optional<Link> link;        // without the file's bytes
+    std::shared_ptr<const Link> link;  // shared with all that name it, without the file's bytes
     MediaPlayback playback;
     std::optional<PlacedGraphic> graphic;  // the poster: the first graphic of the content list
     PathGeometry path_geometry;

@@ -59,11 +59,14 @@ Expected<PageColumns> read_columns(const Reader& reader, std::uint32_t uid, Byte
                        " column positions");
     }
     PageColumns columns;
+    std::vector<double> positions;
+    positions.reserve(*count);
     for (std::uint32_t i = 0; i < *count; ++i) {
         auto position = c.read_f64();
         if (!position) return failed(position.error());
-        columns.positions.push_back(*position);
+        positions.push_back(*position);
     }
+    columns.positions = std::move(positions);
     auto gutter = c.read_f64();
     if (!gutter) return failed(gutter.error());
     columns.gutter = *gutter;

@@ -47,6 +47,8 @@ struct ItemReadCache {
     std::unordered_map<std::uint32_t, Expected<std::optional<ThreadFrames>>> threads;
     // One step up an owner chain: the owner at bytes 4..8 of chunk 0x15B.
     std::unordered_map<std::uint32_t, Expected<std::optional<std::uint32_t>>> owners;
+    // Link objects by UID, shared by the graphics and media that name them.
+    std::unordered_map<std::uint32_t, Expected<SharedLink>> links;
 };
 
 inline ItemReadCache& item_read_cache(Reader& reader) {

@@ -3,6 +3,8 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -25,8 +27,31 @@ struct PageMargins {
     bool own = false;  // false: the page takes its master's margins
 };
 
+// Column positions, two per column: one list shared by the page that holds
+// it and every page that takes it from that page as its master.
+class ColumnPositions {
+public:
+    ColumnPositions() = default;
+    ColumnPositions(std::vector<double> positions)
+        : list_(std::make_shared<const std::vector<double>>(std::move(positions))) {}
+    ColumnPositions(std::initializer_list<double> positions) : ColumnPositions(std::vector<double>(positions)) {}
+
+    const std::vector<double>& values() const {
+        static const std::vector<double> kNone;
+        return list_ ? *list_ : kNone;
+    }
+    std::size_t size() const { return values().size(); }
+    // The same list for every page that shares it.
+    const void* identity() const { return list_.get(); }
+    bool operator==(const ColumnPositions& other) const { return values() == other.values(); }
+    bool operator==(const std::vector<double>& other) const { return values() == other; }
+
+private:
+    std::shared_ptr<const std::vector<double>> list_;
+};
+
 struct PageColumns {
-    std::vector<double> positions;  // two per column
+    ColumnPositions positions;
     double gutter = 0;
     bool own = false;  // false: the page takes its master's columns
     std::optional<std::uint16_t> direction;

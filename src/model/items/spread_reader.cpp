@@ -76,8 +76,8 @@ Expected<void> read_spread_layer(Reader& reader, std::uint32_t layer_object, Spr
             auto guide = read_guide(reader, child, layer);
             if (!guide) return failed(guide.error());
             if (*guide) spread.guides.push_back(std::move(**guide));
-        } else if (auto item = read_item(reader, child, true, layer)) {
-            spread.items.push_back(std::move(*item));
+        } else {
+            read_item_into(reader, spread.items, child, true, layer);
         }
     }
     return {};

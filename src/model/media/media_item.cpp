@@ -66,7 +66,7 @@ Expected<std::optional<MediaItem>> read_media(Reader& reader, std::uint32_t uid)
     auto link = read_item_link(reader, uid);
     if (!link) return pass_error(link);
     // The media file's bytes are not carried into the package.
-    if (*link) media.link = std::move((*link)->link);
+    media.link = std::move(link->link);
 
     auto playback = reader.get_chunk(uid, kPlaybackChunk);
     if (!playback) return pass_error(playback);

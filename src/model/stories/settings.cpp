@@ -133,10 +133,10 @@ Expected<StorySettings> read_story_settings(Reader& reader, std::uint32_t story_
     if (*link_chunk && (*link_chunk)->size() >= 12 &&
         load_u32(**link_chunk, 4, reader.byte_order()) != 0) {
         const std::uint32_t link_uid = load_u32(**link_chunk, 8, reader.byte_order());
-        auto link = read_link(reader, link_uid);
+        auto link = read_shared_link(reader, link_uid);
         if (!link) return pass_error(link);
-        if (*link) {
-            settings.link = std::move((*link)->link);
+        if (link->link) {
+            settings.link = std::move(link->link);
         } else {
             reader.push_warning("story link unreadable", [&] {
                 return story_prefix(story_uid) + "link " + std::to_string(link_uid) +

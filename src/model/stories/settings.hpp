@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -38,7 +39,7 @@ struct StyleMappingPreferences {
 
 // The default value (nothing read) has no link, no mappings and no options.
 struct StorySettings {
-    std::optional<Link> link;
+    std::shared_ptr<const Link> link;  // shared with all that name it; null: none
     StyleMappings style_mappings;
     std::optional<StyleMappingPreferences> style_mapping_preferences;
     ImportOptions import_options;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,16 @@ std::uint64_t utf16_length(std::string_view utf8);
 inline std::uint64_t range_end(const TextRange& range) {
     return range.start + utf16_length(range.text);
 }
+
+// The end of each range of a list, counted once: a question about a list
+// asked per use (per source, per marker) then costs a lookup, not a count.
+std::vector<std::uint64_t> range_ends(std::span<const TextRange> ranges);
+
+// The index of the last range starting at or before the position when it
+// holds the position; the ranges are sorted by start and `ends` are theirs.
+std::optional<std::size_t> range_holding(std::span<const TextRange> ranges,
+                                         std::span<const std::uint64_t> ends,
+                                         std::uint64_t position);
 
 // A paragraph (strand run kind 0x204) or character (0x203) attribute run.
 struct AttributeRun {

@@ -17,6 +17,7 @@
 #include "model/items/page_item.hpp"
 #include "model/prefs/anchored.hpp"
 #include "model/records/records.hpp"
+#include "model/styles/category_set.hpp"
 
 namespace quib {
 
@@ -151,7 +152,7 @@ struct ObjectStyle {
     std::optional<TextWrap> text_wrap{};
     std::optional<FlexLayoutSettings> flex_layout{};
     std::optional<ContourOptionSettings> contour_option{};
-    std::optional<std::vector<std::uint32_t>> enabled_categories{};
+    std::optional<CategorySet> enabled_categories{};
     std::optional<std::uint32_t> applied_paragraph_style{};
     std::optional<std::uint16_t> apply_next_paragraph_style{};
     AnchoredObjectSettings anchored_object_setting{};

@@ -175,13 +175,16 @@ std::vector<std::pair<std::string, std::string>> distinct_attributes(
 Expected<XmlElementMap> build_xml_elements(
     Reader& reader, const std::unordered_map<std::uint32_t, std::string>& tag_names) {
     const XmlNodeMap& nodes = reader.xml_node_placements;
+    // Each tag's name once, shared by its elements.
+    std::unordered_map<std::uint32_t, XmlTagName> shared_names;
+    for (const auto& [uid, name] : tag_names) shared_names.emplace(uid, XmlTagName(name));
     ChainResolver chains(nodes);
     HolderItems holders;
     std::vector<PendingElement> pending;
     for (const auto& [key, node] : nodes) {
         if (node.is_root) continue;
-        const auto tag = tag_names.find(node.tag);
-        if (tag == tag_names.end()) {
+        const auto tag = shared_names.find(node.tag);
+        if (tag == shared_names.end()) {
             reader.push_warning("XML element of an unknown tag", [&] {
                 return "XML element " + format_xml_key(key) + " left out: tag " +
                        std::to_string(node.tag) + " unknown";

@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -51,9 +53,27 @@ struct XmlContent {
 };
 
 // One element of the document's XML structure.
+// An element's tag name: one text shared by every element of the tag.
+class XmlTagName {
+public:
+    XmlTagName() = default;
+    XmlTagName(std::string name) : name_(std::make_shared<const std::string>(std::move(name))) {}
+    XmlTagName(const char* name) : XmlTagName(std::string(name)) {}
+
+    const std::string& text() const {
+        static const std::string kNone;
+        return name_ ? *name_ : kNone;
+    }
+    operator std::string_view() const { return text(); }
+    bool operator==(const XmlTagName& other) const { return text() == other.text(); }
+
+private:
+    std::shared_ptr<const std::string> name_;
+};
+
 struct XmlElement {
     std::string self_id{};  // "d", then "i" and each ancestor's b half, top-most first
-    std::string tag{};
+    XmlTagName tag{};
     std::vector<std::pair<std::string, std::string>> attributes{};
     std::optional<XmlContent> content{};
 

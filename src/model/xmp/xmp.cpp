@@ -353,12 +353,18 @@ void apply_xmp(Document& document, Bytes packet) {
     if (unique) document.xmp_black_swatch_name = std::move(first->swatch_name);
 
     if (!document.xmp_black_swatch_name || black->kind != kOverrideBlack) return;
-    const std::string colour_part = "[" + *document.xmp_black_swatch_name + "]";
+    // One name is one base: the black's tints join a base of that name if
+    // other tints have one.
+    TintBases bases;
+    for (const Tint& tint : document.tints) {
+        if (tint.base_uid != black->uid && tint.base) bases.try_emplace(tint.base->colour_part, tint.base);
+    }
+    const std::shared_ptr<const TintBase> base =
+        shared_tint_base(bases, "[" + *document.xmp_black_swatch_name + "]");
     for (Tint& tint : document.tints) {
         if (tint.base_uid != black->uid) continue;
-        tint.name = tint_display_name(colour_part, tint.value);
-        tint.self_id = tint_self_id(tint.name);
-        document.self_ids[tint.uid] = tint.self_id;
+        tint.base = base;
+        document.self_ids[tint.uid] = tint.self_id();
     }
 }
 

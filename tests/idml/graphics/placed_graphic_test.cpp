@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
+#include <utility>
 
 #include "idml/context.hpp"
 #include "idml/xml_writer.hpp"
@@ -32,12 +34,12 @@ PlacedGraphic graphic_of(GraphicKind kind) {
     return graphic;
 }
 
-Link plain_link() {
+std::shared_ptr<const Link> plain_link() {
     Link link;
     link.uid = 0x30;
     link.resource_uri = "file:/a.jpg";
     link.resource_format = "JPEG";
-    return link;
+    return std::make_shared<const Link>(std::move(link));
 }
 
 std::size_t count_of(const std::string& text, std::string_view what) {

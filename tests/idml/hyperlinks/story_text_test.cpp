@@ -447,6 +447,79 @@ TEST(StoryHypertext, SourcesDesignmapMayName) {
     }
 }
 
+// Sources where the walk that writes the story meets XML markers,
+// EndnoteRanges and paragraph destinations, in the story's text and in a
+// footnote: designmap.xml names exactly the sources the story part holds.
+TEST(StoryHypertext, SourcesNamedWhereTheWalkWritesThem) {
+    struct Case {
+        const char* name;
+        std::vector<TextSpan> spans;
+        std::function<void(Story&)> setup;
+        std::set<std::string> written;  // Self of each source the story part holds
+        bool partners = true;           // the endnote ranges' partners are written
+    };
+    const auto marker = [](std::uint64_t at) { return [=](Story& s) { s.xml_nodes[at] = {}; }; };
+    const auto paragraph_at = [](Story& s, std::uint64_t at) {
+        s.text_destinations[at].push_back(destination(DestinationKind::Paragraph, "P"));
+    };
+    const auto range = [](std::uint64_t at, std::uint64_t length) {
+        return [=](Story& s) { s.endnote_ranges.push_back({at, length, 0x30, 0x31}); };
+    };
+    const Case cases[] = {
+        {"nothing opens at an XML marker", {{2, 2, 0x80, 0}}, marker(2), {}},
+        {"at a paragraph destination and an XML marker: opens after the destinations",
+         {{2, 2, 0x80, 0}}, [&](Story& s) { marker(2)(s); paragraph_at(s, 2); }, {"u80"}},
+        {"an XML marker closes the open one; one opens after it",
+         {{0, 5, 0x80, 0}, {3, 1, 0x82, 0}}, marker(2), {"u80", "u82"}},
+        {"a paragraph destination inside an open source opens nothing",
+         {{0, 4, 0x80, 0}, {2, 1, 0x82, 0}}, [&](Story& s) { paragraph_at(s, 2); }, {"u80"}},
+        {"a text destination opens before it",
+         {{2, 1, 0x82, 0}}, [](Story& s) { s.text_destinations[2] = {destination(DestinationKind::Text, "T")}; },
+         {"u82"}},
+        {"nothing opens where a written EndnoteRange begins", {{2, 1, 0x80, 0}}, range(2, 2), {}},
+        {"an EndnoteRange that is not written keeps nothing from opening", {{2, 1, 0x80, 0}}, range(2, 2),
+         {"u80"}, false},
+        {"nor at a paragraph destination where it begins", {{2, 1, 0x80, 0}},
+         [&](Story& s) { range(2, 2)(s); paragraph_at(s, 2); }, {}},
+        {"an EndnoteRange closes the open one; one opens where it ends",
+         {{0, 5, 0x80, 0}, {3, 1, 0x82, 0}}, range(1, 2), {"u80", "u82"}},
+        {"at a paragraph destination inside an EndnoteRange that closed the open one",
+         {{0, 5, 0x80, 0}, {2, 1, 0x82, 0}}, [&](Story& s) { range(1, 3)(s); paragraph_at(s, 2); },
+         {"u80", "u82"}},
+        {"in a footnote: at an EndnoteRange, then a paragraph destination and an XML marker",
+         {{100, 1, 0x80, 0}, {101, 1, 0x82, 0}},
+         [&](Story& s) {
+             s.text_ranges = ranges_of({"a\x04" "cde", "fghij\r"});
+             s.footnotes[1] = Footnote{fixture::stories::consecutive_ranges({"xyz"}, 100), 0x70};
+             range(100, 1)(s);
+             marker(101)(s);
+             paragraph_at(s, 101);
+         },
+         {"u82"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Story story;
+        story.text_ranges = ranges_of({"abcde", "fghij\r"});
+        story.hyperlink_sources = c.spans;
+        c.setup(story);
+        Document document = hyperlink_document();
+        if (c.partners) {
+            document = with_endnote_partners(std::move(document), story, story.text_ranges);
+        } else {
+            document.stories = {story};
+        }
+        const WriterContext context(document, "doc.indd");
+        std::set<std::string> named;
+        for (std::uint32_t uid : collect_story_source_ids(context)) named.insert(format_object_ref(uid));
+        const std::string markup = written_content(context, story.text_ranges, document.stories.front());
+        const Parsed parsed = parse(markup);
+        EXPECT_EQ(parsed.fault, "") << markup;
+        EXPECT_EQ(named, parsed.sources) << markup;
+        EXPECT_EQ(parsed.sources, c.written) << markup;
+    }
+}
+
 HyperlinkDestination destination_named(std::uint32_t uid) {
     HyperlinkDestination d = destination(DestinationKind::Text, "D" + std::to_string(uid));
     d.uid = uid;

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <utility>
+
 #include "idml/context.hpp"
 #include "idml/spreads/spread_part.hpp"
 #include "idml/values/values.hpp"
@@ -36,11 +39,11 @@ MediaItem media_of(MediaKind kind) {
     return media;
 }
 
-Link movie_link() {
+std::shared_ptr<const Link> movie_link() {
     Link link;
     link.uid = 0x30;
     link.resource_uri = "file:C:/My%20Movies/clip.mov";
-    return link;
+    return std::make_shared<const Link>(std::move(link));
 }
 
 TEST(MediaItemWriterTest, AttributesByKindAndDomVersion) {
@@ -109,8 +112,9 @@ TEST(MediaItemWriterTest, ChildrenInOrderWithThePosterInTheFrame) {
     movie.link = movie_link();
     PlacedGraphic poster;
     poster.uid = 0x2b;
-    poster.link = Link{};
-    poster.link->resource_uri = "file:/a.jpg";
+    Link poster_link;
+    poster_link.resource_uri = "file:/a.jpg";
+    poster.link = std::make_shared<const Link>(std::move(poster_link));
     poster.image_properties = ImageProperties{std::pair{300.0, 300.0}, 2, true, std::nullopt};
     movie.graphic = poster;
 
@@ -160,7 +164,7 @@ TEST(MediaItemWriterTest, MediaOnAMasterSpreadFitTheSchema) {
         document.version_major = 16;
         const WriterContext context(document, "doc.indd");
         std::uint64_t counter = 0;
-        const Element root = parse_values_xml(write_spread_xml(context, master, true, counter, {}));
+        const Element root = parse_values_xml(write_spread_xml(context, master, true, counter));
         std::vector<const Element*> stack{&root};
         std::vector<std::string> checked;
         while (!stack.empty()) {
@@ -179,7 +183,7 @@ TEST(MediaItemWriterTest, MediaOnAMasterSpreadFitTheSchema) {
         EXPECT_NE(std::find(checked.begin(), checked.end(), "Rectangle"), checked.end());
         // The frame keeps its own.
         const XmlAttributes rectangle = start_tag_attributes(
-            write_spread_xml(context, master, true, counter, {}), "Rectangle");
+            write_spread_xml(context, master, true, counter), "Rectangle");
         EXPECT_EQ(attribute_value(rectangle, "AllowOverrides"), "true");
     }
 }

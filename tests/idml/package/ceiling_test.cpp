@@ -1,8 +1,8 @@
 // The package's ceiling: every byte of the archive counts, ZIP structures
 // too; a package of exactly the limit is written and one byte more fails
-// before any byte reaches the sink; the writers stop within an element of
-// the limit instead of finishing the part or the walk.
-#include "idml/package/ceiling.hpp"
+// before any byte reaches the sink; the rendering ends within an element of
+// the limit instead of finishing the part or the walk, whatever writes it.
+#include "idml/package/package.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "convert.hpp"
+#include "cpu_timer.hpp"
 #include "expect_error.hpp"
 #include "hostile_name_fixtures.hpp"
-#include "idml/package/package.hpp"
-#include "idml/package/zip.hpp"
-#include "idml/xml_writer.hpp"
+#include "hostile_resource_fixtures.hpp"
+#include "idml/archive/ceiling.hpp"
+#include "idml/archive/zip.hpp"
 #include "model/document.hpp"
 #include "written_xml.hpp"
 
@@ -67,122 +68,61 @@ TEST(PackageCeilingTest, APackageOfTheLimitIsWrittenAndOneByteMoreFails) {
 
 // Styles whose references pass the budget of repeated names while the
 // package is first written: it is written again without the style, some
-// 4 MiB smaller. The ceiling judges that second writing, counted afresh.
-TEST(PackageCeilingTest, APackageWrittenAgainIsJudgedByItsSecondWriting) {
+// 4 MiB smaller. The ceiling judges that second writing, counted afresh;
+// but a first writing that passed the ceiling fails at once, for its
+// left-out sets stopped part-way, though the second writing would fit.
+TEST(PackageCeilingTest, APackageWrittenAgainIsJudgedByItsSecondWritingAfterAWholeFirst) {
     const fixture::ByteVec bytes = fixture::hostile_names::styles_naming_a_deep_style(1500);
     const Expected<Document> document = read_input_document(Bytes(bytes));
     ASSERT_TRUE(document) << fixture::error_text(document);
     MemorySink unbounded;
     ASSERT_TRUE(write_idml_package(*document, "doc.indd", PackageCeiling::unbounded(), unbounded));
     const std::uint64_t size = unbounded.bytes().size();
-    MemorySink at_limit;
-    auto written = write_idml_package(*document, "doc.indd", PackageCeiling::exactly(size), at_limit);
+    constexpr std::uint64_t kFirstWritingMore = std::uint64_t{5} << 20;
+    MemorySink roomy;
+    auto written = write_idml_package(*document, "doc.indd", PackageCeiling::exactly(size + kFirstWritingMore),
+                                      roomy);
     EXPECT_TRUE(written) << fixture::error_text(written);
-    EXPECT_TRUE(at_limit.bytes() == unbounded.bytes());
-}
+    EXPECT_TRUE(roomy.bytes() == unbounded.bytes());
 
-// Writes items until the meter is passed; gives how many were begun.
-std::size_t items_until_passed(XmlWriter& writer, const PackageMeter& meter, std::size_t at_most) {
-    std::size_t items = 0;
-    while (!meter.passed() && items < at_most) {
-        ++items;
-        writer.start_element("Item");
-        writer.set_attribute("Name", std::string(100, 'n'));
-        writer.end_element();
+    for (const std::uint64_t limit : {size, size + kFirstWritingMore / 2}) {
+        SCOPED_TRACE(limit);
+        MemorySink at_limit;
+        auto failed = write_idml_package(*document, "doc.indd", PackageCeiling::exactly(limit), at_limit);
+        EXPECT_EQ(fixture::error_text(failed), "package larger than " + std::to_string(limit) + " bytes; not written");
+        EXPECT_TRUE(at_limit.bytes().empty());
+        const RenderedPackage past = render_package_parts(*document, "doc.indd", PackageCeiling::exactly(limit));
+        EXPECT_TRUE(past.past_ceiling);
+        EXPECT_TRUE(past.parts.empty());
     }
-    return items;
 }
 
-TEST(PackageCeilingTest, AWriterStopsWithinAnElementOfItsRoom) {
-    // What one item adds, from two unbounded parts that differ by one item.
-    const auto part_of = [](std::size_t items) {
-        XmlWriter writer;
-        writer.start_element("Root");
-        for (std::size_t i = 0; i < items; ++i) {
-            writer.start_element("Item");
-            writer.set_attribute("Name", std::string(100, 'n'));
-            writer.end_element();
-        }
-        return writer.finish_xml().size();
+// Resources whose every record names one long name in the resource parts
+// (the designmap's groups and bullets, Fonts.xml, Graphic.xml): written
+// whole, each package would be hundreds of times a ceiling of 4 MiB, and
+// the records past it would take seconds more. The rendering ends at the
+// ceiling, whichever writer passes it, and gives the ceiling's line.
+TEST(PackageCeilingTest, EveryResourceWriterEndsAtTheCeiling) {
+    namespace resources = fixture::hostile_resources;
+    const std::vector<std::pair<const char*, fixture::ByteVec>> shapes = {
+        {"gradient stops", resources::gradient_stops(2, 20000)},
+        {"colour groups", resources::colour_groups(10000)},
+        {"colour-group entries", resources::colour_group_entries(200000, 100)},
+        {"mixed-ink members", resources::mixed_ink_members(4000)},
+        {"composite-font entries", resources::composite_font_entries(20000)},
+        {"bullets", resources::bullets_of_a_long_family(20000)},
     };
-    const std::size_t item_bytes = part_of(2) - part_of(1);
-    const std::size_t room = 100'000;
-
-    PackageMeter meter(PackageCeiling::exactly(room));
-    XmlWriter writer(meter);
-    writer.start_element("Root");
-    const std::size_t items = items_until_passed(writer, meter, 1'000'000);
-    ASSERT_TRUE(meter.passed());
-    // The room was passed by the item begun past it, not a later one: the
-    // bytes held never exceeded the room by more than an item.
-    EXPECT_GT(part_of(items), room);
-    EXPECT_LE(part_of(items - 1), room + item_bytes / 2);
-    // Past the room the writer holds next to nothing, whatever comes after.
-    for (int i = 0; i < 1000; ++i) writer.write_text(std::string(1000, 't'));
-    EXPECT_LT(writer.finish_xml().size(), 2000u);
-
-    // One large value passes the room as its tag closes, not at the part's end.
-    PackageMeter small(PackageCeiling::exactly(room));
-    XmlWriter large(small);
-    large.start_element("Root");
-    large.set_attribute("Value", std::string(2 * room, 'v'));
-    large.start_element("Item");
-    EXPECT_TRUE(small.passed());
-}
-
-// A large part's buffer grows ahead of its bytes: past several growths the
-// part is the same as one written without a meter, and a room between two
-// growths is still kept to within an element.
-TEST(PackageCeilingTest, ALargePartGrownAheadKeepsEveryByteAndItsRoom) {
-    const auto write = [](XmlWriter& writer, const PackageMeter* meter) {
-        writer.start_element("Root");
-        for (std::size_t i = 0; i < 200'000 && !(meter && meter->passed()); ++i) {
-            writer.start_element("Item");
-            writer.set_attribute("Index", std::to_string(i));
-            writer.write_text(std::string(50 + i % 7, 't'));
-            writer.end_element();
-        }
-        return writer.finish_xml();
-    };
-    XmlWriter plain;
-    const std::string expected = write(plain, nullptr);
-    ASSERT_GT(expected.size(), std::size_t{12} << 20);
-
-    PackageMeter roomy(PackageCeiling::exactly(std::uint64_t{1} << 30));
-    XmlWriter metered(roomy);
-    EXPECT_TRUE(write(metered, &roomy) == expected);
-    EXPECT_FALSE(roomy.passed());
-
-    const std::size_t room = (std::size_t{10} << 20) + 12345;
-    PackageMeter tight(PackageCeiling::exactly(room));
-    XmlWriter stopped(tight);
-    (void)write(stopped, &tight);
-    EXPECT_TRUE(tight.passed());
-}
-
-// A replaced or removed attribute leaves bytes in the open tag that are
-// never written: a part of exactly the room does not pass it.
-TEST(PackageCeilingTest, BytesThatAreNeverWrittenDoNotCount) {
-    const auto write = [](XmlWriter& writer) {
-        writer.start_element("Root");
-        writer.set_attribute("A", std::string(5000, 'a'));
-        writer.set_attribute("A", "1");
-        writer.set_attribute("B", std::string(5000, 'b'));
-        writer.remove_attribute("B");
-        writer.set_attribute("C", "2");
-        writer.end_element();
-    };
-    XmlWriter unbounded;
-    write(unbounded);
-    const std::size_t size = unbounded.finish_xml().size();
-    ASSERT_LT(size, 200u);
-    for (const std::size_t room : {size, size - 1}) {
-        PackageMeter meter(PackageCeiling::exactly(room));
-        XmlWriter writer(meter);
-        write(writer);
-        const std::string part = writer.finish_xml();
-        meter.add(part.size());
-        EXPECT_EQ(meter.passed(), room < size) << room;
+    for (const auto& [label, bytes] : shapes) {
+        SCOPED_TRACE(label);
+        const Expected<Document> document = read_input_document(Bytes(bytes));
+        ASSERT_TRUE(document) << fixture::error_text(document);
+        const PackageCeiling ceiling = PackageCeiling::exactly(std::uint64_t{4} << 20);
+        const fixture::CpuTimer timer;
+        MemorySink sink;
+        const auto written = write_idml_package(*document, "doc.indd", ceiling, sink);
+        EXPECT_LT(timer.elapsed().count(), 0.5);
+        EXPECT_EQ(fixture::error_text(written), display_error(package_past_ceiling(ceiling)));
+        EXPECT_TRUE(sink.bytes().empty());
     }
 }
 

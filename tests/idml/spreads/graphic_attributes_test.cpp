@@ -51,6 +51,9 @@ TEST(GraphicAttributesTest, CategoryNotEnabledByName) {
         {"OverprintStroke", {0x1B934}, false}, {"StrokeColor", {0x1B935}, true},
         {"StrokeType", {0x1B936}, false},      {"GapTint", {}, true},
         {"StrokeWeight", {0x1B934}, true},     {"TopLeftCornerOption", {0x1B935}, false},
+        // Codes as stored: in any order, some twice.
+        {"FillColor", {0x1B936, 0x7000000, 0x1B933, 0x1B936, 0x10}, false},
+        {"StrokeColor", {0x7000000, 0x1B933, 0x1B933, 0x10}, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(category_not_enabled(c.name, c.codes), c.not_enabled) << c.name;

@@ -29,7 +29,7 @@ std::string link_xml(std::uint32_t major, std::uint32_t minor, const Link& link)
     document.version_minor = minor;
     const WriterContext context(document, "doc.indd");
     XmlWriter writer;
-    write_link(context, writer, link);
+    write_link(context, writer, link, {"graphic", 1});
     return writer.finish_xml();
 }
 
@@ -123,6 +123,53 @@ TEST(WriteLink, Gates) {
         if (name == "StoredState") {
             EXPECT_EQ(value, "Contained");
         }
+    }
+}
+
+// A link object named by several owners, or that is itself a page item,
+// is written at most once: the package would repeat its Self.
+TEST(WriteLink, WrittenOnceUnderItsSelf) {
+    struct Written {
+        std::uint32_t link;
+        LinkOwner owner;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Written> writes;
+        std::size_t elements;
+        std::vector<std::string> warnings;
+    };
+    const std::vector<Case> cases = {
+        {"two links", {{0x1A, {"graphic", 1}}, {0x1B, {"graphic", 2}}}, 2, {}},
+        {"one link, three owners",
+         {{0x1A, {"graphic", 1}}, {0x1A, {"media", 2}}, {0x1A, {"story", 3}}},
+         1,
+         {"media 2: link 26 is written with graphic 1; left out",
+          "story 3: link 26 is written with graphic 1; left out"}},
+        {"a story's own Self", {{0x40, {"story", 0x40}}, {0x1A, {"story", 0x40}}}, 1,
+         {"story 64: link 64 is also a page item or story; left out"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Document document;
+        document.version_major = 16;
+        document.stories.emplace_back().uid = 0x40;
+        const WriterContext context(document, "doc.indd");
+        XmlWriter writer;
+        writer.start_element("Holder");
+        for (const Written& write : c.writes) {
+            Link link;
+            link.uid = write.link;
+            write_link(context, writer, link, write.owner);
+        }
+        writer.end_element();
+        const std::string xml = writer.finish_xml();
+        std::size_t elements = 0;
+        for (std::size_t at = xml.find("<Link "); at != std::string::npos; at = xml.find("<Link ", at + 1)) {
+            ++elements;
+        }
+        EXPECT_EQ(elements, c.elements) << xml;
+        EXPECT_EQ(context.warnings.lines(), c.warnings);
     }
 }
 

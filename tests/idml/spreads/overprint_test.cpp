@@ -115,7 +115,7 @@ PageItem shape(AttributeList attributes, std::optional<std::uint32_t> style = st
 
 XmlAttributes overprints(const WriterContext& context, const PageItem& item,
                          std::string_view element, const ResolvedObjectStyle* style = nullptr,
-                         const std::vector<std::uint32_t>* codes = nullptr) {
+                         const CategorySet* codes = nullptr) {
     XmlWriter writer;
     writer.start_element(element);
     write_overprint_attributes(context, writer, item, element, style, codes);
@@ -128,13 +128,13 @@ TEST(OverprintTest, PageItemsAgainstTheirStyle) {
     const WriterContext context(document, "doc");
     ResolvedObjectStyle style;
     style.style_attributes = {{"FillColor", "Color/Red"}, {"OverprintFill", "true"}};
-    const std::vector<std::uint32_t> fill_enabled = {0x1B933};
-    const std::vector<std::uint32_t> nothing_enabled;
+    const CategorySet fill_enabled = std::vector<std::uint32_t>{0x1B933};
+    const CategorySet nothing_enabled;
     struct Case {
         const char* name;
         AttributeList list;
         const ResolvedObjectStyle* style;
-        const std::vector<std::uint32_t>* codes;
+        const CategorySet* codes;
         XmlAttributes expected;
     };
     const Case cases[] = {
@@ -164,6 +164,33 @@ TEST(OverprintTest, PageItemsAgainstTheirStyle) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(overprints(context, shape(c.list), "Rectangle", c.style, c.codes), c.expected);
+    }
+}
+
+// A style's swatch given as a tint's Self id finds the tint, whose text is
+// built from its base's shared name, as a colour's does; a value or name no
+// tint has finds nothing.
+TEST(OverprintTest, StyleSwatchesByATintsSelfId) {
+    Document document = swatch_document(21, 4);
+    TintBases bases;
+    Tint tint{shared_tint_base(bases, "Red: a 50%"), 50, 0x77, 0, 0};
+    document.self_ids[tint.uid] = tint.self_id();
+    document.tints = {tint};
+    const WriterContext context(document, "doc");
+    const auto written = [&](std::string fill) {
+        ResolvedObjectStyle style;
+        style.style_attributes = {{"FillColor", std::move(fill)}};
+        return overprints(context, shape(attr_list({{kOverprintFill, int_value(1)}})), "Rectangle", &style);
+    };
+    const XmlAttributes found = written("Color/Red");
+    const XmlAttributes missing = written("Color/Nothing");
+    ASSERT_NE(found, missing);
+    EXPECT_EQ(tint.self_id().text(), "Tint/Red%3a a 50%25 50%25");
+    EXPECT_EQ(written("Tint/Red%3a a 50%25 50%25"), found);
+    for (const char* other : {"Tint/Red%3a a 50%25 51%25", "Tint/Red%3a a 50%25", "Tint/Red 50%25",
+                              "Tint/Red%3a a 50%25 50%25 ", "Tint/"}) {
+        SCOPED_TRACE(other);
+        EXPECT_EQ(written(other), missing);
     }
 }
 

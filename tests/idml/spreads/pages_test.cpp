@@ -27,6 +27,23 @@ Document document_with_pages(std::size_t count) {
     return document;
 }
 
+// Each page's name and alternate layout as the writer asks for them.
+std::vector<std::string> page_names(const Document& document) {
+    const PageSections sections(document);
+    std::vector<std::string> names;
+    for (std::uint64_t i = 0; i < sections.pages(); ++i) names.push_back(sections.name(i));
+    return names;
+}
+
+std::vector<std::uint32_t> layouts_by_page(const Document& document) {
+    const PageSections sections(document);
+    std::vector<std::uint32_t> layouts;
+    for (std::uint64_t i = 0; i < sections.pages(); ++i) {
+        if (auto layout = sections.alternate_layout(i)) layouts.push_back(*layout);
+    }
+    return layouts;
+}
+
 Section section(std::uint32_t uid, std::optional<std::uint32_t> start_page, std::uint32_t style,
                 bool continue_numbering, std::uint32_t number_start = 1) {
     Section s;
@@ -42,11 +59,11 @@ TEST(PageListsTest, NoSectionsNumberPagesByPosition) {
     const Document document = document_with_pages(3);
     EXPECT_TRUE(section_page_ranges(document).empty());
     EXPECT_EQ(page_names(document), (std::vector<std::string>{"1", "2", "3"}));
-    const auto entries = page_section_entries(document);
-    EXPECT_EQ(entries.size(), 3u);
-    EXPECT_TRUE(std::none_of(entries.begin(), entries.end(), [](const auto& e) { return e.has_value(); }));
-    const AlternateLayouts layouts = alternate_layout_lengths(document);
-    EXPECT_TRUE(layouts.lengths.empty() && layouts.by_page.empty());
+    const PageSections sections(document);
+    EXPECT_EQ(sections.pages(), 3u);
+    for (std::uint64_t i = 0; i < 4; ++i) EXPECT_FALSE(sections.range_of(i)) << i;
+    EXPECT_TRUE(alternate_layout_lengths(document).lengths.empty());
+    EXPECT_TRUE(layouts_by_page(document).empty());
 }
 
 TEST(PageListsTest, TwoSectionsWithPrefixAndRomanNumbers) {
@@ -84,15 +101,19 @@ TEST(PageListsTest, FirstSectionAtPageTwo) {
     first.alternate_layout = FlaggedString{"iPad H", false};
     document.sections.push_back(first);
     EXPECT_EQ(page_numbers(document), (std::vector<std::uint32_t>{1, 2, 3, 4, 5}));
-    const auto entries = page_section_entries(document);
-    ASSERT_EQ(entries.size(), 5u);
-    EXPECT_FALSE(entries[0] || entries[1]);
-    ASSERT_TRUE(entries[2]);
-    EXPECT_EQ(entries[2]->page_number, 3u);
-    EXPECT_EQ(entries[4]->page_number, 5u);
+    const PageSections sections(document);
+    ASSERT_EQ(sections.pages(), 5u);
+    EXPECT_FALSE(sections.range_of(0) || sections.range_of(1) || sections.range_of(5));
+    for (std::uint64_t i = 2; i < 5; ++i) {
+        ASSERT_TRUE(sections.range_of(i));
+        EXPECT_EQ(sections.range_of(i)->section->uid, 7u);
+    }
+    EXPECT_EQ(sections.number(2), 3u);
+    EXPECT_EQ(sections.number(4), 5u);
+    EXPECT_EQ(sections.number(5), 6u);  // past the pages: the position
     const AlternateLayouts layouts = alternate_layout_lengths(document);
     EXPECT_EQ(layouts.lengths, (std::vector<std::uint64_t>{3}));
-    EXPECT_EQ(layouts.by_page, (std::vector<std::uint32_t>(5, 7)));
+    EXPECT_EQ(layouts_by_page(document), (std::vector<std::uint32_t>(5, 7)));
 }
 
 TEST(PageListsTest, AlternateLayoutLengths) {
@@ -106,7 +127,7 @@ TEST(PageListsTest, AlternateLayoutLengths) {
     document.sections = {a, b, c};
     const AlternateLayouts layouts = alternate_layout_lengths(document);
     EXPECT_EQ(layouts.lengths, (std::vector<std::uint64_t>{4, 2, 2}));
-    EXPECT_EQ(layouts.by_page, (std::vector<std::uint32_t>{1, 1, 1, 1, 3, 3}));
+    EXPECT_EQ(layouts_by_page(document), (std::vector<std::uint32_t>{1, 1, 1, 1, 3, 3}));
 }
 
 TEST(PageListsTest, PageNumberStyles) {

@@ -64,10 +64,10 @@ Spread two_page_spread() {
 }
 
 std::string write(const Document& document, const Spread& spread, bool master,
-                  std::uint64_t* counter_out = nullptr, std::vector<std::string> names = {"A", "B"}) {
+                  std::uint64_t* counter_out = nullptr) {
     const WriterContext context(document, "doc.indd");
     std::uint64_t counter = 0;
-    std::string xml = write_spread_xml(context, spread, master, counter, names);
+    std::string xml = write_spread_xml(context, spread, master, counter);
     if (counter_out) *counter_out = counter;
     return xml;
 }
@@ -98,7 +98,7 @@ TEST(SpreadWriterTest, SpreadGolden) {
 				<RasterVectorBalance type="double">50</RasterVectorBalance>
 			</Properties>
 		</FlattenerPreference>
-		<Page Self="ue0" Name="A" GeometricBounds="0 0 300 200" ItemTransform="1 0 0 1 -200 -100" AppliedMaster="ua5" MasterPageTransform="1 0 0 1 0 0" AppliedAlternateLayout="n" TabOrder="" OverrideList="" LayoutRule="Off" AppliedTrapPreset="TrapPreset/$ID/kDefaultTrapStyleName" SnapshotBlendingMode="IgnoreLayoutSnapshots" OptionalPage="false">
+		<Page Self="ue0" Name="1" GeometricBounds="0 0 300 200" ItemTransform="1 0 0 1 -200 -100" AppliedMaster="ua5" MasterPageTransform="1 0 0 1 0 0" AppliedAlternateLayout="n" TabOrder="" OverrideList="" LayoutRule="Off" AppliedTrapPreset="TrapPreset/$ID/kDefaultTrapStyleName" SnapshotBlendingMode="IgnoreLayoutSnapshots" OptionalPage="false">
 			<Properties>
 				<PageColor type="enumeration">UseMasterColor</PageColor>
 			</Properties>
@@ -110,7 +110,7 @@ TEST(SpreadWriterTest, SpreadGolden) {
 			<Guide Self="uf2" Orientation="Vertical" Location="300" FitToPage="false" Locked="false" PageIndex="0" />
 			<MarginPreference ColumnCount="2" ColumnGutter="12" Top="20" Bottom="40" Left="10" Right="30" ColumnDirection="Horizontal" ColumnsPositions="0 80 92 170" />
 		</Page>
-		<Page Self="ue1" Name="B" GeometricBounds="0 0 300 200" ItemTransform="1 0 0 1 0 -100" AppliedMaster="n" MasterPageTransform="1 0 0 1 0 0" AppliedAlternateLayout="n" TabOrder="" OverrideList="" LayoutRule="Off" AppliedTrapPreset="TrapPreset/$ID/kDefaultTrapStyleName" SnapshotBlendingMode="IgnoreLayoutSnapshots" OptionalPage="false">
+		<Page Self="ue1" Name="2" GeometricBounds="0 0 300 200" ItemTransform="1 0 0 1 0 -100" AppliedMaster="n" MasterPageTransform="1 0 0 1 0 0" AppliedAlternateLayout="n" TabOrder="" OverrideList="" LayoutRule="Off" AppliedTrapPreset="TrapPreset/$ID/kDefaultTrapStyleName" SnapshotBlendingMode="IgnoreLayoutSnapshots" OptionalPage="false">
 			<Properties>
 				<PageColor type="enumeration">UseMasterColor</PageColor>
 			</Properties>
@@ -237,7 +237,7 @@ TEST(SpreadWriterTest, PageListsNameWrittenItemsOnce) {
     document.spreads = {spread};
     const WriterContext context(document, "doc.indd");
     std::uint64_t counter = 0;
-    const std::string xml = write_spread_xml(context, spread, false, counter, std::vector<std::string>{"A", "B"});
+    const std::string xml = write_spread_xml(context, spread, false, counter);
     EXPECT_EQ(attribute(xml, "Page", "TabOrder"), "uf5 uf6 uf7");
     EXPECT_EQ(attribute(xml, "Page", "OverrideList"), "uf5 uf6 uf7 n");
     EXPECT_EQ(context.warnings.lines(),
@@ -246,13 +246,19 @@ TEST(SpreadWriterTest, PageListsNameWrittenItemsOnce) {
                                         "page 224: override item 151 is not written; left out"}));
 }
 
+// The document's two pages are named by their section; a page past them
+// by its position.
 TEST(SpreadWriterTest, PageNamesPastTheListAndTheCounter) {
-    const Document document = document_with_masters(16);
-    const WriterContext context(document, "doc.indd");
+    Document document = document_with_masters(16);
     Spread spread = two_page_spread();
+    document.spreads = {spread};
+    Section section;
+    section.start_page_uid = spread.pages[0].uid;
+    section.page_number_style = 19479;
+    document.sections = {section};
+    const WriterContext context(document, "doc.indd");
     std::uint64_t counter = 1;
-    const std::vector<std::string> names = {"i", "ii"};
-    const std::string xml = write_spread_xml(context, spread, false, counter, names);
+    const std::string xml = write_spread_xml(context, spread, false, counter);
     EXPECT_EQ(counter, 3u);
     EXPECT_EQ(attribute(xml, "Page", "Name"), "ii");
     EXPECT_EQ(attribute(xml, "Page", "Name", xml.find("<Page ") + 1), "3");

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "idml/context.hpp"
@@ -230,8 +232,9 @@ TEST(StoryPart, PropertiesLinkAndOptions) {
         << xml;
     EXPECT_LT(properties, xml.find("<StoryPreference"));
 
-    story.settings.link = Link{};
-    story.settings.link->uid = 0x41;
+    Link link;
+    link.uid = 0x41;
+    story.settings.link = std::make_shared<const Link>(std::move(link));
     xml = story_xml(document_of(16), story);
     EXPECT_EQ(attribute_names(start_tag_attributes(xml, "LinkedStoryOption")),
               (std::vector<std::string>{"UpdateWhileSaving", "WarnOnUpdateOfEditedStory",

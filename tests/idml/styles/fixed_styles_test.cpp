@@ -7,7 +7,7 @@
 
 #include "hostile_name_fixtures.hpp"
 #include "idml/package/package.hpp"
-#include "idml/sink.hpp"
+#include "idml/archive/sink.hpp"
 #include "model/document.hpp"
 #include "opened_indd.hpp"
 #include "package_references.hpp"

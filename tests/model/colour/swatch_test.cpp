@@ -308,10 +308,15 @@ TEST(TintReaderTest, NamesSelfIdsAndWarningsInOrder) {
         ASSERT_EQ(walked.tints.size(), std::size(expected));
         for (std::size_t i = 0; i < walked.tints.size(); ++i) {
             EXPECT_EQ(walked.tints[i].uid, expected[i].uid);
-            EXPECT_EQ(walked.tints[i].name, expected[i].name);
-            EXPECT_EQ(walked.tints[i].self_id, expected[i].self_id);
-            EXPECT_EQ(walked.resources.self_ids[expected[i].uid], expected[i].self_id);
+            EXPECT_EQ(walked.tints[i].name(), expected[i].name);
+            EXPECT_EQ(walked.tints[i].self_id().text(), expected[i].self_id);
+            EXPECT_EQ(walked.resources.self_ids[expected[i].uid].text(), expected[i].self_id);
+            EXPECT_TRUE(walked.resources.self_ids[expected[i].uid] == expected[i].self_id);
         }
+        // The tints of one colour share its name, and so do colours of one name.
+        EXPECT_EQ(walked.tints[0].base, walked.tints[2].base);
+        EXPECT_EQ(walked.tints[0].base, walked.tints[4].base);
+        EXPECT_NE(walked.tints[0].base, walked.tints[1].base);
         EXPECT_EQ(walked.tints[1].kind, 2u);
         EXPECT_EQ(walked.tints[1].base_uid, 0x11u);
         EXPECT_TRUE(walked.resources.tint_sources.empty());

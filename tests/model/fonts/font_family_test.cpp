@@ -45,7 +45,7 @@ struct Walk {
     }
     const FontFamily* family(std::uint32_t uid) const {
         const auto found = resources.font_families.find(uid);
-        return found == resources.font_families.end() ? nullptr : &found->second;
+        return found == resources.font_families.end() ? nullptr : &*found->second;
     }
 };
 
@@ -328,7 +328,8 @@ TEST(FontFamilyReader, ReferenceRecords) {
                 continue;
             }
             ASSERT_NE(result.family(uid), nullptr);
-            FontFamily copy = expected_family(referenced, uid, 1);
+            // The record of family 80, shared.
+            FontFamily copy = expected_family(referenced, 80, 1);
             for (Font& font : copy.fonts) {
                 font.version.clear();
                 font.font_type = kUnknownFontType;
@@ -357,6 +358,8 @@ TEST(FontFamilyReader, ReferencesShareABudgetOfCopiedFonts) {
         ASSERT_NE(result.family(uid), nullptr);
         EXPECT_EQ(result.family(uid)->fonts.size(), 2'000u);
         EXPECT_TRUE(result.about(uid).empty());
+        // One record for every reference, never a copy each.
+        EXPECT_EQ(result.family(uid), result.family(100));
     }
     EXPECT_EQ(result.about(150), std::vector<std::string>{"font family 150: refers to family 80: "
                                                           "more than 100000 fonts copied; fonts "

@@ -181,7 +181,7 @@ TEST_P(GraphicReaderTest, ContentComesFromLinkStreamOrPreview) {
         if (c.content) {
             EXPECT_EQ(*g.content, *c.content);
         }
-        EXPECT_EQ(g.link.has_value(), c.linked);
+        EXPECT_EQ(g.link != nullptr, c.linked);
         if (g.link) {
             EXPECT_EQ(g.link->embedded, g.content != nullptr);
         }

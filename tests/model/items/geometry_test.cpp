@@ -342,6 +342,28 @@ TEST(MasterSettingsTest, PagesTakeTheRecordsOfTheirMastersPages) {
     EXPECT_EQ(masters[1].pages[0].margins->left, 1);
 }
 
+// Pages share their master's column positions, through a chain of masters
+// too: one list, whatever the number of pages.
+TEST(MasterSettingsTest, PagesShareTheirMastersColumnPositions) {
+    Page columned = page_at(0, std::nullopt, 1);
+    columned.columns = PageColumns{{0, 40, 52, 100}, 12, true, 0};
+    std::vector<Spread> masters = {spread_of(0xA, {columned}), spread_of(0xB, {page_at(0, 0xA, std::nullopt)})};
+    std::vector<Spread> spreads = {spread_of(1, {page_at(0, 0xA, std::nullopt), page_at(100, 0xB, std::nullopt)})};
+    Page own = page_at(0, 0xA, std::nullopt);
+    own.columns = PageColumns{{0, 30}, 12, true, 0};
+    spreads.push_back(spread_of(2, {own}));
+    resolve_master_page_settings(spreads, masters);
+    const void* list = masters[0].pages[0].columns->positions.identity();
+    ASSERT_NE(list, nullptr);
+    for (const Page* page : {&masters[1].pages[0], &spreads[0].pages[0], &spreads[0].pages[1]}) {
+        ASSERT_TRUE(page->columns);
+        EXPECT_EQ(page->columns->positions.identity(), list);
+        EXPECT_EQ(page->columns->positions, (std::vector<double>{0, 40, 52, 100}));
+    }
+    EXPECT_EQ(spreads[1].pages[0].columns->positions, (std::vector<double>{0, 30}));
+    EXPECT_NE(spreads[1].pages[0].columns->positions.identity(), list);
+}
+
 TEST(MasterSettingsTest, CyclesStopAfterNineLevels) {
     // Masters 0xA and 0xB apply each other; only 0xB's page has margins,
     // and those are not its own.

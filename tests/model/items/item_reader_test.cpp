@@ -146,6 +146,36 @@ TEST_P(ItemReaderTest, BodyFailuresLeaveTheItemOut) {
     }
 }
 
+// Items are built where they are kept: one that fails part-way, its own
+// members read, leaves nothing behind among its siblings, at any level.
+TEST_P(ItemReaderTest, FailedItemsLeaveNoTraceAmongTheirSiblings) {
+    const ByteOrder o = order();
+    ItemDocument doc(o);
+    doc.item(5, kGroupClass, {6, 7, 8, 10});
+    doc.item(6, kFrameClass, {});
+    doc.item(7, kGroupClass, {9});  // fails after its member is read
+    doc.chunk(7, 0x1B916, zeros(3));
+    doc.item(9, kFrameClass, {});
+    doc.item(8, kFrameClass, {});
+    doc.chunk(8, 0x151, zeros(47));  // fails first
+    doc.item(10, kGroupClass, {11});
+    doc.item(11, kFrameClass, {});
+    doc.chunk(11, 0x162B, u32s(o, {1, 1, 3}));  // fails below a kept group
+    ItemResult result = read_one_item(doc, 5);
+    ASSERT_TRUE(result.item);
+    std::vector<std::uint32_t> kept;
+    for (const PageItem& child : result.item->children) kept.push_back(child.uid);
+    EXPECT_EQ(kept, (std::vector<std::uint32_t>{6, 10}));
+    EXPECT_TRUE(result.item->children.at(0).children.empty());
+    EXPECT_TRUE(result.item->children.at(1).children.empty());
+    EXPECT_EQ(result.warnings.size(), 3u);
+    for (const std::string& warning : result.warnings) {
+        EXPECT_TRUE(warning.starts_with("item 7 left out") || warning.starts_with("item 8 left out") ||
+                    warning.starts_with("item 11 left out"))
+            << warning;
+    }
+}
+
 TEST_P(ItemReaderTest, SettingFailuresKeepTheItem) {
     struct Case {
         const char* name;

@@ -273,6 +273,8 @@ TEST(XmlElementTreeTest, SelfIdsContentAndWarnings) {
         EXPECT_EQ(built.elements.size(), 8u);
         EXPECT_EQ(built.elements.at({7, 31}),
                   (XmlElement{"di1f", "para", {{"id", "x"}, {"lang", "fr"}}, std::nullopt}));
+        // Elements of one tag share its name rather than each holding a copy.
+        EXPECT_EQ(&built.elements.at({7, 31}).tag.text(), &built.elements.at({7, 10}).tag.text());
         using K = XmlContentKind;
         EXPECT_EQ(built.elements.at({7, 2}).content, (XmlContent{K::Story, 0x50}));
         EXPECT_EQ(built.elements.at({7, 3}).content, (XmlContent{K::Item, 0x99}));

@@ -101,9 +101,10 @@ Document black_document(std::uint32_t kind) {
     black.values = {0, 0, 0, 1};
     black.kind = kind;
     document.colours = {paper, black};
-    document.tints = {{"Tint/[Black] 50%25", 50, 0x20, 0x11, 2, "[Black] 50%"},
-                      {"Tint/Paper 10%25", 10, 0x21, 0x10, 0, "Paper 10%"}};
-    document.self_ids = {{0x20, "Tint/[Black] 50%25"}, {0x21, "Tint/Paper 10%25"}};
+    TintBases bases;
+    document.tints = {{shared_tint_base(bases, "[Black]"), 50, 0x20, 0x11, 2},
+                      {shared_tint_base(bases, "Paper"), 10, 0x21, 0x10, 0}};
+    for (const Tint& tint : document.tints) document.self_ids[tint.uid] = tint.self_id();
     return document;
 }
 
@@ -135,11 +136,11 @@ TEST(ApplyXmpTest, BlackSwatchNameAndTints) {
         EXPECT_EQ(document.xmp_black_swatch_name, c.name);
         const bool renamed = c.name && c.kind == 2;
         const std::string black_tint = renamed ? "[" + *c.name + "] 50%" : "[Black] 50%";
-        EXPECT_EQ(document.tints[0].name, black_tint);
-        EXPECT_EQ(document.self_ids[0x20], document.tints[0].self_id);
-        EXPECT_EQ(document.tints[1].name, "Paper 10%");
+        EXPECT_EQ(document.tints[0].name(), black_tint);
+        EXPECT_EQ(document.self_ids[0x20].text(), document.tints[0].self_id().text());
+        EXPECT_EQ(document.tints[1].name(), "Paper 10%");
         if (renamed && *c.name == "Schwarz") {
-            EXPECT_EQ(document.tints[0].self_id, "Tint/[Schwarz] 50%25");
+            EXPECT_EQ(document.tints[0].self_id().text(), "Tint/[Schwarz] 50%25");
         }
     }
 }
@@ -150,7 +151,7 @@ TEST(ApplyXmpTest, WithoutABlackColourOnlyTheDatesChange) {
     apply_xmp(document, bytes_of(packet_of({colorant("Schwarz", "process", "100")})));
     EXPECT_EQ(document.xmp_dates.size(), 1u);
     EXPECT_EQ(document.xmp_black_swatch_name, std::nullopt);
-    EXPECT_EQ(document.tints[0].name, "[Black] 50%");
+    EXPECT_EQ(document.tints[0].name(), "[Black] 50%");
 }
 
 }  // namespace

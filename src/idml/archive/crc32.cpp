@@ -1,4 +1,4 @@
-#include "idml/package/crc32.hpp"
+#include "idml/archive/crc32.hpp"
 
 #include <array>
 #include <bit>

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "error.hpp"
-#include "idml/sink.hpp"
+#include "idml/archive/sink.hpp"
 
 namespace quib {
 

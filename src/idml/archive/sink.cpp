@@ -1,4 +1,4 @@
-#include "idml/sink.hpp"
+#include "idml/archive/sink.hpp"
 
 namespace quib {
 namespace {

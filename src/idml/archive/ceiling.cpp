@@ -1,4 +1,4 @@
-#include "idml/package/ceiling.hpp"
+#include "idml/archive/ceiling.hpp"
 
 #include <string>
 
@@ -25,13 +25,23 @@ Error package_past_ceiling(const PackageCeiling& ceiling) {
     return Error::io_message(std::move(text));
 }
 
-void PackageMeter::add(std::uint64_t bytes) {
-    if (passed_) return;
-    if (bytes > ceiling_.limit - counted_) {
-        passed_ = true;
-        return;
+namespace {
+
+// Thrown by pass() and caught by run() alone: it carries nothing, as the
+// meter that caught it knows its ceiling.
+struct CeilingPassed {};
+
+}  // namespace
+
+void PackageMeter::pass() { throw CeilingPassed{}; }
+
+Expected<void> PackageMeter::run(const std::function<void()>& render) {
+    try {
+        render();
+    } catch (const CeilingPassed&) {
+        return std::unexpected(package_past_ceiling(ceiling_));
     }
-    counted_ += bytes;
+    return {};
 }
 
 }  // namespace quib

@@ -1,8 +1,8 @@
-#include "idml/package/zip.hpp"
+#include "idml/archive/zip.hpp"
 
 #include <array>
 
-#include "idml/package/crc32.hpp"
+#include "idml/archive/crc32.hpp"
 
 namespace quib {
 namespace {

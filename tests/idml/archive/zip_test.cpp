@@ -1,4 +1,4 @@
-#include "idml/package/zip.hpp"
+#include "idml/archive/zip.hpp"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -13,7 +13,7 @@
 
 #include "bytes.hpp"
 #include "fileio.hpp"
-#include "idml/package/crc32.hpp"
+#include "idml/archive/crc32.hpp"
 #include "indd_builder.hpp"
 #include "run_quib.hpp"
 

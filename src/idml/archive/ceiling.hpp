@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "error.hpp"
 
@@ -29,6 +30,10 @@ Error package_past_ceiling(const PackageCeiling& ceiling);
 // The bytes counted so far for one rendering of a package against its
 // ceiling. Bytes counted stay within the archive's final size, so the
 // ceiling is passed only by a package that would truly pass it.
+//
+// Passing the ceiling ends the rendering: the count that passes it unwinds
+// straight out of run(), whatever loop it is in, so no writer has to ask
+// whether to go on. Outside run() a meter must never be passed.
 class PackageMeter {
 public:
     explicit PackageMeter(PackageCeiling ceiling = PackageCeiling::unbounded())
@@ -36,20 +41,27 @@ public:
 
     const PackageCeiling& ceiling() const { return ceiling_; }
     std::uint64_t counted() const { return counted_; }
-    // Once set, nothing more is rendered: the run fails.
-    bool passed() const { return passed_; }
-    // The bytes that may still be counted; none once passed.
-    std::uint64_t room() const { return passed_ ? 0 : ceiling_.limit - counted_; }
+    // The bytes that may still be counted.
+    std::uint64_t room() const { return ceiling_.limit - counted_; }
 
-    void add(std::uint64_t bytes);
+    // Counts the bytes; past the ceiling, ends the rendering.
+    void add(std::uint64_t bytes) {
+        if (bytes > ceiling_.limit - counted_) [[unlikely]] pass();
+        counted_ += bytes;
+    }
     // Takes back bytes counted for what the package no longer holds.
     void remove(std::uint64_t bytes) { counted_ -= bytes < counted_ ? bytes : counted_; }
-    void mark_passed() { passed_ = true; }
+    // Ends the rendering: for a writer whose bytes passed the room it had.
+    [[noreturn]] void pass();
+
+    // Renders through `render`; gives package_past_ceiling once the
+    // ceiling is passed, wherever that happened. The one place the
+    // rendering's end is caught: what `render` built unwinds as it goes.
+    Expected<void> run(const std::function<void()>& render);
 
 private:
     PackageCeiling ceiling_;
     std::uint64_t counted_ = 0;
-    bool passed_ = false;
 };
 
 }  // namespace quib
