@@ -274,7 +274,9 @@ TEST(ResolvedObjectStyleTest, DeepChainIsResolvedOnceAndSharesItsValues) {
     Document document = swatch_document(16);
     document.object_styles.emplace(1, root_object_style(1));
     for (std::uint32_t i = 2; i <= kDepth; ++i) {
-        ObjectStyle style = object_style(i, "S" + std::to_string(i), false, i - 1);
+        std::string name = "S";  // appended: GCC 12 misreads "S" + to_string() as overlapping
+        name += std::to_string(i);
+        ObjectStyle style = object_style(i, name, false, i - 1);
         style.attributes = attr_list({{kFillTint, float_value(i % 100)}}, AttributeListKind::ObjectStyle);
         document.object_styles.emplace(i, std::move(style));
     }
@@ -286,7 +288,9 @@ TEST(ResolvedObjectStyleTest, DeepChainIsResolvedOnceAndSharesItsValues) {
         const auto resolved = resolve_applied_object_style(context, i);
         ASSERT_TRUE(resolved);
         ASSERT_EQ(resolved->style_attribute("StrokeWeight"), deepest->style_attribute("StrokeWeight"));
-        if (i > 1) ASSERT_EQ(resolved->style_attribute("FillColor"), deepest->style_attribute("FillColor"));
+        if (i > 1) {
+            ASSERT_EQ(resolved->style_attribute("FillColor"), deepest->style_attribute("FillColor"));
+        }
     }
     EXPECT_EQ(*deepest->style_attribute("StrokeWeight"), "0");
     EXPECT_EQ(*deepest->style_attribute("FillColor"), "Swatch/None");
