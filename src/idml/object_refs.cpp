@@ -1,9 +1,13 @@
 #include "idml/object_refs.hpp"
 
+#include <set>
+
 #include "idml/format.hpp"
 #include "idml/lookup.hpp"
 #include "idml/spreads/item_writer.hpp"
 #include "idml/spreads/pages.hpp"
+#include "idml/swatches/graphic_writer.hpp"
+#include "idml/typed.hpp"
 #include "model/document.hpp"
 #include "model/items/document_items.hpp"
 
@@ -14,6 +18,8 @@ struct WrittenObjects {
     std::array<std::optional<UidSet>, kTargetKinds> sets;
     std::optional<std::uint32_t> first_layer;  // of the layers written
     bool layer_warned = false;                  // one warning per document
+    // The targets warned of by sites without an owner, once each.
+    std::set<std::pair<std::string_view, std::uint32_t>> warned_targets;
 };
 
 namespace {
@@ -72,6 +78,7 @@ UidSet build_written(const WriterContext& context, Target target, WrittenObjects
         case Target::cross_reference_format:
             for (const auto& [uid, format] : document.cross_reference_formats) ids.insert(uid);
             break;
+        case Target::swatch: return collect_written_swatch_uids(document);
     }
     return ids;
 }
@@ -82,9 +89,11 @@ const UidSet& written_in(const WriterContext& context, Target target, WrittenObj
     return *set;
 }
 
-void warn_not_written(const WriterContext& context, const ReferenceSite& site, std::uint32_t uid) {
+void warn_not_written(const WriterContext& context, const ReferenceSite& site, std::uint32_t uid,
+                      std::string_view instead = {}) {
     if (site.kind.empty()) return;
-    push_writer_warning(context, site.kind, [&] { return not_written_text(site, uid); });
+    if (site.owner.empty() && !state_of(context).warned_targets.emplace(site.kind, uid).second) return;
+    push_writer_warning(context, site.kind, [&] { return not_written_text(site, uid, instead); });
 }
 
 }  // namespace
@@ -93,11 +102,16 @@ const UidSet& written_objects(const WriterContext& context, Target target) {
     return written_in(context, target, state_of(context));
 }
 
-std::string not_written_text(const ReferenceSite& site, std::uint32_t uid) {
+std::string not_written_text(const ReferenceSite& site, std::uint32_t uid, std::string_view instead) {
     std::string text(site.owner);
     if (site.owner_uid) text.append(" ").append(std::to_string(*site.owner_uid));
-    text.append(": ").append(site.what).append(" ").append(std::to_string(uid));
-    text.append(" is not written; left out");
+    if (!text.empty()) text.append(": ");
+    text.append(site.what).append(" ").append(std::to_string(uid)).append(" is not written; ");
+    if (instead.empty()) {
+        text.append("left out");
+    } else {
+        text.append(instead).append(" named instead");
+    }
     return text;
 }
 
@@ -189,6 +203,23 @@ std::optional<std::string> layer_reference(const WriterContext& context, std::ui
     }
     if (!state.first_layer) return std::nullopt;
     return format_object_ref(*state.first_layer);
+}
+
+const SwatchSelfId* swatch_reference(const WriterContext& context, std::uint32_t uid,
+                                     const ReferenceSite& site) {
+    const SwatchSelfId* self = swatch_self_id_by_uid(context.document, uid);
+    if (!self || written_objects(context, Target::swatch).contains(uid)) return self;
+    warn_not_written(context, site, uid);
+    return nullptr;
+}
+
+std::string swatch_reference_or(const WriterContext& context, std::uint32_t uid,
+                                const ReferenceSite& site, std::string_view fallback) {
+    const SwatchSelfId* self = swatch_self_id_by_uid(context.document, uid);
+    if (!self) return std::string(fallback);
+    if (written_objects(context, Target::swatch).contains(uid)) return self->text();
+    warn_not_written(context, site, uid, fallback);
+    return std::string(fallback);
 }
 
 }  // namespace quib

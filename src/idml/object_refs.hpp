@@ -1,8 +1,10 @@
-// References from one object of the package to another, by UID. Every
-// writer makes them here: a reference names its target only when the
-// package writes that target, and what is not written is left out with a
-// counted warning. The sets of what is written are built once per package,
-// on first use, one per kind of target.
+// References from one object of the package to another, by UID or by
+// name. Every writer makes them here: a reference names its target only
+// when the package writes that target, and what is not written is left out
+// with a counted warning. The sets of what is written are built once per
+// package, on first use, one per kind of target. A target named by its
+// Self id ("Color/Blue") is checked by its UID all the same: a name tells
+// nothing of whether its record is written.
 //
 // A Self, and a Self built from it for an element's own children
 // ("u1f4TimingSetting1"), names the element itself and is no reference:
@@ -20,6 +22,8 @@
 
 namespace quib {
 
+class SwatchSelfId;
+
 // The kinds of object a reference names, each with what the package writes of it.
 enum class Target : std::uint8_t {
     page_item,      // every page item with its graphics and media, in written form states too
@@ -33,8 +37,9 @@ enum class Target : std::uint8_t {
     timing_target,  // page items, media items and buttons' behaviours
     xml_content,    // what an XML element may hold: stories, page items, graphics, media
     cross_reference_format,  // the CrossReferenceFormat elements of designmap.xml
+    swatch,         // the swatches of Resources/Graphic.xml (collect_written_swatch_uids)
 };
-inline constexpr std::size_t kTargetKinds = 11;
+inline constexpr std::size_t kTargetKinds = 12;
 
 // The UIDs of the kind that the package writes.
 const UidSet& written_objects(const WriterContext& context, Target target);
@@ -43,7 +48,9 @@ const UidSet& written_objects(const WriterContext& context, Target target);
 // "{owner} {owner_uid}: {what} {uid} is not written; left out", or
 // "{owner}: ..." without an owner UID. `kind` is the warning's kind, one
 // per site or family of sites; an empty kind warns nothing, for a site whose
-// targets not written were warned of once elsewhere.
+// targets not written were warned of once elsewhere. A site without an
+// owner (a value converted without knowing whose it is) warns once per
+// target: "{what} {uid} is not written; left out".
 struct ReferenceSite {
     std::string_view kind;
     std::string_view owner;
@@ -51,7 +58,10 @@ struct ReferenceSite {
     std::string_view what;
 };
 
-std::string not_written_text(const ReferenceSite& site, std::uint32_t uid);
+// The warning's text; with `instead`, the default named in the target's
+// place: "...; {instead} named instead".
+std::string not_written_text(const ReferenceSite& site, std::uint32_t uid,
+                             std::string_view instead = {});
 
 // The reference to `uid` when it is in `written`; else nothing, with the
 // site's warning. `written` is a set the writer holds of its own (what a
@@ -103,5 +113,20 @@ std::string frame_reference(const WriterContext& context, std::string_view owner
 // The first reference that is moved or left out pushes the document's one
 // warning.
 std::optional<std::string> layer_reference(const WriterContext& context, std::uint32_t layer);
+
+// References by name: the Self id that the reader gave the swatch with the
+// UID (the document's own, not copied: a tint's text is built only where it
+// is written), when the package writes that swatch. A UID that has no Self
+// id names nothing and is none without a warning, as a value naming no
+// swatch always was; one whose swatch is not written is none with the
+// site's warning.
+const SwatchSelfId* swatch_reference(const WriterContext& context, std::uint32_t uid,
+                                     const ReferenceSite& site);
+
+// The same where the attribute must name a swatch, as the text to write:
+// `fallback`, a swatch the package always holds, in place of a UID without
+// a Self id, and of a swatch not written with the site's warning.
+std::string swatch_reference_or(const WriterContext& context, std::uint32_t uid,
+                                const ReferenceSite& site, std::string_view fallback);
 
 }  // namespace quib

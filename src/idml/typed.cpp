@@ -102,10 +102,10 @@ TypedValue make_font_value(const WriterContext& context, const FontFamily& famil
     return make_font_name_value(document, family);
 }
 
-std::optional<std::string> swatch_self_id_by_uid(const Document& document, std::uint32_t uid) {
+const SwatchSelfId* swatch_self_id_by_uid(const Document& document, std::uint32_t uid) {
     const auto found = document.self_ids.find(uid);
-    if (found == document.self_ids.end()) return std::nullopt;
-    return found->second.text();
+    if (found == document.self_ids.end()) return nullptr;
+    return &found->second;
 }
 
 namespace {

@@ -14,6 +14,8 @@
 
 namespace quib {
 
+class SwatchSelfId;
+
 class XmlWriter;
 struct Document;
 struct FontFamily;
@@ -79,8 +81,8 @@ TypedValue make_font_name_value(const Document& document, const FontFamily& fami
 // family's reference name, type "string".
 TypedValue make_font_value(const WriterContext& context, const FontFamily& family);
 
-// A copy of the swatch Self id that the document holds for the UID.
-std::optional<std::string> swatch_self_id_by_uid(const Document& document, std::uint32_t uid);
+// The swatch Self id that the document holds for the UID, or none.
+const SwatchSelfId* swatch_self_id_by_uid(const Document& document, std::uint32_t uid);
 
 // "true" when the value is the code that means true.
 template <class Code>

@@ -80,8 +80,10 @@ TEST(TypedValueBuilders, FontNamesAndSwatchesFromTheDocument) {
     EXPECT_EQ(make_font_name_value(document, native).text(), "KozMin");
 
     document.self_ids[0x1a] = "Color/Black";
-    EXPECT_EQ(swatch_self_id_by_uid(document, 0x1a), "Color/Black");
-    EXPECT_EQ(swatch_self_id_by_uid(document, 0x1b), std::nullopt);
+    const SwatchSelfId* black = swatch_self_id_by_uid(document, 0x1a);
+    ASSERT_NE(black, nullptr);
+    EXPECT_EQ(black->text(), "Color/Black");
+    EXPECT_EQ(swatch_self_id_by_uid(document, 0x1b), nullptr);
 }
 
 TEST(WriteProperties, EveryContentKind) {

@@ -125,6 +125,20 @@ TEST(HostilePackages, ReferencesToWhatIsNotWrittenResolve) {
         {std::string(dangling_name(Dangling::HyperlinkSource)), [] { return document_naming(Dangling::HyperlinkSource); },
          {"hyperlink 1056: source 30583 is not written; left out"},
          "designmap.xml", {"<HyperlinkURLDestination Self=\"HyperlinkURLDestination/Site\""}, "<Hyperlink "},
+        {std::string(dangling_name(Dangling::SwatchValue)), [] { return document_naming(Dangling::SwatchValue); },
+         {"swatch 1296 is not written; left out"},  // once for its two uses
+         "Resources/Styles.xml", {"<CharacterStyle Self=\"CharacterStyle/Marked\""}, "MixedInk/Lost"},
+        {std::string(dangling_name(Dangling::ColourGroupSwatch)),
+         [] { return document_naming(Dangling::ColourGroupSwatch); },
+         {"colour group 1328: swatch 1296 is not written; left out"},
+         "designmap.xml", {"SwatchItemRef=\"MixedInk/Kept\""}, "MixedInk/Lost"},
+        {std::string(dangling_name(Dangling::GradientStop)), [] { return document_naming(Dangling::GradientStop); },
+         {"gradient 1360: stop colour 1296 is not written; Color/Black named instead"},
+         "Resources/Graphic.xml", {"StopColor=\"Color/Black\"", "StopColor=\"MixedInk/Kept\""}, "MixedInk/Lost"},
+        {std::string(dangling_name(Dangling::SpotColour)), [] { return document_naming(Dangling::SpotColour); },
+         {},
+         "Resources/Graphic.xml", {"<Color Self=\"Color/u561\"", "MixedInkSpotColorList=\"Color/u561\""},
+         "MixedInk/Lost"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,9 +1,12 @@
 #include "hostile_reference_fixtures.hpp"
 
+#include "colour_fixtures.hpp"
 #include "hostile_name_fixtures.hpp"
 #include "hyperlink_fixtures.hpp"
 #include "item_fixtures.hpp"
 #include "media_fixtures.hpp"
+#include "style_fixtures.hpp"
+#include "table_fixtures.hpp"
 
 namespace quib::fixture::hostile_refs {
 
@@ -25,6 +28,49 @@ items::ItemDocument page_with_a_rectangle() {
     return doc;
 }
 
+// The swatch documents: a story whose run applies a character style, beside
+// an ink and two mixed inks, one of which names an ink the document lacks.
+constexpr std::uint32_t kSwatchInk = 0x500, kLostInk = 0x510, kKeptInk = 0x511, kMarked = 0x520;
+constexpr std::uint32_t kFillColourAttribute = 0x1B01, kStrokeColourAttribute = 0x1B12;
+
+ByteVec swatch_document(Dangling what) {
+    using namespace colour;
+    constexpr ByteOrder o = ByteOrder::Little;
+    const auto mixed = [&](std::uint32_t uid, std::string name, std::vector<std::uint32_t> inks,
+                           std::vector<std::uint32_t> spots = {}) {
+        ColourSpec spec{.name = std::move(name), .model = std::nullopt,
+                        .extra = {{kModelTag, mixed_model_chunk(o, inks)}}};
+        if (!spots.empty()) spec.extra.push_back({kSpotColoursTag, counted(o, spots)});
+        return colour_object(o, uid, spec);
+    };
+    std::vector<ObjectSpec> more{ink_object(o, kSwatchInk, {.name = "Process Cyan"}),
+                                 mixed(kLostInk, "Lost", {kSwatchInk, 0x9999}), mixed(kKeptInk, "Kept", {kSwatchInk})};
+    std::vector<AttributeSpec> marked;
+    switch (what) {
+        case Dangling::SwatchValue:
+            marked = {tables::u32_entry(o, kFillColourAttribute, kLostInk),
+                      tables::u32_entry(o, kStrokeColourAttribute, kLostInk)};
+            break;
+        case Dangling::ColourGroupSwatch:
+            more.push_back(colour_group_object(o, 0x530, "Brand", {kKeptInk, kLostInk}));
+            more.push_back({0x800, 0x2202, chunk_run(o, {{0x1F61, counted(o, {0x530})}}), {}});
+            break;
+        case Dangling::GradientStop:
+            more.push_back(gradient_object(o, 0x550, "Ramp", {{kLostInk, 0, 0.5}, {kKeptInk, 1, 0.5}}));
+            break;
+        case Dangling::SpotColour:
+            more.push_back(mixed(0x560, "Spot", {kSwatchInk}, {0x561}));
+            more.push_back(colour_object(o, 0x561, {.values = {0, 1, 1, 0}, .model = 1}));
+            break;
+        default: break;
+    }
+    styles::StyleObjects style(o);
+    style.text_style(kMarked, {.based_on = hostile_names::kBasicCharacterRoot, .paragraph = false, .name = "Marked"},
+                     marked);
+    for (ObjectSpec& object : style.take()) more.push_back(std::move(object));
+    return styles::document_applying_styles({}, std::move(more), {{hostile_names::kBasicParagraphStyle, kMarked}});
+}
+
 }  // namespace
 
 std::string_view dangling_name(Dangling what) {
@@ -38,11 +84,22 @@ std::string_view dangling_name(Dangling what) {
         case Dangling::ArticleMember: return "article naming no item";
         case Dangling::PageItemSource: return "page-item source naming no item";
         case Dangling::HyperlinkSource: return "hyperlink naming no source";
+        case Dangling::SwatchValue: return "a value naming a swatch not written";
+        case Dangling::ColourGroupSwatch: return "colour group naming a swatch not written";
+        case Dangling::GradientStop: return "gradient stop naming a swatch not written";
+        case Dangling::SpotColour: return "mixed ink naming a colour nothing else names";
     }
     return "?";
 }
 
 ByteVec document_naming(Dangling what) {
+    switch (what) {
+        case Dangling::SwatchValue:
+        case Dangling::ColourGroupSwatch:
+        case Dangling::GradientStop:
+        case Dangling::SpotColour: return swatch_document(what);
+        default: break;
+    }
     items::ItemDocument doc = page_with_a_rectangle();
     const ByteOrder o = doc.order;
     switch (what) {
@@ -85,6 +142,7 @@ ByteVec document_naming(Dangling what) {
             doc.object(0x430, 0x13506, {{0x13509, hyperlinks::destination_header(o, "Site", false, 7)}});
             doc.object(0x420, 0x13501, {{0x13502, hyperlinks::hyperlink_record(o, 16, kNotWritten, 7, 0, "Link")}});
             break;
+        default: break;
     }
     return doc.bytes();
 }

@@ -22,6 +22,14 @@ enum class Dangling {
     ArticleMember,     // article 0x90 lists 100, then 0x7777
     PageItemSource,    // page-item source 0x410 names item 0x7777
     HyperlinkSource,   // hyperlink 0x420 to URL destination 0x430 names source 0x7777
+    // The swatches below are beside ink 0x500, mixed ink "Lost" (0x510) whose
+    // ink list names ink 0x9999, which the document lacks, and mixed ink
+    // "Kept" (0x511) of ink 0x500 alone; a story's run applies character
+    // style "Marked" (0x520).
+    SwatchValue,       // "Marked" fills and strokes with "Lost"
+    ColourGroupSwatch,  // colour group 0x530 lists "Kept", then "Lost"
+    GradientStop,      // gradient "Ramp" (0x550) stops at "Lost", then at "Kept"
+    SpotColour,        // mixed ink "Spot" (0x560) lists the unnamed colour 0x561, which nothing else names
 };
 
 std::string_view dangling_name(Dangling what);

@@ -11,6 +11,7 @@
 #include "idml/context.hpp"
 #include "idml/format.hpp"
 #include "idml/names.hpp"
+#include "idml/object_refs.hpp"
 #include "idml/styles/styles_part.hpp"
 #include "model/document.hpp"
 
@@ -289,9 +290,10 @@ std::string_view name_after_kind(std::string_view reference) {
 }
 
 std::optional<std::string> paid_swatch_self_id(const WriterContext& context, std::uint32_t uid) {
-    const auto found = context.document.self_ids.find(uid);
-    if (found == context.document.self_ids.end()) return std::nullopt;
-    const std::string id = found->second.text();
+    // A value does not know whose it is: a swatch not written is warned of once.
+    const SwatchSelfId* self = swatch_reference(context, uid, {"swatch not written", "", {}, "swatch"});
+    if (!self) return std::nullopt;
+    std::string id = self->text();
     if (!context.name_uses.pay(uid, name_after_kind(id), [&] { return swatch_kind(id); })) {
         return std::nullopt;
     }

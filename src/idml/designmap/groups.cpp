@@ -51,12 +51,13 @@ void write_colour_groups(const WriterContext& context, XmlWriter& writer) {
                 });
                 continue;
             }
-            const auto swatch = document.self_ids.find(group.swatches[k]);
-            if (swatch == document.self_ids.end()) continue;
+            const SwatchSelfId* swatch = swatch_reference(
+                context, group.swatches[k], {"colour group swatch not written", "colour group", group.uid, "swatch"});
+            if (!swatch) continue;
             writer.write_empty_element(
                 "ColorGroupSwatch",
                 {{"Self", format_object_ref(group.uid) + "ColorGroupSwatch" + hex(k)},
-                 {"SwatchItemRef", swatch->second.text()}});
+                 {"SwatchItemRef", swatch->text()}});
         }
         writer.end_element();
     }

@@ -15,6 +15,7 @@
 #include "idml/context.hpp"
 #include "idml/fonts/fonts.hpp"
 #include "idml/format.hpp"
+#include "idml/object_refs.hpp"
 #include "idml/preferences/part.hpp"
 #include "idml/spreads/frame_fitting.hpp"
 #include "idml/spreads/overprint.hpp"
@@ -54,8 +55,14 @@ void add_column_rule(const WriterContext& context, PreferencesPart& part) {
     std::optional<std::string> colour = "Color/Black";
     if (const auto& rule = document.preferences.column_rule) {
         width = rule->stroke_width;
-        colour = rule->stroke_colour == 0 ? std::optional<std::string>("n")
-                                          : swatch_self_id_by_uid(document, rule->stroke_colour);
+        if (rule->stroke_colour == 0) {
+            colour = "n";
+        } else if (const SwatchSelfId* self = swatch_reference(
+                       context, rule->stroke_colour, {"column rule colour not written", "column rule", {}, "colour"})) {
+            colour = self->text();
+        } else {
+            colour.reset();
+        }
     }
     Element& element = settings_element(part, "TextFramePreference");
     element.attributes.emplace_back("ColumnRuleStrokeWidth", format_number(width));

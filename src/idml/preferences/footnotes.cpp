@@ -3,6 +3,7 @@
 #include "idml/attrs/convert.hpp"
 #include "idml/context.hpp"
 #include "idml/format.hpp"
+#include "idml/object_refs.hpp"
 #include "idml/preferences/part.hpp"
 #include "idml/styles/references.hpp"
 #include "idml/typed.hpp"
@@ -105,7 +106,7 @@ Element defaults_element(std::uint32_t version_major) {
     return element;
 }
 
-void add_rule(const Document& document, const char* prefix, const FootnoteRule& rule,
+void add_rule(const WriterContext& context, const char* prefix, const FootnoteRule& rule,
               ElementAttributes& a, std::vector<Element>& properties) {
     a.emplace_back(rule_name(prefix, "On"), bool_text(rule.on));
     a.emplace_back(rule_name(prefix, "LineWeight"), format_number(rule.line_weight));
@@ -120,11 +121,12 @@ void add_rule(const Document& document, const char* prefix, const FootnoteRule& 
     }
     // Only swatches the document names; a UID without a Self id, 0 among
     // them, writes nothing.
-    if (auto colour = swatch_self_id_by_uid(document, rule.colour)) {
-        push_typed_element(properties, rule_name(prefix, "Color"), "object", *colour);
+    const ReferenceSite site{"footnote rule colour not written", "footnote rule", {}, "colour"};
+    if (const SwatchSelfId* colour = swatch_reference(context, rule.colour, site)) {
+        push_typed_element(properties, rule_name(prefix, "Color"), "object", colour->text());
     }
-    if (auto gap = swatch_self_id_by_uid(document, rule.gap_colour)) {
-        push_typed_element(properties, rule_name(prefix, "GapColor"), "object", *gap);
+    if (const SwatchSelfId* gap = swatch_reference(context, rule.gap_colour, site)) {
+        push_typed_element(properties, rule_name(prefix, "GapColor"), "object", gap->text());
     }
 }
 
@@ -163,8 +165,8 @@ Element stored_element(const WriterContext& context, const FootnoteOptions& opti
     }
     if (rules) {
         a.emplace_back("NoSplitting", bool_text(rules->no_splitting));
-        add_rule(document, "Rule", rules->rule, a, properties);
-        add_rule(document, "ContinuingRule", rules->continuing_rule, a, properties);
+        add_rule(context, "Rule", rules->rule, a, properties);
+        add_rule(context, "ContinuingRule", rules->continuing_rule, a, properties);
     }
     if (!properties.empty()) {
         element.children.push_back(Element{"Properties", {}, std::move(properties), std::nullopt});

@@ -4,6 +4,7 @@
 #include "idml/format.hpp"
 #include "idml/swatches/graphic_writer.hpp"
 #include "idml/names.hpp"
+#include "idml/object_refs.hpp"
 #include "model/document.hpp"
 
 namespace quib {
@@ -144,7 +145,8 @@ void write_colours(XmlWriter& writer, const GraphicScope& scope) {
 
 void write_tints(XmlWriter& writer, const GraphicScope& scope) {
     for (const Tint& tint : scope.document.tints) {
-        const SwatchSelfId* base = self_id_of(scope.document, tint.base_uid);
+        const SwatchSelfId* base = swatch_reference(
+            scope.context, tint.base_uid, {"tint base not written", "tint", tint.uid, "base colour"});
         const SwatchSelfId self = tint.self_id();
         writer.start_element("Tint");
         writer.set_attribute("Self", self.text());

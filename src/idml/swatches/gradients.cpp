@@ -4,6 +4,7 @@
 #include "idml/format.hpp"
 #include "idml/swatches/graphic_writer.hpp"
 #include "idml/names.hpp"
+#include "idml/object_refs.hpp"
 #include "model/document.hpp"
 
 namespace quib {
@@ -43,10 +44,13 @@ void write_gradient(XmlWriter& writer, const GraphicScope& scope, const Gradient
     const std::string stop_prefix = format_object_ref(gradient.uid) + "GradientStop";
     for (std::size_t i = 0; i < gradient.stops.size(); ++i) {
         const GradientStop& stop = gradient.stops[i];
-        const SwatchSelfId* colour = self_id_of(scope.document, stop.colour_uid);
         writer.start_element("GradientStop");
         writer.set_attribute("Self", stop_prefix + std::to_string(i));
-        writer.set_attribute("StopColor", colour ? colour->text() : "Color/Black");
+        writer.set_attribute("StopColor",
+                             swatch_reference_or(scope.context, stop.colour_uid,
+                                                 {"gradient stop colour not written", "gradient", gradient.uid,
+                                                  "stop colour"},
+                                                 "Color/Black"));
         writer.set_attribute("Location", format_number(std::round(stop.location * 100 * 1e9) / 1e9));
         if (i > 0) {
             const double midpoint = midpoint_percent(gradient.stops[i - 1], stop);

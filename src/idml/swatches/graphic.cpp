@@ -3,6 +3,7 @@
 #include "idml/swatches/graphic_writer.hpp"
 
 #include "idml/format.hpp"
+#include "idml/object_refs.hpp"
 #include "idml/values/values.hpp"
 #include "model/document.hpp"
 #include "model/seen_uids.hpp"
@@ -21,14 +22,16 @@ constexpr std::uint32_t kShadeClass = 0x5533;
 // groups keeps the first. The position is hexadecimal, as the designmap's
 // ColorGroupSwatch Self ids are. A swatch listed again is passed over before
 // its Self, which may be long, is looked up.
-GroupSwatches build_group_swatches(const Document& document) {
+GroupSwatches build_group_swatches(const WriterContext& context) {
     GroupSwatches map;
     SeenUids placed;
-    for (const ColourGroup& group : document.colour_groups) {
+    for (const ColourGroup& group : context.document.colour_groups) {
         const std::string prefix = format_object_ref(group.uid) + "ColorGroupSwatch";
         for (std::size_t i = 0; i < group.swatches.size(); ++i) {
             if (!placed.first_time(group.swatches[i])) continue;
-            if (const SwatchSelfId* self = self_id_of(document, group.swatches[i])) {
+            // The designmap writes a group's entry for a swatch written, and warns of the others.
+            if (const SwatchSelfId* self =
+                    swatch_reference(context, group.swatches[i], {"", "colour group", group.uid, "swatch"})) {
                 map.try_emplace(self->key(), prefix + hex(i));
             }
         }
@@ -75,7 +78,7 @@ GraphicScope::GraphicScope(const WriterContext& context_, const std::unordered_s
     : context(context_),
       document(context_.document),
       used_swatches(used),
-      group_swatches(build_group_swatches(context_.document)),
+      group_swatches(build_group_swatches(context_)),
       referenced_gradients(referenced_uids(context_.document.preferences, kGradientClass)),
       referenced_colours(referenced_uids(context_.document.preferences, kColourClass)),
       referenced_shades(referenced_uids(context_.document.preferences, kShadeClass)),
@@ -83,19 +86,28 @@ GraphicScope::GraphicScope(const WriterContext& context_, const std::unordered_s
       inks_by_uid(first_by_uid(context_.document.inks)),
       mixed_inks_by_uid(first_by_uid(context_.document.mixed_inks)),
       group_references(context_.document.version_major >= kGroupReferencesFrom) {
-    // Every gradient's stops count, written or not, and every tint's base.
+    // What this part names itself counts as used, whatever kind it names:
+    // every gradient's stops, written or not, every tint's base and a mixed
+    // ink's group and spot colours.
+    const auto refer = [this](std::uint32_t uid) {
+        referenced_colours.insert(uid);
+        referenced_gradients.insert(uid);
+        referenced_shades.insert(uid);
+    };
     for (const Gradient& gradient : document.gradients) {
-        for (const GradientStop& stop : gradient.stops) referenced_colours.insert(stop.colour_uid);
+        for (const GradientStop& stop : gradient.stops) refer(stop.colour_uid);
     }
-    for (const Tint& tint : document.tints) referenced_colours.insert(tint.base_uid);
+    for (const Tint& tint : document.tints) refer(tint.base_uid);
+    // Members share their lists: each list is walked once.
+    std::unordered_set<const MixedInkLists*> lists;
+    for (const MixedInk& mixed : document.mixed_inks) {
+        if (mixed.parent_uid) refer(*mixed.parent_uid);
+        if (!lists.insert(mixed.lists.get()).second) continue;
+        for (const std::uint32_t colour : mixed.colour_uids()) refer(colour);
+    }
 }
 
 std::string_view bool_text(bool value) { return value ? "true" : "false"; }
-
-const SwatchSelfId* self_id_of(const Document& document, std::uint32_t uid) {
-    const auto it = document.self_ids.find(uid);
-    return it == document.self_ids.end() ? nullptr : &it->second;
-}
 
 void set_group_reference(XmlWriter& writer, const GraphicScope& scope, SwatchSelfKey self_id) {
     if (!scope.group_references) return;

@@ -53,9 +53,6 @@ bool set_keyed_defaults(XmlWriter& writer, std::string_view tag, std::string_vie
 
 std::string_view bool_text(bool value);
 
-// The Self id the document's reader gave a UID, or nothing.
-const SwatchSelfId* self_id_of(const Document& document, std::uint32_t uid);
-
 using AttributePairs = std::vector<std::pair<std::string, std::string>>;
 
 // ("NoAlternateColor", none), ("CMYK", values x 100), ("LAB", values), or nothing.
@@ -71,6 +68,13 @@ void write_mixed_inks(XmlWriter& writer, const GraphicScope& scope);
 void write_pasted_smooth_shades(XmlWriter& writer, const GraphicScope& scope);
 void write_gradients(XmlWriter& writer, const GraphicScope& scope);
 void write_stroke_styles(XmlWriter& writer, const GraphicScope& scope);
+
+// The UIDs of the swatches the part writes, or writes once something names
+// them (an unnamed colour or gradient, a pasted shade): every UID the reader
+// gave a Self id, but a mixed ink whose inks or spot colours (its group's,
+// for a member of a group) are not all in the document. What references to
+// swatches check (Target::swatch).
+UidSet collect_written_swatch_uids(const Document& document);
 
 // The whole part.
 std::string write_graphic_part(const WriterContext& context,
