@@ -56,7 +56,7 @@ void add_column_rule(const WriterContext& context, PreferencesPart& part) {
     if (const auto& rule = document.preferences.column_rule) {
         width = rule->stroke_width;
         if (rule->stroke_colour == 0) {
-            colour = "n";
+            colour = std::string("n");  // moved in: GCC 12 misreads assigning the literal as overlapping
         } else if (const SwatchSelfId* self = swatch_reference(
                        context, rule->stroke_colour, {"column rule colour not written", "column rule", {}, "colour"})) {
             colour = self->text();
