@@ -105,7 +105,7 @@ ByteVec grouped_style_table(std::size_t rows, std::size_t columns,
                             const std::array<std::string, 3>& group_names);
 // The document basics, `more`, and one story (UID 0x100) holding the table
 // alone (anchor 0x200, table 0x201, cell data 0x202, block 0x203, whatever
-// the spec says): the anchor's paragraph, then one paragraph "x" per cell,
+// `table` gives): the anchor's paragraph, then one paragraph "x" per cell,
 // set in the paragraph style, for cell keys 1 on. `more` takes other UIDs.
 ByteVec lone_table_document(tables::TableSpec table, std::uint32_t paragraph_style,
                             std::vector<ObjectSpec> more);

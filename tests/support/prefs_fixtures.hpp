@@ -51,7 +51,7 @@ public:
     OpenedPrefsDocument& operator=(const OpenedPrefsDocument&) = delete;
 
     const ObjectDatabase& db() const { return db_; }
-    // build_preferences with the spec's version; the reader's warnings into `warnings`.
+    // build_preferences with `spec`'s version; the reader's warnings into `warnings`.
     Expected<Preferences> build(std::vector<std::string>* warnings = nullptr) const;
 
 private:

@@ -32,7 +32,7 @@ std::string_view swatch_kind(std::string_view self_id);
 // this use of its name.
 std::optional<std::string> paid_swatch_self_id(const WriterContext& context, std::uint32_t uid);
 
-// The value as IDML writes it for the spec, or none when IDML cannot express it. Reads the
+// The value as IDML writes it for `spec`, or none when IDML cannot express it. Reads the
 // context's document for the reference kinds; never fails, warns nobody. A
 // reference to a swatch, font family, language, numbering list, stroke style
 // or CJK table is none when the budget of name uses cannot pay for it (that
