@@ -80,9 +80,17 @@ Measured run_measured(const std::vector<std::string>& args) {
 
 enum class Ends { written, past_ceiling };
 
+// Two seconds of the release build. The sanitized build's plain quib is
+// unoptimised and takes some twice as long for the same work.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kCpuLimit = 5.0;
+#else
+constexpr double kCpuLimit = 2.0;
+#endif
+
 void expect_bounded(const Measured& measured) {
     EXPECT_GT(measured.peak_bytes, 0u);
-    EXPECT_LT(measured.cpu_seconds, 2.0);
+    EXPECT_LT(measured.cpu_seconds, kCpuLimit);
     EXPECT_LT(measured.peak_bytes, 512 * kMebibyte);
     EXPECT_LE(lines(measured.run.err), 250u);
 }

@@ -8,6 +8,15 @@
 
 namespace quib::fixture {
 
+// The sanitized build does the same work some five times slower, and more
+// on a machine whose other processes share its caches; a bound on a test's
+// CPU time is its release figure times this.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr double kCpuSlowdown = 5.0;
+#else
+inline constexpr double kCpuSlowdown = 1.0;
+#endif
+
 class CpuTimer {
 public:
     std::chrono::duration<double> elapsed() const {

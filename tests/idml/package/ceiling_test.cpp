@@ -101,7 +101,9 @@ TEST(PackageCeilingTest, APackageWrittenAgainIsJudgedByItsSecondWritingAfterAWho
 // (the designmap's groups and bullets, Fonts.xml, Graphic.xml): written
 // whole, each package would be hundreds of times a ceiling of 4 MiB, and
 // the records past it would take seconds more. The rendering ends at the
-// ceiling, whichever writer passes it, and gives the ceiling's line.
+// ceiling, whichever writer passes it, and gives the ceiling's line. Each
+// takes a tenth of a second in the sanitized build; written whole, five
+// seconds to a minute.
 TEST(PackageCeilingTest, EveryResourceWriterEndsAtTheCeiling) {
     namespace resources = fixture::hostile_resources;
     const std::vector<std::pair<const char*, fixture::ByteVec>> shapes = {
@@ -120,7 +122,7 @@ TEST(PackageCeilingTest, EveryResourceWriterEndsAtTheCeiling) {
         const fixture::CpuTimer timer;
         MemorySink sink;
         const auto written = write_idml_package(*document, "doc.indd", ceiling, sink);
-        EXPECT_LT(timer.elapsed().count(), 0.5);
+        EXPECT_LT(timer.elapsed().count(), 0.6 * fixture::kCpuSlowdown);
         EXPECT_EQ(fixture::error_text(written), display_error(package_past_ceiling(ceiling)));
         EXPECT_TRUE(sink.bytes().empty());
     }

@@ -295,7 +295,7 @@ TEST(ResolvedObjectStyleTest, DeepChainIsResolvedOnceAndSharesItsValues) {
     EXPECT_EQ(*deepest->style_attribute("StrokeWeight"), "0");
     EXPECT_EQ(*deepest->style_attribute("FillColor"), "Swatch/None");
     EXPECT_EQ(*resolve_applied_object_style(context, 1234)->style_attribute("FillTint"), "34");
-    EXPECT_LT(timer.elapsed(), std::chrono::seconds(10));
+    EXPECT_LT(timer.elapsed().count(), 6.0 * fixture::kCpuSlowdown);
 }
 
 }  // namespace

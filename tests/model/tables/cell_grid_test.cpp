@@ -334,7 +334,7 @@ TEST(CellGrid, DeepChainsAreResolvedOnce) {
         ASSERT_EQ(lookup_cell_attribute(table, cell, 1, kLeftInset, context)->get<AttributeValue::Double>()->value, 3);
         ASSERT_EQ(lookup_cell_attribute(table, cell, 1, kRightInset, context)->get<AttributeValue::Double>()->value, 4);
     }
-    EXPECT_LT(timer.elapsed(), std::chrono::seconds(2));
+    EXPECT_LT(timer.elapsed().count(), 2.0 * fixture::kCpuSlowdown);
 }
 
 }  // namespace
