@@ -96,7 +96,7 @@ std::array<std::string, 4> format_crop_rect(const std::array<double, 4>& rect) {
 
 std::optional<Element> write_object_export_option(std::uint32_t version_major,
                                                   std::uint32_t version_minor,
-                                                  const std::optional<ObjectExportOptions>& options,
+                                                  const ObjectExportOptions* options,
                                                   std::optional<std::uint32_t> custom_size_type,
                                                   const AltTextSettings& alt_text,
                                                   ExportOptionOwner owner) {

@@ -21,7 +21,7 @@ enum class ExportOptionOwner : std::uint8_t { PageItem, Group, ObjectStyle };
 // default record; the custom size type is the item's, absent for object styles.
 std::optional<Element> write_object_export_option(std::uint32_t version_major,
                                                   std::uint32_t version_minor,
-                                                  const std::optional<ObjectExportOptions>& options,
+                                                  const ObjectExportOptions* options,
                                                   std::optional<std::uint32_t> custom_size_type,
                                                   const AltTextSettings& alt_text,
                                                   ExportOptionOwner owner);

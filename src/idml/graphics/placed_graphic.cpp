@@ -390,7 +390,7 @@ void write_graphic_content(const WriterContext& context, XmlWriter& writer,
     if (graphic.kind != GraphicKind::Svg) write_clipping_settings(writer, graphic);
     if (graphic.kind == GraphicKind::Image) write_image_io_preference(writer, graphic);
     write_layer_options(context, writer, graphic);
-    write_text_wrap_preference(writer, graphic.text_wrap, contour_option_inputs(context, graphic));
+    write_text_wrap_preference(writer, value_pointer(graphic.text_wrap), contour_option_inputs(context, graphic));
     if (graphic.link) write_link(context, writer, *graphic.link, {"graphic", graphic.uid});
     if (graphic.kind == GraphicKind::Pdf) write_pdf_attribute(writer, graphic);
     writer.end_element();

@@ -107,7 +107,7 @@ void write_media_item(const WriterContext& context, XmlWriter& writer, const Med
                                                  self));
     std::optional<ContourOptionInputs> contour;
     if (media.graphic) contour = contour_option_inputs(context, *media.graphic);
-    write_text_wrap_preference(writer, media.text_wrap, std::move(contour));
+    write_text_wrap_preference(writer, value_pointer(media.text_wrap), std::move(contour));
     if (media.graphic) {
         write_graphic_content(context, writer, *media.graphic,
                               compose_transform(media.transform, parent));

@@ -161,7 +161,7 @@ std::shared_ptr<const std::optional<Element>> item_export_option(const WriterCon
                                                                  ExportOptionOwner owner) {
     const auto build = [&] {
         return std::make_shared<const std::optional<Element>>(write_object_export_option(
-            context.document.version_major, context.document.version_minor, item.export_options,
+            context.document.version_major, context.document.version_minor, item.export_options.get(),
             item.common.custom_size_type, item.common.alt_text, owner));
     };
     if (item.export_options || item.common.custom_size_type || item.common.alt_text != AltTextSettings{}) {
@@ -368,7 +368,7 @@ void write_page_item(const WriterContext& context, XmlWriter& writer, const Page
         }
     }
     write_anchored_object_setting(context, writer, item, group_member);
-    write_text_wrap_preference(writer, item.text_wrap, item_contour_option_inputs(context, item));
+    write_text_wrap_preference(writer, item.text_wrap.get(), item_contour_option_inputs(context, item));
     if (fitted_shape) {
         const auto defaults =
             cached_element_defaults(context.element_defaults, element + "/InCopyExportOption");

@@ -96,7 +96,7 @@ std::optional<ContourOptionInputs> item_contour_option_inputs(const WriterContex
 }
 
 std::vector<std::pair<std::string, std::string>> format_wrap_offset_sides(
-    const std::optional<TextWrap>& wrap) {
+    const TextWrap* wrap) {
     if (!wrap) return {kNoWrapOffsets.begin(), kNoWrapOffsets.end()};
     return {{"Top", format_number(wrap->top_offset)},
             {"Left", format_number(wrap->left_offset)},
@@ -104,7 +104,7 @@ std::vector<std::pair<std::string, std::string>> format_wrap_offset_sides(
             {"Right", format_number(wrap->right_offset)}};
 }
 
-void write_text_wrap_preference(XmlWriter& writer, const std::optional<TextWrap>& wrap,
+void write_text_wrap_preference(XmlWriter& writer, const TextWrap* wrap,
                                 std::optional<ContourOptionInputs> inputs) {
     const std::optional<std::string_view> mode = wrap_mode_name(wrap ? wrap->mode : 0);
     if (!mode) return;

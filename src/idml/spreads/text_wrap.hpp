@@ -34,10 +34,10 @@ std::optional<ContourOptionInputs> item_contour_option_inputs(const WriterContex
 
 // ("Top", "Left", "Bottom", "Right") of the wrap's offsets, "0" each without a wrap.
 std::vector<std::pair<std::string, std::string>> format_wrap_offset_sides(
-    const std::optional<TextWrap>& wrap);
+    const TextWrap* wrap);
 
 // Nothing for a wrap of a mode that is not known.
-void write_text_wrap_preference(XmlWriter& writer, const std::optional<TextWrap>& wrap,
+void write_text_wrap_preference(XmlWriter& writer, const TextWrap* wrap,
                                 std::optional<ContourOptionInputs> inputs);
 
 }  // namespace quib

@@ -158,7 +158,7 @@ void apply_defaults_edits(const WriterContext& context, const ObjectStyle& style
     std::erase_if(element.children,
                   [](const Element& child) { return child.name == "ObjectExportOption"; });
     if (auto option = write_object_export_option(document.version_major, document.version_minor,
-                                                 style.export_options, std::nullopt,
+                                                 value_pointer(style.export_options), std::nullopt,
                                                  AltTextSettings{},
                                                  ExportOptionOwner::ObjectStyle)) {
         element.children.insert(element.children.begin(), std::move(*option));
@@ -392,7 +392,7 @@ void write_wrap_settings(const WriterContext& context, const ObjectStyle& style,
     }
     set_on(element, {"TextWrapPreference"}, {{"TextWrapMode", std::string(mode)}});
     set_on(element, {"TextWrapPreference", "Properties", "TextWrapOffset"},
-           format_wrap_offset_sides(wrap));
+           format_wrap_offset_sides(value_pointer(wrap)));
 
     ElementAttributes contour;
     if (!style.contour_option) {

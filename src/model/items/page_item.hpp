@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "model/attrs.hpp"
+#include "model/boxed.hpp"
 #include "model/colour/colour.hpp"
 #include "model/cursor.hpp"
 #include "model/graphics/graphic_records.hpp"
@@ -229,7 +230,7 @@ struct FormField {
 };
 
 struct TextFrame {
-    std::optional<TextFramePreferences> preferences;
+    Boxed<TextFramePreferences> preferences;
     StoryLink link;
 };
 
@@ -245,7 +246,7 @@ struct EpsText {
     std::array<double, 4> attribute_bounds{};  // left, top, right, bottom
 };
 
-using PageItemKind = std::variant<FormField, TextFrame, Shape, Group, EpsText>;
+using PageItemKind = std::variant<Boxed<FormField>, TextFrame, Shape, Group, EpsText>;
 
 struct PageItem {
     std::uint32_t uid = 0;
@@ -260,16 +261,19 @@ struct PageItem {
     std::vector<PageItem> children;  // group members and items nested in frames
     std::vector<TextPath> text_paths;
     std::vector<LabelPair> labels;
-    std::optional<TextWrap> text_wrap;
-    std::optional<ObjectExportOptions> export_options;
-    std::optional<AnimationSettings> animation;
+    Boxed<TextWrap> text_wrap;
+    Boxed<ObjectExportOptions> export_options;
+    Boxed<AnimationSettings> animation;
     std::optional<std::vector<std::uint32_t>> article_children;
     std::optional<std::uint32_t> layer;  // present for every item of a spread's tree
     std::optional<std::uint32_t> applied_object_style;
     // Set by the story reader for items anchored in text.
-    std::optional<AnchoredObjectSettings> anchored_settings;
+    Boxed<AnchoredObjectSettings> anchored_settings;
 
-    const FormField* form_field() const { return std::get_if<FormField>(&kind); }
+    const FormField* form_field() const {
+        const auto* form = std::get_if<Boxed<FormField>>(&kind);
+        return form ? &**form : nullptr;
+    }
     const TextFrame* text_frame() const { return std::get_if<TextFrame>(&kind); }
     // The story a text frame shows; none for other kinds.
     std::optional<std::uint32_t> story() const {

@@ -72,7 +72,7 @@ TEST(WriteObjectExportOption, AttributesByVersionAndOwner) {
          join(join(join(without_conversion(), later), {"EpubAriaRole"}), join(aria, {"AltTextCropSyncRect"}))},
     };
     for (const Case& c : cases) {
-        const auto element = write_object_export_option(c.major, c.minor, std::nullopt, std::nullopt,
+        const auto element = write_object_export_option(c.major, c.minor, nullptr, std::nullopt,
                                                          AltTextSettings{}, c.owner);
         const std::string label = std::to_string(c.major) + "." + std::to_string(c.minor) + " owner " +
                                   std::to_string(static_cast<int>(c.owner));
@@ -97,7 +97,7 @@ TEST(WriteObjectExportOption, ValuesOfTheRecordAndTheItem) {
     AltTextSettings alt;
     alt.crop_sync_rect = std::array<double, 4>{1, 2.25, -0.0, 1e-9};
     alt.ai_generated = true;
-    const auto element = write_object_export_option(21, 4, options, 3u, alt, ExportOptionOwner::PageItem);
+    const auto element = write_object_export_option(21, 4, &options, 3u, alt, ExportOptionOwner::PageItem);
     ASSERT_TRUE(element);
     const auto value = [&](std::string_view name) {
         const std::string* v = element->attribute(name);
@@ -122,7 +122,7 @@ TEST(WriteObjectExportOption, ValuesOfTheRecordAndTheItem) {
               "\t<ActualMetadataProperty NamespacePrefix=\"$ID/\" PropertyPath=\"\" />\n"
               "</Properties>");
 
-    const auto group = write_object_export_option(21, 4, options, 5u, alt, ExportOptionOwner::Group);
+    const auto group = write_object_export_option(21, 4, &options, 5u, alt, ExportOptionOwner::Group);
     ASSERT_TRUE(group);
     EXPECT_EQ(*group->attribute("AltTextCropSyncRect"), "");
     EXPECT_EQ(*group->attribute("SizeType"), "DefaultSize");

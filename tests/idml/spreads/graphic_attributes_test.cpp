@@ -240,10 +240,10 @@ TEST(GraphicAttributesTest, GradientAttributes) {
         return g;
     };
     PageItem form = item(FormField{}, attr_list({}), std::nullopt);
-    std::get<FormField>(form.kind).kind = 1;
-    std::get<FormField>(form.kind).states = {FormState{}, FormState{}};
-    std::get<FormField>(form.kind).states[0].items = {plain};
-    std::get<FormField>(form.kind).states[1].items = {other};
+    std::get<Boxed<FormField>>(form.kind)->kind = 1;
+    std::get<Boxed<FormField>>(form.kind)->states = {FormState{}, FormState{}};
+    std::get<Boxed<FormField>>(form.kind)->states[0].items = {plain};
+    std::get<Boxed<FormField>>(form.kind)->states[1].items = {other};
 
     struct Case {
         const char* name;

@@ -313,7 +313,7 @@ TEST(ObjectStyleElementTest, WrapContourAndStory) {
         expect({"TextWrapPreference", "ContourOption"}, "ContourTolerance", c.tolerance);
         EXPECT_EQ(value(e, {"StoryPreference"}, "StoryDirection"), "UnknownDirection");
     }
-    EXPECT_EQ(format_wrap_offset_sides(box),
+    EXPECT_EQ(format_wrap_offset_sides(&box),
               (std::vector<AttributePair>{{"Top", "2"}, {"Left", "1"}, {"Bottom", "4"}, {"Right", "3"}}));
 }
 
