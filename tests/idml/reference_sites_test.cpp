@@ -39,7 +39,7 @@ constexpr AllowedLine kUidFormattings[] = {
     {"stories/story_part.cpp", "format_object_ref(story->uid), true);", "the XML story's Self, likewise"},
     {"media/media_item.cpp", "const std::string self = format_object_ref(media.uid);", "the element's Self"},
     {"designmap/cross_references.cpp", "const std::string self = format_object_ref(uid);", "the element's Self"},
-    {"designmap/groups.cpp", ": format_object_ref(group.uid));", "a colour group's own Self"},
+    {"designmap/groups.cpp", "std::string self = format_object_ref(group.uid);", "a colour group's own Self"},
     {"designmap/groups.cpp", "const std::string self = format_object_ref(article.uid);", "the element's Self"},
     {"styles/transparency.cpp", "format_object_ref(style.uid));", "the style's Self, the prefix of its settings'"},
     {"styles/text_styles.cpp", "format_object_ref(style.uid) + \"StyleExportTagMapn\"", "a child's Self"},

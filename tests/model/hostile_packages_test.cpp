@@ -157,6 +157,48 @@ TEST(HostilePackages, ReferencesToWhatIsNotWrittenResolve) {
     }
 }
 
+// Swatches named alike, which the application never saves, would give the
+// package a Self twice. The first of each Self is written and each later one
+// is left out with a warning: what names it names the first. A colour group
+// named again keeps its entries under its UID, for nothing names a group.
+TEST(HostilePackages, SwatchesNamedAlikeAreWrittenOnce) {
+    auto converted = fixture::convert_fixture(fixture::hostile_refs::swatches_named_alike());
+    ASSERT_TRUE(converted) << fixture::error_text(converted);
+    for (const std::string warning : {"ink 1281 has the Self of ink 1280; left out",
+                                      "colour 1393 has the Self of colour 1392; left out",
+                                      "tint 1395 has the Self of tint 1394; left out",
+                                      "mixed ink 1298 has the Self of mixed ink 1297; left out",
+                                      "gradient 1409 has the Self of gradient 1408; left out",
+                                      "colour group 1329 has the Self of colour group 1328; written as u531"}) {
+        EXPECT_EQ(std::ranges::count(converted->warnings, warning), 1) << warning;
+    }
+    const std::string& graphic = converted->parts.at("Resources/Graphic.xml");
+    const std::string& designmap = converted->parts.at("designmap.xml");
+    struct Written {
+        const std::string* part;
+        std::string text;
+        std::size_t times;
+    };
+    const std::vector<Written> written = {
+        {&graphic, "<Ink Self=\"Ink/$ID/Process Cyan\"", 1},
+        {&graphic, "<Color Self=\"Color/Twin\"", 1},
+        {&graphic, "ColorValue=\"0 100 0 0\"", 1},  // the first Twin's
+        {&graphic, "ColorValue=\"100 0 0 0\"", 0},
+        {&graphic, "<Tint Self=\"Tint/Twin 50%25\"", 1},
+        {&graphic, "<Tint Self=\"Tint/Twin 30%25\"", 1},
+        {&graphic, "<MixedInk Self=\"MixedInk/Kept\"", 1},
+        {&graphic, "<Gradient Self=\"Gradient/Ramp\"", 1},
+        {&graphic, "u581GradientStop", 0},
+        {&designmap, "<ColorGroup Self=\"ColorGroup/Brand\"", 1},
+        {&designmap, "<ColorGroup Self=\"u531\"", 1},
+    };
+    for (const Written& w : written) {
+        EXPECT_EQ(fixture::links::occurrences(*w.part, w.text), w.times) << w.text;
+    }
+    const fixture::PackageReferences references = fixture::check_package_references(converted->package);
+    EXPECT_TRUE(references.sound()) << fixture::describe(references);
+}
+
 // A link object that several graphics, movies or a story name is written
 // once, with the first of them in the package; each later one leaves its
 // Link out with a warning naming the one that wrote it. A link object that

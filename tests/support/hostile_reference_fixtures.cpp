@@ -73,6 +73,38 @@ ByteVec swatch_document(Dangling what) {
 
 }  // namespace
 
+ByteVec swatches_named_alike() {
+    using namespace colour;
+    constexpr ByteOrder o = ByteOrder::Little;
+    const auto mixed = [&](std::uint32_t uid, std::string name) {
+        return colour_object(o, uid, {.name = std::move(name), .model = std::nullopt,
+                                      .extra = {{kModelTag, mixed_model_chunk(o, {kSwatchInk})}}});
+    };
+    std::vector<ObjectSpec> more{
+        ink_object(o, kSwatchInk, {.name = "Process Cyan"}),
+        ink_object(o, 0x501, {.name = "Process Cyan", .angle = 15}),
+        colour_object(o, 0x570, {.name = "Twin", .values = {0, 1, 0, 0}}),
+        colour_object(o, 0x571, {.name = "Twin", .values = {1, 0, 0, 0}}),
+        tint_object(o, 0x572, 0x570, 50),
+        tint_object(o, 0x573, 0x571, 50),
+        tint_object(o, 0x574, 0x571, 30),
+        mixed(0x511, "Kept"),
+        mixed(0x512, "Kept"),
+        gradient_object(o, 0x580, "Ramp", {{0x570, 0, 0.5}, {0x511, 1, 0.5}}),
+        gradient_object(o, 0x581, "Ramp", {{0x571, 0, 0.5}, {0x512, 1, 0.5}}),
+        colour_group_object(o, 0x530, "Brand", {0x570, 0x572}),
+        colour_group_object(o, 0x531, "Brand", {0x571, 0x573, 0x581}),
+        {0x800, 0x2202, chunk_run(o, {{0x1F61, counted(o, {0x530, 0x531})}}), {}},
+    };
+    const std::vector<AttributeSpec> marked = {tables::u32_entry(o, kFillColourAttribute, 0x571),
+                                               tables::u32_entry(o, kStrokeColourAttribute, 0x573)};
+    styles::StyleObjects style(o);
+    style.text_style(kMarked, {.based_on = hostile_names::kBasicCharacterRoot, .paragraph = false, .name = "Marked"},
+                     marked);
+    for (ObjectSpec& object : style.take()) more.push_back(std::move(object));
+    return styles::document_applying_styles({}, std::move(more), {{hostile_names::kBasicParagraphStyle, kMarked}});
+}
+
 std::string_view dangling_name(Dangling what) {
     switch (what) {
         case Dangling::DestinationPage: return "page destination naming no page";

@@ -36,4 +36,12 @@ std::string_view dangling_name(Dangling what);
 
 ByteVec document_naming(Dangling what);
 
+// Two of each swatch named alike, in the order of their UIDs: inks "Process
+// Cyan" (0x500, 0x501), colours "Twin" (0x570, 0x571), their tints of 50 %
+// (0x572, 0x573) and 0x571's of 30 % (0x574), mixed inks "Kept" (0x511,
+// 0x512), gradients "Ramp" (0x580, 0x581, the second stopping at the second
+// of each) and colour groups "Brand" (0x530, 0x531). A story's run applies
+// "Marked" (0x520), which fills with colour 0x571 and strokes with tint 0x573.
+ByteVec swatches_named_alike();
+
 }  // namespace quib::fixture::hostile_refs

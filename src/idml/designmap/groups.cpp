@@ -1,4 +1,7 @@
 // ColorGroup, ABullet, IndexingSortOption, Assignment and Article elements.
+#include <string>
+#include <unordered_map>
+
 #include "idml/context.hpp"
 #include "idml/designmap/families.hpp"
 #include "idml/format.hpp"
@@ -33,11 +36,26 @@ constexpr std::string_view kUnassignedInCopyKey = "$ID/UnassignedInCopy";
 void write_colour_groups(const WriterContext& context, XmlWriter& writer) {
     const Document& document = context.document;
     const bool named = parse_dom_version(context.dom_version) >= DomVersion{11, 3};
+    // A package holds each Self once. Nothing names a group by its Self, so
+    // a group named like an earlier one keeps its entries under its UID.
+    std::unordered_map<std::string, std::uint32_t> named_groups;
     for (std::size_t i = 0; i < document.colour_groups.size(); ++i) {
         const ColourGroup& group = document.colour_groups[i];
+        std::string self = format_object_ref(group.uid);
+        if (named) {
+            std::string by_name = "ColorGroup/" + escape_name(group.name);
+            if (const auto [at, fresh] = named_groups.try_emplace(by_name, group.uid); fresh) {
+                self = std::move(by_name);
+            } else {
+                const std::uint32_t first = at->second;
+                push_writer_list_warning(context, "colour group named again", [&] {
+                    return "colour group " + std::to_string(group.uid) + " has the Self of colour group " +
+                           std::to_string(first) + "; written as " + self;
+                });
+            }
+        }
         writer.start_element("ColorGroup");
-        writer.set_attribute("Self", named ? "ColorGroup/" + escape_name(group.name)
-                                           : format_object_ref(group.uid));
+        writer.set_attribute("Self", self);
         writer.set_attribute("Name", group.name);
         writer.set_attribute("IsRootColorGroup", boolean_text(i == 0));
         // Positions count every member, written or not. A repeat keeps its first

@@ -67,8 +67,10 @@ constexpr FixedColour kFixedColours[] = {
 };
 constexpr std::uint32_t kSwatchCreator = 7937;
 
-void write_colour(XmlWriter& writer, const GraphicScope& scope, const Colour& colour) {
+void write_colour(XmlWriter& writer, const GraphicScope& scope, const Colour& colour,
+                  WrittenSelves& written) {
     const std::string self = color_self_id(colour.name, colour.uid);
+    if (!written.first(scope.context, self, colour.uid)) return;
     const auto model = model_name(colour.model);
     writer.start_element("Color");
     writer.set_attribute("Self", self);
@@ -92,7 +94,7 @@ void write_colour(XmlWriter& writer, const GraphicScope& scope, const Colour& co
     writer.end_element();
 }
 
-void write_missing_fixed_colours(XmlWriter& writer, const GraphicScope& scope) {
+void write_missing_fixed_colours(XmlWriter& writer, const GraphicScope& scope, WrittenSelves& written) {
     for (const FixedColour& fixed : kFixedColours) {
         const bool held = std::ranges::any_of(scope.document.colours, [&](const Colour& colour) {
             return colour.name == fixed.name;
@@ -108,7 +110,7 @@ void write_missing_fixed_colours(XmlWriter& writer, const GraphicScope& scope) {
         colour.swatch_creator_id = kSwatchCreator;
         push_writer_warning(scope.context, "colour " + std::string(fixed.name) +
                                                " is not in the document; written from the defaults");
-        write_colour(writer, scope, colour);
+        write_colour(writer, scope, colour, written);
     }
 }
 
@@ -137,17 +139,20 @@ bool should_write_color(const GraphicScope& scope, const Colour& colour) {
 }
 
 void write_colours(XmlWriter& writer, const GraphicScope& scope) {
-    write_missing_fixed_colours(writer, scope);
+    WrittenSelves written("colour");
+    write_missing_fixed_colours(writer, scope, written);
     for (const Colour& colour : scope.document.colours) {
-        if (should_write_color(scope, colour)) write_colour(writer, scope, colour);
+        if (should_write_color(scope, colour)) write_colour(writer, scope, colour, written);
     }
 }
 
 void write_tints(XmlWriter& writer, const GraphicScope& scope) {
+    WrittenSelves written("tint");
     for (const Tint& tint : scope.document.tints) {
+        const SwatchSelfId self = tint.self_id();
+        if (!written.first(scope.context, self.key(), tint.uid)) continue;
         const SwatchSelfId* base = swatch_reference(
             scope.context, tint.base_uid, {"tint base not written", "tint", tint.uid, "base colour"});
-        const SwatchSelfId self = tint.self_id();
         writer.start_element("Tint");
         writer.set_attribute("Self", self.text());
         writer.set_attribute("TintValue", format_number(tint.value));

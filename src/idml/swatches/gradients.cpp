@@ -30,8 +30,10 @@ std::optional<std::string_view> end_cap_name(std::uint32_t code) {
     }
 }
 
-void write_gradient(XmlWriter& writer, const GraphicScope& scope, const Gradient& gradient) {
+void write_gradient(XmlWriter& writer, const GraphicScope& scope, const Gradient& gradient,
+                    WrittenSelves& written) {
     const std::string self = gradient_self_id(gradient.name, gradient.uid);
+    if (!written.first(scope.context, self, gradient.uid)) return;
     writer.start_element("Gradient");
     writer.set_attribute("Self", self);
     writer.set_attribute("Type", gradient.type_code == kRadial ? "Radial" : "Linear");
@@ -69,8 +71,9 @@ bool should_write_gradient(const GraphicScope& scope, const Gradient& gradient) 
 }
 
 void write_gradients(XmlWriter& writer, const GraphicScope& scope) {
+    WrittenSelves written("gradient");
     for (const Gradient& gradient : scope.document.gradients) {
-        if (should_write_gradient(scope, gradient)) write_gradient(writer, scope, gradient);
+        if (should_write_gradient(scope, gradient)) write_gradient(writer, scope, gradient, written);
     }
 }
 

@@ -109,6 +109,19 @@ GraphicScope::GraphicScope(const WriterContext& context_, const std::unordered_s
 
 std::string_view bool_text(bool value) { return value ? "true" : "false"; }
 
+bool WrittenSelves::first(const WriterContext& context, SwatchSelfKey self, std::uint32_t uid) {
+    const auto [at, fresh] = firsts_.try_emplace(Key{self.base, std::string(self.text)}, uid);
+    if (fresh) return true;
+    const std::uint32_t first = at->second;
+    push_writer_warning(context, "Self written already", [&] {
+        std::string text(kind_);
+        text.append(" ").append(std::to_string(uid)).append(" has the Self of ").append(kind_);
+        text.append(" ").append(std::to_string(first)).append("; left out");
+        return text;
+    });
+    return false;
+}
+
 void set_group_reference(XmlWriter& writer, const GraphicScope& scope, SwatchSelfKey self_id) {
     if (!scope.group_references) return;
     const auto it = scope.group_swatches.find(self_id);

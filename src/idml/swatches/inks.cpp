@@ -45,10 +45,12 @@ std::optional<std::vector<const Record*>> resolve(const std::vector<std::uint32_
     return found;
 }
 
-void write_ink(XmlWriter& writer, const GraphicScope& scope, const Ink& ink) {
+void write_ink(XmlWriter& writer, const GraphicScope& scope, const Ink& ink, WrittenSelves& written) {
     const std::string name = display_name(ink.name, ink.builtin);
+    const std::string self = "Ink/" + escape_name(name);
+    if (!written.first(scope.context, self, ink.uid)) return;
     writer.start_element("Ink");
-    writer.set_attribute("Self", "Ink/" + escape_name(name));
+    writer.set_attribute("Self", self);
     writer.set_attribute("Name", name);
     writer.set_attribute("Angle", format_number(ink.angle));
     if (ink.convert_to_process <= 1) {
@@ -141,7 +143,7 @@ void set_entry_list(XmlWriter& writer, std::string_view attribute,
 }
 
 void write_mixed_ink(XmlWriter& writer, const GraphicScope& scope, const MixedInk& mixed,
-                     ResolvedInkCache& resolved, ListEntries& entries) {
+                     ResolvedInkCache& resolved, ListEntries& entries, WrittenSelves& written) {
     // A member lists its group's inks and spot colours, resolved once for the group.
     const MixedInk* source = &list_source(mixed, scope.mixed_inks_by_uid);
     auto found = resolved.find(source->lists.get());
@@ -152,6 +154,7 @@ void write_mixed_ink(XmlWriter& writer, const GraphicScope& scope, const MixedIn
     const ResolvedInkLists& lists = *found->second;
 
     const std::string self = mixed_ink_self_id(mixed.name, mixed.group);
+    if (!written.first(scope.context, self, mixed.uid)) return;
     writer.start_element(mixed.group ? "MixedInkGroup" : "MixedInk");
     writer.set_attribute("Self", self);
     writer.set_attribute("Model", "Mixedinkmodel");
@@ -218,7 +221,8 @@ UidSet collect_written_swatch_uids(const Document& document) {
 }
 
 void write_inks(XmlWriter& writer, const GraphicScope& scope) {
-    for (const Ink& ink : scope.document.inks) write_ink(writer, scope, ink);
+    WrittenSelves written("ink");
+    for (const Ink& ink : scope.document.inks) write_ink(writer, scope, ink, written);
 }
 
 void write_mixed_inks(XmlWriter& writer, const GraphicScope& scope) {
@@ -230,7 +234,8 @@ void write_mixed_inks(XmlWriter& writer, const GraphicScope& scope) {
     });
     ResolvedInkCache resolved;
     ListEntries entries;
-    for (const MixedInk* mixed : order) write_mixed_ink(writer, scope, *mixed, resolved, entries);
+    WrittenSelves written("mixed ink");
+    for (const MixedInk* mixed : order) write_mixed_ink(writer, scope, *mixed, resolved, entries, written);
 }
 
 }  // namespace quib
