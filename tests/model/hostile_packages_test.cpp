@@ -164,12 +164,12 @@ TEST(HostilePackages, ReferencesToWhatIsNotWrittenResolve) {
 TEST(HostilePackages, SwatchesNamedAlikeAreWrittenOnce) {
     auto converted = fixture::convert_fixture(fixture::hostile_refs::swatches_named_alike());
     ASSERT_TRUE(converted) << fixture::error_text(converted);
-    for (const std::string warning : {"ink 1281 has the Self of ink 1280; left out",
-                                      "colour 1393 has the Self of colour 1392; left out",
-                                      "tint 1395 has the Self of tint 1394; left out",
-                                      "mixed ink 1298 has the Self of mixed ink 1297; left out",
-                                      "gradient 1409 has the Self of gradient 1408; left out",
-                                      "colour group 1329 has the Self of colour group 1328; written as u531"}) {
+    for (const std::string warning : {"ink 1281 has the same name as ink 1280; left out",
+                                      "colour 1393 has the same name as colour 1392; left out",
+                                      "tint 1395 has the same name as tint 1394; left out",
+                                      "mixed ink 1298 has the same name as mixed ink 1297; left out",
+                                      "gradient 1409 has the same name as gradient 1408; left out",
+                                      "colour group 1329 has the same name as colour group 1328; written as u531"}) {
         EXPECT_EQ(std::ranges::count(converted->warnings, warning), 1) << warning;
     }
     const std::string& graphic = converted->parts.at("Resources/Graphic.xml");

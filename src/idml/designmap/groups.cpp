@@ -49,7 +49,7 @@ void write_colour_groups(const WriterContext& context, XmlWriter& writer) {
             } else {
                 const std::uint32_t first = at->second;
                 push_writer_list_warning(context, "colour group named again", [&] {
-                    return "colour group " + std::to_string(group.uid) + " has the Self of colour group " +
+                    return "colour group " + std::to_string(group.uid) + " has the same name as colour group " +
                            std::to_string(first) + "; written as " + self;
                 });
             }

@@ -113,9 +113,9 @@ bool WrittenSelves::first(const WriterContext& context, SwatchSelfKey self, std:
     const auto [at, fresh] = firsts_.try_emplace(Key{self.base, std::string(self.text)}, uid);
     if (fresh) return true;
     const std::uint32_t first = at->second;
-    push_writer_warning(context, "Self written already", [&] {
+    push_writer_warning(context, "swatch name taken", [&] {
         std::string text(kind_);
-        text.append(" ").append(std::to_string(uid)).append(" has the Self of ").append(kind_);
+        text.append(" ").append(std::to_string(uid)).append(" has the same name as ").append(kind_);
         text.append(" ").append(std::to_string(first)).append("; left out");
         return text;
     });
