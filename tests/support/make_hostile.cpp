@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "hostile_chain_fixtures.hpp"
 #include "hostile_copy_fixtures.hpp"
@@ -25,9 +26,11 @@ void write(const std::string& path, const quib::fixture::ByteVec& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_hostile FOLDER\n");
-        return 2;
+    // An option is no folder: "--help" would otherwise fill ./--help.
+    const bool help = argc == 2 && std::string_view(argv[1]) == "--help";
+    if (argc != 2 || argv[1][0] == '-') {
+        std::fprintf(help ? stdout : stderr, "usage: make_hostile FOLDER\n");
+        return help ? 0 : 2;
     }
     const std::string folder = argv[1];
     using namespace quib::fixture::hostile;
