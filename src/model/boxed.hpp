@@ -5,7 +5,6 @@
 // a copy copies the value.
 #pragma once
 
-#include <concepts>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -37,13 +36,6 @@ public:
         return *this;
     }
 
-    template <class... Args>
-    T& emplace(Args&&... args) {
-        value_ = std::make_unique<T>(std::forward<Args>(args)...);
-        return *value_;
-    }
-    void reset() { value_.reset(); }
-
     bool has_value() const { return value_ != nullptr; }
     explicit operator bool() const { return has_value(); }
     T& operator*() { return *value_; }
@@ -51,16 +43,6 @@ public:
     T* operator->() { return value_.get(); }
     const T* operator->() const { return value_.get(); }
     const T* get() const { return value_.get(); }
-    // The value, or none: for code that takes an optional.
-    std::optional<T> to_optional() const { return value_ ? std::optional<T>(*value_) : std::nullopt; }
-
-    friend bool operator==(const Boxed& a, const Boxed& b)
-        requires std::equality_comparable<T>
-    {
-        if (!a.value_ || !b.value_) return !a.value_ && !b.value_;
-        return *a.value_ == *b.value_;
-    }
-    friend bool operator==(const Boxed& a, std::nullopt_t) { return !a.value_; }
 
 private:
     std::unique_ptr<T> value_;
