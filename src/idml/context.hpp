@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "idml/names.hpp"
+#include "idml/selves.hpp"
 #include "idml/archive/ceiling.hpp"
 #include "idml/spreads/pages.hpp"
 #include "idml/values/values.hpp"
@@ -116,6 +117,8 @@ struct WriterContext {
     // What uses of resources' names (swatches, fonts, languages, ...) may
     // still repeat; the resources left out are refused from the start.
     mutable NameUseBudget name_uses{warnings};
+    // Every Self the package writes, claimed before its element is written.
+    mutable SelfRegistry selves{warnings};
     mutable ValuesCache values_cache;
     PageSections page_sections;
     // Each list of column positions as written, by its identity: pages share

@@ -8,10 +8,12 @@
 #include <utility>
 #include <vector>
 
+#include "idml/attribute_text.hpp"
+
 namespace quib {
 
 // One (name, value) attribute; order is kept and a name may occur twice.
-using ElementAttribute = std::pair<std::string, std::string>;
+using ElementAttribute = std::pair<std::string, AttributeText>;
 using ElementAttributes = std::vector<ElementAttribute>;
 
 // Copies are deep.
@@ -25,7 +27,7 @@ struct Element {
     // The value of the first attribute of that name.
     const std::string* attribute(std::string_view attribute_name) const {
         for (const auto& [key, value] : attributes) {
-            if (key == attribute_name) return &value;
+            if (key == attribute_name) return &value.str();
         }
         return nullptr;
     }

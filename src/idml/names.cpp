@@ -21,6 +21,10 @@ void append_escaped_name(std::string& out, std::string_view name) {
     out.append(name.data() + run, name.size() - run);
 }
 
+std::string text_variable_self_id(std::string_view name) {
+    return "dTextVariablen" + encode_control_chars_as_aid(name);
+}
+
 std::string escape_name(std::string_view name) {
     std::string out;
     out.reserve(name.size());

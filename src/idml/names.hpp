@@ -21,6 +21,10 @@ namespace quib {
 std::string escape_name(std::string_view name);
 void append_escaped_name(std::string& out, std::string_view name);
 
+// "dTextVariablen" and the name with its control characters as "<?AID 00xx?>":
+// the Self of the text variable, which its instances name.
+std::string text_variable_self_id(std::string_view name);
+
 // "$ID/" and the text with U+0008, TAB, LINE FEED, EM SPACE and EM DASH as
 // "^y", "^t", "^n", "^m" and "^_".
 std::string caret_encode_with_id_prefix(std::string_view text);

@@ -8,6 +8,7 @@
 #include "idml/utf8.hpp"
 #include "process_memory.hpp"
 #include "text.hpp"
+#include "warnings.hpp"
 
 namespace quib {
 namespace {
@@ -188,8 +189,9 @@ XmlWriter::XmlWriter() {
     output_.push_back('\n');
 }
 
-XmlWriter::XmlWriter(PackageMeter& meter) : XmlWriter() {
+XmlWriter::XmlWriter(PackageMeter& meter, WarningList& warnings) : XmlWriter() {
     meter_ = &meter;
+    warnings_ = &warnings;
     room_ = static_cast<std::size_t>(std::min<std::uint64_t>(meter.room(), SIZE_MAX));
     next_check_ = std::min(room_, kLargeOutput);
     check_room();
@@ -269,6 +271,35 @@ void XmlWriter::start_element(std::string_view name) {
 }
 
 void XmlWriter::set_attribute(std::string_view name, std::string_view value) {
+    if (!takes_plain_text(name)) [[unlikely]] {
+        refuse_value(name, value);
+        return;
+    }
+    put_attribute(name, value);
+}
+
+void XmlWriter::set_attribute(std::string_view name, const AttributeText& value) {
+    if (value.source() == AttributeText::Source::plain && !takes_plain_text(name)) [[unlikely]] {
+        refuse_value(name, value);
+        return;
+    }
+    put_attribute(name, value);
+}
+
+void XmlWriter::refuse_value(std::string_view name, std::string_view value) {
+    ++values_refused_;
+    if (!warnings_) return;
+    const std::string_view element =
+        open_starts_.empty() ? std::string_view() : std::string_view(open_names_).substr(open_starts_.back());
+    warnings_->push_of_kind("value not made by its helper", [&] {
+        std::string text(element);
+        text.append(" ").append(name).append(" \"").append(value.substr(0, 40)).append("\" was not ");
+        text.append(name == "Self" ? "claimed" : "made by a reference helper").append("; left out");
+        return text;
+    });
+}
+
+void XmlWriter::put_attribute(std::string_view name, std::string_view value) {
     const std::uint64_t key = name_key(name);
     if (const std::size_t i = find_pending(name, key); i != pending_.size()) {
         Pending& same = pending_[i];
@@ -293,7 +324,11 @@ void XmlWriter::set_attribute(std::string_view name, std::string_view value) {
 void XmlWriter::set_list_attribute(std::string_view name, std::size_t count,
                                    const std::function<void(std::size_t, std::string&)>& item) {
     remove_attribute(name);
-    set_attribute(name, "");
+    if (!takes_plain_text(name)) {
+        refuse_value(name, "");
+        return;
+    }
+    put_attribute(name, "");
     // The value is the last bytes before the closing quote: items go there.
     Pending& list = pending_.back();
     pending_text_.pop_back();
@@ -415,7 +450,7 @@ std::string XmlWriter::finish_xml() {
     return std::move(output_);
 }
 
-void write_element_tree(XmlWriter& writer, const Element& root) {
+void write_element_tree(XmlWriter& writer, const Element& root, const AttributeText* self) {
     struct Frame {
         const Element* element;
         std::size_t next_child;
@@ -426,7 +461,11 @@ void write_element_tree(XmlWriter& writer, const Element& root) {
         if (element.text) writer.write_text(*element.text);
     };
     std::vector<Frame> stack;
-    open(root);
+    writer.start_element(root.name);
+    for (const auto& [name, value] : root.attributes) {
+        writer.set_attribute(name, self && name == "Self" ? *self : value);
+    }
+    if (root.text) writer.write_text(*root.text);
     stack.push_back({&root, 0});
     while (!stack.empty()) {
         Frame& top = stack.back();

@@ -4,6 +4,8 @@
 // of a valid character is written as U+FFFD, so a part is always well-formed.
 // A writer of a package part counts against the package's ceiling: once the
 // part would pass it, the meter ends the rendering from inside the writer.
+// A Self is taken only as the Self registry's claim (idml/selves.hpp): plain
+// text in a Self is left out, each time with a warning.
 #pragma once
 
 #include <array>
@@ -16,10 +18,13 @@
 #include <utility>
 #include <vector>
 
+#include "idml/attribute_text.hpp"
 #include "idml/element.hpp"
 #include "idml/archive/ceiling.hpp"
 
 namespace quib {
+
+class WarningList;
 
 inline constexpr std::string_view kXmlDeclaration =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>";
@@ -37,13 +42,20 @@ public:
     // The same, for a part of the package that `meter` counts: the part may
     // hold what the meter has room for. The element, text or list item
     // whose bytes pass that room ends the rendering (PackageMeter::pass).
-    explicit XmlWriter(PackageMeter& meter);
+    // Each value it leaves out is a warning in `warnings`.
+    XmlWriter(PackageMeter& meter, WarningList& warnings);
 
     void start_element(std::string_view name);
     // Sets an attribute of the open start tag; a name already pending keeps its
     // position and takes the new value. Without an open start tag the value
     // waits and is discarded by the next start_element.
     void set_attribute(std::string_view name, std::string_view value);
+    void set_attribute(std::string_view name, const std::string& value) {
+        set_attribute(name, std::string_view(value));
+    }
+    void set_attribute(std::string_view name, const char* value) { set_attribute(name, std::string_view(value)); }
+    // The same for a value that may be a claimed Self.
+    void set_attribute(std::string_view name, const AttributeText& value);
     // An attribute whose value is a list of `count` items separated by
     // spaces, item(i, text) putting the i-th into an empty text; each is
     // escaped as it comes, and a list that alone would pass the room ends
@@ -83,6 +95,9 @@ public:
     // Closes every open element and gives the part; the writer is used up.
     std::string finish_xml();
 
+    // The values left out so far for where they were made.
+    std::uint64_t values_refused() const { return values_refused_; }
+
 private:
     // Where a pending attribute's name and escaped value lie in pending_text_,
     // and a hash of the name that rules out most unequal names at once.
@@ -111,6 +126,14 @@ private:
     // The index of the pending attribute of that name, or pending_.size().
     std::size_t find_pending(std::string_view name, std::uint64_t key) const;
     void clear_pending();
+    // Sets the pending attribute, the value as it stands.
+    void put_attribute(std::string_view name, std::string_view value);
+    // Whether plain text may stand in the attribute: never in a Self.
+    static bool takes_plain_text(std::string_view name) {
+        return !(name.size() == 4 && name[0] == 'S' && name == "Self");
+    }
+    // Counts a value left out for where it was made, with a warning.
+    void refuse_value(std::string_view name, std::string_view value);
 
     std::string output_;
     // The names of the open elements, one after another, and where each begins:
@@ -129,6 +152,8 @@ private:
     bool start_tag_open_ = false;
     bool text_written_ = false;
     PackageMeter* meter_ = nullptr;
+    WarningList* warnings_ = nullptr;
+    std::uint64_t values_refused_ = 0;
     std::size_t room_ = SIZE_MAX;
     // The size at which check_room looks again: the room, or sooner where a
     // large buffer is about to grow.
@@ -136,8 +161,9 @@ private:
 };
 
 // Writes the element, its attributes, its text, then its children; iterative,
-// so the depth of the tree does not matter.
-void write_element_tree(XmlWriter& writer, const Element& element);
+// so the depth of the tree does not matter. `self`, when given, is the
+// element's Self in place of the one the tree holds.
+void write_element_tree(XmlWriter& writer, const Element& element, const AttributeText* self = nullptr);
 
 // Opens "idPkg:{name}" with the packaging namespace and DOMVersion.
 void start_package_root(XmlWriter& writer, std::string_view name, std::string_view dom_version);

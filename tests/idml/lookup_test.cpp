@@ -231,8 +231,9 @@ TEST(TopicSelfIdsTest, RepeatedPathBytesPastTheBudgetAreLeftOutAsTheIndexWriterD
     EXPECT_EQ(warnings.lines()[0],
               "topic of index 2: names built from paths repeat more than 4194304 bytes; left out");
     EXPECT_EQ(warnings.lines()[100], std::to_string(5000 - kept - 100) + " more like the last left out");
+    const WriterContext context(document, "doc");
     XmlWriter writer;
-    write_index(writer, *document.index, ids);
+    write_index(context, writer, *document.index);
     const std::string xml = writer.finish_xml();
     std::size_t topics = 0;
     for (std::size_t at = xml.find("<Topic "); at != std::string::npos; at = xml.find("<Topic ", at + 1)) ++topics;

@@ -34,19 +34,8 @@ struct AllowedLine {
 constexpr AllowedLine kUidFormattings[] = {
     {"names.cpp", "out.append(format_object_ref(uid));", "an unnamed colour's or gradient's own Self"},
     {"names.cpp", "return format_object_ref(uid);", "an external page destination's own Self"},
-    {"stories/story_part.cpp", "const std::string owner = format_object_ref(story.uid);",
-     "the story's Self, the prefix of its children's"},
-    {"stories/story_part.cpp", "format_object_ref(story->uid), true);", "the XML story's Self, likewise"},
-    {"media/media_item.cpp", "const std::string self = format_object_ref(media.uid);", "the element's Self"},
-    {"designmap/cross_references.cpp", "const std::string self = format_object_ref(uid);", "the element's Self"},
-    {"designmap/groups.cpp", "std::string self = format_object_ref(group.uid);", "a colour group's own Self"},
-    {"designmap/groups.cpp", "const std::string self = format_object_ref(article.uid);", "the element's Self"},
+    {"designmap/groups.cpp", "format_object_ref(group.uid);", "a warning's text: the Self the group takes instead"},
     {"styles/transparency.cpp", "format_object_ref(style.uid));", "the style's Self, the prefix of its settings'"},
-    {"styles/text_styles.cpp", "format_object_ref(style.uid) + \"StyleExportTagMapn\"", "a child's Self"},
-    {"styles/groups.cpp", "return format_object_ref(root->uid);", "a root style group's own Self"},
-    {"spreads/spread_writer.cpp", "write_timing_settings(context, writer, format_object_ref(spread.uid)",
-     "the spread's Self, the prefix of its timing lists'"},
-    {"spreads/item_writer.cpp", "const std::string self = format_object_ref(item.uid);", "the element's Self"},
     {"swatches/graphic.cpp", "format_object_ref(group.uid) + \"ColorGroupSwatch\"", "a child's Self"},
     {"swatches/gradients.cpp", "format_object_ref(gradient.uid) + \"GradientStop\"", "a child's Self"},
     {"swatches/shades.cpp", "return \"PastedSmoothShade/\" + format_object_ref(uid);", "a shade's own Self"},
@@ -66,14 +55,10 @@ constexpr AllowedLine kSwatchNamings[] = {
     {"swatches/inks.cpp", "written.reserve(document.self_ids.size());", "what the part writes"},
     {"swatches/inks.cpp", "for (const auto& [uid, self] : document.self_ids) written.insert(uid);",
      "what the part writes"},
-    {"swatches/inks.cpp", "const std::string self = mixed_ink_self_id(mixed.name, mixed.group);", "the element's Self"},
     {"swatches/inks.cpp", "it->second = {spaces_escaped(color_self_id(colour.name, colour.uid)),",
      "a mixed ink's spot colours: written for it, and without them the mixed ink is not"},
-    {"swatches/colours.cpp", "const std::string self = color_self_id(colour.name, colour.uid);", "the element's Self"},
     {"swatches/colours.cpp", "scope.used_swatches.contains(color_self_id(colour.name, colour.uid));",
      "whether the colour is written"},
-    {"swatches/gradients.cpp", "const std::string self = gradient_self_id(gradient.name, gradient.uid);",
-     "the element's Self"},
     {"swatches/gradients.cpp", "scope.used_swatches.contains(gradient_self_id(gradient.name, gradient.uid));",
      "whether the gradient is written"},
     {"attrs/convert.cpp", "return plain(\"object\", custom_stroke_style_self_id(style.name, style.dashed));",
@@ -111,7 +96,7 @@ struct Scan {
 
 // Every line of src/idml (but the helpers' and the `skipped` files') with
 // one of `calls`; a line whose every call is the value of a "Self"
-// attribute is the element's own Self.
+// attribute, or a Self claimed in the registry, is the element's own Self.
 Scan scan_sources(std::span<const std::string_view> calls, std::span<const AllowedLine> allowed,
                   std::span<const std::string_view> skipped = {}) {
     const fs::path root = fs::path(QUIB_SOURCE_DIR) / "src" / "idml";
@@ -133,7 +118,7 @@ Scan scan_sources(std::span<const std::string_view> calls, std::span<const Allow
             std::size_t uses = 0, selfs = 0;
             for (const std::string_view call : calls) {
                 uses += uses_in(line, call);
-                selfs += uses_in(line, "\"Self\", " + std::string(call));
+                selfs += uses_in(line, "\"Self\", " + std::string(call)) + uses_in(line, "claim(" + std::string(call));
             }
             if (uses == 0) continue;
             ++scan.lines;

@@ -41,14 +41,16 @@ inline XmlAttributes start_tag_attributes(std::string_view xml, std::string_view
 }
 
 // The value of an attribute, or "(absent)".
-inline std::string attribute_value(const XmlAttributes& attributes, std::string_view name) {
+template <class Value>
+std::string attribute_value(const std::vector<std::pair<std::string, Value>>& attributes, std::string_view name) {
     for (const auto& [n, v] : attributes) {
         if (n == name) return v;
     }
     return "(absent)";
 }
 
-inline std::vector<std::string> attribute_names(const XmlAttributes& attributes) {
+template <class Value>
+std::vector<std::string> attribute_names(const std::vector<std::pair<std::string, Value>>& attributes) {
     std::vector<std::string> names;
     for (const auto& [name, value] : attributes) names.push_back(name);
     return names;

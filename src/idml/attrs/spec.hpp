@@ -9,6 +9,8 @@
 #include <string_view>
 #include <utility>
 
+#include "idml/attribute_text.hpp"
+
 namespace quib {
 
 // How one model value becomes IDML text. The numbers are stable: the audit and the tables
@@ -132,6 +134,6 @@ struct PairedOriginRow {
 };
 
 // The (IDML name, value text) pair a table yields; callers set them in order.
-using AttributePair = std::pair<std::string, std::string>;
+using AttributePair = std::pair<std::string, AttributeText>;
 
 }  // namespace quib

@@ -25,9 +25,12 @@ std::optional<std::string_view> block_type_name(std::uint32_t kind) {
 
 void write_cross_reference_formats(const WriterContext& context, XmlWriter& writer) {
     for (const auto& [uid, format] : context.document.cross_reference_formats) {
-        const std::string self = format_object_ref(uid);
+        const AttributeText* claimed =
+            context.selves.claim(format_object_ref(uid), {kSelfTaken, "cross-reference format", uid});
+        if (!claimed) continue;
+        const std::string& self = claimed->str();
         writer.start_element("CrossReferenceFormat");
-        writer.set_attribute("Self", self);
+        writer.set_attribute("Self", *claimed);
         writer.set_attribute("Name", format.name);
         if (format.character_style_uid == 0) writer.set_attribute("AppliedCharacterStyle", "n");
         // Positions count every block, written or not.
@@ -35,8 +38,12 @@ void write_cross_reference_formats(const WriterContext& context, XmlWriter& writ
             const BuildingBlock& block = format.building_blocks[n];
             const auto type = block_type_name(block.block_type);
             if (!type) continue;
+            const AttributeText* block_self =
+                context.selves.claim(self + "BuildingBlock" + std::to_string(n),
+                                     {kSelfTaken, "building block", static_cast<std::uint32_t>(n), "cross-reference format", uid});
+            if (!block_self) continue;
             writer.start_element("BuildingBlock");
-            writer.set_attribute("Self", self + "BuildingBlock" + std::to_string(n));
+            writer.set_attribute("Self", *block_self);
             writer.set_attribute("BlockType", *type);
             if (block.plain) writer.set_attribute("AppliedCharacterStyle", "n");
             writer.set_attribute("CustomText", block.custom_text_builtin

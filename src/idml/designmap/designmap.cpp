@@ -32,7 +32,9 @@ void set_document_attributes(const WriterContext& context, XmlWriter& writer,
     const Document& document = context.document;
     writer.set_attribute("xmlns:idPkg", kPackagingNamespace);
     writer.set_attribute("DOMVersion", context.dom_version);
-    writer.set_attribute("Self", "d");
+    if (const AttributeText* self = context.selves.claim("d", {kSelfTaken, "document", 0})) {
+        writer.set_attribute("Self", *self);
+    }
     writer.set_attribute("StoryList", story_list(context));
     if (document.version_major >= 13) writer.set_attribute("Name", document_name);
     writer.set_attribute("ZeroPoint", "0 0");
@@ -88,7 +90,7 @@ std::string write_designmap(const WriterContext& context, std::string_view docum
     const Document& document = context.document;
     const DomVersion dom = parse_dom_version(context.dom_version);
 
-    XmlWriter writer(context.meter);
+    XmlWriter writer(context.meter, context.warnings);
     writer.write_processing_instruction(
         "aid style=\"50\" type=\"document\" readerVersion=\"6.0\" featureSet=\"257\" product=\"" +
         context.dom_version + "\" ");
@@ -121,7 +123,7 @@ std::string write_designmap(const WriterContext& context, std::string_view docum
     write_sections(context, writer);
     write_document_users(context, writer);
     write_cross_reference_formats(context, writer);
-    if (document.index) write_index(writer, *document.index, context.topic_self_ids);
+    if (document.index) write_index(context, writer, *document.index);
     write_part_reference(writer, "idPkg:BackingStory", kBackingStoryPath);
     for (const Story& story : document.stories) {
         write_part_reference(writer, "idPkg:Story", story_part_path(story.uid));

@@ -38,24 +38,26 @@ void write_colour_groups(const WriterContext& context, XmlWriter& writer) {
     const bool named = parse_dom_version(context.dom_version) >= DomVersion{11, 3};
     // A package holds each Self once. Nothing names a group by its Self, so
     // a group named like an earlier one keeps its entries under its UID.
-    std::unordered_map<std::string, std::uint32_t> named_groups;
     for (std::size_t i = 0; i < document.colour_groups.size(); ++i) {
         const ColourGroup& group = document.colour_groups[i];
-        std::string self = format_object_ref(group.uid);
+        const SelfOwner owner{kSelfTaken, "colour group", group.uid};
+        const AttributeText* self = nullptr;
         if (named) {
             std::string by_name = "ColorGroup/" + escape_name(group.name);
-            if (const auto [at, fresh] = named_groups.try_emplace(by_name, group.uid); fresh) {
-                self = std::move(by_name);
-            } else {
-                const std::uint32_t first = at->second;
+            self = context.selves.claim_quietly(by_name, owner);
+            if (!self) {
+                const SelfOwner* first = context.selves.holder(by_name);
                 push_writer_list_warning(context, "colour group named again", [&] {
-                    return "colour group " + std::to_string(group.uid) + " has the same name as colour group " +
-                           std::to_string(first) + "; written as " + self;
+                    return "colour group " + std::to_string(group.uid) + " has the same name as " +
+                           std::string(first->what) + " " + std::to_string(first->uid.value_or(0)) + "; written as " +
+                           format_object_ref(group.uid);
                 });
             }
         }
+        if (!self) self = context.selves.claim(format_object_ref(group.uid), owner);
+        if (!self) continue;
         writer.start_element("ColorGroup");
-        writer.set_attribute("Self", self);
+        writer.set_attribute("Self", *self);
         writer.set_attribute("Name", group.name);
         writer.set_attribute("IsRootColorGroup", boolean_text(i == 0));
         // Positions count every member, written or not. A repeat keeps its first
@@ -72,10 +74,14 @@ void write_colour_groups(const WriterContext& context, XmlWriter& writer) {
             const SwatchSelfId* swatch = swatch_reference(
                 context, group.swatches[k], {"colour group swatch not written", "colour group", group.uid, "swatch"});
             if (!swatch) continue;
-            writer.write_empty_element(
-                "ColorGroupSwatch",
-                {{"Self", format_object_ref(group.uid) + "ColorGroupSwatch" + hex(k)},
-                 {"SwatchItemRef", swatch->text()}});
+            const AttributeText* member =
+                context.selves.claim(format_object_ref(group.uid) + "ColorGroupSwatch" + hex(k),
+                                     {kSelfTaken, "swatch", static_cast<std::uint32_t>(k), "colour group", group.uid});
+            if (!member) continue;
+            writer.start_element("ColorGroupSwatch");
+            writer.set_attribute("Self", *member);
+            writer.set_attribute("SwatchItemRef", swatch->text());
+            writer.end_element();
         }
         writer.end_element();
     }
@@ -93,8 +99,11 @@ void write_bullets(const WriterContext& context, XmlWriter& writer) {
             if (family == document.font_families.end()) continue;
             font = make_font_name_value(document, *family->second);
         }
+        const AttributeText* self =
+            context.selves.claim("dABullet" + hex(n), {kSelfTaken, "bullet", static_cast<std::uint32_t>(n)});
+        if (!self) continue;
         writer.start_element("ABullet");
-        writer.set_attribute("Self", "dABullet" + hex(n));
+        writer.set_attribute("Self", *self);
         writer.set_attribute("CharacterType", *type);
         writer.set_attribute("CharacterValue", std::to_string(bullet.character_value));
         write_properties(writer,
@@ -109,8 +118,12 @@ void write_sort_options(const WriterContext& context, XmlWriter& writer) {
     const std::vector<IndexSortOption>& options = context.document.index_sort_options;
     for (std::size_t n = 0; n < options.size(); ++n) {
         const IndexSortOption& option = options[n];
+        const AttributeText* self =
+            context.selves.claim("dIndexingSortOptionn" + option.name,
+                                 {"sort option name taken", "index sort option", static_cast<std::uint32_t>(n)});
+        if (!self) continue;
         writer.start_element("IndexingSortOption");
-        writer.set_attribute("Self", "dIndexingSortOptionn" + option.name);
+        writer.set_attribute("Self", *self);
         writer.set_attribute("Name", "$ID/" + option.name);
         writer.set_attribute("Include", boolean_text(option.include));
         writer.set_attribute("Priority", std::to_string(n));
@@ -139,7 +152,9 @@ void write_assignments(const WriterContext& context, XmlWriter& writer) {
                                            ? std::string(kUnassignedInCopyKey)
                                            : *document.first_assignment_name});
         }
-        attributes.insert(attributes.begin(), {"Self", format_object_ref(uid)});
+        const AttributeText* self = context.selves.claim(format_object_ref(uid), {kSelfTaken, "assignment", uid});
+        if (!self) continue;
+        attributes.insert(attributes.begin(), {"Self", *self});
         write_element_tree(writer, assignment);
     }
 }
@@ -149,9 +164,12 @@ void write_articles(const WriterContext& context, XmlWriter& writer) {
     if (document.articles.empty()) return;
     for (const Article& article : document.articles) {
         const ReferenceSite site{"article member not written", "article", article.uid, "member"};
-        const std::string self = format_object_ref(article.uid);
+        const AttributeText* claimed =
+            context.selves.claim(format_object_ref(article.uid), {kSelfTaken, "article", article.uid});
+        if (!claimed) continue;
+        const std::string& self = claimed->str();
         writer.start_element("Article");
-        writer.set_attribute("Self", self);
+        writer.set_attribute("Self", *claimed);
         writer.set_attribute("Name", article.name);
         writer.set_attribute("ArticleExportStatus", "true");
         std::size_t j = 0;
@@ -164,9 +182,14 @@ void write_articles(const WriterContext& context, XmlWriter& writer) {
             }
             std::optional<std::string> item = object_reference(context, Target::page_item, member, site);
             if (!item) continue;
-            writer.write_empty_element("ArticleMember",
-                                       {{"Self", self + "ArticleMember" + std::to_string(j++)},
-                                        {"ItemRef", std::move(*item)}});
+            const std::uint32_t place = static_cast<std::uint32_t>(j++);
+            const AttributeText* member_self = context.selves.claim(
+                self + "ArticleMember" + std::to_string(place), {kSelfTaken, "member", place, "article", article.uid});
+            if (!member_self) continue;
+            writer.start_element("ArticleMember");
+            writer.set_attribute("Self", *member_self);
+            writer.set_attribute("ItemRef", *item);
+            writer.end_element();
         }
         writer.end_element();
     }

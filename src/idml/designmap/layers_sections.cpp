@@ -75,8 +75,10 @@ void write_layers(const WriterContext& context, XmlWriter& writer) {
     const auto defaults = cached_element_defaults(context.element_defaults, "Layer");
     for (const Layer& layer : context.document.layers) {
         if (layer.first_in_list) continue;
+        const AttributeText* self = context.selves.claim(format_object_ref(layer.uid), {kSelfTaken, "layer", layer.uid});
+        if (!self) continue;
         writer.start_element("Layer");
-        writer.set_attribute("Self", format_object_ref(layer.uid));
+        writer.set_attribute("Self", *self);
         writer.set_attribute("Name", layer.name);
         writer.set_attribute("Visible", boolean_text(layer.visible));
         writer.set_attribute("Locked", boolean_text(layer.locked));
@@ -117,8 +119,11 @@ void write_section_elements(const WriterContext& context, XmlWriter& writer,
         const SectionPageRange& range = ranges[n];
         if (!range.section) continue;
         const Section& section = *range.section;
+        const AttributeText* self =
+            context.selves.claim(format_object_ref(section.uid), {kSelfTaken, "section", section.uid});
+        if (!self) continue;
         writer.start_element("Section");
-        writer.set_attribute("Self", format_object_ref(section.uid));
+        writer.set_attribute("Self", *self);
         writer.set_attribute("Length", std::to_string(range.length));
         writer.set_attribute("Name", section.section_prefix);
         writer.set_attribute("ContinueNumbering", boolean_text(section.continue_numbering));
@@ -167,9 +172,13 @@ void write_document_users(const WriterContext& context, XmlWriter& writer) {
     const Document& document = context.document;
     const UiLanguage language = guess_language_from_black_swatch(document.xmp_black_swatch_name);
     for (std::size_t n = 0; n < document.users.size(); ++n) {
-        writer.write_empty_element("DocumentUser",
-                                   {{"Self", document_user_self_id(n)},
-                                    {"UserName", written_user_name(document.users[n], language)}});
+        const AttributeText* self = context.selves.claim(document_user_self_id(n),
+                                                         {kSelfTaken, "document user", static_cast<std::uint32_t>(n)});
+        if (!self) continue;
+        writer.start_element("DocumentUser");
+        writer.set_attribute("Self", *self);
+        writer.set_attribute("UserName", written_user_name(document.users[n], language));
+        writer.end_element();
     }
 }
 

@@ -39,11 +39,16 @@ void write_group(const WriterContext& context, XmlWriter& writer, std::string_vi
                 });
                 continue;
         }
-        const std::string self = std::string(parent_self) + std::string(group) + std::to_string(i);
-        writer.write_empty_element(group, {{"Self", self},
-                                           {"SourceStyleName", source},
-                                           {"DestinationStyleName", destination},
-                                           {"MappingRuleType", rule}});
+        const AttributeText* self =
+            context.selves.claim(std::string(parent_self) + std::string(group) + std::to_string(i),
+                                 {kSelfTaken, "style mapping", static_cast<std::uint32_t>(i)});
+        if (!self) continue;
+        writer.start_element(group);
+        writer.set_attribute("Self", *self);
+        writer.set_attribute("SourceStyleName", source);
+        writer.set_attribute("DestinationStyleName", destination);
+        writer.set_attribute("MappingRuleType", rule);
+        writer.end_element();
     }
 }
 

@@ -20,10 +20,15 @@ std::string display_name(std::string_view name, bool builtin) {
     return builtin ? "$ID/" + std::string(name) : std::string(name);
 }
 
-void write_table(XmlWriter& writer, const CjkTable& table, std::string_view element) {
+void write_table(const WriterContext& context, XmlWriter& writer, const CjkTable& table,
+                 std::string_view element) {
     const std::string name = display_name(table.name, table.builtin);
+    const AttributeText* self =
+        context.selves.claim(std::string(element) + "/" + escape_name(name),
+                             {"composition table name taken", "composition table", table.uid});
+    if (!self) return;
     writer.start_element(element);
-    writer.set_attribute("Self", std::string(element) + "/" + escape_name(name));
+    writer.set_attribute("Self", *self);
     writer.set_attribute("Name", name);
     if (table.kinsoku) {
         writer.set_attribute("CantBeginLineChars", table.kinsoku->cant_begin_line_chars);
@@ -51,10 +56,10 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 8> kIndexHea
 void write_composition_tables(const WriterContext& context, XmlWriter& writer) {
     const std::vector<CjkTable>& tables = context.document.cjk_tables;
     for (const CjkTable& table : tables) {
-        if (!table.is_mojikumi) write_table(writer, table, "KinsokuTable");
+        if (!table.is_mojikumi) write_table(context, writer, table, "KinsokuTable");
     }
     for (const CjkTable& table : tables) {
-        if (table.is_mojikumi) write_table(writer, table, "MojikumiTable");
+        if (table.is_mojikumi) write_table(context, writer, table, "MojikumiTable");
     }
 }
 
@@ -95,16 +100,20 @@ std::optional<std::string_view> index_header_set_name(std::string_view option_na
 // The default values of paragraphs name the default list: when the document
 // has none of that name, it is written first, as a new document holds it.
 // Only a document that has lists, none of them the default, is warned of it.
+// A list named like an earlier one is left out: its name names the first.
 void write_numbering_lists(const WriterContext& context, XmlWriter& writer) {
     constexpr std::string_view kDefaultList = "$ID/[Default]";
     const std::vector<NumberingList>& lists = context.document.numbering_lists;
     const auto write_list = [&](const NumberingList& list) {
-        writer.write_empty_element(
-            "NumberingList",
-            {{"Self", "NumberingList/" + escape_name(list.name)},
-             {"Name", list.name},
-             {"ContinueNumbersAcrossStories", boolean_text(list.continue_across_stories)},
-             {"ContinueNumbersAcrossDocuments", boolean_text(list.continue_across_documents)}});
+        const AttributeText* self = context.selves.claim(
+            "NumberingList/" + escape_name(list.name), {"numbering list name taken", "numbering list", list.uid});
+        if (!self) return;
+        writer.start_element("NumberingList");
+        writer.set_attribute("Self", *self);
+        writer.set_attribute("Name", list.name);
+        writer.set_attribute("ContinueNumbersAcrossStories", boolean_text(list.continue_across_stories));
+        writer.set_attribute("ContinueNumbersAcrossDocuments", boolean_text(list.continue_across_documents));
+        writer.end_element();
     };
     if (std::ranges::none_of(lists, [&](const NumberingList& list) { return list.name == kDefaultList; })) {
         if (!lists.empty()) {
@@ -132,8 +141,11 @@ void write_named_grids(const WriterContext& context, XmlWriter& writer) {
         }
     }
     for (const NamedGrid& grid : document.named_grids) {
+        const AttributeText* self =
+            context.selves.claim(named_grid_self_id(grid), {"named grid name taken", "named grid", grid.uid});
+        if (!self) continue;
         writer.start_element("NamedGrid");
-        writer.set_attribute("Self", named_grid_self_id(grid));
+        writer.set_attribute("Self", *self);
         writer.set_attribute("Name", display_name(grid.name, grid.name_builtin));
         const GridData* data = grid.grid_data ? &*grid.grid_data : layout_grid;
         if (data) write_grid_data_information(context, writer, *data);
@@ -143,8 +155,11 @@ void write_named_grids(const WriterContext& context, XmlWriter& writer) {
 
 void write_motion_presets(const WriterContext& context, XmlWriter& writer) {
     for (const MotionPreset& preset : context.document.motion_presets) {
+        const AttributeText* self =
+            context.selves.claim(format_object_ref(preset.uid), {kSelfTaken, "motion preset", preset.uid});
+        if (!self) continue;
         writer.start_element("MotionPreset");
-        writer.set_attribute("Self", format_object_ref(preset.uid));
+        writer.set_attribute("Self", *self);
         writer.set_attribute("Name", format_flagged_string(preset.name));
         writer.set_attribute("EditLocked", "false");
         writer.set_attribute("DeleteLocked", "false");

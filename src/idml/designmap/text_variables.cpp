@@ -174,10 +174,15 @@ void write_text_variables(const WriterContext& context, XmlWriter& writer) {
     // std::string compares bytes as unsigned char: UTF-8 byte order.
     std::stable_sort(variables.begin(), variables.end(),
                      [](const TextVariable* a, const TextVariable* b) { return a->name < b->name; });
+    // Of variables named alike the first in the document's order is written:
+    // the one whose name an instance's lookup finds.
     for (const TextVariable* variable : variables) {
         const std::string name = encode_control_chars_as_aid(variable->name);
+        const AttributeText* self = context.selves.claim(
+            text_variable_self_id(variable->name), {"text variable name taken", "text variable", variable->uid});
+        if (!self) continue;
         writer.start_element("TextVariable");
-        writer.set_attribute("Self", "dTextVariablen" + name);
+        writer.set_attribute("Self", *self);
         writer.set_attribute("Name", name);
         if (const auto type = variable_type_name(variable->variable_type)) {
             writer.set_attribute("VariableType", *type);

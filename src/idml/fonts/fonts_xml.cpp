@@ -52,8 +52,11 @@ struct FontsPartState {
     std::uint64_t custom_characters = 0;  // written so far in the part
 };
 
-void write_font(FontsPartState& state, const FontFamily& family, const FontReferenceName& names,
-                std::string_view self, std::string_view display, const Font& font) {
+// A font whose style name another font of the family has is left out: the
+// style name names the first.
+void write_font(FontsPartState& state, std::uint32_t family_uid, const FontFamily& family,
+                const FontReferenceName& names, std::string_view self, std::string_view display,
+                const Font& font, std::uint32_t place) {
     XmlWriter& writer = state.writer;
     std::string name(display);
     std::string suffix = names.plain;
@@ -63,8 +66,11 @@ void write_font(FontsPartState& state, const FontFamily& family, const FontRefer
         name += " " + font.style_name;
         suffix += " " + font.style_name;
     }
+    const AttributeText* font_self = state.context.selves.claim(
+        std::string(self) + "Fontn" + suffix, {"font name taken", "font", place, "font family", family_uid});
+    if (!font_self) return;
     writer.start_element("Font");
-    writer.set_attribute("Self", std::string(self) + "Fontn" + suffix);
+    writer.set_attribute("Self", *font_self);
     writer.set_attribute("FontFamily", names.plain);
     writer.set_attribute("Name", name);
     writer.set_attribute("PostScriptName",
@@ -92,15 +98,19 @@ void write_font(FontsPartState& state, const FontFamily& family, const FontRefer
 // of a family it refers to.
 void write_font_family(FontsPartState& state, std::uint32_t uid, const FontFamily& family) {
     const Document& document = state.context.document;
-    const std::string self = "di" + hex(uid);
+    const AttributeText* claimed = state.context.selves.claim("di" + hex(uid), {kSelfTaken, "font family", uid});
+    if (!claimed) return;
+    const std::string& self = claimed->str();
     const FontReferenceName names = document_font_reference_name(document, family);
     state.writer.start_element("FontFamily");
-    state.writer.set_attribute("Self", self);
+    state.writer.set_attribute("Self", *claimed);
     state.writer.set_attribute("Name", names.reference);
     const std::string_view display = document.version_major > 20
                                          ? trim_trailing_white_space(names.reference)
                                          : std::string_view(names.reference);
-    for (const Font& font : family.fonts) write_font(state, family, names, self, display, font);
+    for (std::size_t i = 0; i < family.fonts.size(); ++i) {
+        write_font(state, uid, family, names, self, display, family.fonts[i], static_cast<std::uint32_t>(i));
+    }
     state.writer.end_element();
 }
 
@@ -144,8 +154,11 @@ void write_composite_font_entry(FontsPartState& state, const CompositeFont& font
                                 const CompositeFontEntry& entry, bool first) {
     const Document& document = state.context.document;
     XmlWriter& writer = state.writer;
+    const SelfOwner owner{kSelfTaken, "entry", entry.uid, "composite font", font.uid};
+    const AttributeText* self = state.context.selves.claim(format_object_ref(entry.uid), owner);
+    if (!self) return;
     writer.start_element("CompositeFontEntry");
-    writer.set_attribute("Self", format_object_ref(entry.uid));
+    writer.set_attribute("Self", *self);
     writer.set_attribute("Name", with_id_prefix(entry.builtin, entry.name));
     writer.set_attribute("FontStyle", with_id_prefix(entry.font_style_builtin, entry.font_style));
     writer.set_attribute("RelativeSize", format_number(entry.relative_size));
@@ -173,8 +186,11 @@ void write_composite_font_entry(FontsPartState& state, const CompositeFont& font
 
 void write_composite_font(FontsPartState& state, const CompositeFont& font) {
     const std::string name = with_id_prefix(font.builtin, font.name);
+    const AttributeText* self = state.context.selves.claim(
+        "CompositeFont/" + escape_name(name), {"composite font name taken", "composite font", font.uid});
+    if (!self) return;
     state.writer.start_element("CompositeFont");
-    state.writer.set_attribute("Self", "CompositeFont/" + escape_name(name));
+    state.writer.set_attribute("Self", *self);
     state.writer.set_attribute("Name", name);
     for (std::size_t i = 0; i < font.entries.size(); ++i) {
         write_composite_font_entry(state, font, font.entries[i], i == 0);
@@ -207,7 +223,7 @@ std::string_view trim_trailing_white_space(std::string_view text) {
 
 std::string write_font_families_part(const WriterContext& context) {
     const Document& document = context.document;
-    XmlWriter writer(context.meter);
+    XmlWriter writer(context.meter, context.warnings);
     start_package_root(writer, "Fonts", context.dom_version);
     FontsPartState state{context, writer};
     state.prefix_postscript = postscript_prefix_rule(document);

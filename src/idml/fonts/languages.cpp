@@ -84,14 +84,17 @@ void set_quotes(XmlWriter& writer, const Language& language, std::string_view di
     }
 }
 
-void write_language(XmlWriter& writer, const Language& language) {
+void write_language(const WriterContext& context, XmlWriter& writer, const Language& language) {
     const bool neutral = language.name == "Neutral";
     const auto id_name = [&](std::string_view name) {
         return neutral ? std::string(kNoLanguage) : "$ID/" + std::string(name);
     };
     const std::string display = id_name(language.name);
+    const AttributeText* self = context.selves.claim("Language/" + escape_name(display),
+                                                     {"language name taken", "language", language.uid});
+    if (!self) return;
     writer.start_element("Language");
-    writer.set_attribute("Self", "Language/" + escape_name(display));
+    writer.set_attribute("Self", *self);
     writer.set_attribute("Name", display);
     set_quotes(writer, language, display);
     writer.set_attribute("PrimaryLanguageName", id_name(language.primary_name));
@@ -111,7 +114,7 @@ void write_language(XmlWriter& writer, const Language& language) {
 
 void write_language_elements(const WriterContext& context, XmlWriter& writer) {
     for (const Language* language : sorted_by_uid(context.document.languages)) {
-        write_language(writer, *language);
+        write_language(context, writer, *language);
     }
 }
 

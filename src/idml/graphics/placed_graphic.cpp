@@ -130,9 +130,9 @@ void write_vector_policies(const WriterContext& context, XmlWriter& writer,
 }
 
 void write_start_tag(const WriterContext& context, XmlWriter& writer, const PlacedGraphic& graphic,
-                     const Transform& frame) {
+                     const Transform& frame, const AttributeText& self) {
     const Document& document = context.document;
-    writer.set_attribute("Self", format_object_ref(graphic.uid));
+    writer.set_attribute("Self", self);
     if (graphic.page_number && *graphic.page_number != kNoPage) {
         writer.set_attribute("PageNumber", std::to_string(std::uint64_t{*graphic.page_number} + 1));
     }
@@ -269,7 +269,7 @@ void write_layer_options(const WriterContext& context, XmlWriter& writer,
     writer.start_element("GraphicLayerOption");
     writer.set_attribute("UpdateLinkOption", "KeepOverrides");
     if (graphic.layers &&
-        write_graphic_layers(writer, graphic.layers->entries,
+        write_graphic_layers(writer, context.selves, graphic.layers->entries,
                              format_object_ref(graphic.uid) + "GraphicLayerOption1")) {
         push_writer_warning(context, "graphic layers nested too deep", [&] {
             return "graphic " + std::to_string(graphic.uid) + ": layers nested more than " +
@@ -312,7 +312,7 @@ void write_pdf_attribute(XmlWriter& writer, const PlacedGraphic& graphic) {
     writer.end_element();
 }
 
-void write_layer_start(XmlWriter& writer, const GraphicLayer& layer, const std::string& self) {
+void write_layer_start(XmlWriter& writer, const GraphicLayer& layer, const AttributeText& self) {
     writer.start_element("GraphicLayer");
     writer.set_attribute("Self", self);
     writer.set_attribute("Name", format_flagged_string(layer.name));
@@ -331,7 +331,7 @@ void write_layer_start(XmlWriter& writer, const GraphicLayer& layer, const std::
 
 }  // namespace
 
-bool write_graphic_layers(XmlWriter& writer, const std::vector<GraphicLayer>& layers,
+bool write_graphic_layers(XmlWriter& writer, SelfRegistry& selves, const std::vector<GraphicLayer>& layers,
                           const std::string& self_prefix) {
     // Children by parent id, in stored order, built once.
     std::unordered_map<std::uint32_t, std::vector<std::size_t>> children;
@@ -374,18 +374,22 @@ bool write_graphic_layers(XmlWriter& writer, const std::vector<GraphicLayer>& la
             continue;
         }
         written[index] = true;
+        const AttributeText* self =
+            selves.claim(level.self + "i" + std::to_string(layer.id), {kSelfTaken, "graphic layer", layer.id});
+        if (!self) continue;
         path.push_back(layer.id);
-        std::string self = level.self + "i" + std::to_string(layer.id);
-        write_layer_start(writer, layer, self);
-        stack.push_back({&children_of(layer.id), 0, std::move(self)});
+        write_layer_start(writer, layer, *self);
+        stack.push_back({&children_of(layer.id), 0, self->str()});
     }
     return too_deep;
 }
 
 void write_graphic_content(const WriterContext& context, XmlWriter& writer,
                            const PlacedGraphic& graphic, const Transform& frame) {
+    const AttributeText* self = context.selves.claim(format_object_ref(graphic.uid), {kSelfTaken, "graphic", graphic.uid});
+    if (!self) return;
     writer.start_element(element_name(graphic.kind));
-    write_start_tag(context, writer, graphic, frame);
+    write_start_tag(context, writer, graphic, frame, *self);
     write_properties(writer, graphic);
     if (graphic.kind != GraphicKind::Svg) write_clipping_settings(writer, graphic);
     if (graphic.kind == GraphicKind::Image) write_image_io_preference(writer, graphic);

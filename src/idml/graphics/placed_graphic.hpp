@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "idml/selves.hpp"
 #include "model/items/page_item.hpp"
 
 namespace quib {
@@ -23,9 +24,11 @@ void write_graphic_content(const WriterContext& context, XmlWriter& writer,
                            const PlacedGraphic& graphic, const Transform& frame);
 
 // The GraphicLayer elements of the list, nested by parent id, each entry at
-// most once (where the walk first reaches it). Gives true when layers were
-// left out for nesting deeper than kMaxGraphicLayerDepth.
-bool write_graphic_layers(XmlWriter& writer, const std::vector<GraphicLayer>& layers,
+// most once (where the walk first reaches it), each Self claimed in
+// `selves`: a layer whose id a sibling has is left out with all below it.
+// Gives true when layers were left out for nesting deeper than
+// kMaxGraphicLayerDepth.
+bool write_graphic_layers(XmlWriter& writer, SelfRegistry& selves, const std::vector<GraphicLayer>& layers,
                           const std::string& self_prefix);
 
 }  // namespace quib

@@ -78,10 +78,16 @@ void write_view_bounds(XmlWriter& writer, const std::array<double, 4>& bounds) {
 
 void write_destination(const WriterContext& context, XmlWriter& writer,
                        const HyperlinkDestination& destination) {
+    if (is_story_kind(destination.kind)) return;
+    // The application writes a URL destination once per hyperlink to it.
+    const AttributeText* self = context.selves.claim(
+        self_id(destination), {"destination name taken", "hyperlink destination", destination.uid},
+        destination.kind == DestinationKind::Url ? SelfRepeats::within_kind : SelfRepeats::never);
+    if (!self) return;
     switch (destination.kind) {
         case DestinationKind::DocumentPage:
             writer.start_element("HyperlinkPageDestination");
-            writer.set_attribute("Self", self_id(destination));
+            writer.set_attribute("Self", *self);
             writer.set_attribute("Name", destination.name);
             writer.set_attribute("NameManually", "true");
             // Only a destination whose page is written is a candidate.
@@ -92,14 +98,14 @@ void write_destination(const WriterContext& context, XmlWriter& writer,
             break;
         case DestinationKind::Url:
             writer.start_element("HyperlinkURLDestination");
-            writer.set_attribute("Self", self_id(destination));
+            writer.set_attribute("Self", *self);
             writer.set_attribute("Name", destination.name);
             writer.set_attribute("DestinationURL", destination.url);
             break;
         case DestinationKind::ExternalPage: {
             const std::uint64_t page = std::uint64_t{destination.page_index} + 1;
             writer.start_element("HyperlinkExternalPageDestination");
-            writer.set_attribute("Self", self_id(destination));
+            writer.set_attribute("Self", *self);
             if (destination.view_setting == 0 && destination.document_file_name) {
                 writer.set_attribute("Name", *destination.document_file_name + " - Page " +
                                                  std::to_string(page) + " [Fixed]");
@@ -121,10 +127,12 @@ void write_destination(const WriterContext& context, XmlWriter& writer,
     writer.end_element();
 }
 
-void write_hyperlink(XmlWriter& writer, const Hyperlink& link, const std::string& source,
-                     const std::optional<std::string>& destination) {
+void write_hyperlink(const WriterContext& context, XmlWriter& writer, const Hyperlink& link,
+                     const std::string& source, const std::optional<std::string>& destination) {
+    const AttributeText* self = context.selves.claim(format_object_ref(link.uid), {kSelfTaken, "hyperlink", link.uid});
+    if (!self) return;
     writer.start_element("Hyperlink");
-    writer.set_attribute("Self", format_object_ref(link.uid));
+    writer.set_attribute("Self", *self);
     writer.set_attribute("Name", link.name);
     writer.set_attribute("Source", source);
     if (link.highlight) {
@@ -198,8 +206,11 @@ public:
             });
             return;
         }
+        const AttributeText* self =
+            context_.selves.claim(format_object_ref(bookmark.uid), {kSelfTaken, "bookmark", bookmark.uid});
+        if (!self) return;
         writer_.start_element("Bookmark");
-        writer_.set_attribute("Self", format_object_ref(bookmark.uid));
+        writer_.set_attribute("Self", *self);
         writer_.set_attribute("Name", bookmark.name);
         writer_.set_attribute("Destination", self_id(destination));
         if (depth < kMaxBookmarkDepth) {
@@ -356,11 +367,15 @@ void write_hyperlink_page_item_sources(const WriterContext& context, XmlWriter& 
                              {"hyperlink source item not written", "hyperlink page item source", source.uid,
                               "page item"});
         if (!item) continue;
-        writer.write_empty_element("HyperlinkPageItemSource",
-                                   {{"Self", format_object_ref(source.uid)},
-                                    {"Name", source.name},
-                                    {"SourcePageItem", std::move(*item)},
-                                    {"Hidden", boolean_text(source.hidden)}});
+        const AttributeText* self = context.selves.claim(format_object_ref(source.uid),
+                                                         {kSelfTaken, "hyperlink page item source", source.uid});
+        if (!self) continue;
+        writer.start_element("HyperlinkPageItemSource");
+        writer.set_attribute("Self", *self);
+        writer.set_attribute("Name", source.name);
+        writer.set_attribute("SourcePageItem", *item);
+        writer.set_attribute("Hidden", boolean_text(source.hidden));
+        writer.end_element();
         targets.sources.insert(source.uid);
     }
 }
@@ -382,7 +397,7 @@ void write_hyperlinks(const WriterContext& context, XmlWriter& writer,
             reference_in(context, targets.sources, link->source_uid,
                          {"hyperlink source not written", "hyperlink", link->uid, "source"});
         if (!source) continue;
-        write_hyperlink(writer, *link, *source, destination);
+        write_hyperlink(context, writer, *link, *source, destination);
     }
 }
 

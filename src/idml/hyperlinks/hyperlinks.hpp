@@ -56,6 +56,6 @@ void write_hyperlink_family(const WriterContext& context, XmlWriter& writer);
 
 // "Index" with the Topic tree of the topics the ids hold; topics are
 // written without recursion.
-void write_index(XmlWriter& writer, const Index& index, const TopicSelfIds& ids);
+void write_index(const WriterContext& context, XmlWriter& writer, const Index& index);
 
 }  // namespace quib

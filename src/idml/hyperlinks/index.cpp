@@ -1,4 +1,5 @@
 // The Index element with its Topic tree.
+#include "idml/context.hpp"
 #include "idml/format.hpp"
 #include "idml/hyperlinks/hyperlinks.hpp"
 #include "idml/xml_writer.hpp"
@@ -8,9 +9,12 @@ namespace quib {
 
 // The ids hold the topics written in the order of this walk, depth first:
 // a topic that is not the next of them is left out with all below it.
-void write_index(XmlWriter& writer, const Index& index, const TopicSelfIds& ids) {
+void write_index(const WriterContext& context, XmlWriter& writer, const Index& index) {
+    const TopicSelfIds& ids = context.topic_self_ids;
+    const AttributeText* self = context.selves.claim(format_object_ref(index.uid), {kSelfTaken, "index", index.uid});
+    if (!self) return;
     writer.start_element("Index");
-    writer.set_attribute("Self", format_object_ref(index.uid));
+    writer.set_attribute("Self", *self);
     std::size_t next = 0;
     struct Open {
         const std::vector<IndexTopic>* topics;
@@ -27,8 +31,27 @@ void write_index(XmlWriter& writer, const Index& index, const TopicSelfIds& ids)
         }
         const IndexTopic& topic = (*level.topics)[level.at++];
         if (next == ids.topics.size() || ids.topics[next] != &topic) continue;
+        const AttributeText* topic_self =
+            context.selves.claim(ids.ids[next++], {kSelfTaken, "topic", static_cast<std::uint32_t>(next - 1)});
+        if (!topic_self) {
+            // The ids of the topics below it follow its own, in this walk's
+            // order: passed over with it.
+            std::vector<Open> below{{&topic.topics}};
+            while (!below.empty()) {
+                Open& inner = below.back();
+                if (inner.at == inner.topics->size()) {
+                    below.pop_back();
+                    continue;
+                }
+                const IndexTopic& child = (*inner.topics)[inner.at++];
+                if (next == ids.topics.size() || ids.topics[next] != &child) continue;
+                ++next;
+                below.push_back({&child.topics});
+            }
+            continue;
+        }
         writer.start_element("Topic");
-        writer.set_attribute("Self", ids.ids[next++]);
+        writer.set_attribute("Self", *topic_self);
         writer.set_attribute("SortOrder", topic.sort_order);
         writer.set_attribute("Name", topic.name);
         open.push_back({&topic.topics});

@@ -162,7 +162,9 @@ void open_inline_source(ContentWalk& walk, const TextSpan& span) {
     } else {
         close_inline_change(walk);
     }
-    write_text_source_elements(walk.context, walk.writer, *source);
+    const AttributeText* self = claim_text_source(walk.context, *source);
+    if (self) write_text_source_elements(walk.context, walk.writer, *source, *self);
+    walk.inline_source_written = self != nullptr;
     walk.inline_source_end = span.position + span.length;
 }
 
@@ -250,8 +252,12 @@ void add_written_destination_ids(const WriterContext& context, const Story& stor
     });
 }
 
+const AttributeText* claim_text_source(const WriterContext& context, const HyperlinkTextSource& source) {
+    return context.selves.claim(format_object_ref(source.uid), {kSelfTaken, "hyperlink source", source.uid});
+}
+
 void write_text_source_elements(const WriterContext& context, XmlWriter& writer,
-                                const HyperlinkTextSource& source) {
+                                const HyperlinkTextSource& source, const AttributeText& self) {
     const std::optional<std::uint32_t> format = source.cross_reference_format_uid;
     // A cross-reference source must name its format, and only a written one.
     const std::optional<std::string> applied_format =
@@ -265,11 +271,11 @@ void write_text_source_elements(const WriterContext& context, XmlWriter& writer,
     }
     if (format_written) {
         writer.start_element("CrossReferenceSource");
-        writer.set_attribute("Self", format_object_ref(source.uid));
+        writer.set_attribute("Self", self);
         writer.set_attribute("AppliedFormat", *applied_format);
     } else {
         writer.start_element("HyperlinkTextSource");
-        writer.set_attribute("Self", format_object_ref(source.uid));
+        writer.set_attribute("Self", self);
     }
     writer.set_attribute("Name", source.name);
     writer.set_attribute("Hidden", bool_text(source.hidden));
@@ -304,6 +310,8 @@ std::vector<const TextSpan*> paragraph_level_sources_at(const WriterContext& con
 void open_paragraph_level_source(ContentWalk& walk, const TextSpan& span) {
     const HyperlinkTextSource* source = find_source(walk.context.document, span.uid);
     if (source == nullptr) return;
+    const AttributeText* self = claim_text_source(walk.context, *source);
+    if (!self) return;
     // An insertion shorter than the source at its start: a character range
     // of its own holds the deleted text there and an empty Change.
     if (const auto before = insertion_before(walk, span)) {
@@ -315,7 +323,7 @@ void open_paragraph_level_source(ContentWalk& walk, const TextSpan& span) {
         walk.character_range_open = false;
         walk.insertion_before_source = span.position;
     }
-    write_text_source_elements(walk.context, walk.writer, *source);
+    write_text_source_elements(walk.context, walk.writer, *source, *self);
     walk.paragraph_level.push_back({span.position + span.length});
 }
 
@@ -325,7 +333,7 @@ void end_inline_source_at(ContentWalk& walk, std::uint64_t position) {
     if (!walk.inline_source_steps.ends) return;
     walk.write_pending();
     close_inline_change(walk);
-    walk.writer.end_element();
+    if (walk.inline_source_written) walk.writer.end_element();
     walk.inline_source_end.reset();
     // The Change around the source goes on as the inline Change while its
     // insertion does.
@@ -348,7 +356,7 @@ void close_inline_hyperlink_source(ContentWalk& walk) {
     if (!walk.inline_source_end) return;
     walk.write_pending();
     close_inline_change(walk);
-    walk.writer.end_element();
+    if (walk.inline_source_written) walk.writer.end_element();
     walk.inline_source_end.reset();
     if (walk.change_around_source) {
         walk.writer.end_element();
@@ -361,10 +369,13 @@ bool write_page_reference_at(ContentWalk& walk, std::uint64_t position, char32_t
     if (it == walk.story.page_references.end()) return false;
     if (character == kZeroWidthNoBreakSpace && has_xml_marker(walk, position)) return false;
     const PageReferenceMarker& reference = it->second;
+    const AttributeText* self = walk.context.selves.claim(format_object_ref(reference.uid),
+                                                          {kSelfTaken, "page reference", reference.uid});
+    if (!self) return true;
     walk.prepare_element();
     XmlWriter& writer = walk.writer;
     writer.start_element("PageReference");
-    writer.set_attribute("Self", format_object_ref(reference.uid));
+    writer.set_attribute("Self", *self);
     if (reference.is_current_page) writer.set_attribute("PageReferenceType", "CurrentPage");
     // A topic not written, or whose id its references cannot repeat once
     // more, is not named.
@@ -383,9 +394,12 @@ bool write_text_destinations_at(ContentWalk& walk, std::uint64_t position) {
     XmlWriter& writer = walk.writer;
     for (const HyperlinkDestination& destination : it->second) {
         const bool is_paragraph = destination.kind == DestinationKind::Paragraph;
+        const AttributeText* self =
+            walk.context.selves.claim(destination_self_id(destination.kind, destination.name, destination.uid),
+                                      {"destination name taken", "hyperlink destination", destination.uid});
+        if (!self) continue;
         writer.start_element(is_paragraph ? "ParagraphDestination" : "HyperlinkTextDestination");
-        writer.set_attribute("Self",
-                             destination_self_id(destination.kind, destination.name, destination.uid));
+        writer.set_attribute("Self", *self);
         writer.set_attribute("Name", destination.name);
         writer.set_attribute("Hidden", bool_text(destination.hidden));
         if (destination.unique_key) {

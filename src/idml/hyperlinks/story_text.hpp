@@ -16,10 +16,14 @@ struct HyperlinkTextSource;
 struct Story;
 struct TextSpan;
 
+// The source's Self, claimed; null when the package holds it already (a
+// source spanned twice), and then nothing of it is written again.
+const AttributeText* claim_text_source(const WriterContext& context, const HyperlinkTextSource& source);
+
 // Opens HyperlinkTextSource or CrossReferenceSource with its attributes
 // and, for a TOC entry, its Properties; the caller closes it.
 void write_text_source_elements(const WriterContext& context, XmlWriter& writer,
-                                const HyperlinkTextSource& source);
+                                const HyperlinkTextSource& source, const AttributeText& self);
 
 // The paragraph-level sources (kind 1) that begin at a piece's start and
 // have a record, in list order.

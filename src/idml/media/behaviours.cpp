@@ -220,8 +220,11 @@ void write_behaviour_elements(const WriterContext& context, XmlWriter& writer, s
     }
     const UiLanguage language = guess_language_from_black_swatch(context.document.xmp_black_swatch_name);
     for (const Behaviour& behaviour : behaviours) {
+        const AttributeText* self =
+            context.selves.claim(format_object_ref(behaviour.uid), {kSelfTaken, "behaviour", behaviour.uid});
+        if (!self) continue;
         writer.start_element(behaviour_element_name(behaviour.kind.index));
-        writer.set_attribute("Self", format_object_ref(behaviour.uid));
+        writer.set_attribute("Self", *self);
         const auto property = write_kind_attributes(context, writer, behaviour);
         if (!behaviour.name.builtin) {
             writer.set_attribute("Name", behaviour.name.text);

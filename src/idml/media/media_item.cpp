@@ -69,12 +69,14 @@ void write_properties(XmlWriter& writer, const MediaItem& media) {
 void write_media_item(const WriterContext& context, XmlWriter& writer, const MediaItem& media,
                       const Transform& parent) {
     const MediaPlayback& playback = media.playback;
-    const std::string self = format_object_ref(media.uid);
+    const AttributeText* claimed = context.selves.claim(format_object_ref(media.uid), {kSelfTaken, "media", media.uid});
+    if (!claimed) return;
+    const std::string& self = claimed->str();
     std::optional<std::string> file_path;
     if (media.link) file_path = file_uri_to_path(media.link->resource_uri);
 
     writer.start_element(media.kind == MediaKind::Movie ? "Movie" : "Sound");
-    writer.set_attribute("Self", self);
+    writer.set_attribute("Self", *claimed);
     if (playback.name) writer.set_attribute("Name", *playback.name);
     writer.set_attribute("Description", playback.description);
     if (media.kind == MediaKind::Movie) {

@@ -121,10 +121,13 @@ void write_timing_settings(const WriterContext& context, XmlWriter& writer, std:
 
     writer.start_element("TimingSetting");
     for (const KeptList& list : lists) {
-        const std::string list_self =
-            std::string(owner_self) + "TimingSetting1TimingList" + std::to_string(list.number);
+        const AttributeText* claimed_list = context.selves.claim(
+            std::string(owner_self) + "TimingSetting1TimingList" + std::to_string(list.number),
+            {kSelfTaken, "timing list", static_cast<std::uint32_t>(list.number)});
+        if (!claimed_list) continue;
+        const std::string& list_self = claimed_list->str();
         writer.start_element("TimingList");
-        writer.set_attribute("Self", list_self);
+        writer.set_attribute("Self", *claimed_list);
         if (const auto name = trigger_event_name(list.trigger)) {
             writer.set_attribute("TriggerEvent", *name);
         } else {
@@ -134,9 +137,13 @@ void write_timing_settings(const WriterContext& context, XmlWriter& writer, std:
             });
         }
         for (const KeptGroup& group : list.groups) {
-            const std::string group_self = list_self + "TimingGroup" + std::to_string(group.number);
+            const AttributeText* claimed_group =
+                context.selves.claim(list_self + "TimingGroup" + std::to_string(group.number),
+                                     {kSelfTaken, "timing group", static_cast<std::uint32_t>(group.number)});
+            if (!claimed_group) continue;
+            const std::string& group_self = claimed_group->str();
             writer.start_element("TimingGroup");
-            writer.set_attribute("Self", group_self);
+            writer.set_attribute("Self", *claimed_group);
             if (plays_in_range(group.plays)) {
                 writer.set_attribute("Plays", std::to_string(group.plays));
             } else {
@@ -147,9 +154,12 @@ void write_timing_settings(const WriterContext& context, XmlWriter& writer, std:
             writer.set_attribute("PlaysLoop", "false");
             for (std::size_t k = 0; k < group.targets.size(); ++k) {
                 const TimingTarget& target = *group.targets[k].target;
-                const std::string target_self = group_self + "i" + hex(target.target);
+                const AttributeText* claimed_target = context.selves.claim(
+                    group_self + "i" + hex(target.target), {kSelfTaken, "timing target", target.target});
+                if (!claimed_target) continue;
+                const std::string& target_self = claimed_target->str();
                 writer.start_element("TimingTarget");
-                writer.set_attribute("Self", target_self);
+                writer.set_attribute("Self", *claimed_target);
                 writer.set_attribute("DynamicTarget", group.targets[k].reference);
                 if (target.delay_seconds >= 0 && target.delay_seconds <= 60) {
                     writer.set_attribute("DelaySeconds", format_number(target.delay_seconds));

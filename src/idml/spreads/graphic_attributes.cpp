@@ -60,7 +60,7 @@ bool is_dash_name(std::string_view name) {
     return name == "StrokeDashAndGap" || name == "StrokeCornerAdjustment";
 }
 
-const std::string* style_value(const ComparisonStyle& comparison, std::string_view name) {
+const AttributeText* style_value(const ComparisonStyle& comparison, std::string_view name) {
     return comparison.style ? comparison.style->style_attribute(name) : nullptr;
 }
 
@@ -112,7 +112,7 @@ ItemDefaults document_defaults(const WriterContext& context, const PageItem& ite
     return defaults;
 }
 
-const std::string* find_default(const ItemDefaults& defaults, std::string_view name) {
+const AttributeText* find_default(const ItemDefaults& defaults, std::string_view name) {
     for (const AttributePair* pair : defaults.pairs) {
         if (pair->first == name) return &pair->second;
     }
@@ -145,7 +145,7 @@ public:
     void add(const std::vector<AttributePair>& member) {
         for (std::size_t row = 0; row < kGradientRows.size(); ++row) {
             if (dropped_[row]) continue;
-            const std::string* value = find_pair(member, kGradientRows[row].name);
+            const AttributeText* value = find_pair(member, kGradientRows[row].name);
             if (!value || (first_[row] && *first_[row] != *value)) {
                 dropped_[row] = true;
                 first_[row].reset();
@@ -297,7 +297,7 @@ std::span<const std::string_view> graphic_attribute_names() { return kNames; }
 
 bool has_code(const CategorySet& codes, std::uint32_t code) { return codes.contains(code); }
 
-const std::string* find_pair(const std::vector<AttributePair>& pairs, std::string_view name) {
+const AttributeText* find_pair(const std::vector<AttributePair>& pairs, std::string_view name) {
     for (const auto& [key, value] : pairs) {
         if (key == name) return &value;
     }
@@ -380,12 +380,12 @@ std::vector<GraphicAttribute> item_graphic_attributes(const WriterContext& conte
                                            [](const auto& a) { return a.name == "StrokeType"; });
             if (type == result.end() || type->value != kDashed) continue;
         }
-        if (const std::string* value = find_pair(own, name)) {
+        if (const AttributeText* value = find_pair(own, name)) {
             result.push_back({std::string(name), *value, has_full_tint(item, name)});
             continue;
         }
-        const std::string* styled = style_value(comparison, name);
-        if (const std::string* value = find_default(defaults, name)) {
+        const AttributeText* styled = style_value(comparison, name);
+        if (const AttributeText* value = find_default(defaults, name)) {
             if (!comparison.style) {
                 result.push_back({std::string(name), *value, false});
             } else if (styled) {
@@ -438,7 +438,7 @@ void write_graphic_attributes(const WriterContext& context, XmlWriter& writer,
     }
     // Whether a compared value differs from what the style gives.
     const auto differs = [&](std::string_view name, const std::string& value) {
-        const std::string* styled = style_value(comparison, name);
+        const AttributeText* styled = style_value(comparison, name);
         return !styled || !same_value(*styled, value);
     };
 

@@ -28,7 +28,7 @@ class XmlWriter;
 // (for a group: true for every member that gave the value).
 struct GraphicAttribute {
     std::string name;
-    std::string value;
+    AttributeText value;
     bool full_tint = false;
 };
 
@@ -57,7 +57,7 @@ bool same_value(std::string_view a, std::string_view b);
 bool has_code(const CategorySet& codes, std::uint32_t code);
 
 // The value of the first pair of that name, or none.
-const std::string* find_pair(const std::vector<AttributePair>& pairs, std::string_view name);
+const AttributeText* find_pair(const std::vector<AttributePair>& pairs, std::string_view name);
 
 // Whether the attribute belongs to a category the codes do not enable.
 bool category_not_enabled(std::string_view name, const CategorySet& codes);

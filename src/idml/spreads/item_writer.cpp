@@ -106,9 +106,8 @@ void write_form_attributes(XmlWriter& writer, const FormField& form) {
 }
 
 void write_start_tag(const WriterContext& context, XmlWriter& writer, const PageItem& item,
-                     bool group_member, const std::string& element) {
+                     bool group_member, const std::string& element, const AttributeText& self) {
     const Document& document = context.document;
-    const std::string self = format_object_ref(item.uid);
     writer.set_attribute("Self", self);
     write_article_children(context, writer, item);
     if (const TextFrame* frame = item.text_frame()) {
@@ -211,8 +210,10 @@ void write_frame_grid(const WriterContext& context, XmlWriter& writer, const Tex
 
 void write_text_paths(const WriterContext& context, XmlWriter& writer, const PageItem& item) {
     for (const TextPath& path : item.text_paths) {
+        const AttributeText* self = context.selves.claim(format_object_ref(path.uid), {kSelfTaken, "text path", path.uid});
+        if (!self) continue;
         writer.start_element("TextPath");
-        writer.set_attribute("Self", format_object_ref(path.uid));
+        writer.set_attribute("Self", *self);
         writer.set_attribute("ParentStory", story_reference(context, "text path", path.uid, path.link.story));
         if (path.standard_effects) {
             writer.set_attribute("PathAlignment", "CenterPathAlignment");
@@ -262,8 +263,7 @@ std::optional<std::string> state_type_name(std::uint32_t code) {
 }
 
 void write_form_states(const WriterContext& context, XmlWriter& writer, const PageItem& item,
-                       const FormField& form, const Transform& composed) {
-    const std::string self = format_object_ref(item.uid);
+                       const FormField& form, const Transform& composed, const std::string& self) {
     for (const FormState& state : form.states) {
         std::string type = "long";
         std::string text = std::to_string(state.code);
@@ -279,8 +279,11 @@ void write_form_states(const WriterContext& context, XmlWriter& writer, const Pa
             type = "enumeration";
             text = *name;
         }
+        const AttributeText* state_self = context.selves.claim(
+            self + "i" + hex(state.code), {kSelfTaken, "state", state.code, "item", item.uid});
+        if (!state_self) continue;
         writer.start_element("State");
-        writer.set_attribute("Self", self + "i" + hex(state.code));
+        writer.set_attribute("Self", *state_self);
         writer.set_attribute("Active", bool_text(state.active));
         writer.set_attribute("Enabled", bool_text(state.enabled));
         writer.start_element("Properties");
@@ -339,8 +342,11 @@ std::string page_item_element_name(const WriterContext& context, const PageItem&
 // 100 levels.
 void write_page_item(const WriterContext& context, XmlWriter& writer, const PageItem& item,
                      bool group_member, const Transform& parent) {
+    // An item named twice is written once, where it comes first.
+    const AttributeText* claimed = context.selves.claim(format_object_ref(item.uid), {kSelfTaken, "item", item.uid});
+    if (!claimed) return;
+    const std::string& self = claimed->str();
     const std::string element = page_item_element_name(context, item);
-    const std::string self = format_object_ref(item.uid);
     const Transform composed = compose_transform(item.transform, parent);
     const FormField* form = item.form_field();
     const TextFrame* frame = item.text_frame();
@@ -350,7 +356,7 @@ void write_page_item(const WriterContext& context, XmlWriter& writer, const Page
     const MemberAttributesScope members(context, item);
     const KeptGraphicAttributes kept(context, item);
     writer.start_element(element);
-    write_start_tag(context, writer, item, group_member, element);
+    write_start_tag(context, writer, item, group_member, element, *claimed);
 
     write_first_properties(writer, item);
     if (frame) write_frame_grid(context, writer, *frame);
@@ -391,7 +397,7 @@ void write_page_item(const WriterContext& context, XmlWriter& writer, const Page
     }
     if (item.anchored_settings) context.anchored_settings_stack.pop_back();
     if (form) {
-        write_form_states(context, writer, item, *form, composed);
+        write_form_states(context, writer, item, *form, composed, self);
         write_behaviour_elements(context, writer, item.uid, form->kind, form->behaviours);
         if (multi_state && item.animation) {
             write_animation_settings(context, writer, item.uid, *item.animation);

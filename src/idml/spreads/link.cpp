@@ -69,8 +69,10 @@ void write_link(const WriterContext& context, XmlWriter& writer, const Link& lin
     }
     const Document& document = context.document;
     const DomVersion dom = parse_dom_version(context.dom_version);
+    const AttributeText* self = context.selves.claim(format_object_ref(link.uid), {kSelfTaken, "link", link.uid});
+    if (!self) return;
     writer.start_element("Link");
-    writer.set_attribute("Self", format_object_ref(link.uid));
+    writer.set_attribute("Self", *self);
     if (dom >= kAiAttributesVersion) {
         writer.set_attribute("AiGeneratedAsset", "false");
         writer.set_attribute("AiFullyGeneratedAsset", "false");

@@ -124,13 +124,13 @@ bool overprint_has_effect(const WriterContext& context, const PageItem& item,
     const AttributeValue* own = item.attributes.find(row.swatch_id);
     if (auto uid = own ? attribute_value_integer(*own) : std::nullopt) {
         ink = swatch_has_ink(context.document, *uid);
-    } else if (const std::string* self = style ? style->style_attribute(row.swatch_name) : nullptr) {
+    } else if (const AttributeText* self = style ? style->style_attribute(row.swatch_name) : nullptr) {
         const auto uid = swatch_uid_by_self(context, *self);
         ink = uid && swatch_has_ink(context.document, *uid);
     }
     const AttributeValue* own_tint = item.attributes.find(row.tint_id);
     if (auto tint = own_tint ? real_or_integer(*own_tint) : std::nullopt) return ink && *tint != 0;
-    if (const std::string* text = style ? style->style_attribute(row.tint_name) : nullptr) {
+    if (const AttributeText* text = style ? style->style_attribute(row.tint_name) : nullptr) {
         if (auto tint = read_real_text(*text)) return ink && *tint != 0;
     }
     return ink;
@@ -158,7 +158,7 @@ OverprintState group_overprint_state(const WriterContext& context, const PageIte
         if (*stored > 1) return OverprintState::Mixed;
         return *stored == 1 ? OverprintState::On : OverprintState::Off;
     }
-    const std::string* text = style ? style->style_attribute(row.name) : nullptr;
+    const AttributeText* text = style ? style->style_attribute(row.name) : nullptr;
     return text && *text == "true" ? OverprintState::On : OverprintState::Off;
 }
 
@@ -168,7 +168,7 @@ void write_overprint_attributes(const WriterContext& context, XmlWriter& writer,
                                 const CategorySet* category_codes) {
     if (item.form_field()) return;
     for (const OverprintRow& row : overprint_rows().first(kPageItemRows)) {
-        const std::string* style_text = style ? style->style_attribute(row.name) : nullptr;
+        const AttributeText* style_text = style ? style->style_attribute(row.name) : nullptr;
         if (element == "Group") {
             const OverprintState state = group_overprint_state(context, item, row);
             if (state != OverprintState::On && state != OverprintState::Off) continue;

@@ -86,8 +86,9 @@ std::pair<std::string, std::string> master_names(const Spread& spread) {
 }
 
 void write_spread_attributes(const WriterContext& context, XmlWriter& writer,
-                             const Spread& spread, bool master, std::string_view element) {
-    writer.set_attribute("Self", format_object_ref(spread.uid));
+                             const Spread& spread, bool master, std::string_view element,
+                             const AttributeText& self) {
+    writer.set_attribute("Self", self);
     writer.set_attribute("PageCount", std::to_string(spread.pages.size()));
     if (!master) writer.set_attribute("BindingLocation", std::to_string(spread.binding_location));
     writer.set_attribute("ItemTransform", format_transform(spread.transform));
@@ -202,10 +203,11 @@ void write_section_descriptor(XmlWriter& writer, const Section& section, std::ui
 }
 
 void write_page_attributes(const WriterContext& context, XmlWriter& writer, const Page& page,
-                           std::string_view name, std::optional<std::uint32_t> alternate) {
+                           std::string_view name, std::optional<std::uint32_t> alternate,
+                           const AttributeText& self) {
     const std::uint32_t major = context.document.version_major;
     const auto& [left, top, right, bottom] = page.bounds;
-    writer.set_attribute("Self", format_object_ref(page.uid));
+    writer.set_attribute("Self", self);
     writer.set_attribute("Name", name);
     writer.set_attribute("GeometricBounds",
                          format_number_list(std::array<double, 4>{top, left, bottom, right}));
@@ -319,8 +321,10 @@ void write_guide(const WriterContext& context, XmlWriter& writer, const SpreadGu
     const double o = origin[axis];
     const double location = (t + guide.location) - (o + t);
 
+    const AttributeText* self = context.selves.claim(format_object_ref(guide.uid), {kSelfTaken, "guide", guide.uid});
+    if (!self) return;
     writer.start_element("Guide");
-    writer.set_attribute("Self", format_object_ref(guide.uid));
+    writer.set_attribute("Self", *self);
     writer.set_attribute("Orientation", guide.horizontal ? "Horizontal" : "Vertical");
     writer.set_attribute("Location", format_number(location));
     writer.set_attribute("FitToPage", bool_text(guide.fit_to_page));
@@ -413,16 +417,19 @@ std::optional<std::string> primary_text_frame_ref(const WriterContext& context, 
 std::string write_spread_xml(const WriterContext& context, const Spread& spread, bool master,
                              std::uint64_t& page_counter) {
     const std::string element = master ? "MasterSpread" : "Spread";
-    XmlWriter writer(context.meter);
+    XmlWriter writer(context.meter, context.warnings);
     start_package_root(writer, element, context.dom_version);
+    const SelfOwner owner{kSelfTaken, master ? "master spread" : "spread", spread.uid};
+    const AttributeText* self = context.selves.claim(format_object_ref(spread.uid), owner);
+    if (!self) return writer.finish_xml();
     writer.start_element(element);
-    write_spread_attributes(context, writer, spread, master, element);
+    write_spread_attributes(context, writer, spread, master, element, *self);
     if (master) {
         write_shared_page_colour(writer, spread);
     } else {
         write_flattener_preference(context, writer, spread);
     }
-    write_timing_settings(context, writer, format_object_ref(spread.uid), spread.timing);
+    write_timing_settings(context, writer, self->str(), spread.timing);
 
     const SpreadGuides guides(spread);
     // Every page of a master is named by the master's prefix, written from the spread.
@@ -441,9 +448,12 @@ std::string write_spread_xml(const WriterContext& context, const Spread& spread,
             alternate = context.page_sections.alternate_layout(index);
             section = context.page_sections.range_of(index);
         }
+        const AttributeText* page_self =
+            context.selves.claim(format_object_ref(page.uid), {kSelfTaken, "page", page.uid});
+        if (!page_self) continue;
         writer.start_element("Page");
         write_page_attributes(context, writer, page, master ? master_prefix : std::string_view(own_name),
-                              alternate);
+                              alternate, *page_self);
         std::optional<Element> colour = page_color_property(page.page_colour);
         const bool descriptor = section && page_number_style_name(section->section->page_number_style);
         if (colour || descriptor) {

@@ -224,7 +224,7 @@ void drop_style_text_frame_values(ElementAttributes& pairs, std::uint32_t versio
         if (name == "TextColumnMaxWidth" && version_major > 7) return false;
         const std::optional<std::uint32_t> category = text_frame_attribute_category(name);
         if (!category || !style_enables(&style, *category)) return false;
-        const std::string* styled = find_pair(style.text_frame_attributes, name);
+        const AttributeText* styled = find_pair(style.text_frame_attributes, name);
         return styled && same_value(*styled, value);
     });
 }

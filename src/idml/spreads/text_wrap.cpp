@@ -95,7 +95,7 @@ std::optional<ContourOptionInputs> item_contour_option_inputs(const WriterContex
     return inputs;
 }
 
-std::vector<std::pair<std::string, std::string>> format_wrap_offset_sides(
+std::vector<AttributePair> format_wrap_offset_sides(
     const TextWrap* wrap) {
     if (!wrap) return {kNoWrapOffsets.begin(), kNoWrapOffsets.end()};
     return {{"Top", format_number(wrap->top_offset)},

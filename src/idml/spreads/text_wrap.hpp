@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "idml/attrs/spec.hpp"
 #include "model/items/page_item.hpp"
 
 namespace quib {
@@ -33,7 +34,7 @@ std::optional<ContourOptionInputs> item_contour_option_inputs(const WriterContex
                                                               const PageItem& item);
 
 // ("Top", "Left", "Bottom", "Right") of the wrap's offsets, "0" each without a wrap.
-std::vector<std::pair<std::string, std::string>> format_wrap_offset_sides(
+std::vector<AttributePair> format_wrap_offset_sides(
     const TextWrap* wrap);
 
 // Nothing for a wrap of a mode that is not known.

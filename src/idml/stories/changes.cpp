@@ -441,12 +441,16 @@ bool write_footnote_or_endnote(ContentWalk& walk, std::uint64_t position) {
     if (const auto endnote = story.endnotes.find(position); endnote != story.endnotes.end()) {
         // An endnote left out for its range leaves its character as text.
         if (!writes_endnote(walk.context, endnote->second)) return false;
+        const AttributeText* self = walk.context.selves.claim(format_object_ref(endnote->second.uid),
+                                                              {kSelfTaken, "endnote", endnote->second.uid});
+        if (!self) return true;
         walk.prepare_element();
-        walk.writer.write_empty_element(
-            "Endnote", {{"Self", format_object_ref(endnote->second.uid)},
-                        {"EndnoteTextRange",
-                         reference_if_in(written_endnotes(walk.context).ranges, endnote->second.endnote_uid)
-                             .value_or("n")}});
+        walk.writer.start_element("Endnote");
+        walk.writer.set_attribute("Self", *self);
+        walk.writer.set_attribute(
+            "EndnoteTextRange",
+            reference_if_in(written_endnotes(walk.context).ranges, endnote->second.endnote_uid).value_or("n"));
+        walk.writer.end_element();
         return true;
     }
     const auto footnote = story.footnotes.find(position);

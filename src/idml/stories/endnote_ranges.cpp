@@ -28,7 +28,7 @@ void end_endnote_range(ContentWalk& walk) {
     walk.write_pending();
     close_inline_change(walk);
     close_inline_hyperlink_source(walk);
-    walk.writer.end_element();
+    if (walk.endnote_range_written) walk.writer.end_element();
     walk.endnote_range_end.reset();
 }
 
@@ -161,11 +161,17 @@ void walk_endnote_range(ContentWalk& walk, std::uint64_t position) {
     close_inline_change(walk);
     close_inline_hyperlink_source(walk);
     walk.open_character_range();
-    walk.writer.start_element("EndnoteRange");
-    walk.writer.set_attribute("Self", format_object_ref(found->uid));
-    walk.writer.set_attribute(
-        "SourceEndnote",
-        reference_if_in(written_endnotes(walk.context).endnotes, found->endnote_uid).value_or("n"));
+    // A range listed again steps as the first did, without an element.
+    const AttributeText* self =
+        walk.context.selves.claim(format_object_ref(found->uid), {kSelfTaken, "endnote range", found->uid});
+    walk.endnote_range_written = self != nullptr;
+    if (self) {
+        walk.writer.start_element("EndnoteRange");
+        walk.writer.set_attribute("Self", *self);
+        walk.writer.set_attribute(
+            "SourceEndnote",
+            reference_if_in(written_endnotes(walk.context).endnotes, found->endnote_uid).value_or("n"));
+    }
     walk.endnote_range_end = position + found->length;
     walk.endnote_range_began = position;
 }

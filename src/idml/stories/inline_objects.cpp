@@ -90,10 +90,13 @@ bool write_text_variable(ContentWalk& walk, std::uint64_t position) {
         (result && !budget.pay(uid, *result, kKind))) {
         return true;
     }
+    const AttributeText* self =
+        context.selves.claim(format_object_ref(marker.uid), {kSelfTaken, "text variable instance", marker.uid});
+    if (!self) return true;
     walk.prepare_element();
     XmlWriter& writer = walk.writer;
     writer.start_element("TextVariableInstance");
-    writer.set_attribute("Self", format_object_ref(marker.uid));
+    writer.set_attribute("Self", *self);
     writer.set_attribute("Name", name);
     if (result) writer.set_attribute("ResultText", *result);
     writer.set_attribute("AssociatedTextVariable", "dTextVariablen" + name);

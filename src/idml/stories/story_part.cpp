@@ -147,10 +147,11 @@ void write_linked_story_option(XmlWriter& writer, bool apply_style_mappings) {
 }  // namespace
 
 void write_story_element_attributes(const WriterContext& context, XmlWriter& writer,
-                                    std::string_view element_name, const Story& story) {
+                                    std::string_view element_name, const Story& story,
+                                    const AttributeText& self) {
     const Document& document = context.document;
     writer.start_element(element_name);
-    writer.set_attribute("Self", format_object_ref(story.uid));
+    writer.set_attribute("Self", self);
     if (parse_dom_version(context.dom_version) >= kAiAttributesVersion) {
         writer.set_attribute("AiGeneratedStory", "false");
         writer.set_attribute("AiModelName", "$ID/");
@@ -180,9 +181,13 @@ void write_story_element_attributes(const WriterContext& context, XmlWriter& wri
 }
 
 std::string write_story_xml(const WriterContext& context, const Story& story) {
-    XmlWriter writer(context.meter);
+    XmlWriter writer(context.meter, context.warnings);
     start_package_root(writer, "Story", context.dom_version);
-    write_story_element_attributes(context, writer, "Story", story);
+    // XML elements come again in every story part that holds them.
+    context.selves.start_part();
+    const AttributeText* self = context.selves.claim(format_object_ref(story.uid), {kSelfTaken, "story", story.uid});
+    if (!self) return writer.finish_xml();
+    write_story_element_attributes(context, writer, "Story", story, *self);
 
     const std::vector<Element> properties = story_properties(context, story);
     if (!properties.empty()) {
@@ -200,7 +205,7 @@ std::string write_story_xml(const WriterContext& context, const Story& story) {
     fill_defaults(context, writer, "Story/InCopyExportOption");
     writer.end_element();
 
-    const std::string owner = format_object_ref(story.uid);
+    const std::string& owner = self->str();
     write_story_style_mappings(context, writer, owner, settings.style_mappings);
     if (settings.link) write_link(context, writer, *settings.link, {"story", story.uid});
 
@@ -212,12 +217,14 @@ std::string write_story_xml(const WriterContext& context, const Story& story) {
 }
 
 std::string write_backing_story_xml(const WriterContext& context) {
-    XmlWriter writer(context.meter);
+    XmlWriter writer(context.meter, context.warnings);
     start_package_root(writer, "BackingStory", context.dom_version);
-    if (const auto& story = context.document.xml_story) {
-        write_story_element_attributes(context, writer, "XmlStory", *story);
-        write_story_content(context, writer, story->text_ranges, *story,
-                            format_object_ref(story->uid), true);
+    context.selves.start_part();
+    const auto& story = context.document.xml_story;
+    if (const AttributeText* self =
+            story ? context.selves.claim(format_object_ref(story->uid), {kSelfTaken, "story", story->uid}) : nullptr) {
+        write_story_element_attributes(context, writer, "XmlStory", *story, *self);
+        write_story_content(context, writer, story->text_ranges, *story, self->str(), true);
         writer.end_element();
     }
     return writer.finish_xml();

@@ -6,6 +6,7 @@
 
 namespace quib {
 
+class AttributeText;
 class XmlWriter;
 struct WriterContext;
 struct Story;
@@ -19,6 +20,7 @@ std::string write_backing_story_xml(const WriterContext& context);
 // Opens `element_name` ("Story" or "XmlStory") with the story's attributes
 // and leaves it open.
 void write_story_element_attributes(const WriterContext& context, XmlWriter& writer,
-                                    std::string_view element_name, const Story& story);
+                                    std::string_view element_name, const Story& story,
+                                    const AttributeText& self);
 
 }  // namespace quib

@@ -95,9 +95,11 @@ struct ContentWalk {
     // The change range (index into story.tracked_changes) of the open
     // inline insertion Change.
     std::optional<std::size_t> inline_change;
-    // The end of the open EndnoteRange, and where the last one began.
+    // The end of the open EndnoteRange, and where the last one began; a
+    // range listed again has no element of its own (endnote_range_written).
     std::optional<std::uint64_t> endnote_range_end;
     std::optional<std::uint64_t> endnote_range_began;
+    bool endnote_range_written = false;
     // The position whose deleted text has been written.
     std::optional<std::uint64_t> deleted_text_written;
     // Set by the hyperlink source writer: the position at which an empty
@@ -106,8 +108,11 @@ struct ContentWalk {
     // current inline source.
     std::optional<std::uint64_t> insertion_before_source;
     std::optional<std::size_t> change_around_source;
-    // The inline hyperlink source open in the current piece: where it ends.
+    // The inline hyperlink source open in the current piece: where it ends,
+    // and whether it wrote its element. A source spanned again is written
+    // once: its later spans step as the first did, without an element.
     std::optional<std::uint64_t> inline_source_end;
+    bool inline_source_written = false;
     // The inline source's steps at the position being walked.
     InlineSourceSteps inline_source_steps;
 

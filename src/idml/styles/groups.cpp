@@ -21,12 +21,18 @@ bool too_deep(const XmlWriter& writer, std::size_t base_depth) {
     return writer.depth() > base_depth + kMaxStyleGroupDepth;
 }
 
-void start_group_element(const WriterContext& context, XmlWriter& writer, std::string_view element,
+// False when another group holds its Self: the group is left out, and its
+// styles are written with the family's ungrouped ones.
+bool start_group_element(const WriterContext& context, XmlWriter& writer, std::string_view element,
                          const StyleGroup& group) {
     const std::string path = format_style_group_path(context, group);
+    const AttributeText* self = context.selves.claim(std::string(element) + "/$ID/" + escape_name(path),
+                                                     {"style name taken", "style group", group.uid});
+    if (!self) return false;
     writer.start_element(element);
-    writer.set_attribute("Self", std::string(element) + "/$ID/" + escape_name(path));
+    writer.set_attribute("Self", *self);
     writer.set_attribute("Name", "$ID/" + path);
+    return true;
 }
 
 // The group walk of one text family. The family's sets start empty, so each
@@ -46,7 +52,7 @@ void write_text_members(const WriterContext& context, XmlWriter& writer, const S
         if (const auto nested = document.style_groups.find(member);
             nested != document.style_groups.end()) {
             if (too_deep(writer, walk.base_depth)) continue;
-            start_group_element(context, writer, family.group_element, nested->second);
+            if (!start_group_element(context, writer, family.group_element, nested->second)) continue;
             write_text_members(context, writer, nested->second, family, walk);
             writer.end_element();
             continue;
@@ -99,7 +105,7 @@ void write_table_members(const WriterContext& context, XmlWriter& writer, const 
         if (const auto nested = document.style_groups.find(member);
             nested != document.style_groups.end()) {
             if (too_deep(writer, base_depth)) continue;
-            start_group_element(context, writer, group_element, nested->second);
+            if (!start_group_element(context, writer, group_element, nested->second)) continue;
             write_table_members(context, writer, nested->second, style_element, styles, written,
                                 base_depth);
             writer.end_element();
@@ -137,12 +143,12 @@ const StyleGroup* find_root_group(const Document& document, std::uint32_t root_k
     return nullptr;
 }
 
-std::string root_group_self(const Document& document, std::uint32_t root_kind,
-                            std::string_view root_element) {
-    if (const StyleGroup* root = find_root_group(document, root_kind)) {
-        return format_object_ref(root->uid);
+const AttributeText* claim_root_group_self(const WriterContext& context, std::uint32_t root_kind,
+                                           std::string_view root_element) {
+    if (const StyleGroup* root = find_root_group(context.document, root_kind)) {
+        return context.selves.claim(format_object_ref(root->uid), {kSelfTaken, "style group", root->uid});
     }
-    return std::string(root_element);
+    return context.selves.claim(std::string(root_element), {kSelfTaken, "style group", std::nullopt});
 }
 
 }  // namespace quib

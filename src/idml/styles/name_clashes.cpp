@@ -10,27 +10,29 @@ namespace quib {
 
 namespace {
 
-// The first style of each Self keeps it; every later one is left out.
+// The first style of each Self keeps it, reserved in the package's record
+// of Selfs before any part is written: parts written earlier than the
+// styles name them. Every later one is left out.
 class SelfOwners {
 public:
     SelfOwners(const WriterContext& context, StylesNamedAlike& found) : context_(context), found_(found) {}
 
     // Gives the style that keeps the Self.
     std::uint32_t claim(std::uint32_t uid, std::string self) {
-        const auto [owner, first] = owners_.try_emplace(std::move(self), uid);
-        if (first || owner->second == uid) return uid;
+        const SelfOwner holder = context_.selves.reserve(std::move(self), {"style name taken", "style", uid});
+        const std::uint32_t owner = holder.uid.value_or(0);
+        if (owner == uid) return uid;
         found_.left_out.insert(uid);
         push_writer_warning(context_, "style name taken", [&] {
-            return "style " + std::to_string(uid) + " has the same name as style " +
-                   std::to_string(owner->second) + "; left out";
+            return "style " + std::to_string(uid) + " has the same name as style " + std::to_string(owner) +
+                   "; left out";
         });
-        return owner->second;
+        return owner;
     }
 
 private:
     const WriterContext& context_;
     StylesNamedAlike& found_;
-    std::unordered_map<std::string, std::uint32_t> owners_;
 };
 
 }  // namespace

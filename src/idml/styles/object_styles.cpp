@@ -55,8 +55,11 @@ void write_one_object_style(const WriterContext& context, XmlWriter& writer,
     Element element = write_object_style(context, style, is_root);
     if (!is_root && root) insert_transparency(context, style, *root, element);
 
+    const AttributeText* self =
+        context.selves.claim(object_style_self(context, style), {"style name taken", "style", style.uid});
+    if (!self) return;
     writer.start_element("ObjectStyle");
-    writer.set_attribute("Self", object_style_self(context, style));
+    writer.set_attribute("Self", *self);
     writer.set_attribute("Name", qualify_style_name(context, style.uid, style.name, style.builtin));
     for (const auto& [name, value] : element.attributes) writer.set_attribute(name, value);
     if (parse_dom_version(context.dom_version) >= DomVersion{21, 2}) {
@@ -87,8 +90,9 @@ void write_one_object_style(const WriterContext& context, XmlWriter& writer,
 
 void write_object_style_group(const WriterContext& context, XmlWriter& writer) {
     writer.start_element("RootObjectStyleGroup");
-    writer.set_attribute(
-        "Self", root_group_self(context.document, kObjectStyleRoot, "RootObjectStyleGroup"));
+    if (const AttributeText* self = claim_root_group_self(context, kObjectStyleRoot, "RootObjectStyleGroup")) {
+        writer.set_attribute("Self", *self);
+    }
     const ObjectStyle* root = find_root_object_style(context);
     // The anchored-object defaults name the root style "[None]": the package
     // holds it, from the default values when no written style is it.

@@ -97,12 +97,12 @@ private:
     std::unordered_map<std::uint32_t, Level> levels_;
     // Every value as the style that states it first keeps it; the styles
     // based on it that state the same value share it.
-    std::deque<std::string> values_;
+    std::deque<AttributeText> values_;
     // Names by their number, and the strings the entries view.
     std::unordered_map<std::string, std::uint32_t> slots_;
     std::vector<std::string_view> names_;
     // By name number, while one list is merged; cleared after.
-    std::vector<const std::string*> base_values_;
+    std::vector<const AttributeText*> base_values_;
     std::vector<std::uint8_t> taken_;
 };
 
@@ -159,8 +159,8 @@ StyleAttributes ObjectStyleChains::merge_attributes(const ElementAttributes& own
         const std::uint32_t slot = slot_of(name);
         if (taken_[slot]) continue;
         taken_[slot] = 1;
-        const std::string* same = base_values_[slot];
-        const std::string* kept = same && *same == value ? same : &values_.emplace_back(value);
+        const AttributeText* same = base_values_[slot];
+        const AttributeText* kept = same && *same == value ? same : &values_.emplace_back(value);
         merged.push_back({names_[slot], kept, slot});
     }
     if (base) {
@@ -272,14 +272,14 @@ StyleAttributes::StyleAttributes(std::initializer_list<ElementAttribute> pairs)
     for (const auto& [name, value] : *own_) entries_.push_back({name, &value, 0});
 }
 
-const std::string* StyleAttributes::find(std::string_view name) const {
+const AttributeText* StyleAttributes::find(std::string_view name) const {
     for (const Entry& entry : entries_) {
         if (entry.name == name) return entry.value;
     }
     return nullptr;
 }
 
-const std::string* find_pair(const StyleAttributes& pairs, std::string_view name) {
+const AttributeText* find_pair(const StyleAttributes& pairs, std::string_view name) {
     return pairs.find(name);
 }
 

@@ -31,7 +31,7 @@ class StyleAttributes {
 public:
     struct Entry {
         std::string_view name;
-        const std::string* value = nullptr;
+        const AttributeText* value = nullptr;
         std::uint32_t slot = 0;  // the name's number in the package's resolutions
     };
 
@@ -40,7 +40,7 @@ public:
     StyleAttributes(std::initializer_list<ElementAttribute> pairs);
 
     // The value of the first entry of that name.
-    const std::string* find(std::string_view name) const;
+    const AttributeText* find(std::string_view name) const;
     bool empty() const { return entries_.empty(); }
     std::span<const Entry> entries() const { return entries_; }
     // The strings must outlive every copy.
@@ -52,7 +52,7 @@ private:
 };
 
 // The value of the first pair of that name, as for plain pairs.
-const std::string* find_pair(const StyleAttributes& pairs, std::string_view name);
+const AttributeText* find_pair(const StyleAttributes& pairs, std::string_view name);
 
 struct ResolvedObjectStyle {
     struct FootnoteOptions {
@@ -80,7 +80,7 @@ struct ResolvedObjectStyle {
     std::optional<BaselineGrid> baseline_grid;
 
     // The value of the first style attribute of that name.
-    const std::string* style_attribute(std::string_view name) const { return style_attributes.find(name); }
+    const AttributeText* style_attribute(std::string_view name) const { return style_attributes.find(name); }
     // The first transparency entry with the id.
     const AttributeValue* transparency_value(std::uint32_t id) const;
 };

@@ -115,10 +115,11 @@ void write_toc_styles(const WriterContext& context, XmlWriter& writer);
 // UID order.
 void write_object_style_group(const WriterContext& context, XmlWriter& writer);
 
-// The Self of a family's root group element: the root group's UID as an
-// object reference, or the element name when the family has no root group.
-std::string root_group_self(const Document& document, std::uint32_t root_kind,
-                            std::string_view root_element);
+// The Self of a family's root group element, claimed: the root group's UID
+// as an object reference, or the element name when the family has no root
+// group; null when the package holds it already.
+const AttributeText* claim_root_group_self(const WriterContext& context, std::uint32_t root_kind,
+                                           std::string_view root_element);
 
 // The family's root group: the first group in UID order of that root kind.
 const StyleGroup* find_root_group(const Document& document, std::uint32_t root_kind);

@@ -22,8 +22,9 @@ constexpr StyleFamily kTableFamily{kTableStyleRoot, "RootTableStyleGroup", "Tabl
 
 void start_root_group(const WriterContext& context, XmlWriter& writer, const StyleFamily& family) {
     writer.start_element(family.root_element);
-    writer.set_attribute("Self",
-                         root_group_self(context.document, family.root_kind, family.root_element));
+    if (const AttributeText* self = claim_root_group_self(context, family.root_kind, family.root_element)) {
+        writer.set_attribute("Self", *self);
+    }
 }
 
 // The text styles that fixed texts name: the root styles, which style
@@ -123,7 +124,7 @@ void write_table_family(const WriterContext& context, XmlWriter& writer, const S
 
 std::string write_styles_xml(const WriterContext& context) {
     const Document& document = context.document;
-    XmlWriter writer(context.meter);
+    XmlWriter writer(context.meter, context.warnings);
     start_package_root(writer, "Styles", context.dom_version);
     write_text_family(context, writer, kCharacterFamily);
     write_text_family(context, writer, kParagraphFamily);
@@ -132,7 +133,10 @@ std::string write_styles_xml(const WriterContext& context) {
     write_table_family(context, writer, kTableFamily, document.table_styles);
     write_object_style_group(context, writer);
     for (const Element& preset : list_values("TrapPreset", document.version_major)) {
-        write_element_tree(writer, preset);
+        const std::string* self = preset.attribute("Self");
+        const AttributeText* claimed =
+            self ? context.selves.claim(*self, {kSelfTaken, "trap preset", std::nullopt}) : nullptr;
+        if (claimed) write_element_tree(writer, preset, claimed);
     }
     return writer.finish_xml();
 }

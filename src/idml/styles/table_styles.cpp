@@ -120,8 +120,11 @@ void write_table_style(const WriterContext& context, XmlWriter& writer,
                        std::string_view element_name, const NamedStyle& style,
                        const std::map<std::uint32_t, NamedStyle>& styles) {
     const bool cell = element_name == "CellStyle";
+    const AttributeText* self =
+        context.selves.claim(style_self_id(context, element_name, style), {"style name taken", "style", style.uid});
+    if (!self) return;
     writer.start_element(element_name);
-    writer.set_attribute("Self", style_self_id(context, element_name, style));
+    writer.set_attribute("Self", *self);
     writer.set_attribute("Name", qualify_style_name(context, style.uid, style.name, style.builtin));
     std::vector<AttributePair> pairs;
     if (cell) {
@@ -164,8 +167,11 @@ void write_default_table_style(const WriterContext& context, XmlWriter& writer,
     const std::string_view default_name = table ? "[No table style]" : "[None]";
     const std::uint32_t major = context.document.version_major;
     RootStyleDefaults defaults = merge_root_style_defaults(major, element_name, {}, {});
+    const AttributeText* self = context.selves.claim(std::string(element_name) + "/$ID/" + std::string(default_name),
+                                                     {"style name taken", "style", std::nullopt});
+    if (!self) return;
     writer.start_element(element_name);
-    writer.set_attribute("Self", std::string(element_name) + "/$ID/" + std::string(default_name));
+    writer.set_attribute("Self", *self);
     writer.set_attribute("Name", "$ID/" + std::string(default_name));
     for (const auto& [name, value] : defaults.attributes) writer.set_attribute(name, value);
     if (table) {

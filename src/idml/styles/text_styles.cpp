@@ -108,9 +108,12 @@ void write_export_tag_maps(const WriterContext& context, XmlWriter& writer,
         export_option_attributes(context.document, style.export_settings->trailing_values, true);
     for (const ExportTagMap& map : style.export_settings->maps) {
         if (!map.attributes.empty()) continue;
+        const AttributeText* self =
+            context.selves.claim(format_object_ref(style.uid) + "StyleExportTagMapn" + map.export_type,
+                                 {kSelfTaken, "export tag map", std::nullopt, "style", style.uid});
+        if (!self) continue;
         writer.start_element("StyleExportTagMap");
-        writer.set_attribute("Self",
-                             format_object_ref(style.uid) + "StyleExportTagMapn" + map.export_type);
+        writer.set_attribute("Self", *self);
         writer.set_attribute("ExportType", map.export_type);
         writer.set_attribute("ExportTag", map.export_tag);
         writer.set_attribute("ExportClass", map.export_class);
@@ -207,9 +210,12 @@ void write_text_style(const WriterContext& context, XmlWriter& writer, const Tex
         drop_empty_tab_list(mapped.properties, major);
     }
 
+    const AttributeText* claimed = context.selves.claim(text_style_reference(style.is_paragraph, qualified),
+                                                        {"style name taken", "style", style.uid});
+    if (!claimed) return;
+    const std::string& self = claimed->str();
     writer.start_element(element_name);
-    const std::string self = text_style_reference(style.is_paragraph, qualified);
-    writer.set_attribute("Self", self);
+    writer.set_attribute("Self", *claimed);
     writer.set_attribute("Name", qualified);
     if (style.is_paragraph && !root) {
         const std::uint32_t next = style.next_style.value_or(style.uid);

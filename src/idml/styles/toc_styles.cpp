@@ -72,11 +72,14 @@ void write_options(const WriterContext& context, XmlWriter& writer, const TocSty
 
 void write_entry(const WriterContext& context, XmlWriter& writer, const TocStyle& style,
                  const TocStyleEntry& entry, std::size_t index) {
-    writer.start_element("TOCStyleEntry");
     // Appended rather than "u" + ...: GCC 12 warns falsely (-Wrestrict) on the latter.
-    std::string self = "u";
-    self.append(hex(style.uid)).append("TOCStyleEntry").append(hex(index));
-    writer.set_attribute("Self", self);
+    std::string entry_self = "u";
+    entry_self.append(hex(style.uid)).append("TOCStyleEntry").append(hex(index));
+    const AttributeText* self = context.selves.claim(
+        std::move(entry_self), {kSelfTaken, "entry", static_cast<std::uint32_t>(index), "TOC style", style.uid});
+    if (!self) return;
+    writer.start_element("TOCStyleEntry");
+    writer.set_attribute("Self", *self);
     writer.set_attribute("Name", entry_style_name(entry));
     writer.set_attribute("Level", std::to_string(entry.level));
     if (const auto position = page_number_position(entry.page_number_position)) {
@@ -114,8 +117,11 @@ void write_toc_styles(const WriterContext& context, XmlWriter& writer) {
     const std::uint32_t major = context.document.version_major;
     for (const TocStyle& style : context.document.toc_styles) {
         if (context.styles_named_alike.contains(style.uid)) continue;
+        const AttributeText* self =
+            context.selves.claim(toc_style_self_id(style), {"style name taken", "style", style.uid});
+        if (!self) continue;
         writer.start_element("TOCStyle");
-        writer.set_attribute("Self", toc_style_self_id(style));
+        writer.set_attribute("Self", *self);
         writer.set_attribute("TitleStyle", format_style_reference(context, style.title_style != 0,
                                                                   style.title_style, true));
         writer.set_attribute("Title", style.title);

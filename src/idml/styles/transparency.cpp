@@ -258,8 +258,8 @@ const std::vector<std::array<double, 3>>* stop_list(const AttributeValue* value)
     return list ? &list->triples : nullptr;
 }
 
-std::vector<Element> gradient_stops(const AttributeIndex& own, const BaseLookup& base,
-                                    std::size_t category, std::string_view owner) {
+std::vector<Element> gradient_stops(const WriterContext& context, const AttributeIndex& own,
+                                    const BaseLookup& base, std::size_t category, std::string_view owner) {
     const auto* stops = stop_list(own.find(kStopLists[category]));
     if (!stops) return {};
     if (const auto* base_stops = stop_list(base.find(kStopLists[category]))) {
@@ -274,8 +274,11 @@ std::vector<Element> gradient_stops(const AttributeIndex& own, const BaseLookup&
                                "1OpacityGradientStop";
     for (std::size_t i = 0; i < stops->size(); ++i) {
         const auto& [location, midpoint, opacity] = (*stops)[i];
+        const AttributeText* self = context.selves.claim(
+            prefix + std::to_string(i), {kSelfTaken, "opacity gradient stop", static_cast<std::uint32_t>(i)});
+        if (!self) continue;
         Element stop{"OpacityGradientStop", {}, {}, std::nullopt};
-        stop.attributes.emplace_back("Self", prefix + std::to_string(i));
+        stop.attributes.emplace_back("Self", *self);
         stop.attributes.emplace_back("Opacity", format_number(opacity));
         stop.attributes.emplace_back("Location",
                                      format_number(std::round(location * 100 * 1e9) / 1e9));
@@ -315,7 +318,7 @@ TransparencySettings write_transparency_settings(const WriterContext& context,
                 }
             }
             std::vector<Element> stops;
-            if (e == kGradientFeatherEffect) stops = gradient_stops(own, lookup, c, owner);
+            if (e == kGradientFeatherEffect) stops = gradient_stops(context, own, lookup, c, owner);
             if (!attributes.empty() || !stops.empty()) {
                 effects.push_back(Element{std::string(kEffects[e]), std::move(attributes),
                                           std::move(stops), std::nullopt});

@@ -67,13 +67,14 @@ constexpr FixedColour kFixedColours[] = {
 };
 constexpr std::uint32_t kSwatchCreator = 7937;
 
-void write_colour(XmlWriter& writer, const GraphicScope& scope, const Colour& colour,
-                  WrittenSelves& written) {
-    const std::string self = color_self_id(colour.name, colour.uid);
-    if (!written.first(scope.context, self, colour.uid)) return;
+void write_colour(XmlWriter& writer, const GraphicScope& scope, const Colour& colour) {
+    const AttributeText* claimed = scope.context.selves.claim(color_self_id(colour.name, colour.uid),
+                                                              {kSwatchNameTaken, "colour", colour.uid});
+    if (!claimed) return;
+    const std::string& self = claimed->str();
     const auto model = model_name(colour.model);
     writer.start_element("Color");
-    writer.set_attribute("Self", self);
+    writer.set_attribute("Self", *claimed);
     if (model) writer.set_attribute("Model", *model);
     writer.set_attribute("Space", space_name(colour.space));
     writer.set_attribute("ColorValue", format_number_list(convert_colour_values(colour)));
@@ -94,7 +95,7 @@ void write_colour(XmlWriter& writer, const GraphicScope& scope, const Colour& co
     writer.end_element();
 }
 
-void write_missing_fixed_colours(XmlWriter& writer, const GraphicScope& scope, WrittenSelves& written) {
+void write_missing_fixed_colours(XmlWriter& writer, const GraphicScope& scope) {
     for (const FixedColour& fixed : kFixedColours) {
         const bool held = std::ranges::any_of(scope.document.colours, [&](const Colour& colour) {
             return colour.name == fixed.name;
@@ -110,7 +111,7 @@ void write_missing_fixed_colours(XmlWriter& writer, const GraphicScope& scope, W
         colour.swatch_creator_id = kSwatchCreator;
         push_writer_warning(scope.context, "colour " + std::string(fixed.name) +
                                                " is not in the document; written from the defaults");
-        write_colour(writer, scope, colour, written);
+        write_colour(writer, scope, colour);
     }
 }
 
@@ -139,22 +140,22 @@ bool should_write_color(const GraphicScope& scope, const Colour& colour) {
 }
 
 void write_colours(XmlWriter& writer, const GraphicScope& scope) {
-    WrittenSelves written("colour");
-    write_missing_fixed_colours(writer, scope, written);
+    write_missing_fixed_colours(writer, scope);
     for (const Colour& colour : scope.document.colours) {
-        if (should_write_color(scope, colour)) write_colour(writer, scope, colour, written);
+        if (should_write_color(scope, colour)) write_colour(writer, scope, colour);
     }
 }
 
 void write_tints(XmlWriter& writer, const GraphicScope& scope) {
-    WrittenSelves written("tint");
     for (const Tint& tint : scope.document.tints) {
         const SwatchSelfId self = tint.self_id();
-        if (!written.first(scope.context, self.key(), tint.uid)) continue;
+        const AttributeText* claimed =
+            scope.context.selves.claim(self.text(), {kSwatchNameTaken, "tint", tint.uid});
+        if (!claimed) continue;
         const SwatchSelfId* base = swatch_reference(
             scope.context, tint.base_uid, {"tint base not written", "tint", tint.uid, "base colour"});
         writer.start_element("Tint");
-        writer.set_attribute("Self", self.text());
+        writer.set_attribute("Self", *claimed);
         writer.set_attribute("TintValue", format_number(tint.value));
         writer.set_attribute("BaseColor", base ? base->text() : std::string());
         writer.set_attribute("Name", tint.name());

@@ -30,12 +30,13 @@ std::optional<std::string_view> end_cap_name(std::uint32_t code) {
     }
 }
 
-void write_gradient(XmlWriter& writer, const GraphicScope& scope, const Gradient& gradient,
-                    WrittenSelves& written) {
-    const std::string self = gradient_self_id(gradient.name, gradient.uid);
-    if (!written.first(scope.context, self, gradient.uid)) return;
+void write_gradient(XmlWriter& writer, const GraphicScope& scope, const Gradient& gradient) {
+    const AttributeText* claimed = scope.context.selves.claim(gradient_self_id(gradient.name, gradient.uid),
+                                                              {kSwatchNameTaken, "gradient", gradient.uid});
+    if (!claimed) return;
+    const std::string& self = claimed->str();
     writer.start_element("Gradient");
-    writer.set_attribute("Self", self);
+    writer.set_attribute("Self", *claimed);
     writer.set_attribute("Type", gradient.type_code == kRadial ? "Radial" : "Linear");
     writer.set_attribute("Name", gradient.builtin ? "$ID/" + gradient.name : gradient.name);
     writer.set_attribute("ColorEditable", bool_text(gradient.editable));
@@ -46,8 +47,11 @@ void write_gradient(XmlWriter& writer, const GraphicScope& scope, const Gradient
     const std::string stop_prefix = format_object_ref(gradient.uid) + "GradientStop";
     for (std::size_t i = 0; i < gradient.stops.size(); ++i) {
         const GradientStop& stop = gradient.stops[i];
+        const AttributeText* stop_self = scope.context.selves.claim(
+            stop_prefix + std::to_string(i), {kSelfTaken, "stop", static_cast<std::uint32_t>(i), "gradient", gradient.uid});
+        if (!stop_self) continue;
         writer.start_element("GradientStop");
-        writer.set_attribute("Self", stop_prefix + std::to_string(i));
+        writer.set_attribute("Self", *stop_self);
         writer.set_attribute("StopColor",
                              swatch_reference_or(scope.context, stop.colour_uid,
                                                  {"gradient stop colour not written", "gradient", gradient.uid,
@@ -71,22 +75,27 @@ bool should_write_gradient(const GraphicScope& scope, const Gradient& gradient) 
 }
 
 void write_gradients(XmlWriter& writer, const GraphicScope& scope) {
-    WrittenSelves written("gradient");
     for (const Gradient& gradient : scope.document.gradients) {
-        if (should_write_gradient(scope, gradient)) write_gradient(writer, scope, gradient, written);
+        if (should_write_gradient(scope, gradient)) write_gradient(writer, scope, gradient);
     }
 }
 
 void write_stroke_styles(XmlWriter& writer, const GraphicScope& scope) {
     for (std::string_view name : kBuiltInStrokeStyles) {
+        const AttributeText* self = scope.context.selves.claim("StrokeStyle/$ID/" + std::string(name),
+                                                               {"stroke style name taken", "stroke style", std::nullopt});
+        if (!self) continue;
         writer.start_element("StrokeStyle");
-        writer.set_attribute("Self", "StrokeStyle/$ID/" + std::string(name));
+        writer.set_attribute("Self", *self);
         writer.set_attribute("Name", "$ID/" + std::string(name));
         writer.end_element();
     }
     for (const StrokeStyle& style : scope.document.stroke_styles) {
+        const AttributeText* self = scope.context.selves.claim(custom_stroke_style_self_id(style.name, style.dashed),
+                                                               {"stroke style name taken", "stroke style", style.uid});
+        if (!self) continue;
         writer.start_element(style.dashed ? "DashedStrokeStyle" : "StripedStrokeStyle");
-        writer.set_attribute("Self", custom_stroke_style_self_id(style.name, style.dashed));
+        writer.set_attribute("Self", *self);
         if (style.dashed) {
             writer.set_attribute("DashArray", format_number_list(style.numbers));
             if (style.corner_adjustment == kDashesAndGaps) {

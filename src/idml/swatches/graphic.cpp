@@ -61,8 +61,10 @@ std::unordered_map<std::uint32_t, const Record*> first_by_uid(const std::vector<
 
 void write_none_swatch(XmlWriter& writer, const GraphicScope& scope) {
     constexpr std::string_view kSelf = "Swatch/None";
+    const AttributeText* self = scope.context.selves.claim(std::string(kSelf), {kSwatchNameTaken, "swatch", std::nullopt});
+    if (!self) return;
     writer.start_element("Swatch");
-    writer.set_attribute("Self", kSelf);
+    writer.set_attribute("Self", *self);
     writer.set_attribute("Name", "None");
     writer.set_attribute("ColorEditable", "false");
     writer.set_attribute("ColorRemovable", "false");
@@ -109,19 +111,6 @@ GraphicScope::GraphicScope(const WriterContext& context_, const std::unordered_s
 
 std::string_view bool_text(bool value) { return value ? "true" : "false"; }
 
-bool WrittenSelves::first(const WriterContext& context, SwatchSelfKey self, std::uint32_t uid) {
-    const auto [at, fresh] = firsts_.try_emplace(Key{self.base, std::string(self.text)}, uid);
-    if (fresh) return true;
-    const std::uint32_t first = at->second;
-    push_writer_warning(context, "swatch name taken", [&] {
-        std::string text(kind_);
-        text.append(" ").append(std::to_string(uid)).append(" has the same name as ").append(kind_);
-        text.append(" ").append(std::to_string(first)).append("; left out");
-        return text;
-    });
-    return false;
-}
-
 void set_group_reference(XmlWriter& writer, const GraphicScope& scope, SwatchSelfKey self_id) {
     if (!scope.group_references) return;
     const auto it = scope.group_swatches.find(self_id);
@@ -149,7 +138,7 @@ bool set_keyed_defaults(XmlWriter& writer, std::string_view tag, std::string_vie
 std::string write_graphic_part(const WriterContext& context,
                                const std::unordered_set<std::string>& used_swatches) {
     const GraphicScope scope(context, used_swatches);
-    XmlWriter writer(context.meter);
+    XmlWriter writer(context.meter, context.warnings);
     start_package_root(writer, "Graphic", context.dom_version);
     write_colours(writer, scope);
     write_inks(writer, scope);

@@ -41,28 +41,10 @@ struct GraphicScope {
     bool group_references = false;  // version 12 and later
 };
 
-// The Self ids a part has written, each with the object that wrote it. A
-// package holds each Self once: an object whose Self another has taken (two
-// colours named alike) is left out with a warning, and what names it names
-// the one written.
-class WrittenSelves {
-public:
-    explicit WrittenSelves(std::string_view kind) : kind_(kind) {}
-    // True the first time the Self comes; later, the warning and false.
-    bool first(const WriterContext& context, SwatchSelfKey self, std::uint32_t uid);
-
-private:
-    struct Key {
-        const TintBase* base;
-        std::string text;
-        bool operator==(const Key&) const = default;
-    };
-    struct KeyHash {
-        std::size_t operator()(const Key& key) const { return SwatchSelfKeyHash{}({key.base, key.text}); }
-    };
-    std::string_view kind_;
-    std::unordered_map<Key, std::uint32_t, KeyHash> firsts_;
-};
+// The warning's kind for a swatch whose Self another swatch holds (two
+// colours named alike): the swatch is left out, and what names it names the
+// one written.
+inline constexpr std::string_view kSwatchNameTaken = "swatch name taken";
 
 // The swatch's ColorGroupSwatch Self id, or "n"; only from version 12.
 void set_group_reference(XmlWriter& writer, const GraphicScope& scope, SwatchSelfKey self_id);

@@ -45,12 +45,13 @@ std::optional<std::vector<const Record*>> resolve(const std::vector<std::uint32_
     return found;
 }
 
-void write_ink(XmlWriter& writer, const GraphicScope& scope, const Ink& ink, WrittenSelves& written) {
+void write_ink(XmlWriter& writer, const GraphicScope& scope, const Ink& ink) {
     const std::string name = display_name(ink.name, ink.builtin);
-    const std::string self = "Ink/" + escape_name(name);
-    if (!written.first(scope.context, self, ink.uid)) return;
+    const AttributeText* self =
+        scope.context.selves.claim("Ink/" + escape_name(name), {kSwatchNameTaken, "ink", ink.uid});
+    if (!self) return;
     writer.start_element("Ink");
-    writer.set_attribute("Self", self);
+    writer.set_attribute("Self", *self);
     writer.set_attribute("Name", name);
     writer.set_attribute("Angle", format_number(ink.angle));
     if (ink.convert_to_process <= 1) {
@@ -143,7 +144,7 @@ void set_entry_list(XmlWriter& writer, std::string_view attribute,
 }
 
 void write_mixed_ink(XmlWriter& writer, const GraphicScope& scope, const MixedInk& mixed,
-                     ResolvedInkCache& resolved, ListEntries& entries, WrittenSelves& written) {
+                     ResolvedInkCache& resolved, ListEntries& entries) {
     // A member lists its group's inks and spot colours, resolved once for the group.
     const MixedInk* source = &list_source(mixed, scope.mixed_inks_by_uid);
     auto found = resolved.find(source->lists.get());
@@ -153,10 +154,12 @@ void write_mixed_ink(XmlWriter& writer, const GraphicScope& scope, const MixedIn
     if (!found->second) return;
     const ResolvedInkLists& lists = *found->second;
 
-    const std::string self = mixed_ink_self_id(mixed.name, mixed.group);
-    if (!written.first(scope.context, self, mixed.uid)) return;
+    const AttributeText* claimed = scope.context.selves.claim(mixed_ink_self_id(mixed.name, mixed.group),
+                                                              {kSwatchNameTaken, "mixed ink", mixed.uid});
+    if (!claimed) return;
+    const std::string& self = claimed->str();
     writer.start_element(mixed.group ? "MixedInkGroup" : "MixedInk");
-    writer.set_attribute("Self", self);
+    writer.set_attribute("Self", *claimed);
     writer.set_attribute("Model", "Mixedinkmodel");
     if (!mixed.group) writer.set_attribute("Space", "MixedInk");
     set_entry_list(writer, "InkList", lists.inks, entries, &ListEntry::self);
@@ -221,8 +224,7 @@ UidSet collect_written_swatch_uids(const Document& document) {
 }
 
 void write_inks(XmlWriter& writer, const GraphicScope& scope) {
-    WrittenSelves written("ink");
-    for (const Ink& ink : scope.document.inks) write_ink(writer, scope, ink, written);
+    for (const Ink& ink : scope.document.inks) write_ink(writer, scope, ink);
 }
 
 void write_mixed_inks(XmlWriter& writer, const GraphicScope& scope) {
@@ -234,8 +236,7 @@ void write_mixed_inks(XmlWriter& writer, const GraphicScope& scope) {
     });
     ResolvedInkCache resolved;
     ListEntries entries;
-    WrittenSelves written("mixed ink");
-    for (const MixedInk* mixed : order) write_mixed_ink(writer, scope, *mixed, resolved, entries, written);
+    for (const MixedInk* mixed : order) write_mixed_ink(writer, scope, *mixed, resolved, entries);
 }
 
 }  // namespace quib

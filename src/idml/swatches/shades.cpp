@@ -56,9 +56,12 @@ void write_pasted_smooth_shades(XmlWriter& writer, const GraphicScope& scope) {
         // A kind without keyed defaults is left out; the defaults are set
         // after the attributes written here.
         if (!lookup_keyed_values("PastedSmoothShade", entry.kind)) continue;
-        const std::string self = shade_self_id(entry.uid);
+        const AttributeText* claimed =
+            scope.context.selves.claim(shade_self_id(entry.uid), {kSelfTaken, "pasted smooth shade", entry.uid});
+        if (!claimed) continue;
+        const std::string& self = claimed->str();
         writer.start_element("PastedSmoothShade");
-        writer.set_attribute("Self", self);
+        writer.set_attribute("Self", *claimed);
         writer.set_attribute("ContentsType", entry.kind);
         if (entry.matrix) writer.set_attribute("ContentsMatrix", format_number_list(*entry.matrix));
         if (*entry.name) writer.set_attribute("Name", format_flagged_string(**entry.name));

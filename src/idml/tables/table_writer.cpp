@@ -74,8 +74,10 @@ public:
           insets_(context.document.version_major >= kFirstMajorWithInsets) {}
 
     void write() {
+        const AttributeText* self = context_.selves.claim(self_, {kSelfTaken, "table", table_.uid});
+        if (!self) return;
         writer_.start_element("Table");
-        writer_.set_attribute("Self", self_);
+        writer_.set_attribute("Self", *self);
         write_counts();
         if (table_.applied_table_style) {
             const auto it = context_.document.table_styles.find(*table_.applied_table_style);
@@ -133,8 +135,11 @@ private:
         }
         for (std::size_t i = 0; i < table_.rows.size(); ++i) {
             const TableRow& row = table_.rows[i];
+            const AttributeText* self = context_.selves.claim(
+                self_ + "Row" + hex(i), {kSelfTaken, "row", static_cast<std::uint32_t>(i), "table", table_.uid});
+            if (!self) continue;
             writer_.start_element("Row");
-            writer_.set_attribute("Self", self_ + "Row" + hex(i));
+            writer_.set_attribute("Self", *self);
             writer_.set_attribute("Name", std::to_string(i));
             write_insets(first_in_row[i]);
             if (row.single_row_height) {
@@ -148,8 +153,11 @@ private:
             writer_.end_element();
         }
         for (std::size_t i = 0; i < table_.column_widths.size(); ++i) {
+            const AttributeText* self = context_.selves.claim(
+                self_ + "Column" + hex(i), {kSelfTaken, "column", static_cast<std::uint32_t>(i), "table", table_.uid});
+            if (!self) continue;
             writer_.start_element("Column");
-            writer_.set_attribute("Self", self_ + "Column" + hex(i));
+            writer_.set_attribute("Self", *self);
             writer_.set_attribute("Name", std::to_string(i));
             write_insets(first_in_column[i]);
             writer_.set_attribute("SingleColumnWidth", format_number(table_.column_widths[i]));
@@ -276,10 +284,14 @@ private:
         writer_.set_attribute("AppliedCellStylePriority", std::to_string(own->priority));
     }
 
+    // A cell whose key a row list holds again is written where it comes first.
     void write_cell(const TableCell& cell) {
-        const std::string self = self_ + "i" + hex(cell.cell_key);
+        const AttributeText* claimed = context_.selves.claim(
+            self_ + "i" + hex(cell.cell_key), {"cell listed again", "cell", cell.cell_key, "table", table_.uid});
+        if (!claimed) return;
+        const std::string& self = claimed->str();
         writer_.start_element("Cell");
-        writer_.set_attribute("Self", self);
+        writer_.set_attribute("Self", *claimed);
         writer_.set_attribute("Name", std::to_string(cell.column) + ":" + std::to_string(cell.row));
         writer_.set_attribute("RowSpan", std::to_string(cell.row_span));
         writer_.set_attribute("ColumnSpan", std::to_string(cell.column_span));

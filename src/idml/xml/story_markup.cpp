@@ -164,8 +164,8 @@ bool open_story_level_xml(ContentWalk& walk, const ContentPiece& piece) {
     }
     if (auto open = state.story_level_opens.find(piece.start);
         open != state.story_level_opens.end()) {
-        if (const XmlElement* element = find_element(walk, open->second.key)) {
-            write_xml_element(walk.writer, *element, cached_xml_content_ids(walk.context));
+        if (const XmlElement* element = find_element(walk, open->second.key);
+            element && write_xml_element(walk.context, walk.writer, *element, cached_xml_content_ids(walk.context))) {
             state.story_stack.push_back(open->second);
         }
     }
@@ -213,12 +213,10 @@ void write_xml_marker(ContentWalk& walk, std::uint64_t position) {
         auto flag = state.paragraph_level.find(key);
         walk.open_character_range();
         if (flag == state.paragraph_level.end()) {
-            write_xml_element(walk.writer, *element, cached_xml_content_ids(walk.context));
-            state.character_stack.push_back(key);
+            if (write_xml_element(walk.context, walk.writer, *element, cached_xml_content_ids(walk.context))) state.character_stack.push_back(key);
         } else if (flag->second) {
             close_character_range(walk);
-            write_xml_element(walk.writer, *element, cached_xml_content_ids(walk.context));
-            state.paragraph_stack.push_back(key);
+            if (write_xml_element(walk.context, walk.writer, *element, cached_xml_content_ids(walk.context))) state.paragraph_stack.push_back(key);
         }
         return;
     }
@@ -236,8 +234,7 @@ void write_xml_marker(ContentWalk& walk, std::uint64_t position) {
         const XmlElement* element = find_element(walk, key);
         if (element == nullptr) return;
         walk.open_character_range();
-        write_xml_element(walk.writer, *element, cached_xml_content_ids(walk.context));
-        walk.writer.end_element();
+        if (write_xml_element(walk.context, walk.writer, *element, cached_xml_content_ids(walk.context))) walk.writer.end_element();
         if (walk.context.document.version_major <= kLastStoryPointVersion &&
             is_story_element(element)) {
             close_character_range(walk);
@@ -256,8 +253,7 @@ bool open_story_xml_element(const WriterContext& context, XmlWriter& writer, con
     if (it == elements.end() || !it->second.content || it->second.content->uid != story.uid) {
         return false;
     }
-    write_xml_element(writer, it->second, cached_xml_content_ids(context));
-    return true;
+    return write_xml_element(context, writer, it->second, cached_xml_content_ids(context));
 }
 
 }  // namespace quib

@@ -29,12 +29,17 @@ std::string write_tags_xml(const WriterContext& context) {
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
 
-    XmlWriter writer(context.meter);
+    XmlWriter writer(context.meter, context.warnings);
     start_package_root(writer, "Tags", context.dom_version);
     for (std::size_t i : order) {
         const XmlTag& tag = tags[i];
+        // Of tags named alike the first in the document's order is written;
+        // markup naming the name names it.
+        const AttributeText* self =
+            context.selves.claim("XMLTag/" + escape_name(tag.name), {"XML tag name taken", "XML tag", tag.uid});
+        if (!self) continue;
         writer.start_element("XMLTag");
-        writer.set_attribute("Self", "XMLTag/" + escape_name(tag.name));
+        writer.set_attribute("Self", *self);
         writer.set_attribute("Name", tag.name);
         // A colour outside the named UI colours is left out without a word.
         if (const auto colour = tag.colour ? ui_colour_name(*tag.colour) : std::nullopt) {

@@ -9,9 +9,15 @@
 
 namespace quib {
 
-void write_xml_element(XmlWriter& writer, const XmlElement& element, const UidSet& written) {
+bool write_xml_element(const WriterContext& context, XmlWriter& writer, const XmlElement& element,
+                       const UidSet& written) {
+    // The application writes an element in the backing story and again in
+    // the story part that holds it.
+    const AttributeText* self =
+        context.selves.claim(element.self_id, {kSelfTaken, "XML element", std::nullopt}, SelfRepeats::once_per_part);
+    if (!self) return false;
     writer.start_element("XMLElement");
-    writer.set_attribute("Self", element.self_id);
+    writer.set_attribute("Self", *self);
     writer.set_attribute("MarkupTag", "XMLTag/" + escape_name(element.tag));
     // Content not written was warned of once, when the context was made.
     if (auto content = element.content ? reference_if_in(written, element.content->uid) : std::nullopt) {
@@ -19,14 +25,18 @@ void write_xml_element(XmlWriter& writer, const XmlElement& element, const UidSe
     }
     for (const auto& [name, value] : element.attributes) {
         // The attribute's Self keeps its name unescaped.
-        std::string self = element.self_id;
-        self.append("XMLAttributen").append(name);
+        std::string attribute_self = element.self_id;
+        attribute_self.append("XMLAttributen").append(name);
+        const AttributeText* claimed = context.selves.claim(std::move(attribute_self),
+                                                            {kSelfTaken, "XML attribute", std::nullopt}, SelfRepeats::once_per_part);
+        if (!claimed) continue;
         writer.start_element("XMLAttribute");
-        writer.set_attribute("Self", self);
+        writer.set_attribute("Self", *claimed);
         writer.set_attribute("Name", name);
         writer.set_attribute("Value", value);
         writer.end_element();
     }
+    return true;
 }
 
 void warn_unwritten_xml_content(const WriterContext& context) {

@@ -9,8 +9,10 @@ namespace quib {
 
 // Opens the XMLElement with its XMLAttribute children and leaves it open:
 // the caller writes what it holds and closes it. Content that is not among
-// the UIDs the package holds (`written`) is not named.
-void write_xml_element(XmlWriter& writer, const XmlElement& element, const UidSet& written);
+// the UIDs the package holds (`written`) is not named. An element whose
+// Self this part holds already is not opened: false.
+bool write_xml_element(const WriterContext& context, XmlWriter& writer, const XmlElement& element,
+                       const UidSet& written);
 
 // Once per package, in key order: a warning for each element whose content
 // is an object of another class that the package does not write (past the

@@ -168,10 +168,13 @@ TEST(DesignmapTest, DocumentPreferencesJoinInOrderAndReplaceInPlace) {
                                     {"Document", "CMYKProfile", "Coated"},
                                     {"Document", "Self", "x"},
                                     {"Document", "CMYKProfile", "Uncoated"}};
-    const Attributes attributes = document_attributes(designmap_of(document));
+    // A Self is taken only as claimed: the entry naming one is left out with a warning.
+    const WriterContext context(document, "doc.indd");
+    const Attributes attributes = document_attributes(write_designmap(context, "doc.indd"));
+    EXPECT_EQ(context.warnings, std::vector<std::string>{"Document Self \"x\" was not claimed; left out"});
     EXPECT_EQ(attributes, (Attributes{{"xmlns:idPkg", "http://ns.adobe.com/AdobeInDesign/idml/1.0/packaging"},
                                       {"DOMVersion", "12.0"},
-                                      {"Self", "x"},
+                                      {"Self", "d"},
                                       {"StoryList", ""},
                                       {"ZeroPoint", "12 -3"},
                                       {"ActiveLayer", "udf"},

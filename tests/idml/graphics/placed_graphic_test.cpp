@@ -303,8 +303,10 @@ std::vector<GraphicLayer> layers_of(std::initializer_list<std::pair<std::uint32_
 
 std::string write_layers(const std::vector<GraphicLayer>& layers, bool* too_deep = nullptr) {
     XmlWriter writer;
+    WarningList warnings;
+    SelfRegistry selves(warnings);
     writer.start_element("Root");
-    const bool deep = write_graphic_layers(writer, layers, "u1a2GraphicLayerOption1");
+    const bool deep = write_graphic_layers(writer, selves, layers, "u1a2GraphicLayerOption1");
     if (too_deep) *too_deep = deep;
     return writer.finish_xml();
 }
@@ -341,7 +343,8 @@ TEST(GraphicLayerWalkTest, HostileListsEndQuicklyWithBoundedOutput) {
         layer.parent_id = id == 1 ? 0xFFFFFFFF : id - 1;
         chain.push_back(layer);
     }
-    // Two layers per id over 40 levels, each level under the last.
+    // Two layers per id over 40 levels, each level under the last: the
+    // second of each id has the first's Self and is left out.
     std::vector<GraphicLayer> ladder;
     for (std::uint32_t level = 1; level <= 40; ++level) {
         for (int copy = 0; copy < 2; ++copy) {
@@ -360,7 +363,7 @@ TEST(GraphicLayerWalkTest, HostileListsEndQuicklyWithBoundedOutput) {
     EXPECT_TRUE(chain_deep);
     EXPECT_EQ(count_of(chain_xml, "<GraphicLayer "), kMaxGraphicLayerDepth);
     EXPECT_FALSE(ladder_deep);
-    EXPECT_EQ(count_of(ladder_xml, "<GraphicLayer "), 80u);
+    EXPECT_EQ(count_of(ladder_xml, "<GraphicLayer "), 40u);
     EXPECT_LT(ladder_xml.size(), 100000u);
 }
 

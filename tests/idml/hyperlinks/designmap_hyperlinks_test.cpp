@@ -353,8 +353,9 @@ TEST(BookmarkWriterTest, DepthLimitAndSelfCycle) {
 std::string written_index(const Index& index) {
     Document document;
     document.index = index;
+    const WriterContext context(document, "doc");
     XmlWriter writer;
-    write_index(writer, *document.index, build_topic_self_ids(document));
+    write_index(context, writer, *document.index);
     return writer.finish_xml();
 }
 

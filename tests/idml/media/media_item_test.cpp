@@ -181,9 +181,10 @@ TEST(MediaItemWriterTest, MediaOnAMasterSpreadFitTheSchema) {
         }
         EXPECT_NE(std::find(checked.begin(), checked.end(), element), checked.end());
         EXPECT_NE(std::find(checked.begin(), checked.end(), "Rectangle"), checked.end());
-        // The frame keeps its own.
+        // The frame keeps its own, in a package of its own.
+        const WriterContext again(document, "doc.indd");
         const XmlAttributes rectangle = start_tag_attributes(
-            write_spread_xml(context, master, true, counter), "Rectangle");
+            write_spread_xml(again, master, true, counter), "Rectangle");
         EXPECT_EQ(attribute_value(rectangle, "AllowOverrides"), "true");
     }
 }

@@ -129,8 +129,11 @@ TEST(MemberAttributesTest, NothingIsKeptPastTheItemsWritten) {
     std::optional<PageItem> top;
     const std::string xml =
         write_in_element(document, "Root", [&](const WriterContext& context, XmlWriter& writer) {
+            // Two groups of their own UIDs, as a package holds each once.
+            std::uint32_t uid = 0x10;
             for (std::uint32_t swatch : {kRedInkSwatch, kBlackSwatch}) {
-                top = group_of(0x10, {member_shape(0x20, attr_list({{kFillColor, int_value(swatch)}}))});
+                top = group_of(uid, {member_shape(uid + 0x10, attr_list({{kFillColor, int_value(swatch)}}))});
+                ++uid;
                 write_page_item(context, writer, *top, false, kIdentityTransform);
             }
             ASSERT_TRUE(context.member_attributes);

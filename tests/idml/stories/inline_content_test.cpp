@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -498,7 +499,9 @@ constexpr XmlMarkerKind kXmlKinds[] = {XmlMarkerKind::ElementStart, XmlMarkerKin
 // Random stories with everything this writer handles, XML markup among
 // them: the output is well-formed and holds the story's text, less the
 // characters that the inline elements and markers stand for and the final
-// carriage return.
+// carriage return. The stories name one endnote, item, endnote range and
+// XML element from many places: each is written once, every later one left
+// out with the one warning that says so, and no Self comes twice.
 TEST(InlineContent, RandomStoriesKeepTheirText) {
     std::mt19937 random(20261214);
     const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
@@ -585,7 +588,16 @@ TEST(InlineContent, RandomStoriesKeepTheirText) {
         const Outline result = outline("<Story>" + xml + "</Story>");
         EXPECT_EQ(result.fault, "") << xml;
         EXPECT_EQ(result.text, expected) << xml;
-        EXPECT_TRUE(context.warnings.empty());
+        for (const std::string& warning : context.warnings) {
+            EXPECT_TRUE(warning.ends_with(" is listed more than once; left out") ||
+                        warning.ends_with(" more like the last left out"))
+                << warning;
+        }
+        std::set<std::string> selves;
+        for (std::size_t at = xml.find(" Self=\""); at != std::string::npos; at = xml.find(" Self=\"", at + 1)) {
+            const std::size_t start = at + 7;
+            EXPECT_TRUE(selves.insert(xml.substr(start, xml.find('"', start) - start)).second) << xml;
+        }
     }
 }
 

@@ -62,10 +62,10 @@ TEST(ResolvedObjectStyleTest, Chains) {
         const WriterContext context(document, "doc");
         const auto resolved = resolve_applied_object_style(context, c.asked);
         ASSERT_TRUE(resolved);
-        const std::string* fill = resolved->style_attribute("FillColor");
-        const std::string* stroke = resolved->style_attribute("StrokeWeight");
-        EXPECT_EQ(fill ? *fill : "(absent)", c.fill);
-        EXPECT_EQ(stroke ? *stroke : "(absent)", c.stroke);
+        const AttributeText* fill = resolved->style_attribute("FillColor");
+        const AttributeText* stroke = resolved->style_attribute("StrokeWeight");
+        EXPECT_EQ(fill ? fill->str() : "(absent)", c.fill);
+        EXPECT_EQ(stroke ? stroke->str() : "(absent)", c.stroke);
         EXPECT_EQ(resolve_applied_object_style(context, c.asked), resolved);  // cached
     }
 }
@@ -111,7 +111,7 @@ TEST(ResolvedObjectStyleTest, TransparencyCategoriesAndTextFrameRecords) {
     EXPECT_TRUE(resolved->footnote_options->span_across_columns);
     EXPECT_EQ(resolved->footnote_options->minimum_spacing, 4);
     // The nearest style with text-frame settings gives its column count first.
-    const std::string* count = resolved->text_frame_attributes.find("TextColumnCount");
+    const AttributeText* count = resolved->text_frame_attributes.find("TextColumnCount");
     ASSERT_TRUE(count);
     EXPECT_EQ(*count, "2");
     EXPECT_EQ(resolve_applied_object_style(context, 2)->category_codes,

@@ -132,7 +132,6 @@ TEST(TransparencyTest, PageItemsAgainstTheirStyle) {
 
 TEST(TransparencyTest, GradientFeatherStops) {
     const Document document = swatch_document(16);
-    const WriterContext context(document, "doc");
     struct Case {
         const char* name;
         AttributeList attrs;
@@ -161,6 +160,8 @@ TEST(TransparencyTest, GradientFeatherStops) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // Each case writes item u1a2 anew: one package holds its stops once.
+        const WriterContext context(document, "doc");
         const TransparencySettings result =
             write_transparency_settings(context, c.attrs, false, {}, "u1a2");
         EXPECT_EQ(flatten(result.categories), c.expected);

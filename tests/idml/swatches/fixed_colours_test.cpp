@@ -15,7 +15,7 @@ namespace {
 using fixture::colour::children_named;
 using fixture::colour::find_by_self;
 using fixture::colour::parse_part;
-using FixedColourAttributes = std::vector<std::pair<std::string, std::string>>;
+using FixedColourAttributes = ElementAttributes;
 
 // A colour written from the defaults, as a new document holds it; only the
 // version's own attributes.

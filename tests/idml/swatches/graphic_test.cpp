@@ -16,7 +16,7 @@ namespace quib {
 namespace {
 
 using namespace fixture::colour;
-using Attributes = std::vector<std::pair<std::string, std::string>>;
+using Attributes = ElementAttributes;
 using fixture::ByteVec;
 using fixture::ByteWriter;
 using fixture::Chunk;

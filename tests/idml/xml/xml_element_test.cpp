@@ -3,6 +3,7 @@
 
 #include "colour_fixtures.hpp"
 #include "idml/xml/xml_element.hpp"
+#include "model/document.hpp"
 
 namespace quib {
 namespace {
@@ -34,9 +35,11 @@ TEST(WriteXmlElementTest, SelfTagContentAndAttributes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const Document document;
+        const WriterContext context(document, "doc");
         XmlWriter writer;
         writer.start_element("Story");
-        write_xml_element(writer, c.element, UidSet{0x1A, 0x2F});
+        write_xml_element(context, writer, c.element, UidSet{0x1A, 0x2F});
         writer.start_element("Content");  // the caller's content goes inside
         const Element story = parse_part(writer.finish_xml());
         ASSERT_EQ(story.children.size(), 1u);

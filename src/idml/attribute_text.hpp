@@ -1,0 +1,104 @@
+// The text of an attribute with where it was made. The XML writer takes a
+// Self only as a value the Self registry claimed (idml/selves.hpp), and a
+// reference attribute (idml/reference_attributes.hpp) only as a value the
+// reference helpers made (idml/object_refs.hpp): plain text in either is
+// left out. The text cannot be changed in place, so what is built from a
+// claimed Self or a reference ("u1a0" + "Row1") is plain again.
+#pragma once
+
+#include <compare>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace quib {
+
+class SelfRegistry;
+
+class AttributeText {
+public:
+    enum class Source : std::uint8_t {
+        plain,
+        self,       // claimed in the Self registry
+        reference,  // made by a reference helper
+    };
+
+    AttributeText() = default;
+    AttributeText(std::string text) : text_(std::move(text)) {}
+    AttributeText(std::string_view text) : text_(text) {}
+    AttributeText(const char* text) : text_(text) {}
+
+    // A reference helper's value: a reference to an object the package
+    // writes, or "n". Called only by the helpers, which a test holds to it.
+    static AttributeText checked_reference(std::string text) {
+        return AttributeText(std::move(text), Source::reference);
+    }
+
+    Source source() const { return source_; }
+    bool is_reference() const { return source_ == Source::reference; }
+    const std::string& str() const { return text_; }
+    operator const std::string&() const { return text_; }
+    operator std::string_view() const { return std::string_view(text_); }
+
+    static constexpr std::size_t npos = std::string::npos;
+    bool empty() const { return text_.empty(); }
+    std::size_t size() const { return text_.size(); }
+    const char* data() const { return text_.data(); }
+    const char* c_str() const { return text_.c_str(); }
+    std::string::const_iterator begin() const { return text_.begin(); }
+    std::string::const_iterator end() const { return text_.end(); }
+    char front() const { return text_.front(); }
+    char back() const { return text_.back(); }
+    char operator[](std::size_t i) const { return text_[i]; }
+    std::size_t find(std::string_view what, std::size_t from = 0) const { return str().find(what, from); }
+    std::size_t find(char what, std::size_t from = 0) const { return str().find(what, from); }
+    bool starts_with(std::string_view what) const { return str().starts_with(what); }
+    bool ends_with(std::string_view what) const { return str().ends_with(what); }
+    bool contains(std::string_view what) const { return str().find(what) != npos; }
+    std::string substr(std::size_t at, std::size_t n = npos) const { return str().substr(at, n); }
+
+    friend bool operator==(const AttributeText& a, const AttributeText& b) { return a.str() == b.str(); }
+    friend bool operator==(const AttributeText& a, std::string_view b) { return a.str() == b; }
+    friend bool operator==(const AttributeText& a, const std::string& b) { return a.str() == b; }
+    friend bool operator==(const AttributeText& a, const char* b) { return a.str() == b; }
+    friend std::strong_ordering operator<=>(const AttributeText& a, const AttributeText& b) {
+        return a.str() <=> b.str();
+    }
+    friend std::strong_ordering operator<=>(const AttributeText& a, std::string_view b) {
+        return std::string_view(a.str()) <=> b;
+    }
+
+private:
+    friend class SelfRegistry;
+
+    AttributeText(std::string text, Source source) : text_(std::move(text)), source_(source) {}
+
+    std::string text_;
+    Source source_ = Source::plain;
+};
+
+inline std::string operator+(const AttributeText& a, std::string_view b) {
+    std::string text(a.str());
+    text.append(b);
+    return text;
+}
+inline std::string operator+(std::string_view a, const AttributeText& b) {
+    std::string text(a);
+    text.append(b.str());
+    return text;
+}
+inline std::string operator+(const std::string& a, const AttributeText& b) { return a + b.str(); }
+inline std::string operator+(const AttributeText& a, const std::string& b) { return a.str() + b; }
+inline std::string operator+(const AttributeText& a, const char* b) { return a.str() + b; }
+inline std::string operator+(const char* a, const AttributeText& b) { return a + b.str(); }
+
+}  // namespace quib
+
+template <>
+struct std::hash<quib::AttributeText> {
+    std::size_t operator()(const quib::AttributeText& text) const noexcept {
+        return std::hash<std::string>{}(text.str());
+    }
+};

@@ -1,0 +1,136 @@
+#include "idml/selves.hpp"
+
+#include <cstring>
+
+#include "warnings.hpp"
+
+namespace quib {
+
+namespace {
+
+// Slots to begin with: room for the Selfs of a document of a few thousand
+// objects before the table grows.
+constexpr std::size_t kFirstSlots = 8192;
+
+// A 64-bit hash of the text, eight bytes at a time.
+std::uint64_t hash_text(std::string_view text) {
+    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15;
+    std::uint64_t h = text.size() * kMultiplier;
+    const auto mix = [&](std::uint64_t word) {
+        h = (h ^ word) * 0xBF58476D1CE4E5B9;
+        h ^= h >> 31;
+    };
+    std::size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + at, sizeof word);
+        mix(word);
+    }
+    if (at < text.size()) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + at, text.size() - at);
+        mix(word);
+    }
+    return h * kMultiplier;
+}
+
+void append_owner(std::string& text, std::string_view self, const SelfOwner& owner) {
+    text.append(owner.what).append(" ");
+    if (owner.uid) {
+        text.append(std::to_string(*owner.uid));
+    } else {
+        text.append(self);
+    }
+}
+
+}  // namespace
+
+SelfRegistry::SelfRegistry(WarningList& warnings) : warnings_(warnings), slots_(kFirstSlots, 0) {}
+
+std::size_t SelfRegistry::slot_of(std::string_view self, std::uint64_t hash) const {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const std::uint32_t index = slots_[slot];
+        if (index == 0) return slot;
+        const Entry& entry = entries_[index - 1];
+        if (entry.hash == hash && entry.self == self) return slot;
+    }
+}
+
+SelfRegistry::Entry& SelfRegistry::add(std::size_t slot, std::string_view self, std::string* owned,
+                                       std::uint64_t hash, const SelfOwner& owner, SelfRepeats repeats,
+                                       bool reserved) {
+    std::string text = owned ? std::move(*owned) : std::string(self);
+    entries_.push_back(
+        Entry{AttributeText(std::move(text), AttributeText::Source::self), hash, owner, part_, repeats, reserved});
+    Entry& entry = entries_.back();
+    slots_[slot] = static_cast<std::uint32_t>(entries_.size());
+    if (2 * entries_.size() > slots_.size()) {
+        std::vector<std::uint32_t> grown(2 * slots_.size(), 0);
+        const std::size_t mask = grown.size() - 1;
+        for (std::uint32_t index : slots_) {
+            if (index == 0) continue;
+            std::size_t at = entries_[index - 1].hash & mask;
+            while (grown[at] != 0) at = (at + 1) & mask;
+            grown[at] = index;
+        }
+        slots_ = std::move(grown);
+    }
+    return entry;
+}
+
+const SelfOwner* SelfRegistry::holder(std::string_view self) const {
+    const std::uint32_t index = slots_[slot_of(self, hash_text(self))];
+    return index == 0 ? nullptr : &entries_[index - 1].owner;
+}
+
+SelfOwner SelfRegistry::reserve(std::string_view self, const SelfOwner& owner) {
+    const std::uint64_t hash = hash_text(self);
+    const std::size_t slot = slot_of(self, hash);
+    if (slots_[slot] != 0) return entries_[slots_[slot] - 1].owner;
+    return add(slot, self, nullptr, hash, owner, SelfRepeats::never, true).owner;
+}
+
+const AttributeText* SelfRegistry::take(std::string_view self, std::string* owned, const SelfOwner& owner,
+                                        SelfRepeats repeats, bool warn) {
+    const std::uint64_t hash = hash_text(self);
+    const std::size_t slot = slot_of(self, hash);
+    if (slots_[slot] == 0) return &add(slot, self, owned, hash, owner, repeats, false).self;
+    Entry& held = entries_[slots_[slot] - 1];
+    if (held.reserved && held.owner == owner) {
+        held.reserved = false;
+        return &held.self;
+    }
+    const bool may_repeat = !held.reserved && held.repeats == repeats && held.owner.what == owner.what &&
+                            ((repeats == SelfRepeats::once_per_part && held.part != part_) ||
+                             repeats == SelfRepeats::within_kind);
+    if (may_repeat) {
+        held.part = part_;
+        return &held.self;
+    }
+    if (warn) warn_taken(held.self, owner, held.owner);
+    return nullptr;
+}
+
+void SelfRegistry::warn_taken(std::string_view self, const SelfOwner& owner, const SelfOwner& holder) const {
+    warnings_.push_of_kind(owner.kind, [&] {
+        std::string text;
+        if (!owner.in_what.empty()) {
+            text.append(owner.in_what).append(" ").append(std::to_string(owner.in_uid)).append(": ");
+        }
+        append_owner(text, self, owner);
+        if (owner == holder) {
+            text.append(" is listed more than once");
+        } else {
+            text.append(" has the same name as ");
+            if ((holder.in_what != owner.in_what || holder.in_uid != owner.in_uid) && !holder.in_what.empty()) {
+                text.append(holder.in_what).append(" ").append(std::to_string(holder.in_uid)).append(" ");
+            }
+            append_owner(text, self, holder);
+        }
+        text.append("; left out");
+        return text;
+    });
+}
+
+}  // namespace quib

@@ -1,0 +1,125 @@
+// The one record of the Selfs a package writes. Every element's Self is
+// claimed here before the element is written, and the XML writer takes a
+// Self only as a claim (an AttributeText the registry made), so a package
+// holds each Self once, whatever kind of object gives it. An object whose
+// Self another object holds is left out with a warning; what names it by
+// name names the one written.
+#pragma once
+
+#include <concepts>
+#include <cstdint>
+#include <deque>
+#include <memory_resource>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "idml/attribute_text.hpp"
+
+namespace quib {
+
+class WarningList;
+
+// Who claims a Self, for the warning when another holds it:
+// "{in_what} {in_uid}: {what} {uid} has the same name as {what} {uid}; left
+// out", without the part before the colon when there is no `in_what`; an
+// owner without a UID of its own (`uid` none) is named by the Self. `kind`
+// is the warning's kind, counted past the first hundred. The texts outlive
+// the registry.
+struct SelfOwner {
+    std::string_view kind;
+    std::string_view what;
+    std::optional<std::uint32_t> uid;
+    std::string_view in_what = {};
+    std::uint32_t in_uid = 0;
+
+    bool operator==(const SelfOwner& other) const {
+        return what == other.what && uid == other.uid && in_what == other.in_what && in_uid == other.in_uid;
+    }
+};
+
+// The kind of the warning for a Self given by an object's UID or place,
+// which another object takes only where one is listed more than once or a
+// damaged document builds one Self two ways.
+inline constexpr std::string_view kSelfTaken = "Self taken";
+
+// How a kind of Self may come again, as the application's own packages
+// repeat it: an XML element (and its attributes) once in every part that
+// holds it, a URL destination once per hyperlink naming the address.
+enum class SelfRepeats : std::uint8_t {
+    never,
+    once_per_part,
+    within_kind,
+};
+
+class SelfRegistry {
+public:
+    explicit SelfRegistry(WarningList& warnings);
+    SelfRegistry(const SelfRegistry&) = delete;
+    SelfRegistry& operator=(const SelfRegistry&) = delete;
+
+    // The Self, claimed for `owner`, when no other owner holds it (or holds
+    // it only reserved for this one); else null, with the owner's warning.
+    // The claim lives as long as the registry.
+    const AttributeText* claim(std::string_view self, const SelfOwner& owner,
+                               SelfRepeats repeats = SelfRepeats::never) {
+        return take(self, nullptr, owner, repeats, true);
+    }
+    // A Self made for the claim is kept as it is, not copied.
+    template <class Text>
+        requires std::same_as<Text, std::string>
+    const AttributeText* claim(Text&& self, const SelfOwner& owner, SelfRepeats repeats = SelfRepeats::never) {
+        return take(self, &self, owner, repeats, true);
+    }
+    // The same without a warning, for an owner that falls back on a Self
+    // of its own (a colour group named again keeps its UID).
+    const AttributeText* claim_quietly(std::string_view self, const SelfOwner& owner) {
+        return take(self, nullptr, owner, SelfRepeats::never, false);
+    }
+
+    // Holds the Self for `owner` before its part is written, for a kind
+    // whose references are made in earlier parts; gives the owner that
+    // holds it (this one when it was free).
+    SelfOwner reserve(std::string_view self, const SelfOwner& owner);
+
+    // Whether the Self is claimed or reserved.
+    bool holds(std::string_view self) const { return holder(self) != nullptr; }
+    // Who claimed or reserved the Self; null when no one has.
+    const SelfOwner* holder(std::string_view self) const;
+
+    // A new part begins: Selfs of SelfRepeats::once_per_part may come again.
+    void start_part() { ++part_; }
+
+private:
+    struct Entry {
+        AttributeText self;
+        std::uint64_t hash;
+        SelfOwner owner;
+        std::uint32_t part;
+        SelfRepeats repeats;
+        bool reserved;  // held for the owner, not yet claimed
+    };
+
+    // The slot of the Self: where its entry is, or the empty slot where it
+    // would go.
+    std::size_t slot_of(std::string_view self, std::uint64_t hash) const;
+    // A new entry in the empty slot; the table grows before it is half full.
+    Entry& add(std::size_t slot, std::string_view self, std::string* owned, std::uint64_t hash,
+               const SelfOwner& owner, SelfRepeats repeats, bool reserved);
+    const AttributeText* take(std::string_view self, std::string* owned, const SelfOwner& owner,
+                              SelfRepeats repeats, bool warn);
+    void warn_taken(std::string_view self, const SelfOwner& owner, const SelfOwner& holder) const;
+
+    WarningList& warnings_;
+    // The entries come from an arena the registry drops whole, in blocks
+    // that never move: a claim stays where it is.
+    std::pmr::monotonic_buffer_resource arena_;
+    std::pmr::deque<Entry> entries_{&arena_};
+    // Open addressing over a power of two: each slot 0 (empty) or an
+    // entry's index plus one.
+    std::vector<std::uint32_t> slots_;
+    std::uint32_t part_ = 0;
+};
+
+}  // namespace quib
