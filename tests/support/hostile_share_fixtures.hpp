@@ -31,8 +31,8 @@ ByteVec ranges_sharing_a_long_paragraph_list(std::size_t ranges, std::size_t lis
 // `styles` dashed stroke styles from kSharedData on, each of `segments`
 // segments that all name the one record of `record_bytes` bytes: a chunk
 // run of the first style's name and dashes and empty chunks of an unread
-// tag, which every style joins `segments` times. About 24 styles x
-// segments bytes (600 styles of 64 segments: 0.95 MB).
+// tag, which every style joins `segments` times. About 30 styles x
+// segments bytes (600 styles of 64 segments: 1.2 MB).
 ByteVec stroke_styles_sharing_one_record(std::size_t styles, std::size_t segments,
                                          std::size_t record_bytes);
 
