@@ -262,6 +262,9 @@ TEST(HostileBoundsTest, EveryShapeEndsWithinTheCeilingOrFailsLeavingNothing) {
         {"500 ranges of one paragraph whose list holds 60,000 bytes",
          [] { return shares::ranges_sharing_a_long_paragraph_list(500, 60000); }, Ends::written, 0,
          shares::kSharedParagraphBlock},
+        // A lead byte that starts no UTF-8 sequence, in a name the lossy decoder reads.
+        {"a link whose resource URI holds the bytes a, 0xFF, c", [] { return shares::link_named_by_a_stray_byte(); },
+         Ends::written, 0},
     };
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(shape.label);
