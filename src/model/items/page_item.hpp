@@ -212,6 +212,8 @@ struct FormState {
 
 // Form kinds: 0 Button, 1 CheckBox, 2 RadioButton, 3 TextBox, 4 ComboBox,
 // 5 SignatureField, 6 MultiState.
+inline constexpr std::uint8_t kButtonForm = 0;
+inline constexpr std::uint8_t kMultiStateForm = 6;
 struct FormField {
     std::uint8_t kind = 0;
     std::optional<BoundingBox> bounds;
