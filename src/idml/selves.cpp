@@ -52,42 +52,46 @@ std::size_t SelfRegistry::slot_of(std::string_view self, std::uint64_t hash) con
     for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
         const std::uint32_t index = slots_[slot];
         if (index == 0) return slot;
-        const Entry& entry = entries_[index - 1];
-        if (entry.hash == hash && entry.self == self) return slot;
+        const Entry& held = entry(index - 1);
+        if (held.hash == hash && held.self == self) return slot;
     }
 }
 
 SelfRegistry::Entry& SelfRegistry::add(std::size_t slot, std::string_view self, std::string* owned,
                                        std::uint64_t hash, const SelfOwner& owner, SelfRepeats repeats,
                                        bool reserved) {
-    std::string text = owned ? std::move(*owned) : std::string(self);
-    entries_.push_back(
-        Entry{AttributeText(std::move(text), AttributeText::Source::self), hash, owner, part_, repeats, reserved});
-    Entry& entry = entries_.back();
-    slots_[slot] = static_cast<std::uint32_t>(entries_.size());
-    if (2 * entries_.size() > slots_.size()) {
+    if ((count_ & (kBlock - 1)) == 0) blocks_.push_back(std::make_unique<Entry[]>(kBlock));
+    Entry& added = entry(count_);
+    added.self = AttributeText(owned ? std::move(*owned) : std::string(self), AttributeText::Source::self);
+    added.hash = hash;
+    added.owner = owner;
+    added.part = part_;
+    added.repeats = repeats;
+    added.reserved = reserved;
+    slots_[slot] = ++count_;
+    if (2 * std::size_t{count_} > slots_.size()) {
         std::vector<std::uint32_t> grown(2 * slots_.size(), 0);
         const std::size_t mask = grown.size() - 1;
         for (std::uint32_t index : slots_) {
             if (index == 0) continue;
-            std::size_t at = entries_[index - 1].hash & mask;
+            std::size_t at = entry(index - 1).hash & mask;
             while (grown[at] != 0) at = (at + 1) & mask;
             grown[at] = index;
         }
         slots_ = std::move(grown);
     }
-    return entry;
+    return added;
 }
 
 const SelfOwner* SelfRegistry::holder(std::string_view self) const {
     const std::uint32_t index = slots_[slot_of(self, hash_text(self))];
-    return index == 0 ? nullptr : &entries_[index - 1].owner;
+    return index == 0 ? nullptr : &entry(index - 1).owner;
 }
 
 SelfOwner SelfRegistry::reserve(std::string_view self, const SelfOwner& owner) {
     const std::uint64_t hash = hash_text(self);
     const std::size_t slot = slot_of(self, hash);
-    if (slots_[slot] != 0) return entries_[slots_[slot] - 1].owner;
+    if (slots_[slot] != 0) return entry(slots_[slot] - 1).owner;
     return add(slot, self, nullptr, hash, owner, SelfRepeats::never, true).owner;
 }
 
@@ -96,7 +100,7 @@ const AttributeText* SelfRegistry::take(std::string_view self, std::string* owne
     const std::uint64_t hash = hash_text(self);
     const std::size_t slot = slot_of(self, hash);
     if (slots_[slot] == 0) return &add(slot, self, owned, hash, owner, repeats, false).self;
-    Entry& held = entries_[slots_[slot] - 1];
+    Entry& held = entry(slots_[slot] - 1);
     if (held.reserved && held.owner == owner) {
         held.reserved = false;
         return &held.self;

@@ -8,8 +8,7 @@
 
 #include <concepts>
 #include <cstdint>
-#include <deque>
-#include <memory_resource>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -94,12 +93,18 @@ public:
 private:
     struct Entry {
         AttributeText self;
-        std::uint64_t hash;
+        std::uint64_t hash = 0;
         SelfOwner owner;
-        std::uint32_t part;
-        SelfRepeats repeats;
-        bool reserved;  // held for the owner, not yet claimed
+        std::uint32_t part = 0;
+        SelfRepeats repeats = SelfRepeats::never;
+        bool reserved = false;  // held for the owner, not yet claimed
     };
+    // Entries come in blocks that never move, so a claim stays where it is.
+    static constexpr std::size_t kBlockBits = 8;
+    static constexpr std::size_t kBlock = std::size_t{1} << kBlockBits;
+
+    Entry& entry(std::uint32_t index) { return blocks_[index >> kBlockBits][index & (kBlock - 1)]; }
+    const Entry& entry(std::uint32_t index) const { return blocks_[index >> kBlockBits][index & (kBlock - 1)]; }
 
     // The slot of the Self: where its entry is, or the empty slot where it
     // would go.
@@ -112,10 +117,8 @@ private:
     void warn_taken(std::string_view self, const SelfOwner& owner, const SelfOwner& holder) const;
 
     WarningList& warnings_;
-    // The entries come from an arena the registry drops whole, in blocks
-    // that never move: a claim stays where it is.
-    std::pmr::monotonic_buffer_resource arena_;
-    std::pmr::deque<Entry> entries_{&arena_};
+    std::vector<std::unique_ptr<Entry[]>> blocks_;
+    std::uint32_t count_ = 0;
     // Open addressing over a power of two: each slot 0 (empty) or an
     // entry's index plus one.
     std::vector<std::uint32_t> slots_;

@@ -270,22 +270,6 @@ void XmlWriter::start_element(std::string_view name) {
     check_room();
 }
 
-void XmlWriter::set_attribute(std::string_view name, std::string_view value) {
-    if (!takes_plain_text(name)) [[unlikely]] {
-        refuse_value(name, value);
-        return;
-    }
-    put_attribute(name, value);
-}
-
-void XmlWriter::set_attribute(std::string_view name, const AttributeText& value) {
-    if (value.source() == AttributeText::Source::plain && !takes_plain_text(name)) [[unlikely]] {
-        refuse_value(name, value);
-        return;
-    }
-    put_attribute(name, value);
-}
-
 void XmlWriter::refuse_value(std::string_view name, std::string_view value) {
     ++values_refused_;
     if (!warnings_) return;

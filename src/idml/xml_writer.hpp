@@ -47,13 +47,26 @@ public:
     // Sets an attribute of the open start tag; a name already pending keeps its
     // position and takes the new value. Without an open start tag the value
     // waits and is discarded by the next start_element.
-    void set_attribute(std::string_view name, std::string_view value);
+    // The check is inline so that a literal name costs nothing.
+    void set_attribute(std::string_view name, std::string_view value) {
+        if (!takes_plain_text(name)) [[unlikely]] {
+            refuse_value(name, value);
+            return;
+        }
+        put_attribute(name, value);
+    }
     void set_attribute(std::string_view name, const std::string& value) {
         set_attribute(name, std::string_view(value));
     }
     void set_attribute(std::string_view name, const char* value) { set_attribute(name, std::string_view(value)); }
     // The same for a value that may be a claimed Self.
-    void set_attribute(std::string_view name, const AttributeText& value);
+    void set_attribute(std::string_view name, const AttributeText& value) {
+        if (value.source() == AttributeText::Source::plain && !takes_plain_text(name)) [[unlikely]] {
+            refuse_value(name, value);
+            return;
+        }
+        put_attribute(name, value);
+    }
     // An attribute whose value is a list of `count` items separated by
     // spaces, item(i, text) putting the i-th into an empty text; each is
     // escaped as it comes, and a list that alone would pass the room ends

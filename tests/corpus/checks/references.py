@@ -37,7 +37,7 @@ REFERENCE_ATTRIBUTES = {
     "FootnoteMarkerStyle", "EndnoteTextStyle", "EndnoteMarkerStyle", "EndnoteTitleStyle",
     "AnchoredParagraphStyle", "AnchoredObjectStyle", "Level1Style", "Level2Style", "Level3Style",
     "Level4Style", "SectionHeadingStyle", "PageNumberStyle", "CrossReferenceStyle",
-    "CrossReferenceTopicStyle",
+    "CrossReferenceTopicStyle", "AssociatedTextVariable",
 }
 
 # Attributes that hold a space-separated list of references to named Selfs, each with its spaces
