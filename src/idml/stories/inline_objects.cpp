@@ -1,11 +1,9 @@
 #include "idml/stories/inline_objects.hpp"
 
-#include <string>
 #include <string_view>
 
 #include "idml/context.hpp"
 #include "idml/format.hpp"
-#include "idml/names.hpp"
 #include "idml/spreads/item_writer.hpp"
 #include "idml/stories/inline_lookups.hpp"
 #include "idml/stories/inline_steps.hpp"
@@ -95,24 +93,13 @@ bool write_text_variable(ContentWalk& walk, std::uint64_t position) {
     const AttributeText* self =
         context.selves.claim(format_object_ref(marker.uid), {kSelfTaken, "text variable instance", marker.uid});
     if (!self) return true;
-    // The variable is named by its Self, which the registry holds only
-    // when designmap.xml wrote a variable of that name.
-    std::string associated = text_variable_self_id(marker.name);
-    const SelfOwner* variable_written = context.selves.holder(associated);
-    if (!variable_written || variable_written->what != "text variable") {
-        push_writer_warning(context, "text variable not written", [&] {
-            return "text variable instance " + std::to_string(marker.uid) + ": text variable " + associated +
-                   " is not written; left out";
-        });
-        associated.clear();
-    }
     walk.prepare_element();
     XmlWriter& writer = walk.writer;
     writer.start_element("TextVariableInstance");
     writer.set_attribute("Self", *self);
     writer.set_attribute("Name", name);
     if (result) writer.set_attribute("ResultText", *result);
-    if (!associated.empty()) writer.set_attribute("AssociatedTextVariable", associated);
+    writer.set_attribute("AssociatedTextVariable", "dTextVariablen" + name);
     writer.end_element();
     return true;
 }
