@@ -11,7 +11,9 @@
 #include "converted_fixture.hpp"
 #include "expect_error.hpp"
 #include "hostile_fixtures.hpp"
+#include "hostile_output_fixtures.hpp"
 #include "hostile_reference_fixtures.hpp"
+#include "hostile_self_fixtures.hpp"
 #include "link_fixtures.hpp"
 #include "nested_link_fixtures.hpp"
 #include "package_references.hpp"
@@ -197,6 +199,50 @@ TEST(HostilePackages, SwatchesNamedAlikeAreWrittenOnce) {
     }
     const fixture::PackageReferences references = fixture::check_package_references(converted->package);
     EXPECT_TRUE(references.sound()) << fixture::describe(references);
+}
+
+// Other objects named or keyed alike give the package a Self twice as well:
+// the first is written once, each later one is left out with a warning, and
+// what names the name (an instance's variable) names the one written.
+TEST(HostilePackages, ObjectsNamedAlikeAreWrittenOnce) {
+    using namespace fixture::hostile_selves;
+    struct Case {
+        const char* name;
+        std::function<fixture::ByteVec()> build;
+        std::string warning;
+        std::string part;
+        std::string written;  // once in the part
+    };
+    const std::vector<Case> cases = {
+        {"numbering lists", fixture::hostile_output::numbering_lists_named_alike,
+         "numbering list 4097 has the same name as numbering list 4096; left out", "designmap.xml",
+         "<NumberingList Self=\"NumberingList/Nama\""},
+        {"text variables", fixture::hostile_output::text_variables_named_alike,
+         "text variable 4097 has the same name as text variable 4096; left out", "designmap.xml",
+         "<TextVariable Self=\"dTextVariablenV\""},
+        {"XML tags", xml_tags_named_alike, "XML tag 4097 has the same name as XML tag 4096; left out",
+         "XML/Tags.xml", "<XMLTag Self=\"XMLTag/headline\""},
+        {"named grids", named_grids_named_alike, "named grid 4097 has the same name as named grid 4096; left out",
+         "designmap.xml", "<NamedGrid Self=\"NamedGrid/Grid\""},
+        {"composite fonts", composite_fonts_named_alike,
+         "composite font 4097 has the same name as composite font 4096; left out", "Resources/Fonts.xml",
+         "<CompositeFont Self=\"CompositeFont/Twin\""},
+        {"fonts of one family with one style name", fonts_of_one_style_name,
+         "font family 4096: font 1 has the same name as font 0; left out", "Resources/Fonts.xml",
+         "<Font Self=\"di1000FontnFam Bold\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto converted = fixture::convert_fixture(c.build());
+        ASSERT_TRUE(converted) << fixture::error_text(converted);
+        EXPECT_EQ(std::ranges::count(converted->warnings, c.warning), 1)
+            << c.warning << "\n" << ::testing::PrintToString(converted->warnings);
+        const auto part = converted->parts.find(c.part);
+        ASSERT_NE(part, converted->parts.end()) << c.part;
+        EXPECT_EQ(fixture::links::occurrences(part->second, c.written), 1u) << c.written << "\n" << part->second;
+        const fixture::PackageReferences references = fixture::check_package_references(converted->package);
+        EXPECT_TRUE(references.sound()) << fixture::describe(references);
+    }
 }
 
 // A link object that several graphics, movies or a story name is written

@@ -219,13 +219,14 @@ ByteVec range_uses(NamedKind kind, std::size_t uses, std::size_t resources, cons
     return document_of(std::move(objects), {kStory}, {}, styles, paragraph_styles);
 }
 
-ByteVec numbering_list_uses(std::size_t uses, std::size_t resources, const std::string& name) {
+ByteVec numbering_list_uses(std::size_t uses, std::size_t resources, const std::string& name,
+                            bool alike = false) {
     std::vector<ObjectSpec> objects;
     std::vector<std::uint32_t> lists;
     for (std::size_t i = 0; i < resources; ++i) {
         const std::uint32_t uid = resource_uid(i);
         objects.push_back(object_of(kOrder, uid, kNumberingListClass,
-                                    {{0x1A49A, join({flagged(kOrder, resource_name(name, i, resources)),
+                                    {{0x1A49A, join({flagged(kOrder, alike ? name : resource_name(name, i, resources)),
                                                      ByteVec{0, 0, 0}})}}));
         lists.push_back(uid);
     }
@@ -265,9 +266,20 @@ ByteVec toc_style_uses(std::size_t uses, std::size_t resources, const std::strin
     return document_of(std::move(objects), stories);
 }
 
-ByteVec text_variable_uses(std::size_t uses, std::size_t resources, const std::string& name) {
+// How text_variable_uses names its variables, and what its instances name.
+enum class VariableNames {
+    own,      // each variable its own name, each instance one of them
+    alike,    // every variable and instance "V"
+    missing,  // each variable its own name, each instance "Gone"
+};
+
+ByteVec text_variable_uses(std::size_t uses, std::size_t resources, const std::string& name,
+                           VariableNames names = VariableNames::own) {
     std::vector<ObjectSpec> objects;
-    const auto variable_name = [](std::size_t i) { return "V" + short_name(i); };
+    const auto variable_name = [&](std::size_t i) {
+        return names == VariableNames::alike ? std::string("V") : "V" + short_name(i);
+    };
+    const auto named = [&](std::size_t i) { return names == VariableNames::missing ? "Gone" : variable_name(i); };
     for (std::size_t i = 0; i < resources; ++i) {
         const ByteVec settings =
             records::text_variable_settings(kOrder, 0, 0, 0, resource_name(name, i, resources), "");
@@ -281,7 +293,7 @@ ByteVec text_variable_uses(std::size_t uses, std::size_t resources, const std::s
     for (std::size_t k = 0; k < uses; ++k) {
         const auto marker = static_cast<std::uint32_t>(kFirstMarker + k);
         objects.push_back(object_of(kOrder, marker, kTextVariableMarkerClass,
-                                    {{0x100B, stories::text_variable_chunk(kOrder, variable_name(k % resources))}}));
+                                    {{0x100B, stories::text_variable_chunk(kOrder, named(k % resources))}}));
         text += "\x18 ";
         marker_runs.push_back(stories::marker_run(kOrder, 1, {{kTextVariableMarkerClass, marker}}));
         marker_runs.push_back(stories::marker_run(kOrder, 1, {}));
@@ -376,6 +388,16 @@ ByteVec long_toc_style_name(std::size_t n) {
 
 ByteVec long_text_variable_text(std::size_t n) {
     return named_uses(NamedKind::text_variable, n, 1, letters(4000, 0));
+}
+
+ByteVec numbering_lists_named_alike() { return numbering_list_uses(2, 2, "Nama", true); }
+
+ByteVec text_variables_named_alike() {
+    return text_variable_uses(2, 2, "Chapter ", VariableNames::alike);
+}
+
+ByteVec instance_of_a_missing_variable() {
+    return text_variable_uses(1, 1, "Chapter ", VariableNames::missing);
 }
 
 }  // namespace quib::fixture::hostile_output

@@ -96,4 +96,14 @@ ByteVec long_toc_style_name(std::size_t n);
 // instances: about 100 n bytes (n = 40,000: 4.0 MB).
 ByteVec long_text_variable_text(std::size_t n);
 
+// Objects named alike, which the application never saves (resources at
+// 0x1000 + i, as named_uses gives them):
+// two numbering lists named "Nama", each applied by a paragraph;
+ByteVec numbering_lists_named_alike();
+// two chapter-number variables named "V", with an instance each naming "V";
+ByteVec text_variables_named_alike();
+// and a chapter-number variable with an instance naming "Gone", which no
+// variable is named.
+ByteVec instance_of_a_missing_variable();
+
 }  // namespace quib::fixture::hostile_output
