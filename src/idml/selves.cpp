@@ -8,9 +8,9 @@ namespace quib {
 
 namespace {
 
-// Slots to begin with: room for the Selfs of a document of a few thousand
-// objects before the table grows.
-constexpr std::size_t kFirstSlots = 8192;
+// Slots to begin with: a small package pays for little, a large one grows
+// the table a few times.
+constexpr std::size_t kFirstSlots = 1024;
 
 // A 64-bit hash of the text, eight bytes at a time.
 std::uint64_t hash_text(std::string_view text) {
@@ -49,34 +49,35 @@ SelfRegistry::SelfRegistry(WarningList& warnings) : warnings_(warnings), slots_(
 
 std::size_t SelfRegistry::slot_of(std::string_view self, std::uint64_t hash) const {
     const std::size_t mask = slots_.size() - 1;
-    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-        const std::uint32_t index = slots_[slot];
-        if (index == 0) return slot;
-        const Entry& held = entry(index - 1);
-        if (held.hash == hash && held.self == self) return slot;
+    const std::uint64_t mark = hash & kMarkBits;
+    for (std::size_t slot = (hash >> 32) & mask;; slot = (slot + 1) & mask) {
+        const std::uint64_t held = slots_[slot];
+        if (held == 0) return slot;
+        if ((held & kMarkBits) == mark && entry(index_in(held)).self == self) return slot;
     }
 }
 
 SelfRegistry::Entry& SelfRegistry::add(std::size_t slot, std::string_view self, std::string* owned,
                                        std::uint64_t hash, const SelfOwner& owner, SelfRepeats repeats,
                                        bool reserved) {
-    if ((count_ & (kBlock - 1)) == 0) blocks_.push_back(std::make_unique<Entry[]>(kBlock));
+    // Not value-made: that would clear the whole block first.
+    if ((count_ & (kBlock - 1)) == 0) blocks_.push_back(std::make_unique_for_overwrite<Entry[]>(kBlock));
     Entry& added = entry(count_);
     added.self = AttributeText(owned ? std::move(*owned) : std::string(self), AttributeText::Source::self);
-    added.hash = hash;
     added.owner = owner;
     added.part = part_;
     added.repeats = repeats;
     added.reserved = reserved;
-    slots_[slot] = ++count_;
+    slots_[slot] = (hash & kMarkBits) | ++count_;
     if (2 * std::size_t{count_} > slots_.size()) {
-        std::vector<std::uint32_t> grown(2 * slots_.size(), 0);
+        // The slot keeps the hash's high bits, so growing reads no entry.
+        std::vector<std::uint64_t> grown(2 * slots_.size(), 0);
         const std::size_t mask = grown.size() - 1;
-        for (std::uint32_t index : slots_) {
-            if (index == 0) continue;
-            std::size_t at = entry(index - 1).hash & mask;
+        for (const std::uint64_t held : slots_) {
+            if (held == 0) continue;
+            std::size_t at = (held >> 32) & mask;
             while (grown[at] != 0) at = (at + 1) & mask;
-            grown[at] = index;
+            grown[at] = held;
         }
         slots_ = std::move(grown);
     }
@@ -84,14 +85,14 @@ SelfRegistry::Entry& SelfRegistry::add(std::size_t slot, std::string_view self, 
 }
 
 const SelfOwner* SelfRegistry::holder(std::string_view self) const {
-    const std::uint32_t index = slots_[slot_of(self, hash_text(self))];
-    return index == 0 ? nullptr : &entry(index - 1).owner;
+    const std::uint64_t held = slots_[slot_of(self, hash_text(self))];
+    return held == 0 ? nullptr : &entry(index_in(held)).owner;
 }
 
 SelfOwner SelfRegistry::reserve(std::string_view self, const SelfOwner& owner) {
     const std::uint64_t hash = hash_text(self);
     const std::size_t slot = slot_of(self, hash);
-    if (slots_[slot] != 0) return entry(slots_[slot] - 1).owner;
+    if (slots_[slot] != 0) return entry(index_in(slots_[slot])).owner;
     return add(slot, self, nullptr, hash, owner, SelfRepeats::never, true).owner;
 }
 
@@ -100,7 +101,7 @@ const AttributeText* SelfRegistry::take(std::string_view self, std::string* owne
     const std::uint64_t hash = hash_text(self);
     const std::size_t slot = slot_of(self, hash);
     if (slots_[slot] == 0) return &add(slot, self, owned, hash, owner, repeats, false).self;
-    Entry& held = entry(slots_[slot] - 1);
+    Entry& held = entry(index_in(slots_[slot]));
     if (held.reserved && held.owner == owner) {
         held.reserved = false;
         return &held.self;

@@ -93,12 +93,16 @@ public:
 private:
     struct Entry {
         AttributeText self;
-        std::uint64_t hash = 0;
         SelfOwner owner;
         std::uint32_t part = 0;
         SelfRepeats repeats = SelfRepeats::never;
         bool reserved = false;  // held for the owner, not yet claimed
     };
+    // A slot is 0 (empty) or the high half of the Self's hash, which also
+    // places it, over its entry's index plus one.
+    static constexpr std::uint64_t kMarkBits = ~std::uint64_t{0} << 32;
+    static std::uint32_t index_in(std::uint64_t slot) { return static_cast<std::uint32_t>(slot) - 1; }
+
     // Entries come in blocks that never move, so a claim stays where it is.
     static constexpr std::size_t kBlockBits = 8;
     static constexpr std::size_t kBlock = std::size_t{1} << kBlockBits;
@@ -119,9 +123,8 @@ private:
     WarningList& warnings_;
     std::vector<std::unique_ptr<Entry[]>> blocks_;
     std::uint32_t count_ = 0;
-    // Open addressing over a power of two: each slot 0 (empty) or an
-    // entry's index plus one.
-    std::vector<std::uint32_t> slots_;
+    // Open addressing over a power of two.
+    std::vector<std::uint64_t> slots_;
     std::uint32_t part_ = 0;
 };
 
