@@ -65,6 +65,15 @@ struct TopicSelfIds {
     TopicSet past_budget() const;
 };
 
+// How deep the texts being written nest below a story's own text (deleted
+// text, notes, footnotes, table cells), and the UIDs of the tables open
+// around them, outermost first: a table anchored in its own cell is not
+// written inside itself (NestedTextsAt, idml/stories/inline_steps.hpp).
+struct TextNesting {
+    std::uint32_t depth = 0;
+    std::vector<std::uint32_t> open_tables;
+};
+
 // One per package. Writers take it const; the warnings and the caches are
 // mutable, as the program writes one part at a time on one thread.
 // The document's swatches by Self id; a tint's base by its escaped name.
@@ -137,12 +146,8 @@ struct WriterContext {
     mutable std::shared_ptr<const AttributeLookups> attribute_lookups;
     // Swatch Self id to its first UID, for values that object styles give as text.
     mutable std::optional<SwatchUidsBySelf> swatch_uids_by_self;
-    // How many texts deep the story writer is below a story's own text
-    // (deleted text, notes, footnotes, table cells); see NestedTextScope.
-    mutable std::uint32_t text_nesting_depth = 0;
-    // UIDs of the tables being written, outermost first: a table anchored
-    // in its own cell is not written inside itself.
-    mutable std::vector<std::uint32_t> tables_being_written;
+    // Where the story writer is among nested texts.
+    mutable TextNesting text_nesting;
     mutable std::shared_ptr<InlineLookups> inline_lookups;  // built on first use
     mutable std::shared_ptr<const PageItemDefaults> page_item_defaults;  // built on first use
     // The graphic attributes of the page item being written, kept from its

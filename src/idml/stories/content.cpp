@@ -18,11 +18,6 @@ namespace {
 
 constexpr char32_t kCarriageReturn = U'\r';
 constexpr char32_t kLineFeed = U'\n';
-constexpr char32_t kFootnoteMarker = 0x0004;
-constexpr char32_t kTableMarker = 0x0016;
-constexpr char32_t kDroppedMarker = 0x0017;
-constexpr char32_t kTextVariableMarker = 0x0018;
-constexpr char32_t kAnchorMarker = 0xFFFC;
 constexpr std::string_view kLineSeparator = "\u2028";
 constexpr std::uint8_t kInlineHyperlinkKind = 1;
 
@@ -341,21 +336,26 @@ Utf8Char next_text_character(std::string_view text, std::size_t i) {
     return c.length == 0 ? Utf8Char{1, 0xFFFD} : c;
 }
 
-NestedTextScope::NestedTextScope(const WriterContext& context, std::uint32_t story_uid)
-    : context_(context) {
-    if (context.text_nesting_depth >= kMaxTextNesting) {
-        push_writer_warning(context, "text nested too deep", [&] {
-            return "story " + std::to_string(story_uid) + ": text nested more than " +
-                   std::to_string(kMaxTextNesting) + " deep; left out";
-        });
-        return;
-    }
-    ++context.text_nesting_depth;
-    entered_ = true;
+ContentWalk::ContentWalk(const WriterContext& context, XmlWriter& writer, const Story& story,
+                         std::string_view owner, bool top_level)
+    : ContentWalk(context, writer, story, owner, top_level, context.text_nesting) {}
+
+EnteredText::EnteredText(TextNesting& nesting, std::optional<std::uint32_t> table)
+    : nesting_(nesting), table_(table.has_value()) {
+    ++nesting.depth;
+    if (table) nesting.open_tables.push_back(*table);
 }
 
-NestedTextScope::~NestedTextScope() {
-    if (entered_) --context_.text_nesting_depth;
+EnteredText::~EnteredText() {
+    --nesting_.depth;
+    if (table_) nesting_.open_tables.pop_back();
+}
+
+void warn_text_too_deep(const WriterContext& context, std::uint32_t story_uid) {
+    push_writer_warning(context, "text nested too deep", [&] {
+        return "story " + std::to_string(story_uid) + ": text nested more than " +
+               std::to_string(kMaxTextNesting) + " deep; left out";
+    });
 }
 
 }  // namespace quib

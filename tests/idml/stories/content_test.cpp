@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "idml/context.hpp"
+#include "idml/stories/inline_steps.hpp"
 #include "idml/xml_writer.hpp"
 #include "inline_fixtures.hpp"
 #include "model/document.hpp"
@@ -169,17 +170,27 @@ TEST(StoryContent, InlineHyperlinkSpansCutTheText) {
 TEST(StoryContent, NestingStopsAtTheLimit) {
     Document document;
     const WriterContext context(document, "doc.indd");
+    Story story;
+    story.uid = 0x42;
+    story.notes[0] = Note{};
+    XmlWriter writer;
+    const ContentWalk walk(context, writer, story, "u42", false);
     std::uint32_t entered = 0;
-    // Each level holds the next, as footnotes in footnotes would.
+    // Each level holds the next, as notes in notes would.
     const auto nest = [&](auto& self, std::uint32_t level) -> void {
-        NestedTextScope scope(context, 0x42);
-        if (!scope.entered()) return;
+        const NestedTextsAt nested(walk, 0, U'a');
+        ASSERT_NE(nested.note(), nullptr);
+        if (nested.too_deep()) {
+            warn_text_too_deep(context, story.uid);
+            return;
+        }
+        const EnteredText entering(walk.nesting);
         ++entered;
         if (level < 150) self(self, level + 1);
     };
     nest(nest, 0);
     EXPECT_EQ(entered, kMaxTextNesting);
-    EXPECT_EQ(context.text_nesting_depth, 0u);
+    EXPECT_EQ(context.text_nesting.depth, 0u);
     EXPECT_EQ(context.warnings,
               std::vector<std::string>{"story 66: text nested more than 100 deep; left out"});
 }

@@ -482,7 +482,7 @@ TEST(InlineContent, NestingLimit) {
     EXPECT_EQ(outline(xml).fault, "");
     EXPECT_EQ(context.warnings,
               std::vector<std::string>{"story 66: text nested more than 100 deep; left out"});
-    EXPECT_EQ(context.text_nesting_depth, 0u);
+    EXPECT_EQ(context.text_nesting.depth, 0u);
     std::size_t nested = 0;
     for (const std::string tag : {"<Footnote>", "<Note ", "<Change "}) {
         for (std::size_t at = xml.find(tag); at != std::string::npos; at = xml.find(tag, at + 1)) {

@@ -314,7 +314,7 @@ TEST(TableWriter, DeletedTextAtTheLastParagraphMark) {
         const fixture::stories::Outline outline = fixture::stories::outline(cell_xml);
         EXPECT_EQ(outline.fault, "") << xml;
         EXPECT_EQ(outline.shape, c.shape) << xml;
-        EXPECT_EQ(context.text_nesting_depth, 0u);
+        EXPECT_EQ(context.text_nesting.depth, 0u);
     }
 
     // The first deleted text takes the change range's deletion entry, the
