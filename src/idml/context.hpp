@@ -17,7 +17,7 @@
 
 #include "idml/names.hpp"
 #include "idml/archive/ceiling.hpp"
-#include "idml/spreads/pages.hpp"
+#include "idml/page_sections.hpp"
 #include "idml/values/values.hpp"
 #include "model/colour/colour.hpp"
 #include "model/prefs/anchored.hpp"
