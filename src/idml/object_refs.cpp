@@ -5,7 +5,6 @@
 #include "idml/format.hpp"
 #include "idml/lookup.hpp"
 #include "idml/page_sections.hpp"
-#include "idml/swatches/graphic_writer.hpp"
 #include "idml/typed.hpp"
 #include "model/document.hpp"
 
