@@ -12,8 +12,8 @@
 #include "idml/format.hpp"
 #include "idml/stories/inline_lookups.hpp"
 #include "idml/stories/inline_objects.hpp"
+#include "idml/style_refs.hpp"
 #include "idml/styles/reference_budget.hpp"
-#include "idml/styles/references.hpp"
 #include "idml/typed.hpp"
 #include "model/document.hpp"
 

@@ -12,7 +12,7 @@
 #include "idml/format.hpp"
 #include "idml/names.hpp"
 #include "idml/object_refs.hpp"
-#include "idml/styles/styles_part.hpp"
+#include "idml/style_refs.hpp"
 #include "model/document.hpp"
 
 namespace quib {

@@ -2,8 +2,8 @@
 
 #include "idml/spreads/graphic_attributes.hpp"
 #include "idml/spreads/overprint.hpp"
+#include "idml/style_refs.hpp"
 #include "idml/styles/name_clashes.hpp"
-#include "idml/styles/references.hpp"
 #include "idml/styles/resolved_object_style.hpp"
 
 namespace quib {

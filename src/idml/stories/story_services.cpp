@@ -5,7 +5,7 @@
 #include "idml/designmap/families.hpp"
 #include "idml/designmap/style_mappings.hpp"
 #include "idml/spreads/spread_part.hpp"
-#include "idml/styles/references.hpp"
+#include "idml/style_refs.hpp"
 #include "model/document.hpp"
 
 namespace quib {

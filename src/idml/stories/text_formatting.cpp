@@ -2,7 +2,7 @@
 
 #include "idml/attrs/convert.hpp"
 #include "idml/attrs/mappers.hpp"
-#include "idml/styles/styles_part.hpp"
+#include "idml/style_refs.hpp"
 
 namespace quib {
 

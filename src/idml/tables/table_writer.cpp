@@ -17,7 +17,7 @@
 #include "idml/stories/content.hpp"
 #include "idml/stories/inline_steps.hpp"
 #include "idml/stories/walk.hpp"
-#include "idml/styles/references.hpp"
+#include "idml/style_refs.hpp"
 #include "idml/styles/resolved_object_style.hpp"
 #include "idml/xml_writer.hpp"
 #include "model/document.hpp"
