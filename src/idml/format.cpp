@@ -130,14 +130,6 @@ std::string format_transform(std::span<const double, 6> matrix) {
     return format_number_list(matrix);
 }
 
-std::string keep_digits(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        if (c >= '0' && c <= '9') out.push_back(c);
-    }
-    return out;
-}
-
 std::string format_object_ref(std::optional<std::uint32_t> uid) {
     if (!uid) return "n";
     std::string out(1, 'u');

@@ -31,9 +31,6 @@ std::string format_number_list(std::span<const double> values);
 // A 2-by-3 matrix (a, b, c, d, tx, ty) as six numbers ("1 0 0 1 0 0").
 std::string format_transform(std::span<const double, 6> matrix);
 
-// Only the ASCII digits of `text`, in order.
-std::string keep_digits(std::string_view text);
-
 // "n" for no object, else "u" and the UID in lower-case hexadecimal.
 std::string format_object_ref(std::optional<std::uint32_t> uid);
 

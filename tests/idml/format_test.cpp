@@ -88,9 +88,6 @@ TEST(FormatNumberTest, ListsAndDigits) {
     EXPECT_EQ(format_transform(std::array<double, 6>{1, 0, 0, 1, 0, 0}), "1 0 0 1 0 0");
     EXPECT_EQ(format_transform(std::array<double, 6>{0.5, 0, 0, -1, 306.25, -1e-6}),
               "0.5 0 0 -1 306.25 -1e-06");
-    EXPECT_EQ(keep_digits("-1.25"), "125");
-    EXPECT_EQ(keep_digits("abc\xD9\xA3\xEF\xBC\x91"), "");  // Arabic-Indic and fullwidth digits
-    EXPECT_EQ(keep_digits(""), "");
 }
 
 TEST(FormatObjectRefTest, Table) {

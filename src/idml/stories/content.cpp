@@ -27,7 +27,8 @@ void set_formatting(XmlWriter& writer, const TextAttributes& formatting) {
 }
 
 // Calls emit(start, text) for each piece of the range cut at the sorted,
-// distinct positions strictly inside it.
+// distinct positions strictly inside it, in UTF-16 units: a cut between the
+// halves of a surrogate pair leaves U+FFFD on both sides.
 template <class Emit>
 void cut_range(const TextRange& range, std::span<const std::uint64_t> cuts, Emit&& emit) {
     const std::uint64_t start = range.start;
@@ -225,22 +226,6 @@ void write_character_style_range(const WriterContext& context, XmlWriter& writer
     writer.set_attribute("AppliedCharacterStyle",
                          applied_character_style(context, piece.character_style));
     set_formatting(writer, formatting);
-}
-
-std::vector<TextRange> split_text_runs(std::span<const TextRange> ranges,
-                                       std::span<const std::uint64_t> cuts) {
-    const std::vector<std::uint64_t> sorted =
-        sorted_distinct(std::vector<std::uint64_t>(cuts.begin(), cuts.end()));
-    std::vector<TextRange> pieces;
-    for (const TextRange& range : ranges) {
-        cut_range(range, sorted, [&](std::uint64_t start, std::string text) {
-            TextRange piece = range;
-            piece.start = start;
-            piece.text = std::move(text);
-            pieces.push_back(std::move(piece));
-        });
-    }
-    return pieces;
 }
 
 std::vector<const TextSpan*> paragraph_hyperlink_spans(const Story& story,

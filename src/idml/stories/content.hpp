@@ -49,12 +49,6 @@ std::optional<std::uint64_t> final_paragraph_mark(std::span<const TextRange> ran
 void write_character_style_range(const WriterContext& context, XmlWriter& writer,
                                  const TextRange& piece);
 
-// Each range cut at the positions strictly inside it, in UTF-16 units: a
-// cut between the halves of a surrogate pair leaves U+FFFD on both sides.
-// The pieces keep every other field of their range.
-std::vector<TextRange> split_text_runs(std::span<const TextRange> ranges,
-                                       std::span<const std::uint64_t> cuts);
-
 // The kind-1 hyperlink spans of a call: those that begin in [call_start,
 // call_end) and inside one of its ranges, in ascending position.
 std::vector<const TextSpan*> paragraph_hyperlink_spans(const Story& story,

@@ -140,22 +140,33 @@ TEST(StoryContent, ParagraphGroups) {
     EXPECT_FALSE(same_paragraph_group(a, a));
 }
 
-TEST(StoryContent, SplitTextRuns) {
+TEST(StoryContent, HyperlinkSpansCutTheRunsInsideThem) {
     const std::vector<TextRange> ranges = ranges_of({"a\U0001F600b", "cd"});
-    // Cuts at 2 (inside the pair), at 4 (a range's start: not inside) and
-    // twice at 5; 9 lies outside.
-    const std::vector<std::uint64_t> cuts{5, 2, 4, 5, 9, 0};
-    const std::vector<TextRange> pieces = split_text_runs(ranges, cuts);
+    const Document document;
+    const WriterContext context(document, "doc.indd");
+    XmlWriter writer;
+    const auto pieces_of = [&](const Story& story) {
+        ContentWalk walk(context, writer, story, "u42", false);
+        return walked_pieces(walk, ranges);
+    };
+    // The spans' ends cut at 0 and 4 (a range's start: not inside), at 2
+    // (inside the pair), twice at 5 and at 9, which lies outside.
+    Story story;
+    story.hyperlink_sources = {{0, 9, 0x97, 1}, {2, 3, 0x98, 1}, {4, 1, 0x99, 1}};
+    const std::vector<ContentPiece> pieces = pieces_of(story);
     ASSERT_EQ(pieces.size(), 4u);
-    EXPECT_EQ(pieces[0].text, "a\uFFFD");
-    EXPECT_EQ(pieces[0].start, 0u);
-    EXPECT_EQ(pieces[1].text, "\uFFFDb");
-    EXPECT_EQ(pieces[1].start, 2u);
-    EXPECT_EQ(pieces[2].text, "c");
-    EXPECT_EQ(pieces[2].start, 4u);
-    EXPECT_EQ(pieces[3].text, "d");
-    EXPECT_EQ(pieces[3].start, 5u);
-    EXPECT_EQ(split_text_runs(ranges, {}).size(), 2u);
+    const struct {
+        std::string text;
+        std::uint64_t start;
+        const TextRange* range;
+    } expected[] = {
+        {"a\uFFFD", 0, &ranges[0]}, {"\uFFFDb", 2, &ranges[0]}, {"c", 4, &ranges[1]}, {"d", 5, &ranges[1]}};
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        EXPECT_EQ(pieces[i].text, expected[i].text) << i;
+        EXPECT_EQ(pieces[i].start, expected[i].start) << i;
+        EXPECT_EQ(pieces[i].range, expected[i].range) << i;
+    }
+    EXPECT_EQ(pieces_of(Story{}).size(), 2u);
 }
 
 TEST(StoryContent, InlineHyperlinkSpansCutTheText) {
