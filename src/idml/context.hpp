@@ -27,6 +27,7 @@ namespace quib {
 
 struct AttributeLookups;  // maps of the attribute conversion (idml/attrs/lookups.hpp)
 struct Document;
+struct DocumentMaps;  // document-wide collections by UID or name (idml/document_maps.hpp)
 struct GraphicAttribute;  // a page item's graphic attribute (idml/spreads/graphic_attributes.hpp)
 struct IndexTopic;
 struct InlineLookups;  // lookups of the inline story content (idml/stories/inline_lookups.hpp)
@@ -137,6 +138,7 @@ struct WriterContext {
     mutable std::shared_ptr<const AttributeLookups> attribute_lookups;
     // Swatch Self id to its first UID, for values that object styles give as text.
     mutable std::optional<SwatchUidsBySelf> swatch_uids_by_self;
+    mutable std::shared_ptr<DocumentMaps> document_maps;  // built on first use
     // How many texts deep the story writer is below a story's own text
     // (deleted text, notes, footnotes, table cells); see NestedTextScope.
     mutable std::uint32_t text_nesting_depth = 0;
