@@ -58,6 +58,21 @@ SHAPES += """long_run_text_sources long_run_endnote_ranges long_run_xml_markers 
 sources_fitting_no_cell long_text_variable_instances long_category_list""".split()
 # One link object named by many graphics.
 SHAPES += ["images_sharing_a_long_link"]
+# One shared object of many chunks asked for one chunk per user.
+SHAPES += """chunks_of_a_before_grouping_layer chunks_of_a_frame_content chunks_of_a_thread_frame
+chunks_of_a_wrap_contour chunks_of_a_toc_holder chunks_of_a_page_colour""".split()
+# One long attribute list searched per cell or per frame.
+SHAPES += """cell_record_100x100 cell_record_150x150 cell_record_200x200 fitting_list_of_30000_frames
+fitting_lists_of_one_frame""".split()
+# A document-wide collection searched per item or range.
+SHAPES += """colours_10000_frames colours_15000_frames colours_16000_grouped_frames
+empty_font_styles""".split()
+# One object's data shared by many referrers, or one record by many objects.
+SHAPES += """contour_of_10000_points contour_of_100000_points row_list_of_10000_rows row_list_of_45000_rows
+paragraph_list_of_10000_ranges paragraph_list_of_60000_ranges stroke_styles_sharing_a_record_600
+stroke_styles_sharing_a_record_2000""".split()
+# A byte that once stopped the lossy decoder from advancing.
+SHAPES += ["link_named_by_a_stray_byte"]
 
 MIB = 1 << 20
 MAX_CPU, MAX_PEAK, MAX_LINES = 2.0, 512 * MIB, 250
