@@ -5,6 +5,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "idml/format.hpp"
 #include "model/document.hpp"
 
 namespace quib {
@@ -16,6 +17,7 @@ struct DocumentMaps {
     std::unordered_map<const FontFamily*, std::unordered_map<std::string_view, const Font*>>
         fonts_by_style;
     std::optional<UidSet> swatches_with_ink;
+    std::optional<std::vector<XmpDate>> xmp_dates;
 };
 
 namespace {
@@ -86,6 +88,12 @@ const UidSet& swatches_with_ink(const WriterContext& context) {
         set->insert(uid);
     }
     return *set;
+}
+
+std::span<const XmpDate> xmp_dates_by_day(const WriterContext& context) {
+    auto& dates = maps_of(context).xmp_dates;
+    if (!dates) dates = choosable_xmp_dates(context.document.xmp_dates);
+    return *dates;
 }
 
 }  // namespace quib

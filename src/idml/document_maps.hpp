@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "idml/context.hpp"
+#include "model/xmp/xmp_date.hpp"
 
 namespace quib {
 
@@ -29,5 +31,10 @@ const Font* find_font_of_style(const WriterContext& context, const FontFamily& f
 // "Color/Paper", and any UID of a plain RGB or CMYK colour whose components
 // are all blank (0 for CMYK, 1 for RGB) or which has none.
 const UidSet& swatches_with_ink(const WriterContext& context);
+
+// The document's XMP dates that a time can be written in the zone of
+// (choosable_xmp_dates): what the writers of changes, notes and links pass
+// to format_filetime.
+std::span<const XmpDate> xmp_dates_by_day(const WriterContext& context);
 
 }  // namespace quib

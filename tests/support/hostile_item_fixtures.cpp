@@ -12,8 +12,7 @@ namespace {
 constexpr std::uint32_t kItemSpread = 3;
 constexpr std::uint32_t kItemSpreadLayer = 4;
 
-}  // namespace
-
+// The document basics and one spread on the written layer holding `items`.
 ByteVec document_of_items(items::ItemDocument& doc, const std::vector<std::uint32_t>& items) {
     for (hostile_names::ChunkObject& object : hostile_names::document_basics()) {
         doc.object(object.uid, object.class_id, std::move(object.chunks));
@@ -23,8 +22,6 @@ ByteVec document_of_items(items::ItemDocument& doc, const std::vector<std::uint3
     doc.list_spreads({kItemSpread});
     return doc.bytes();
 }
-
-namespace {
 
 // Frames of an empty content list and nothing else: empty polygons.
 std::vector<std::uint32_t> add_minimal_frames(items::ItemDocument& doc, std::size_t frames) {

@@ -12,10 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include <vector>
-
 #include "indd_builder.hpp"
-#include "item_fixtures.hpp"
 
 namespace quib::fixture::hostile_items {
 
@@ -37,9 +34,5 @@ ByteVec flat_group(std::size_t frames);
 
 // The same frames straight on the spread, with no group.
 ByteVec minimal_frames(std::size_t frames);
-
-// The document basics, the items the document holds, and one spread (UID 3)
-// on the written layer listing `items`.
-ByteVec document_of_items(items::ItemDocument& doc, const std::vector<std::uint32_t>& items);
 
 }  // namespace quib::fixture::hostile_items
