@@ -17,7 +17,7 @@ namespace quib::fixture::hostile_shares {
 namespace {
 
 constexpr ByteOrder kShareOrder = ByteOrder::Little;
-constexpr std::uint32_t kShareStory = 0x50;  // and its strand and blocks up to 0x54
+constexpr std::uint32_t kShareStory = kSharedParagraphBlock - 3;  // and its strand and blocks up to 0x54
 constexpr std::uint32_t kUnreadShareTag = 0x7FFF0;
 constexpr std::uint32_t kUnaskedShareId = 0x7000000;
 // An entry's id, length, item count, sub-id and item length.

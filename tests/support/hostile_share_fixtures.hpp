@@ -14,8 +14,12 @@
 
 namespace quib::fixture::hostile_shares {
 
-// The object whose data the shapes share, for `object` and `dump`.
+// The objects that hold what the shapes share, for `object` and `dump`:
+// the first stroke style; the table of the rows (that of
+// hostile_names::lone_table_document); the block of the paragraph runs.
 inline constexpr std::uint32_t kSharedData = 0x40;
+inline constexpr std::uint32_t kSharedRowTable = 0x201;
+inline constexpr std::uint32_t kSharedParagraphBlock = 0x53;
 
 // A table of `rows` rows of one text cell each, one row record covering
 // them all whose list holds about `list_bytes` bytes in entries of 60,000
