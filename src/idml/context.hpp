@@ -27,6 +27,7 @@ namespace quib {
 
 struct AttributeLookups;  // maps of the attribute conversion (idml/attrs/lookups.hpp)
 struct Document;
+struct DocumentMaps;  // document-wide collections by UID or name (idml/document_maps.hpp)
 struct GraphicAttribute;  // a page item's graphic attribute (idml/spreads/graphic_attributes.hpp)
 struct IndexTopic;
 struct InlineLookups;  // lookups of the inline story content (idml/stories/inline_lookups.hpp)
@@ -146,6 +147,7 @@ struct WriterContext {
     mutable std::shared_ptr<const AttributeLookups> attribute_lookups;
     // Swatch Self id to its first UID, for values that object styles give as text.
     mutable std::optional<SwatchUidsBySelf> swatch_uids_by_self;
+    mutable std::shared_ptr<DocumentMaps> document_maps;  // built on first use
     // Where the story writer is among nested texts.
     mutable TextNesting text_nesting;
     mutable std::shared_ptr<InlineLookups> inline_lookups;  // built on first use

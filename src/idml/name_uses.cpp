@@ -142,9 +142,9 @@ void count_ranges(const CostlyNames& costly, const std::vector<TextRange>& range
     std::optional<std::uint64_t> paragraph;
     for (const TextRange& range : ranges) {
         // A paragraph's attributes are written once for its ranges.
-        if (paragraph != range.paragraph_index) count_list(costly, range.paragraph_attributes, asked);
+        if (paragraph != range.paragraph_index) count_list(costly, *range.paragraph_attributes, asked);
         paragraph = range.paragraph_index;
-        count_list(costly, range.character_attributes, asked);
+        count_list(costly, *range.character_attributes, asked);
     }
 }
 

@@ -81,8 +81,8 @@ constexpr AllowedLine kSwatchNamings[] = {
     {"name_uses.cpp", "for (const auto& [uid, id] : document.self_ids) {", "an estimate; writes nothing"},
     {"spreads/overprint.cpp", "for (const auto& [uid, id] : context.document.self_ids) {",
      "decides an overprint; writes nothing"},
-    {"spreads/overprint.cpp", "const auto found = document.self_ids.find(uid);", "likewise"},
-    {"spreads/overprint.cpp", "if (found == document.self_ids.end()) return false;", "likewise"},
+    {"document_maps.cpp", "for (const auto& [uid, self] : document.self_ids) {",
+     "finds the swatches with ink, for the overprints; writes nothing"},
 };
 constexpr std::string_view kSwatchNamingCalls[] = {
     ".self_ids", "swatch_self_id_by_uid(", "color_self_id(", "gradient_self_id(",

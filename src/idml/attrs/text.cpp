@@ -8,6 +8,7 @@
 #include "idml/attrs/rows.hpp"
 #include "idml/attrs/tables.hpp"
 #include "idml/context.hpp"
+#include "idml/document_maps.hpp"
 #include "idml/version.hpp"
 #include "model/document.hpp"
 
@@ -502,10 +503,8 @@ void fill_font_style(const WriterContext& context, const AttributeList& list,
     if (!uid) return;
     const auto family = context.document.font_families.find(*uid);
     if (family == context.document.font_families.end() || family->second->fonts.empty()) return;
-    const auto& fonts = family->second->fonts;
-    const auto regular = std::find_if(fonts.begin(), fonts.end(),
-                                      [](const Font& f) { return f.style_name == "Regular"; });
-    const std::string& name = (regular != fonts.end() ? *regular : fonts.front()).style_name;
+    const Font* regular = find_font_of_style(context, *family->second, "Regular");
+    const std::string& name = (regular ? *regular : family->second->fonts.front()).style_name;
     // A name of the family's, repeated by every range as the family's own is.
     if (!context.name_uses.pay(*uid, name, name_use_kind::kFontFamily)) return;
     style->second = name;

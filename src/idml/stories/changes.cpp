@@ -5,6 +5,7 @@
 
 #include "idml/context.hpp"
 #include "idml/designmap/families.hpp"
+#include "idml/document_maps.hpp"
 #include "idml/format.hpp"
 #include "idml/object_refs.hpp"
 #include "idml/stories/content.hpp"
@@ -224,7 +225,7 @@ std::pair<std::string, std::string> document_user_self_id(const WriterContext& c
 
 void write_change_attributes(const WriterContext& context, XmlWriter& writer,
                              const TrackedChange& change, std::string_view change_type) {
-    writer.set_attribute("Date", format_filetime(change.date, context.document.xmp_dates));
+    writer.set_attribute("Date", format_filetime(change.date, xmp_dates_by_day(context)));
     writer.set_attribute("ChangeType", change_type);
     auto [name, self] = document_user_self_id(context, change.user_name);
     writer.set_attribute("UserName", name);
@@ -421,7 +422,7 @@ bool write_note(ContentWalk& walk, std::uint64_t position, char32_t character) {
     }
     const EnteredText level(walk.nesting);
     const Note& note = *found;
-    const auto& dates = walk.context.document.xmp_dates;
+    const std::span<const XmpDate> dates = xmp_dates_by_day(walk.context);
     XmlWriter& writer = walk.writer;
     writer.start_element("Note");
     writer.set_attribute("Collapsed", "false");

@@ -93,7 +93,7 @@ private:
         writer.start_element("ParagraphStyleRange");
         writer.set_attribute("AppliedParagraphStyle",
                              applied_paragraph_style(walk_.context, head.range->paragraph_style));
-        set_formatting(writer, map_range_formatting(walk_.context, head.range->paragraph_attributes));
+        set_formatting(writer, map_range_formatting(walk_.context, *head.range->paragraph_attributes));
 
         std::size_t next = first;
         do {
@@ -221,7 +221,7 @@ std::optional<std::uint64_t> final_paragraph_mark(std::span<const TextRange> ran
 
 void write_character_style_range(const WriterContext& context, XmlWriter& writer,
                                  const TextRange& piece) {
-    const TextAttributes formatting = map_range_formatting(context, piece.character_attributes);
+    const TextAttributes formatting = map_range_formatting(context, *piece.character_attributes);
     writer.start_element("CharacterStyleRange");
     writer.set_attribute("AppliedCharacterStyle",
                          applied_character_style(context, piece.character_style));
@@ -250,7 +250,7 @@ std::vector<const TextSpan*> paragraph_hyperlink_spans(const Story& story,
 
 bool same_paragraph_group(const TextRange& a, const TextRange& b) {
     return a.paragraph_style == b.paragraph_style && a.paragraph_index == b.paragraph_index &&
-           attribute_lists_equal(a.paragraph_attributes, b.paragraph_attributes);
+           a.paragraph_attributes.equals(b.paragraph_attributes);
 }
 
 namespace {

@@ -145,7 +145,7 @@ private:
                 writer_.set_attribute("MinimumHeight", format_number(*row.minimum_height));
             }
             set_pairs(writer_,
-                      map_attributes_by_table(context_, row.attributes, table_row_attribute_table()));
+                      map_attributes_by_table(context_, *row.attributes, table_row_attribute_table()));
             writer_.end_element();
         }
         for (std::size_t i = 0; i < table_.column_widths.size(); ++i) {

@@ -114,16 +114,21 @@ TEST(StoryContent, ParagraphGroups) {
         {"another paragraph style", [](TextRange& r) { r.paragraph_style = 5; }, one, false},
         {"another value", [](TextRange&) {}, other, false},
         {"another list kind", [](TextRange&) {}, other_kind, false},
-        {"one entry more", [](TextRange& r) { r.paragraph_attributes.entries.push_back({0x11, AttributeValue{AttributeValue::Short{1}}}); },
+        {"one entry more",
+         [](TextRange& r) {
+             AttributeList more = *r.paragraph_attributes;
+             more.entries.push_back({0x11, AttributeValue{AttributeValue::Short{1}}});
+             r.paragraph_attributes = SharedAttributeList(std::move(more));
+         },
          one, false},
         {"a character style alone", [](TextRange& r) { r.character_style = 9; }, one, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TextRange a = range("ab", 0);
-        a.paragraph_attributes = one;
+        a.paragraph_attributes = SharedAttributeList(one);
         TextRange b = range("cd", 2);
-        b.paragraph_attributes = c.list;
+        b.paragraph_attributes = SharedAttributeList(c.list);
         c.change(b);
         EXPECT_EQ(same_paragraph_group(a, b), c.same);
         const std::string xml = content_of({a, b});
@@ -136,7 +141,7 @@ TEST(StoryContent, ParagraphGroups) {
     }
     // A NaN equals nothing, not even itself.
     TextRange a = range("ab", 0);
-    a.paragraph_attributes = nan;
+    a.paragraph_attributes = SharedAttributeList(nan);
     EXPECT_FALSE(same_paragraph_group(a, a));
 }
 
@@ -306,9 +311,11 @@ TEST(StoryContent, RandomRangesKeepTheirText) {
             if (random() % 2) r.paragraph_style = 0x100 + random() % 2;
             if (random() % 2) r.character_style = 0x200 + random() % 2;
             if (random() % 2) {
-                r.paragraph_attributes.kind = AttributeListKind::Text;
-                r.paragraph_attributes.entries.push_back(
+                AttributeList list;
+                list.kind = AttributeListKind::Text;
+                list.entries.push_back(
                     {0x10, AttributeValue{AttributeValue::Unsigned{static_cast<std::uint32_t>(random() % 2)}}});
+                r.paragraph_attributes = SharedAttributeList(std::move(list));
             }
             start += utf16_length(text);
             whole += text;

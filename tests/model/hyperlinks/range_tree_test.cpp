@@ -158,8 +158,9 @@ protected:
         range.start = start;
         range.paragraph_style = style;
         if (attribute != 0) {
-            range.paragraph_attributes.entries.push_back(
-                {attribute, AttributeValue{AttributeValue::Unsigned{1}}});
+            AttributeList list;
+            list.entries.push_back({attribute, AttributeValue{AttributeValue::Unsigned{1}}});
+            range.paragraph_attributes = SharedAttributeList(std::move(list));
         }
         return range;
     }
