@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "cli.hpp"
+#include "fileio.hpp"
 #include "process_memory.hpp"
 
 int main(int argc, char** argv) {
@@ -12,6 +13,8 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     // So must a write past the file-size limit, so that the run cleans up after itself.
     std::signal(SIGXFSZ, SIG_IGN);
+    // Ctrl-C, kill or a CPU limit leave no temporary file either.
+    quib::discard_pending_output_on_termination();
     return quib::run_guarded([&] {
         std::vector<std::string> args;
         for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
