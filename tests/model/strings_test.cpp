@@ -13,13 +13,13 @@
 #include "idml/fonts/fonts.hpp"
 #include "idml/stories/content.hpp"
 #include "idml/unicode_lower.hpp"
-#include "idml/xml_writer.hpp"
 #include "indd_builder.hpp"
 #include "model/attrs.hpp"
 #include "model/cursor.hpp"
 #include "model/fonts/font.hpp"
 #include "model/xmp/xmp.hpp"
 #include "text.hpp"
+#include "written_xml.hpp"
 
 namespace quib {
 namespace {
@@ -327,7 +327,8 @@ std::vector<Decoder> every_decoder() {
                     .well_formed = bytes_of_text(text),
                     .decoded = text,
                     .answers = Answers::Text,
-                    .decode = [](Bytes b) { return std::optional(utf16_to_string(string_to_utf16(text_of(b)))); },
+                    .decode =
+                        [](Bytes b) { return std::optional(utf16_to_string(string_to_utf16(text_of(b)))); },
                     .kept_front = 1,
                     .kept_back = 1,
                     .utf8_out = true,
@@ -342,11 +343,12 @@ std::vector<Decoder> every_decoder() {
                     .kept_front = 1,
                     .kept_back = 1,
                     .utf8_out = true});
-    rows.push_back({.name = "escape_attribute_value",
+    rows.push_back({.name = "XmlWriter::set_attribute",
                     .well_formed = bytes_of_text(text),
                     .decoded = text,
                     .answers = Answers::Text,
-                    .decode = [](Bytes b) { return std::optional(escape_attribute_value(text_of(b))); },
+                    .decode =
+                        [](Bytes b) { return std::optional(fixture::written_attribute_value(text_of(b))); },
                     .kept_front = 1,
                     .kept_back = 1,
                     .utf8_out = true});
@@ -361,7 +363,10 @@ std::vector<Decoder> every_decoder() {
                     .well_formed = bytes_of_text(text),
                     .decoded = text,
                     .answers = Answers::Text,
-                    .decode = [](Bytes b) { return std::optional(std::string(trim_trailing_white_space(text_of(b)))); },
+                    .decode =
+                        [](Bytes b) {
+                            return std::optional(std::string(trim_trailing_white_space(text_of(b))));
+                        },
                     .kept_front = 1,
                     .kept_back = 1});
     rows.push_back({.name = "latin1_to_string",
@@ -399,7 +404,8 @@ std::vector<Decoder> every_decoder() {
                         return (character ? *character : "code") + " " + std::to_string(parsed->repetition);
                     }});
     rows.push_back({.name = "read_xmp_dates",
-                    .well_formed = bytes_of_text("<xmp:CreateDate>1970-01-02T00:00:01.5+01:30</xmp:CreateDate>"),
+                    .well_formed =
+                        bytes_of_text("<xmp:CreateDate>1970-01-02T00:00:01.5+01:30</xmp:CreateDate>"),
                     .decoded = "81001 5400",
                     .answers = Answers::Any,
                     .decode = [](Bytes b) -> std::optional<std::string> {
@@ -408,8 +414,9 @@ std::vector<Decoder> every_decoder() {
                         return std::to_string(dates[0].seconds) + " " + std::to_string(dates[0].offset);
                     }});
     rows.push_back({.name = "read_xmp_colorants",
-                    .well_formed = bytes_of_text("<xmpTPg:Colorants><rdf:li><xmpG:swatchName>K</xmpG:swatchName>"
-                                                 "<xmpG:mode>RGB</xmpG:mode><xmpG:red>-1.5e2</xmpG:red>"),
+                    .well_formed = bytes_of_text(
+                        "<xmpTPg:Colorants><rdf:li><xmpG:swatchName>K</xmpG:swatchName>"
+                        "<xmpG:mode>RGB</xmpG:mode><xmpG:red>-1.5e2</xmpG:red>"),
                     .decoded = "K -150",
                     .answers = Answers::Any,
                     .decode = [](Bytes b) -> std::optional<std::string> {
@@ -425,7 +432,10 @@ std::vector<Decoder> every_decoder() {
                         .well_formed = units,
                         .decoded = text,
                         .answers = Answers::Text,
-                        .decode = [order](Bytes b) { return std::optional(utf16_to_string(units_of_bytes(order, b))); },
+                        .decode =
+                            [order](Bytes b) {
+                                return std::optional(utf16_to_string(units_of_bytes(order, b)));
+                            },
                         .kept_front = 2,
                         .kept_back = 2,
                         .utf8_out = true});
