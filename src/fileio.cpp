@@ -17,6 +17,8 @@
 #include <random>
 #include <utility>
 
+#include "memory_budget.hpp"
+
 namespace quib {
 
 namespace {
@@ -202,6 +204,7 @@ Expected<InputBytes> read_file(const std::string& path, InputCheck check,
     if (regular) {
         if (!*ended) ended = fill.read_up_to(fd.get(), size);
         if (!ended) return failed_os(ended.error());
+        budget_for_input(bytes.size());
         return bytes;
     }
     // A stream's buffer grows up to the limit itself. Whether the stream goes
@@ -227,6 +230,7 @@ Expected<InputBytes> read_file(const std::string& path, InputCheck check,
         }
         if (no_room) return failed_os(*no_room);
     }
+    budget_for_input(bytes.size());
     return bytes;
 }
 
