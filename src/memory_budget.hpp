@@ -10,9 +10,10 @@
 
 namespace quib {
 
-// 64 MiB and 64 times the input. A real document holds less than a tenth of
-// it; a package at its ceiling (20 times the input and 16 MiB) is held whole
-// while it is written, and still fits; an input of 4 MiB stays under 512 MiB.
+// 64 MiB and 64 times the input. The whole process of a real document
+// stays under an eighth of it; a package at its ceiling (20 times the input
+// and 16 MiB) is held whole while it is written, and still fits; an input of
+// 4 MiB stays under 512 MiB.
 inline constexpr std::uint64_t kMemoryBudgetBase = std::uint64_t{64} << 20;
 inline constexpr std::uint64_t kMemoryBudgetPerInputByte = 64;
 
