@@ -8,8 +8,8 @@ Each target starts from seeds of its kind, made afresh in the build folder (they
 never committed):
 - documents (convert_fuzz, audit_fuzz): the bundled sample and the small documents that
   the fixture builder's make_fuzz_seeds writes (BUILD_DIR/fuzz/make_fuzz_seeds unless
-  --seed-maker names it), a few KB each, so that a target runs hundreds of inputs a
-  second; without the seed maker, the K smallest corpus documents instead;
+  --seed-maker names it), at most 96 KB each, where the smallest corpus documents
+  are over 300 KB; without the seed maker, the K smallest corpus documents instead;
 - corpus (inspect_fuzz): the bundled sample and the K smallest INDD files below
   QUIB_CORPUS (or ../shared/corpus beside the repository);
 - texts (decoders_fuzz): a few short strings as the documents store them, run with
