@@ -18,6 +18,8 @@
 #include <random>
 #include <utility>
 
+#include "memory_budget.hpp"
+
 namespace quib {
 
 namespace {
@@ -203,6 +205,7 @@ Expected<InputBytes> read_file(const std::string& path, InputCheck check,
     if (regular) {
         if (!*ended) ended = fill.read_up_to(fd.get(), size);
         if (!ended) return failed_os(ended.error());
+        budget_for_input(bytes.size());
         return bytes;
     }
     // A stream's buffer grows up to the limit itself. Whether the stream goes
@@ -228,6 +231,7 @@ Expected<InputBytes> read_file(const std::string& path, InputCheck check,
         }
         if (no_room) return failed_os(*no_room);
     }
+    budget_for_input(bytes.size());
     return bytes;
 }
 

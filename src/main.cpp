@@ -4,10 +4,12 @@
 
 #include "cli.hpp"
 #include "fileio.hpp"
+#include "memory_budget.hpp"
 #include "process_memory.hpp"
 
 int main(int argc, char** argv) {
     quib::prepare_process_heap();
+    quib::enforce_memory_budget();
     // A closed pipe on standard output must be a write error, not a killed
     // process: the run ends with status 1, and says nothing (see command_error_line).
     std::signal(SIGPIPE, SIG_IGN);
