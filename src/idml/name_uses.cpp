@@ -126,7 +126,7 @@ void ask(AskedBytes& asked, std::uint32_t uid, std::string_view kind, std::uint6
 
 void count_list(const CostlyNames& costly, const AttributeList& list, AskedBytes& asked) {
     const std::vector<std::uint32_t>& ids = resource_attribute_ids();
-    for (const AttributeEntry& entry : list.entries) {
+    for (const AttributeEntry& entry : list.entries()) {
         if (!std::binary_search(ids.begin(), ids.end(), entry.id)) continue;
         std::optional<std::uint32_t> uid = attribute_value_integer(entry.value);
         // A stroke type names its stroke style first.

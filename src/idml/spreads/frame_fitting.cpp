@@ -61,18 +61,14 @@ const ObjectStyle* style_record(const WriterContext& context, const PageItem& it
 // The item's frame-fitting values over the style's: every row the style or
 // the item gives, the item's winning.
 AttributeList merged_fitting_list(const AttributeList& style_list, const AttributeList& item_list) {
-    AttributeList merged;
-    merged.kind = style_list.kind;
-    merged.tracker = style_list.tracker;
-    for (const AttributeEntry& entry : style_list.entries) {
-        if (!item_list.find(entry.id)) merged.entries.push_back(entry);
+    std::vector<AttributeEntry> merged;
+    for (const AttributeEntry& entry : style_list.entries()) {
+        if (!item_list.find(entry.id)) merged.push_back(entry);
     }
     std::vector<std::uint32_t> ids;
     for (const AttributeDescriptor& row : kFrameFittingRows) ids.push_back(row.id);
-    for (AttributeEntry& entry : entries_with_ids(item_list, ids)) {
-        merged.entries.push_back(std::move(entry));
-    }
-    return merged;
+    for (AttributeEntry& entry : entries_with_ids(item_list, ids)) merged.push_back(std::move(entry));
+    return AttributeList(std::move(merged), style_list.kind(), style_list.tracker());
 }
 
 std::vector<AttributePair> frame_fitting_pairs(const WriterContext& context, const PageItem& item) {
@@ -105,7 +101,7 @@ AttributeTable frame_fitting_attribute_table() { return kFrameFittingRows; }
 std::vector<AttributeEntry> entries_with_ids(const AttributeList& list,
                                              std::span<const std::uint32_t> ids) {
     std::vector<AttributeEntry> entries;
-    for (const AttributeEntry& entry : list.entries) {
+    for (const AttributeEntry& entry : list.entries()) {
         if (std::find(ids.begin(), ids.end(), entry.id) != ids.end()) entries.push_back(entry);
     }
     return entries;

@@ -11,8 +11,8 @@ namespace {
 
 bool same_paragraph_formatting(const TextRange& a, const TextRange& b) {
     return a.paragraph_style == b.paragraph_style &&
-           a.paragraph_attributes.kind == b.paragraph_attributes.kind &&
-           a.paragraph_attributes.entries == b.paragraph_attributes.entries;
+           a.paragraph_attributes.kind() == b.paragraph_attributes.kind() &&
+           a.paragraph_attributes.entries() == b.paragraph_attributes.entries();
 }
 
 template <class Map>

@@ -368,7 +368,7 @@ Expected<Table> read_table_object(Reader& reader, std::uint32_t table_uid) {
     for (const auto& [length, list] : *row_records) {
         const std::uint64_t n = std::min<std::uint64_t>(length, row_count - covered);
         covered += n;
-        copied += n * list.entries.size();
+        copied += n * list.entries().size();
     }
     if (copied > kMaxRowAttributeEntries) {
         return corrupt("table " + std::to_string(table_uid) + " repeats its row attributes " +

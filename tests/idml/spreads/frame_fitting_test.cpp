@@ -29,7 +29,7 @@ PageItem rectangle(std::uint32_t uid, std::vector<AttributeEntry> attributes = {
     item.uid = uid;
     item.kind = Shape{ShapeType::Rectangle};
     item.layer = 0x30;
-    item.attributes.entries = std::move(attributes);
+    item.attributes = AttributeList(std::move(attributes));
     return item;
 }
 
@@ -162,7 +162,7 @@ TEST(FrameFittingOptionTest, AgainstTheStyleRecord) {
         SCOPED_TRACE(c.name);
         ObjectStyle style = c.root ? root_object_style(kStyleUid) : object_style(kStyleUid, "Frame");
         style.enabled_categories = c.codes;
-        style.frame_fitting_attributes.entries = c.style;
+        style.frame_fitting_attributes = AttributeList(c.style, style.frame_fitting_attributes.kind());
         PageItem item = rectangle(0x40, c.item);
         item.applied_object_style = kStyleUid;
         const std::string xml = write(item, style_document(std::move(style)));

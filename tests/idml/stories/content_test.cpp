@@ -91,15 +91,13 @@ TEST(StoryContent, Characters) {
 }
 
 TEST(StoryContent, ParagraphGroups) {
-    AttributeList one;
-    one.kind = AttributeListKind::Text;
-    one.entries.push_back({0x10, AttributeValue{AttributeValue::Double{1.5}}});
-    AttributeList other = one;
-    other.entries[0].value = AttributeValue{AttributeValue::Double{2.5}};
-    AttributeList other_kind = one;
-    other_kind.kind = AttributeListKind::Cell;
-    AttributeList nan = one;
-    nan.entries[0].value = AttributeValue{AttributeValue::Double{std::nan("")}};
+    const auto list = [](double value, AttributeListKind kind = AttributeListKind::Text) {
+        return AttributeList({{0x10, AttributeValue{AttributeValue::Double{value}}}}, kind);
+    };
+    const AttributeList one = list(1.5);
+    const AttributeList other = list(2.5);
+    const AttributeList other_kind = list(1.5, AttributeListKind::Cell);
+    const AttributeList nan = list(std::nan(""));
 
     struct Case {
         const char* name;
@@ -113,7 +111,12 @@ TEST(StoryContent, ParagraphGroups) {
         {"another paragraph style", [](TextRange& r) { r.paragraph_style = 5; }, one, false},
         {"another value", [](TextRange&) {}, other, false},
         {"another list kind", [](TextRange&) {}, other_kind, false},
-        {"one entry more", [](TextRange& r) { r.paragraph_attributes.entries.push_back({0x11, AttributeValue{AttributeValue::Short{1}}}); },
+        {"one entry more",
+         [](TextRange& r) {
+             std::vector<AttributeEntry> entries = r.paragraph_attributes.entries();
+             entries.push_back({0x11, AttributeValue{AttributeValue::Short{1}}});
+             r.paragraph_attributes = AttributeList(std::move(entries), r.paragraph_attributes.kind());
+         },
          one, false},
         {"a character style alone", [](TextRange& r) { r.character_style = 9; }, one, true},
     };
@@ -284,9 +287,9 @@ TEST(StoryContent, RandomRangesKeepTheirText) {
             if (random() % 2) r.paragraph_style = 0x100 + random() % 2;
             if (random() % 2) r.character_style = 0x200 + random() % 2;
             if (random() % 2) {
-                r.paragraph_attributes.kind = AttributeListKind::Text;
-                r.paragraph_attributes.entries.push_back(
-                    {0x10, AttributeValue{AttributeValue::Unsigned{static_cast<std::uint32_t>(random() % 2)}}});
+                r.paragraph_attributes = AttributeList(
+                    {{0x10, AttributeValue{AttributeValue::Unsigned{static_cast<std::uint32_t>(random() % 2)}}}},
+                    AttributeListKind::Text);
             }
             start += utf16_length(text);
             whole += text;
