@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cpu_timer.hpp"
 #include "indd_builder.hpp"
 
 namespace quib {
@@ -97,6 +98,23 @@ TEST(ChunkTest, LongRunsFindTheFirstOfEachTag) {
             EXPECT_EQ(object_chunks(owned)->size(), count);
         }
     }
+}
+
+// An object of 200,000 chunks that 20,000 items share answers each ask
+// without walking its run; one walk per ask takes seconds.
+TEST(ChunkTest, ALongRunIsAskedPerUseWithoutAWalk) {
+    constexpr std::uint32_t kChunks = 200000;
+    std::vector<fixture::Chunk> chunks;
+    for (std::uint32_t i = 0; i < kChunks; ++i) chunks.push_back({0x1000, {}});
+    chunks.push_back({0x2000, {7}});
+    const ByteVec run = fixture::chunk_run(ByteOrder::Little, chunks);
+    const fixture::CpuTimer timer;
+    const Object object(ByteOrder::Little, Bytes(run));
+    for (int use = 0; use < 20000; ++use) {
+        ASSERT_TRUE(find_chunk(object, 0x2000));
+        ASSERT_FALSE(find_chunk(object, 0x3000));
+    }
+    EXPECT_LT(timer.elapsed().count(), 0.5 * fixture::kCpuSlowdown);
 }
 
 TEST(TrackerTest, CountsOccurrencesAndSetsLookups) {

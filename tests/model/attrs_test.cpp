@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 
+#include "cpu_timer.hpp"
 #include "expect_error.hpp"
 #include "indd_builder.hpp"
 
@@ -247,6 +248,22 @@ TEST(AttributeList, FindsTheFirstEntryOfAnId) {
     using Key = std::pair<AttributeListKind, std::uint32_t>;
     EXPECT_EQ(tracker->take_contents().attributes_looked_up,
               (std::set<Key>{{AttributeListKind::PageItem, 7}}));
+}
+
+// A list of 60,000 entries that as many cells share answers each lookup
+// without a scan; one scan per lookup takes seconds.
+TEST(AttributeList, ALongListIsAskedPerUseWithoutAScan) {
+    constexpr std::uint32_t kEntries = 60000;
+    std::vector<AttributeEntry> entries;
+    for (std::uint32_t i = 0; i < kEntries; ++i) entries.push_back({0x10000 + i, V{V::Short{1}}});
+    entries.push_back({0x1B07, V{V::Short{2}}});
+    const fixture::CpuTimer timer;
+    const AttributeList list(std::move(entries));
+    for (std::uint32_t use = 0; use < kEntries; ++use) {
+        ASSERT_NE(list.find(0x1B07), nullptr);
+        ASSERT_EQ(list.find(0x1B08), nullptr);
+    }
+    EXPECT_LT(timer.elapsed().count(), 0.5 * fixture::kCpuSlowdown);
 }
 
 // Value decoding: each case writes its bytes in the order under test; no

@@ -442,12 +442,18 @@ const RowById& rows_by_id() {
 void map_main_rows(const WriterContext& context, const AttributeList& list, bool family_only,
                    TextAttributes& out) {
     // Each row's value: that of the first entry with its id.
+    // A list longer than the table, which many ranges may share, is searched
+    // per row instead, so a range costs no more than the table.
     std::array<const AttributeValue*, kTextRows.size()> values{};
-    const RowById& index = rows_by_id();
-    for (const AttributeEntry& entry : list.entries()) {
-        auto it = std::lower_bound(index.begin(), index.end(), std::pair{entry.id, std::uint16_t{0}});
-        for (; it != index.end() && it->first == entry.id; ++it) {
-            if (!values[it->second]) values[it->second] = &entry.value;
+    if (list.size() > kTextRows.size()) {
+        for (std::size_t i = 0; i < kTextRows.size(); ++i) values[i] = list.find_unnoted(kTextRows[i].id);
+    } else {
+        const RowById& index = rows_by_id();
+        for (const AttributeEntry& entry : list.entries()) {
+            auto it = std::lower_bound(index.begin(), index.end(), std::pair{entry.id, std::uint16_t{0}});
+            for (; it != index.end() && it->first == entry.id; ++it) {
+                if (!values[it->second]) values[it->second] = &entry.value;
+            }
         }
     }
     for (std::size_t i = 0; i < kTextRows.size(); ++i) {
