@@ -56,7 +56,9 @@ TEST(ChunkTest, FindChunkTakesTheFirstAndNotesEveryRequest) {
         // A broken run hides even the chunks before the break.
         ByteVec broken_run = run;
         broken_run.push_back(0);
-        const Object broken(order, broken_run);
+        Object broken(order, broken_run);
+        broken.uid = object.uid;
+        broken.tracker = object.tracker;
         EXPECT_FALSE(find_chunk(broken, 0x301));
         EXPECT_FALSE(object_chunks(broken));
 
@@ -91,7 +93,9 @@ TEST(ChunkTest, LongRunsFindTheFirstOfEachTag) {
                 for (const Object* object : {&owned, &borrowed}) {
                     auto found = find_chunk(*object, tag);
                     ASSERT_EQ(found.has_value(), first.has_value()) << tag;
-                    if (found) EXPECT_EQ(ByteVec(found->begin(), found->end()), ByteVec{*first}) << tag;
+                    if (found) {
+                        EXPECT_EQ(ByteVec(found->begin(), found->end()), ByteVec{*first}) << tag;
+                    }
                 }
             }
             ASSERT_TRUE(object_chunks(owned));
