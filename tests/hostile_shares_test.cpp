@@ -43,7 +43,7 @@ Holders rows(const Document& document) {
     std::vector<SharedAttributeList> lists;
     for (const auto& [position, table] : document.stories.at(0).tables) {
         for (const TableRow& row : table.rows) {
-            if (!row.attributes->entries.empty()) lists.push_back(row.attributes);
+            if (!row.attributes->entries().empty()) lists.push_back(row.attributes);
         }
     }
     return holders_of(lists);
@@ -52,7 +52,7 @@ Holders rows(const Document& document) {
 Holders paragraph_ranges(const Document& document) {
     std::vector<SharedAttributeList> lists;
     for (const TextRange& range : document.stories.at(0).text_ranges) {
-        if (!range.paragraph_attributes->entries.empty()) lists.push_back(range.paragraph_attributes);
+        if (!range.paragraph_attributes->entries().empty()) lists.push_back(range.paragraph_attributes);
     }
     return holders_of(lists);
 }

@@ -30,7 +30,7 @@ std::vector<RangeNote> write_transparency_elements(const WriterContext& context,
         style = resolve_applied_object_style(context, *item.applied_object_style);
     }
     // With no list and no style there is nothing to write or compare.
-    if (item.attributes.entries.empty() && !style) return {};
+    if (item.attributes.entries().empty() && !style) return {};
     return write_transparency_elements(context, writer, item.attributes, style.get(), self);
 }
 

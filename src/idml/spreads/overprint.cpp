@@ -183,7 +183,7 @@ std::vector<AttributePair> collect_overprint_attributes(const WriterContext& con
                                                         const AttributeList& list,
                                                         bool root_style) {
     std::vector<AttributePair> pairs;
-    if (list.entries.empty()) return pairs;
+    if (list.entries().empty()) return pairs;
     const bool below = below_overprint_version(context.document);
     for (const OverprintRow& row : overprint_rows()) {
         const auto stored = stored_overprint(list, row.overprint_id);

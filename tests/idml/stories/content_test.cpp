@@ -92,15 +92,13 @@ TEST(StoryContent, Characters) {
 }
 
 TEST(StoryContent, ParagraphGroups) {
-    AttributeList one;
-    one.kind = AttributeListKind::Text;
-    one.entries.push_back({0x10, AttributeValue{AttributeValue::Double{1.5}}});
-    AttributeList other = one;
-    other.entries[0].value = AttributeValue{AttributeValue::Double{2.5}};
-    AttributeList other_kind = one;
-    other_kind.kind = AttributeListKind::Cell;
-    AttributeList nan = one;
-    nan.entries[0].value = AttributeValue{AttributeValue::Double{std::nan("")}};
+    const auto list = [](double value, AttributeListKind kind = AttributeListKind::Text) {
+        return AttributeList({{0x10, AttributeValue{AttributeValue::Double{value}}}}, kind);
+    };
+    const AttributeList one = list(1.5);
+    const AttributeList other = list(2.5);
+    const AttributeList other_kind = list(1.5, AttributeListKind::Cell);
+    const AttributeList nan = list(std::nan(""));
 
     struct Case {
         const char* name;
@@ -116,9 +114,9 @@ TEST(StoryContent, ParagraphGroups) {
         {"another list kind", [](TextRange&) {}, other_kind, false},
         {"one entry more",
          [](TextRange& r) {
-             AttributeList more = *r.paragraph_attributes;
-             more.entries.push_back({0x11, AttributeValue{AttributeValue::Short{1}}});
-             r.paragraph_attributes = SharedAttributeList(std::move(more));
+             std::vector<AttributeEntry> entries = r.paragraph_attributes->entries();
+             entries.push_back({0x11, AttributeValue{AttributeValue::Short{1}}});
+             r.paragraph_attributes = SharedAttributeList(AttributeList(std::move(entries), r.paragraph_attributes->kind()));
          },
          one, false},
         {"a character style alone", [](TextRange& r) { r.character_style = 9; }, one, true},
@@ -311,11 +309,9 @@ TEST(StoryContent, RandomRangesKeepTheirText) {
             if (random() % 2) r.paragraph_style = 0x100 + random() % 2;
             if (random() % 2) r.character_style = 0x200 + random() % 2;
             if (random() % 2) {
-                AttributeList list;
-                list.kind = AttributeListKind::Text;
-                list.entries.push_back(
-                    {0x10, AttributeValue{AttributeValue::Unsigned{static_cast<std::uint32_t>(random() % 2)}}});
-                r.paragraph_attributes = SharedAttributeList(std::move(list));
+                r.paragraph_attributes = SharedAttributeList(AttributeList(
+                    {{0x10, AttributeValue{AttributeValue::Unsigned{static_cast<std::uint32_t>(random() % 2)}}}},
+                    AttributeListKind::Text));
             }
             start += utf16_length(text);
             whole += text;

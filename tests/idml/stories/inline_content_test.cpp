@@ -121,10 +121,8 @@ TEST(InlineContent, Insertions) {
         {"across a character style change: one Change around the character ranges",
          [] {
              auto ranges = consecutive_ranges({"ab", "cd"});
-             AttributeList list;
-             list.kind = AttributeListKind::Text;
-             list.entries.push_back({0x10, AttributeValue{AttributeValue::Unsigned{1}}});
-             ranges[1].character_attributes = SharedAttributeList(std::move(list));
+             ranges[1].character_attributes = SharedAttributeList(
+                 AttributeList({{0x10, AttributeValue{AttributeValue::Unsigned{1}}}}, AttributeListKind::Text));
              return ranges;
          }(),
          [](Story& s) { s.tracked_changes = {change_range(1, 2, {insertion()})}; },

@@ -158,9 +158,7 @@ protected:
         range.start = start;
         range.paragraph_style = style;
         if (attribute != 0) {
-            AttributeList list;
-            list.entries.push_back({attribute, AttributeValue{AttributeValue::Unsigned{1}}});
-            range.paragraph_attributes = SharedAttributeList(std::move(list));
+            range.paragraph_attributes = SharedAttributeList(AttributeList({{attribute, AttributeValue{AttributeValue::Unsigned{1}}}}));
         }
         return range;
     }

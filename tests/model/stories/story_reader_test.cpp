@@ -72,7 +72,7 @@ std::vector<RangeView> views(const std::vector<TextRange>& ranges) {
     std::vector<RangeView> out;
     for (const TextRange& r : ranges) {
         out.push_back({r.text, r.start, r.paragraph_style, r.character_style, r.paragraph_index,
-                       r.paragraph_attributes->entries.size()});
+                       r.paragraph_attributes->entries().size()});
     }
     return out;
 }
@@ -167,10 +167,10 @@ TEST(StoryReader, AttributeListsAndTracking) {
         ASSERT_TRUE(r.story) << error_text(r.story);
         ASSERT_EQ(r.story->text_ranges.size(), 2u);
         const TextRange& first = r.story->text_ranges[0];
-        ASSERT_EQ(first.paragraph_attributes->entries.size(), 1u);
-        EXPECT_EQ(first.paragraph_attributes->kind, AttributeListKind::Text);
-        EXPECT_EQ(first.paragraph_attributes->entries[0].id, 0x1234u);
-        EXPECT_TRUE(r.story->text_ranges[1].paragraph_attributes->entries.empty());
+        ASSERT_EQ(first.paragraph_attributes->entries().size(), 1u);
+        EXPECT_EQ(first.paragraph_attributes->kind(), AttributeListKind::Text);
+        EXPECT_EQ(first.paragraph_attributes->entries()[0].id, 0x1234u);
+        EXPECT_TRUE(r.story->text_ranges[1].paragraph_attributes->entries().empty());
         EXPECT_EQ(r.story->text_ranges[1].paragraph_index, 1u);
         ASSERT_EQ(r.reader->warnings().size(), 1u);
         EXPECT_TRUE(r.reader->warnings()[0].starts_with(
@@ -205,8 +205,8 @@ TEST(StoryReader, RangesShareTheirRunsList) {
             return paragraph ? range.paragraph_attributes : range.character_attributes;
         };
         const SharedAttributeList first = list_of(ranges[0]);
-        ASSERT_EQ(first->entries.size(), 51u);
-        EXPECT_TRUE(first->entries.back().value.is<AttributeValue::TabList>());
+        ASSERT_EQ(first->entries().size(), 51u);
+        EXPECT_TRUE(first->entries().back().value.is<AttributeValue::TabList>());
         for (const TextRange& range : ranges) EXPECT_TRUE(list_of(range).shares(first));
     }
 }
