@@ -92,7 +92,7 @@ bool plain_short_text(std::string_view text) {
     const std::size_t n = text.size();
     if (n < 8) {
         char padded[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-        std::memcpy(padded, text.data(), n);
+        if (n > 0) std::memcpy(padded, text.data(), n);  // an empty view may hold no pointer
         return plain_chunk(padded);
     }
     for (std::size_t at = 0; at + 8 < n; at += 8) {
