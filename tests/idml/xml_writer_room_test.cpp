@@ -11,9 +11,16 @@
 #include "expect_error.hpp"
 #include "idml/archive/ceiling.hpp"
 #include "idml/xml_writer.hpp"
+#include "warnings.hpp"
 
 namespace quib {
 namespace {
+
+// The writers' warnings, which these tests do not look at.
+WarningList& warnings() {
+    static WarningList list;
+    return list;
+}
 
 std::string room_error(std::uint64_t room) {
     return "package larger than " + std::to_string(room) + " bytes; not written";
@@ -40,7 +47,7 @@ TEST(XmlWriterRoomTest, TheItemThatPassesTheRoomEndsTheRun) {
     PackageMeter meter(PackageCeiling::exactly(room));
     std::size_t items = 0;
     const Expected<void> run = meter.run([&] {
-        XmlWriter writer(meter);
+        XmlWriter writer(meter, warnings());
         writer.start_element("Root");
         for (; items < 1'000'000; ++items) write_item(writer);
     });
@@ -54,7 +61,7 @@ TEST(XmlWriterRoomTest, TheItemThatPassesTheRoomEndsTheRun) {
     PackageMeter small(PackageCeiling::exactly(room));
     bool went_on = false;
     const Expected<void> large = small.run([&] {
-        XmlWriter writer(small);
+        XmlWriter writer(small, warnings());
         writer.start_element("Root");
         writer.set_attribute("Value", std::string(2 * room, 'v'));
         writer.start_element("Item");
@@ -75,7 +82,7 @@ TEST(XmlWriterRoomTest, TheItemThatPassesTheRoomEndsTheRun) {
         PackageMeter tight(PackageCeiling::exactly(20'000));
         std::size_t writes_done = 0;
         const Expected<void> ended = tight.run([&] {
-            XmlWriter writer(tight);
+            XmlWriter writer(tight, warnings());
             writer.start_element("Root");
             for (; writes_done < 100'000; ++writes_done) writes[k](writer);
         });
@@ -107,7 +114,7 @@ TEST(XmlWriterRoomTest, ALargePartGrownAheadKeepsEveryByteAndItsRoom) {
     PackageMeter roomy(PackageCeiling::exactly(std::uint64_t{1} << 30));
     std::string part;
     EXPECT_TRUE(roomy.run([&] {
-        XmlWriter metered(roomy);
+        XmlWriter metered(roomy, warnings());
         part = write(metered);
     }));
     EXPECT_TRUE(part == expected);
@@ -115,7 +122,7 @@ TEST(XmlWriterRoomTest, ALargePartGrownAheadKeepsEveryByteAndItsRoom) {
     const std::size_t room = (std::size_t{10} << 20) + 12345;
     PackageMeter tight(PackageCeiling::exactly(room));
     EXPECT_FALSE(tight.run([&] {
-        XmlWriter stopped(tight);
+        XmlWriter stopped(tight, warnings());
         (void)write(stopped);
     }));
     // About 90 bytes an item: stopped within the room, not at the part's end.
@@ -142,7 +149,7 @@ TEST(XmlWriterRoomTest, BytesThatAreNeverWrittenDoNotCount) {
     for (const std::size_t room : {size, size - 1}) {
         PackageMeter meter(PackageCeiling::exactly(room));
         const Expected<void> run = meter.run([&] {
-            XmlWriter writer(meter);
+            XmlWriter writer(meter, warnings());
             write(writer);
             meter.add(writer.finish_xml().size());
         });
@@ -195,7 +202,7 @@ TEST(XmlWriterRoomTest, AListValueIsTheJoinAndPassesTheRoomAsItGrows) {
     PackageMeter meter(PackageCeiling::exactly(room));
     std::size_t asked = 0;
     const Expected<void> run = meter.run([&] {
-        XmlWriter writer(meter);
+        XmlWriter writer(meter, warnings());
         writer.start_element("E");
         writer.set_list_attribute("L", 1'000'000, [&](std::size_t, std::string& text) {
             ++asked;

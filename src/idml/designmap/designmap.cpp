@@ -88,7 +88,7 @@ std::string write_designmap(const WriterContext& context, std::string_view docum
     const Document& document = context.document;
     const DomVersion dom = parse_dom_version(context.dom_version);
 
-    XmlWriter writer(context.meter);
+    XmlWriter writer(context.meter, context.warnings);
     writer.write_processing_instruction(
         "aid style=\"50\" type=\"document\" readerVersion=\"6.0\" featureSet=\"257\" product=\"" +
         context.dom_version + "\" ");

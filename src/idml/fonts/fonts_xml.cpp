@@ -207,7 +207,7 @@ std::string_view trim_trailing_white_space(std::string_view text) {
 
 std::string write_font_families_part(const WriterContext& context) {
     const Document& document = context.document;
-    XmlWriter writer(context.meter);
+    XmlWriter writer(context.meter, context.warnings);
     start_package_root(writer, "Fonts", context.dom_version);
     FontsPartState state{context, writer};
     state.prefix_postscript = postscript_prefix_rule(document);

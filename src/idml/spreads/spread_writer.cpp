@@ -413,7 +413,7 @@ std::optional<std::string> primary_text_frame_ref(const WriterContext& context, 
 std::string write_spread_xml(const WriterContext& context, const Spread& spread, bool master,
                              std::uint64_t& page_counter) {
     const std::string element = master ? "MasterSpread" : "Spread";
-    XmlWriter writer(context.meter);
+    XmlWriter writer(context.meter, context.warnings);
     start_package_root(writer, element, context.dom_version);
     writer.start_element(element);
     write_spread_attributes(context, writer, spread, master, element);

@@ -180,7 +180,7 @@ void write_story_element_attributes(const WriterContext& context, XmlWriter& wri
 }
 
 std::string write_story_xml(const WriterContext& context, const Story& story) {
-    XmlWriter writer(context.meter);
+    XmlWriter writer(context.meter, context.warnings);
     start_package_root(writer, "Story", context.dom_version);
     write_story_element_attributes(context, writer, "Story", story);
 
@@ -212,7 +212,7 @@ std::string write_story_xml(const WriterContext& context, const Story& story) {
 }
 
 std::string write_backing_story_xml(const WriterContext& context) {
-    XmlWriter writer(context.meter);
+    XmlWriter writer(context.meter, context.warnings);
     start_package_root(writer, "BackingStory", context.dom_version);
     if (const auto& story = context.document.xml_story) {
         write_story_element_attributes(context, writer, "XmlStory", *story);

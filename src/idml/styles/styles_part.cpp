@@ -123,7 +123,7 @@ void write_table_family(const WriterContext& context, XmlWriter& writer, const S
 
 std::string write_styles_xml(const WriterContext& context) {
     const Document& document = context.document;
-    XmlWriter writer(context.meter);
+    XmlWriter writer(context.meter, context.warnings);
     start_package_root(writer, "Styles", context.dom_version);
     write_text_family(context, writer, kCharacterFamily);
     write_text_family(context, writer, kParagraphFamily);
