@@ -1,11 +1,14 @@
 #include "fileio.hpp"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -242,6 +245,39 @@ std::expected<void, OsError> write_all(int fd, std::span<const std::uint8_t> byt
 
 namespace {
 
+// The name of the temporary file of the output being written, for
+// discard_pending_output, which may run in a signal handler: a buffer that
+// never moves, published by the flag once it holds the whole name.
+char g_pending_name[PATH_MAX];
+std::atomic<bool> g_pending{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+// Holds back every signal while a temporary file gains or loses its name,
+// so that a handler never meets a name that is not, or no longer, registered.
+class SignalsHeld {
+public:
+    SignalsHeld() {
+        sigset_t all;
+        ::sigfillset(&all);
+        ::sigprocmask(SIG_BLOCK, &all, &saved_);
+    }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+    ~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+
+private:
+    sigset_t saved_;
+};
+
+// With signals held. A name the buffer cannot hold was refused by open.
+void register_pending(const std::string& path) {
+    if (path.size() >= sizeof g_pending_name) return;
+    std::memcpy(g_pending_name, path.c_str(), path.size() + 1);
+    g_pending.store(true, std::memory_order_release);
+}
+
+void forget_pending() { g_pending.store(false, std::memory_order_release); }
+
 // Gives a new file the permission bits of the file it is to replace and,
 // where the user may set them, its owner and group; failing that, the file
 // stays the user's. A group not kept gets no more than others had, so that
@@ -282,8 +318,10 @@ std::expected<TempFile, OsError> create_temp_file_beside(const std::string& targ
         std::snprintf(suffix, sizeof suffix, ".%016llx.tmp",
                       static_cast<unsigned long long>(random()));
         std::string path = folder + "." + base + suffix;
+        const SignalsHeld held;
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replaces ? 0600 : 0666);
         if (fd >= 0) {
+            register_pending(path);
             if (replaces) keep_permissions(fd, st);
             return TempFile{std::move(path), fd};
         }
@@ -357,12 +395,16 @@ OutputFile::OutputFile(OutputFile&& other) noexcept
 }
 
 OutputFile::~OutputFile() {
-    if (!temp_path_.empty()) remove_file(temp_path_);
+    if (temp_path_.empty()) return;
+    const SignalsHeld held;
+    discard_pending_output();
 }
 
 std::expected<void, OsError> OutputFile::commit() {
     if (temp_path_.empty()) return {};
+    const SignalsHeld held;
     if (auto renamed = rename_file(temp_path_, final_path_); !renamed) return renamed;
+    forget_pending();
     temp_path_.clear();
     return {};
 }
@@ -389,6 +431,10 @@ std::expected<void, OsError> rename_file(const std::string& from, const std::str
 }
 
 void remove_file(const std::string& path) { ::unlink(path.c_str()); }
+
+void discard_pending_output() noexcept {
+    if (g_pending.exchange(false, std::memory_order_acq_rel)) ::unlink(g_pending_name);
+}
 
 BufferedWriter::BufferedWriter(int fd, bool owns_fd) : fd_(fd), owns_fd_(owns_fd) {
     buffer_.reserve(kBufferSize);

@@ -73,7 +73,8 @@ Expected<InputBytes> read_file(const std::string& path, InputCheck check = nullp
 std::expected<void, OsError> write_all(int fd, std::span<const std::uint8_t> bytes);
 
 // A new file in the folder of `target`, so a finished output can be renamed
-// over `target`. It has the permissions a plain create would give (0666 less
+// over `target`; until then it is the output being written, which
+// discard_pending_output removes. It has the permissions a plain create would give (0666 less
 // the umask) or, when `target` is a regular file, those of `target`: its
 // permission bits and, where the user may set them, its owner and group (a
 // group not kept gets no more than others have).
@@ -116,6 +117,11 @@ private:
     std::string final_path_;
 };
 std::expected<OutputFile, OsError> open_output_file(const std::string& path);
+
+// Removes the temporary file of the output being written, when it has a
+// name; nothing otherwise. Safe in a signal handler, so that a run ended
+// from outside (or by its memory budget) leaves no file behind.
+void discard_pending_output() noexcept;
 
 // Moves `from` over `to` in one step.
 std::expected<void, OsError> rename_file(const std::string& from, const std::string& to);

@@ -228,6 +228,51 @@ TEST(FileIoTest, UncommittedOutputLeavesNothingBehind) {
     std::filesystem::remove_all(folder);
 }
 
+// Discarding removes the temporary file of the output being written, once:
+// a file that takes its name afterwards stays, as does everything after a
+// commit.
+TEST(FileIoTest, DiscardingRemovesOnlyThePendingTemporary) {
+    const std::string folder = fixture::temp_path("discard");
+    std::filesystem::create_directories(folder);
+    const std::string target = folder + "/out.idml";
+    const auto names = [&] {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            found.push_back(entry.path().filename().string());
+        }
+        std::ranges::sort(found);
+        return found;
+    };
+    std::ofstream(target) << "earlier";
+    discard_pending_output();  // nothing is being written
+    EXPECT_EQ(names(), std::vector<std::string>{"out.idml"});
+    std::string temp;
+    {
+        auto output = open_output_file(target);
+        ASSERT_TRUE(output);
+        temp = output->temp_path();
+        ASSERT_FALSE(temp.empty());
+        ::close(output->fd());
+        discard_pending_output();
+        EXPECT_EQ(names(), std::vector<std::string>{"out.idml"});
+        std::ofstream(temp) << "another's";
+    }
+    EXPECT_EQ(slurp(temp), "another's");
+    ::unlink(temp.c_str());
+    {
+        auto output = open_output_file(target);
+        ASSERT_TRUE(output);
+        temp = output->temp_path();
+        ::close(output->fd());
+        ASSERT_TRUE(output->commit());
+        std::ofstream(temp) << "another's";
+        discard_pending_output();
+    }
+    EXPECT_EQ(slurp(temp), "another's");
+    EXPECT_EQ(slurp(target), "");
+    std::filesystem::remove_all(folder);
+}
+
 // Writes "new" through open_output_file and commits it.
 bool replace_output(const std::string& path) {
     auto output = open_output_file(path);

@@ -5,7 +5,8 @@
 // 16 MiB, or fails with the ceiling's one line and leaves nothing behind;
 // either way in bounded time, memory and warnings. The audit, which runs
 // the same conversion, and the inspection commands keep the same bounds on
-// every shape.
+// every shape, and `object` and `dump` the object that a shape's users
+// share.
 //
 // The sizes keep the unsanitized test build (which is not optimised) well
 // inside the bounds: make_hostile writes the same shapes at about 4 MB,
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,8 +25,10 @@
 #include "hostile_copy_fixtures.hpp"
 #include "hostile_fixtures.hpp"
 #include "hostile_item_fixtures.hpp"
+#include "hostile_lookup_fixtures.hpp"
 #include "hostile_output_fixtures.hpp"
 #include "hostile_resource_fixtures.hpp"
+#include "hostile_share_fixtures.hpp"
 #include "indd_builder.hpp"
 #include "nested_link_fixtures.hpp"
 #include "package_references.hpp"
@@ -39,7 +43,10 @@ namespace chains = fixture::hostile_chains;
 namespace resources = fixture::hostile_resources;
 namespace copies = fixture::hostile_copies;
 namespace links = fixture::nested_links;
+namespace lookups = fixture::hostile_lookups;
+namespace shares = fixture::hostile_shares;
 using links::LongRunUse;
+using lookups::ChunkAsker;
 
 constexpr std::size_t kMebibyte = std::size_t{1} << 20;
 
@@ -106,9 +113,10 @@ std::string line_at(const std::string& text, std::size_t index) {
 }
 
 // The audit reports the conversion's end as convert meets it, and its
-// warnings; the inspection commands end by their own word.
+// warnings; the inspection commands end by their own word, those of one
+// object on the `shared` one.
 void expect_other_commands_bounded(const std::string& input, std::size_t input_bytes, Ends ends,
-                                   std::size_t least_warnings) {
+                                   std::size_t least_warnings, std::optional<std::uint32_t> shared) {
     const Measured audit = run_measured({"audit", input});
     {
         SCOPED_TRACE("audit");
@@ -140,6 +148,15 @@ void expect_other_commands_bounded(const std::string& input, std::size_t input_b
             EXPECT_FALSE(measured.run.out.empty());
         }
     }
+    if (!shared) return;
+    for (const char* command : {"object", "dump"}) {
+        SCOPED_TRACE(command);
+        const Measured measured = run_measured({command, input, std::to_string(*shared)});
+        expect_bounded(measured);
+        EXPECT_EQ(measured.run.status, 0) << measured.run.err;
+        EXPECT_EQ(measured.run.err, "");
+        EXPECT_FALSE(measured.run.out.empty());
+    }
 }
 
 struct Shape {
@@ -147,6 +164,7 @@ struct Shape {
     std::function<fixture::ByteVec()> build;
     Ends ends;
     std::size_t least_warnings;  // the shape's own warnings, at least
+    std::optional<std::uint32_t> shared = std::nullopt;  // what its users share, for object and dump
 };
 
 TEST(HostileBoundsTest, EveryShapeEndsWithinTheCeilingOrFailsLeavingNothing) {
@@ -219,6 +237,34 @@ TEST(HostileBoundsTest, EveryShapeEndsWithinTheCeilingOrFailsLeavingNothing) {
         // One link object named by many graphics.
         {"2,000 images naming one link of 60,000 quotation marks",
          [] { return fixture::hostile::images_sharing_a_long_link(2000, 60000); }, Ends::written, 1},
+        // One object of many chunks, of which every user asks one; one list
+        // or collection that every use searches; one object's data that many
+        // referrers share.
+        {"500 text frames of one content object of 5,000 chunks",
+         [] { return lookups::shared_object_of_many_chunks(ChunkAsker::frame_content, 500, 5000); },
+         Ends::written, 0, lookups::kSharedObject},
+        {"100 frames wrapping one contour of 1,000 points and 5,000 chunks",
+         [] { return lookups::frames_wrapping_one_contour(100, 1000, 5000); }, Ends::written, 0,
+         lookups::kSharedObject},
+        {"30 x 30 cells taking one record of 1,000 entries",
+         [] { return lookups::table_sharing_a_long_cell_record(30, 30, 1000); }, Ends::written, 0},
+        {"20 frames of 1,000 fitting entries applying a style of 1,000 more",
+         [] { return lookups::frames_fitting_by_a_long_style_list(20, 1000, 1000); }, Ends::written, 0,
+         lookups::kSharedObject},
+        {"1,000 frames in a group over 1,000 colours",
+         [] { return lookups::frames_over_many_colours(1000, 1000, true); }, Ends::written, 0},
+        {"1,000 ranges of an empty font style on a family of 2,000 fonts",
+         [] { return lookups::empty_font_styles_on_a_large_family(1000, 2000); }, Ends::written, 0,
+         lookups::kSharedObject},
+        {"200 rows sharing a list of 60,000 bytes",
+         [] { return shares::rows_sharing_a_long_list(200, 60000); }, Ends::written, 0,
+         shares::kSharedRowTable},
+        {"500 ranges of one paragraph whose list holds 60,000 bytes",
+         [] { return shares::ranges_sharing_a_long_paragraph_list(500, 60000); }, Ends::written, 0,
+         shares::kSharedParagraphBlock},
+        // A lead byte that starts no UTF-8 sequence, in a name the lossy decoder reads.
+        {"a link whose resource URI holds the bytes a, 0xFF, c", [] { return shares::link_named_by_a_stray_byte(); },
+         Ends::written, 0},
     };
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(shape.label);
@@ -247,7 +293,7 @@ TEST(HostileBoundsTest, EveryShapeEndsWithinTheCeilingOrFailsLeavingNothing) {
             EXPECT_EQ(files_in(folder), std::vector<std::string>{"shape.indd"});
         }
         std::filesystem::remove(package);
-        expect_other_commands_bounded(input, bytes.size(), shape.ends, shape.least_warnings);
+        expect_other_commands_bounded(input, bytes.size(), shape.ends, shape.least_warnings, shape.shared);
         std::filesystem::remove_all(folder);
     }
 }

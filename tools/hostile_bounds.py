@@ -2,11 +2,12 @@
 """Measures quib on the hostile documents whose packages or runs used to grow without bound:
 for each document, each command and each quib given, how the run ended, the CPU seconds
 (user+sys of the child), the peak resident memory and the number of stderr lines. Every command
-keeps the same bounds: under 2 s of CPU, 512 MiB and 250 stderr lines, and no file left behind.
-`convert` also writes a package of at most 20 times the input and 16 MiB, or fails with the
-ceiling's one line; `audit` writes a report, whose conversion fails, if at all, at that ceiling
-(as convert's does); `info`, `uids`, `objects` and `xmp` (their output to /dev/null) end by
-their own word, status 0 or 1.
+keeps the same bounds: under 2 s of CPU, 512 MiB and 250 stderr lines, and no file left behind;
+a run that fails ends with status 1 and one stderr line. `convert` writes a package of at most
+20 times the input and 16 MiB whose references pass tests/corpus/checks/references.py, or fails;
+`audit` writes a report, whose conversion fails, if at all, at that ceiling or as convert's
+does; `info`, `uids`, `objects` and `xmp`, and `object` and `dump` of the object a shape's users
+share (their output to /dev/null), end by their own word, status 0 or 1.
 
 usage: hostile_bounds.py (--make-hostile BIN | --folder DIR) [--before QUIB] [--after QUIB]
                          [--runs N] [--limit-gib G] [--limit-cpu S] [--deep-flat [N]]
@@ -23,7 +24,8 @@ usage: hostile_bounds.py (--make-hostile BIN | --folder DIR) [--before QUIB] [--
                       flat 6,000-frame groups converted with the --after quib, their median CPU
                       and ratio
   --shapes SHAPE...   only these documents (default: every one below)
-  --commands CMD...   only these commands (default: convert audit info uids objects xmp)
+  --commands CMD...   only these commands (default: convert audit info uids objects xmp object
+                      dump; object and dump only on the shapes of SHARED_UIDS)
 
 Build the release quib and the generator first:
   cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUIB_TESTS=ON && cmake --build build -j3 --target quib make_hostile
@@ -58,25 +60,68 @@ SHAPES += """long_run_text_sources long_run_endnote_ranges long_run_xml_markers 
 sources_fitting_no_cell long_text_variable_instances long_category_list""".split()
 # One link object named by many graphics.
 SHAPES += ["images_sharing_a_long_link"]
+# One shared object of many chunks asked for one chunk per user.
+SHAPES += """chunks_of_a_before_grouping_layer chunks_of_a_frame_content chunks_of_a_thread_frame
+chunks_of_a_wrap_contour chunks_of_a_toc_holder chunks_of_a_page_colour""".split()
+# One long attribute list searched per cell or per frame.
+SHAPES += """cell_record_100x100 cell_record_150x150 cell_record_200x200 fitting_list_of_30000_frames
+fitting_lists_of_one_frame""".split()
+# A document-wide collection searched per item or range.
+SHAPES += """colours_10000_frames colours_15000_frames colours_16000_grouped_frames
+empty_font_styles""".split()
+# One object's data shared by many referrers, or one record by many objects.
+SHAPES += """contour_of_10000_points contour_of_100000_points row_list_of_10000_rows row_list_of_45000_rows
+paragraph_list_of_10000_ranges paragraph_list_of_60000_ranges stroke_styles_sharing_a_record_600
+stroke_styles_sharing_a_record_2000""".split()
+# A byte that once stopped the lossy decoder from advancing.
+SHAPES += ["link_named_by_a_stray_byte"]
+
+# The object that a shape's users share, which `object` and `dump` read: kSharedObject of
+# hostile_lookup_fixtures.hpp and kSharedData of hostile_share_fixtures.hpp (the first of the
+# stroke styles); kSharedRowTable and kSharedParagraphBlock there.
+SHARED_UIDS = {shape: 0x40 for shape in """chunks_of_a_before_grouping_layer chunks_of_a_frame_content
+chunks_of_a_thread_frame chunks_of_a_wrap_contour chunks_of_a_toc_holder chunks_of_a_page_colour
+fitting_list_of_30000_frames fitting_lists_of_one_frame empty_font_styles contour_of_10000_points
+contour_of_100000_points stroke_styles_sharing_a_record_600
+stroke_styles_sharing_a_record_2000""".split()}
+SHARED_UIDS.update({"row_list_of_10000_rows": 0x201, "row_list_of_45000_rows": 0x201,
+                    "paragraph_list_of_10000_ranges": 0x53, "paragraph_list_of_60000_ranges": 0x53})
 
 MIB = 1 << 20
 MAX_CPU, MAX_PEAK, MAX_LINES = 2.0, 512 * MIB, 250
-# Every command that reads a whole document; each meets the same bounds.
-COMMANDS = ["convert", "audit", "info", "uids", "objects", "xmp"]
+# Every command that reads a whole document, and those that read one object; each meets the
+# same bounds.
+COMMANDS = ["convert", "audit", "info", "uids", "objects", "xmp", "object", "dump"]
+ONE_OBJECT = {"object", "dump"}
+REFERENCES = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "tests", "corpus",
+                          "checks", "references.py")
 
 
 def ceiling(input_bytes):
     return 20 * input_bytes + 16 * MIB
 
 
-def run_once(quib, command, document, limit, cpu_limit):
+def reference_faults(package):
+    """The lines of references.py on the package: one per dangling or repeated reference."""
+    check = subprocess.run([sys.executable, REFERENCES, package], stdin=subprocess.DEVNULL,
+                           capture_output=True, text=True)
+    faults = check.stdout.splitlines()
+    if check.returncode != 0 and not faults:
+        faults = [f"references.py exited {check.returncode}: {check.stderr.strip()[:200]}"]
+    return faults
+
+
+def run_once(quib, command, document, limit, cpu_limit, uid=None):
     """One run in a fresh folder: its status, output bytes (the package of convert, the report
     of audit), the conversion's failure that an audit reports, last stderr line, CPU seconds,
-    peak bytes, stderr lines, and the names it left there that it should not have. The
-    inspection commands write to /dev/null."""
+    peak bytes, stderr lines, the faults references.py finds in a package, and the names it
+    left there that it should not have. The inspection commands write to /dev/null; `object`
+    and `dump` read the object `uid`."""
     with tempfile.TemporaryDirectory(prefix="hostile_bounds.") as folder:
         out = os.path.join(folder, "out.idml")
         args = [quib, command, document] + ([out] if command == "convert" else [])
+        if command in ONE_OBJECT:
+            args.append(str(uid))
         with tempfile.TemporaryFile() as err, tempfile.TemporaryFile() as report:
             def limit_run():
                 resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
@@ -94,10 +139,11 @@ def run_once(quib, command, document, limit, cpu_limit):
         left = sorted(os.listdir(folder))
         result = {"command": command, "status": status, "output": None, "conversion": None,
                   "last": lines[-1] if lines else "", "cpu": usage.ru_utime + usage.ru_stime,
-                  "peak": usage.ru_maxrss * 1024, "lines": len(lines)}
+                  "peak": usage.ru_maxrss * 1024, "lines": len(lines), "references": []}
         if command == "convert":
             if status == 0 and "out.idml" in left:
                 result["output"] = os.path.getsize(out)
+                result["references"] = reference_faults(out)
             left = [name for name in left if not (status == 0 and name == "out.idml")]
         elif command == "audit" and status == 0:
             result["output"] = report_bytes
@@ -107,13 +153,14 @@ def run_once(quib, command, document, limit, cpu_limit):
         return result
 
 
-def run(quib, command, document, limit, cpu_limit, runs):
+def run(quib, command, document, limit, cpu_limit, runs, uid=None):
     """The median CPU and peak of `runs` runs; the rest from the last run."""
-    results = [run_once(quib, command, document, limit, cpu_limit) for _ in range(runs)]
+    results = [run_once(quib, command, document, limit, cpu_limit, uid) for _ in range(runs)]
     last = dict(results[-1])
     last["cpu"] = statistics.median(r["cpu"] for r in results)
     last["peak"] = statistics.median(r["peak"] for r in results)
-    last["differ"] = len({(r["status"], r["output"], r["conversion"]) for r in results}) > 1
+    last["differ"] = len({(r["status"], r["output"], r["conversion"], len(r["references"]))
+                          for r in results}) > 1
     return last
 
 
@@ -123,6 +170,8 @@ def cells(r):
         outcome = f"{why}: {r['last'][:90]}"
     elif r["command"] == "convert":
         outcome = f"{r['output']:,}"
+        if r["references"]:
+            outcome += f"; {len(r['references'])} reference faults: {r['references'][0][:80]}"
     elif r["command"] == "audit":
         outcome = f"report {r['output']:,}"
         if r["conversion"] is not None:
@@ -144,15 +193,23 @@ def at_ceiling(failure):
 
 def fits(r, input_bytes):
     if r["status"] != 0:
-        return "failed at the ceiling" if r["status"] == 1 and at_ceiling(r["last"]) else "failed otherwise"
+        if r["status"] == 1 and at_ceiling(r["last"]):
+            return "failed at the ceiling"
+        return "failed with one line" if one_line_failure(r) else "failed otherwise"
     return "yes" if r["output"] is not None and r["output"] <= ceiling(input_bytes) else "NO"
+
+
+def one_line_failure(r):
+    return r["status"] == 1 and r["lines"] == 1
 
 
 def faults(r, input_bytes):
     """What breaks the bounds every run must keep: for every command CPU, peak, stderr lines,
-    a signal and files left behind; for convert a package within the ceiling or a failure at
-    it; for audit a report, whose conversion fails only at the ceiling; for the inspection
-    commands an end by their own word (status 0, or 1 with its error line)."""
+    a signal, a failure of more than one line and files left behind; for convert a package
+    within the ceiling whose references hold, or a failure; for audit a report, whose
+    conversion fails only at the ceiling (or as convert's, which disagree() holds it to), or
+    a failure; for the inspection commands an end by their own word (status 0, or 1 with its
+    error line)."""
     found = []
     if r["cpu"] > MAX_CPU:
         found.append(f"CPU {r['cpu']:.2f} s")
@@ -162,31 +219,34 @@ def faults(r, input_bytes):
         found.append(f"{r['lines']} stderr lines")
     if r["status"] < 0:
         found.append(f"signal {-r['status']}")
-    elif r["command"] == "convert":
-        if r["status"] == 0 and (r["output"] is None or r["output"] > ceiling(input_bytes)):
+    elif r["status"] != 0 and not one_line_failure(r):
+        found.append(f"failed with status {r['status']} and {r['lines']} stderr lines: {r['last']}")
+    elif r["command"] == "convert" and r["status"] == 0:
+        if r["output"] is None or r["output"] > ceiling(input_bytes):
             found.append(f"package {r['output']} over ceiling {ceiling(input_bytes):,}")
-        if r["status"] != 0 and not (r["status"] == 1 and at_ceiling(r["last"])):
-            found.append(f"failed otherwise than at the ceiling: {r['last']}")
-    elif r["command"] == "audit":
-        if r["status"] != 0:
-            found.append(f"no report, status {r['status']}: {r['last']}")
-        elif r["conversion"] is not None and not at_ceiling(r["conversion"]):
-            found.append(f"conversion failed otherwise than at the ceiling: {r['conversion']}")
-    elif r["status"] not in (0, 1):
-        found.append(f"status {r['status']}: {r['last']}")
+        found += [f"reference fault: {line[:160]}" for line in r["references"][:5]]
+        if len(r["references"]) > 5:
+            found.append(f"{len(r['references']) - 5} more reference faults")
     if r["stray"]:
         found.append("left " + " ".join(r["stray"]))
     return found
 
 
 def disagree(convert_run, audit_run):
-    """The audit runs the conversion as convert does: both fail at the ceiling, or neither."""
-    if convert_run is None or audit_run is None or audit_run["status"] != 0:
+    """The audit runs the conversion as convert does: both fail alike, or neither."""
+    if audit_run is None or audit_run["status"] != 0:
         return []
+    if convert_run is None:
+        failure = audit_run["conversion"]
+        return [] if failure is None or at_ceiling(failure) else [
+            f"conversion failed otherwise than at the ceiling: {failure}"]
     converted = convert_run["status"] == 0
     audited = audit_run["conversion"] is None
     if converted == audited:
-        return []
+        if converted or at_ceiling(audit_run["conversion"]) or audit_run["conversion"] == convert_run["last"]:
+            return []
+        return [f"audit's conversion failed with {audit_run['conversion']!r}, convert's with "
+                f"{convert_run['last']!r}"]
     return [f"audit's conversion {'succeeded' if audited else 'failed'}, convert's "
             f"{'succeeded' if converted else 'failed'}"]
 
@@ -204,10 +264,14 @@ def table(folder, shapes, commands, quibs, limit, cpu_limit, runs):
         size = os.path.getsize(document)
         after = {}
         for command in commands:
-            row = [shape, f"{size:,}", command]
+            uid = SHARED_UIDS.get(shape)
+            if command in ONE_OBJECT and uid is None:
+                continue
+            row = [shape, f"{size:,}", command if uid is None or command not in ONE_OBJECT
+                   else f"{command} {uid:#x}"]
             verdict = ""
             for label, quib in quibs.items():
-                r = run(quib, command, document, limit, cpu_limit, runs)
+                r = run(quib, command, document, limit, cpu_limit, runs, uid)
                 row += cells(r)
                 if label == "after":
                     after[command] = r
@@ -219,8 +283,9 @@ def table(folder, shapes, commands, quibs, limit, cpu_limit, runs):
         broken += [f"{shape} audit: {f}" for f in disagree(after.get("convert"), after.get("audit"))]
     if "after" in quibs:
         print(f"\nAfter, over {MAX_CPU:.0f} s CPU, {MAX_PEAK // MIB} MiB peak, {MAX_LINES} stderr "
-              "lines or the ceiling, failed otherwise than at the ceiling (an audit's conversion "
-              "too), ended by a signal, or left files behind:")
+              "lines or the ceiling, a package whose references fail, failed otherwise than with "
+              "status 1 and one line (an audit's conversion otherwise than at the ceiling or as "
+              "convert's), ended by a signal, or left files behind:")
         print("\n".join(f"- {b}" for b in broken) if broken else "- none")
 
 

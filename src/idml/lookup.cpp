@@ -3,6 +3,7 @@
 #include "idml/format.hpp"
 #include "idml/names.hpp"
 #include "model/document.hpp"
+#include "model/items/document_items.hpp"
 
 namespace quib {
 
@@ -230,65 +231,47 @@ TopicSet TopicSelfIds::past_budget() const {
     return past;
 }
 
-std::vector<const PageItem*> collect_page_items(const Document& document) {
-    std::vector<const PageItem*> stack;
-    const auto push_all = [&](const std::vector<PageItem>& items) {
-        for (const PageItem& item : items) stack.push_back(&item);
-    };
-    for (const Spread& spread : document.spreads) push_all(spread.items);
-    for (const Spread& spread : document.master_spreads) push_all(spread.items);
-    for (const Story& story : document.stories) {
-        for (const auto& [key, items] : story.anchored_items) push_all(items);
+std::optional<std::string_view> form_state_type_name(std::uint32_t code) {
+    switch (code) {
+        case 0: return "Up";
+        case 1: return "Rollover";
+        case 2: return "Down";
+        case 3: return "UpOn";
+        case 4: return "UpOff";
+        case 6: return "RolloverOff";
+        case 7: return "DownOn";
+        case 8: return "DownOff";
+        default: return std::nullopt;
     }
-    for (const Story& story : document.stories) {
-        for (const auto& [key, table] : story.tables) {
-            for (const TableCell& cell : table.cells) push_all(cell.items);
-        }
-    }
-    std::vector<const PageItem*> result;
-    while (!stack.empty()) {
-        const PageItem* item = stack.back();
-        stack.pop_back();
-        result.push_back(item);
-        push_all(item->children);
-    }
-    return result;
 }
 
-UidSet collect_written_item_ids(const WriterContext& context) {
-    UidSet ids;
-    for (const PageItem* item : collect_page_items(context.document)) ids.insert(item->uid);
-    return ids;
+bool writes_form_state(const FormField& form, const FormState& state) {
+    return form.kind == kMultiStateForm || form_state_type_name(state.code).has_value();
 }
 
-const UidSet& cached_written_item_ids(const WriterContext& context) {
+void for_each_written_item(const Document& document,
+                           const std::function<void(const PageItem&)>& visit) {
+    for_each_document_item(document, visit, writes_form_state);
+}
+
+const UidSet& cached_media_item_ids(const WriterContext& context) {
     if (context.media_item_ids) return *context.media_item_ids;
     UidSet ids;
-    std::vector<const PageItem*> stack = collect_page_items(context.document);
-    while (!stack.empty()) {
-        const PageItem* item = stack.back();
-        stack.pop_back();
-        for (const MediaItem& media : item->media) ids.insert(media.uid);
-        const FormField* form = item->form_field();
-        if (!form) continue;
-        for (const FormState& state : form->states) {
-            for (const PageItem& state_item : state.items) {
-                stack.push_back(&state_item);
-                for (const PageItem& child : state_item.children) stack.push_back(&child);
-            }
-        }
-    }
+    for_each_written_item(context.document, [&](const PageItem& item) {
+        for (const MediaItem& media : item.media) ids.insert(media.uid);
+    });
     return context.media_item_ids.emplace(std::move(ids));
 }
 
 const UidSet& cached_xml_content_ids(const WriterContext& context) {
     if (context.xml_content_ids) return *context.xml_content_ids;
-    UidSet ids = cached_written_item_ids(context);
+    UidSet ids;
     for (const Story& story : context.document.stories) ids.insert(story.uid);
-    for (const PageItem* item : collect_page_items(context.document)) {
-        ids.insert(item->uid);
-        for (const PlacedGraphic& graphic : item->graphics) ids.insert(graphic.uid);
-    }
+    for_each_written_item(context.document, [&](const PageItem& item) {
+        ids.insert(item.uid);
+        for (const PlacedGraphic& graphic : item.graphics) ids.insert(graphic.uid);
+        for (const MediaItem& media : item.media) ids.insert(media.uid);
+    });
     return context.xml_content_ids.emplace(std::move(ids));
 }
 
@@ -301,14 +284,15 @@ const UidSet& cached_master_spread_ids(const WriterContext& context) {
 
 const UidSet& collect_timing_target_ids(const WriterContext& context) {
     if (context.timing_target_ids) return *context.timing_target_ids;
-    UidSet ids = cached_written_item_ids(context);
-    for (const PageItem* item : collect_page_items(context.document)) {
-        ids.insert(item->uid);
-        const FormField* form = item->form_field();
-        if (form && form->kind == 0) {
+    UidSet ids;
+    for_each_written_item(context.document, [&](const PageItem& item) {
+        ids.insert(item.uid);
+        for (const MediaItem& media : item.media) ids.insert(media.uid);
+        const FormField* form = item.form_field();
+        if (form && form->kind == kButtonForm) {
             for (const Behaviour& behaviour : form->behaviours) ids.insert(behaviour.uid);
         }
-    }
+    });
     return context.timing_target_ids.emplace(std::move(ids));
 }
 

@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "idml/context.hpp"
@@ -11,6 +14,8 @@
 namespace quib {
 
 struct Document;
+struct FormField;
+struct FormState;
 struct PageItem;
 struct IndexTopic;
 
@@ -40,28 +45,34 @@ StyleGroupPaths build_style_group_paths(const Document& document,
 TopicSelfIds build_topic_self_ids(const Document& document, WarningList* warnings = nullptr,
                                   const TopicSet* left_out = nullptr);
 
-// Every page item of the spreads, master spreads, anchored in stories and
-// placed in table cells, with all their descendants; form-field states are
-// not entered. The order is that of a stack walk and carries no meaning.
-std::vector<const PageItem*> collect_page_items(const Document& document);
+// The name of a form state's type ("Up", "Rollover", ...); none for a code
+// without one.
+std::optional<std::string_view> form_state_type_name(std::uint32_t code);
 
-// The UIDs of collect_page_items.
-UidSet collect_written_item_ids(const WriterContext& context);
+// Whether the item writer writes a state of the form: every state of a
+// multi-state object, and the states of other forms whose type has a name.
+bool writes_form_state(const FormField& form, const FormState& state);
 
-// The media items placed in the items of collect_page_items, and in the items
-// of form-field states with their direct children. Built once per context.
-const UidSet& cached_written_item_ids(const WriterContext& context);
+// Calls `visit` once for each page item the package writes, wherever it
+// stands (for_each_document_item), entering only the form states that
+// writes_form_state keeps. The one decision of which items, graphics and
+// media the package holds: every set of them is made from this walk.
+void for_each_written_item(const Document& document,
+                           const std::function<void(const PageItem&)>& visit);
+
+// The movies and sounds of the written items. Built once per context.
+const UidSet& cached_media_item_ids(const WriterContext& context);
 
 // What the content of an XML element may name and the package holds: the
-// stories, the page items with their placed graphics and media. Built once
-// per context.
+// stories, the written items with their placed graphics and media. Built
+// once per context.
 const UidSet& cached_xml_content_ids(const WriterContext& context);
 
 // The master spreads the package holds. Built once per context.
 const UidSet& cached_master_spread_ids(const WriterContext& context);
 
-// What an animation timing list may name: the media items, every page item
-// and the behaviours of buttons. Built once per context.
+// What an animation timing list may name: the written items, their media
+// and the behaviours of their buttons. Built once per context.
 const UidSet& collect_timing_target_ids(const WriterContext& context);
 
 }  // namespace quib

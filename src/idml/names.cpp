@@ -222,8 +222,6 @@ std::string gradient_self_id(std::string_view name, std::uint32_t uid) {
     return named_or_uid("Gradient", name, uid);
 }
 
-std::string tint_self_id(std::string_view name) { return "Tint/" + escape_name(name); }
-
 std::string mixed_ink_self_id(std::string_view name, bool group) {
     return (group ? "MixedInkGroup/" : "MixedInk/") + escape_name(name);
 }

@@ -266,9 +266,6 @@ std::string color_self_id(std::string_view name, std::uint32_t uid);
 // "Gradient/" and the escaped name, or "Gradient/u" and the UID when unnamed.
 std::string gradient_self_id(std::string_view name, std::uint32_t uid);
 
-// "Tint/" and the escaped name.
-std::string tint_self_id(std::string_view name);
-
 // "MixedInkGroup/" or "MixedInk/" and the escaped name.
 std::string mixed_ink_self_id(std::string_view name, bool group);
 

@@ -4,12 +4,10 @@
 
 #include "idml/format.hpp"
 #include "idml/lookup.hpp"
-#include "idml/spreads/item_writer.hpp"
 #include "idml/spreads/pages.hpp"
 #include "idml/swatches/graphic_writer.hpp"
 #include "idml/typed.hpp"
 #include "model/document.hpp"
-#include "model/items/document_items.hpp"
 
 namespace quib {
 
@@ -35,14 +33,11 @@ UidSet build_written(const WriterContext& context, Target target, WrittenObjects
     switch (target) {
         case Target::page_item:
             // The placed graphics and media that items hold are page items of the package too.
-            for_each_document_item(
-                document,
-                [&](const PageItem& item) {
-                    ids.insert(item.uid);
-                    for (const PlacedGraphic& graphic : item.graphics) ids.insert(graphic.uid);
-                    for (const MediaItem& media : item.media) ids.insert(media.uid);
-                },
-                writes_form_state);
+            for_each_written_item(document, [&](const PageItem& item) {
+                ids.insert(item.uid);
+                for (const PlacedGraphic& graphic : item.graphics) ids.insert(graphic.uid);
+                for (const MediaItem& media : item.media) ids.insert(media.uid);
+            });
             break;
         case Target::story:
             for (const Story& story : document.stories) ids.insert(story.uid);
@@ -72,7 +67,7 @@ UidSet build_written(const WriterContext& context, Target target, WrittenObjects
         case Target::motion_preset:
             for (const MotionPreset& preset : document.motion_presets) ids.insert(preset.uid);
             break;
-        case Target::media_item: return cached_written_item_ids(context);
+        case Target::media_item: return cached_media_item_ids(context);
         case Target::timing_target: return collect_timing_target_ids(context);
         case Target::xml_content: return cached_xml_content_ids(context);
         case Target::cross_reference_format:

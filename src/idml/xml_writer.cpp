@@ -322,15 +322,6 @@ bool XmlWriter::has_pending_attribute(std::string_view name) const {
     return find_pending(name, name_key(name)) != pending_.size();
 }
 
-std::vector<XmlWriter::Attribute> XmlWriter::pending_attributes() const {
-    std::vector<Attribute> attributes;
-    attributes.reserve(pending_.size());
-    for (const Pending& attribute : pending_) {
-        attributes.emplace_back(pending_name(attribute), pending_value(attribute));
-    }
-    return attributes;
-}
-
 void XmlWriter::end_element() {
     if (open_starts_.empty()) return;
     const std::size_t depth = open_starts_.size();
@@ -582,13 +573,6 @@ void start_package_root(XmlWriter& writer, std::string_view name, std::string_vi
     writer.start_element(root);
     writer.set_attribute("xmlns:idPkg", kPackagingNamespace);
     writer.set_attribute("DOMVersion", dom_version);
-}
-
-std::string escape_attribute_value(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    append_clean(out, text, Mode::Attribute);
-    return out;
 }
 
 std::string strip_noncharacters(std::string_view text) {

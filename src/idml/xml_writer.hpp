@@ -37,8 +37,6 @@ inline constexpr std::size_t kCdataSectionBytes = 0x40000;
 
 class XmlWriter {
 public:
-    using Attribute = std::pair<std::string, std::string>;  // name, escaped value
-
     // Starts the part with the XML declaration and a line feed. Numbers
     // left out are only counted (numbers_left_out).
     XmlWriter();
@@ -64,8 +62,6 @@ public:
     // Drops every pending attribute of that name.
     void remove_attribute(std::string_view name);
     bool has_pending_attribute(std::string_view name) const;
-    // A copy of the pending attributes, in order.
-    std::vector<Attribute> pending_attributes() const;
     bool start_tag_open() const { return start_tag_open_; }
     std::size_t depth() const { return open_starts_.size(); }
 
@@ -190,10 +186,6 @@ void write_element_tree(XmlWriter& writer, const Element& element);
 
 // Opens "idPkg:{name}" with the packaging namespace and DOMVersion.
 void start_package_root(XmlWriter& writer, std::string_view name, std::string_view dom_version);
-
-// TAB, LF and CR as character references, & < > " escaped; other control
-// characters, U+FFFE and U+FFFF dropped.
-std::string escape_attribute_value(std::string_view text);
 
 // The text without U+FFFE and U+FFFF.
 std::string strip_noncharacters(std::string_view text);

@@ -2,7 +2,9 @@
 // parts (export options, animation, text wrap, a form field) would
 // otherwise make every item, and every slot of a growing list of items,
 // several times larger than most items need. Reads like std::optional;
-// a copy copies the value.
+// a copy copies the value. Unlike an optional, a box moved from is empty:
+// its value went with the move, which stays free of allocation and
+// noexcept, so that a growing list of items moves them rather than copying.
 #pragma once
 
 #include <memory>

@@ -131,8 +131,14 @@ std::string utf8_to_string_lossy(Bytes bytes) {
             if (lead == 0xF0) low = 0x90;
             if (lead == 0xF4) high = 0x8F;
         }
-        std::size_t valid = length == 0 ? 0 : 1;
-        while (valid > 0 && valid < length && i + valid < bytes.size()) {
+        // A lead byte that starts no sequence is one invalid byte on its own.
+        if (length == 0) {
+            append_utf8(out, kReplacement);
+            ++i;
+            continue;
+        }
+        std::size_t valid = 1;
+        while (valid < length && i + valid < bytes.size()) {
             const std::uint8_t b = bytes[i + valid];
             const bool ok = valid == 1 ? (b >= low && b <= high) : (b >= 0x80 && b <= 0xBF);
             if (!ok) break;
@@ -142,8 +148,8 @@ std::string utf8_to_string_lossy(Bytes bytes) {
             out.append(reinterpret_cast<const char*>(bytes.data() + i), length);
             i += length;
         } else {
-            append_utf8(out, 0xFFFD);
-            i += valid == 0 ? 1 : valid;
+            append_utf8(out, kReplacement);
+            i += valid;
         }
     }
     return out;

@@ -8,6 +8,7 @@
 
 #include "idml/hyperlinks/hyperlinks.hpp"
 #include "idml/names.hpp"
+#include "idml/object_refs.hpp"
 #include "idml/xml_writer.hpp"
 #include "model/document.hpp"
 
@@ -21,12 +22,6 @@ PageItem item(std::uint32_t uid, std::vector<PageItem> children = {}) {
     result.uid = uid;
     result.children = std::move(children);
     return result;
-}
-
-UidSet uids_of(const std::vector<const PageItem*>& items) {
-    UidSet uids;
-    for (const PageItem* i : items) uids.insert(i->uid);
-    return uids;
 }
 
 TextStyle text_style(std::uint32_t uid, bool paragraph) {
@@ -278,8 +273,10 @@ TEST(TopicSelfIdsTest, ReferencesPayTheIdsBytesFromTheBudget) {
     EXPECT_TRUE(build_topic_self_ids(paid, nullptr, &left_out).ids.empty());
 }
 
-// A spread item with a nested group, a master item, an anchored item and a
-// group inside a table cell, plus a button whose state holds a frame.
+// A spread item with a nested group, a master item, an anchored item, a
+// group inside a table cell and an item anchored in the XML story, plus a
+// button whose written state holds a frame two levels deep (with a movie at
+// each level) and whose state of an unnamed type, not written, holds one.
 Document document_with_items() {
     Document document;
     document.spreads.resize(1);
@@ -315,6 +312,9 @@ Document document_with_items() {
     FormField button_form;
     button_form.kind = 0;
     button_form.states.push_back(FormState{0, false, false, {state_item}});
+    PageItem unwritten_state_item = item(25);
+    unwritten_state_item.media = media(505);
+    button_form.states.push_back(FormState{5, false, false, {unwritten_state_item}});
     button_form.behaviours = {behaviour(600), behaviour(601)};
     button.kind = std::move(button_form);
     PageItem check_box = item(31);
@@ -325,30 +325,46 @@ Document document_with_items() {
     document.spreads[0].items.push_back(movie_frame);
     document.spreads[0].items.push_back(button);
     document.spreads[0].items.push_back(check_box);
+    Story xml_story;
+    xml_story.uid = 70;
+    PageItem xml_anchored = item(40);
+    xml_anchored.media = media(504);
+    xml_story.anchored_items[0] = {xml_anchored};
+    document.xml_story = std::move(xml_story);
     return document;
 }
 
-TEST(PageItemLookupTest, EveryItemButFormFieldStates) {
+// One walk decides the written items, and every set of them follows it:
+// items in written states at any depth and in the XML story count; a state
+// the writer leaves out, and what it holds, do not. Each set is built once.
+TEST(WrittenItemsTest, EverySetFollowsTheOneWalk) {
     const Document document = document_with_items();
-    const std::vector<const PageItem*> items = collect_page_items(document);
-    EXPECT_EQ(items.size(), 11u);
-    EXPECT_EQ(uids_of(items), (UidSet{1, 2, 3, 4, 5, 6, 8, 9, 20, 30, 31}));
-    const WriterContext context(document, "doc.indd");
-    EXPECT_EQ(collect_written_item_ids(context), uids_of(items));
-}
+    UidSet walked;
+    for_each_written_item(document, [&](const PageItem& written) { walked.insert(written.uid); });
+    const UidSet items{1, 2, 3, 4, 5, 6, 8, 9, 20, 21, 22, 23, 24, 30, 31, 40};
+    EXPECT_EQ(walked, items);
 
-TEST(PageItemLookupTest, MediaAndTimingTargetsBuiltOnce) {
-    const Document document = document_with_items();
     const WriterContext context(document, "doc.indd");
     EXPECT_FALSE(context.media_item_ids);
-    const UidSet& media = cached_written_item_ids(context);
-    // A state item and its direct children count; a grandchild does not.
-    EXPECT_EQ(media, (UidSet{500, 501, 502}));
-    EXPECT_EQ(&cached_written_item_ids(context), &media);
+    const UidSet& media = cached_media_item_ids(context);
+    const UidSet written_media{500, 501, 502, 503, 504};
+    EXPECT_EQ(media, written_media);
+    EXPECT_EQ(&cached_media_item_ids(context), &media);
+    EXPECT_EQ(written_objects(context, Target::media_item), written_media);
 
-    const UidSet& targets = collect_timing_target_ids(context);
-    EXPECT_EQ(targets, (UidSet{500, 501, 502, 1, 2, 3, 4, 5, 6, 8, 9, 20, 30, 31, 600, 601}));
-    EXPECT_EQ(&collect_timing_target_ids(context), &targets);
+    UidSet targets = items;
+    targets.insert(written_media.begin(), written_media.end());
+    targets.insert({600, 601});  // the button's behaviours, not the check box's
+    EXPECT_EQ(collect_timing_target_ids(context), targets);
+    EXPECT_EQ(&collect_timing_target_ids(context), &collect_timing_target_ids(context));
+    EXPECT_EQ(written_objects(context, Target::timing_target), targets);
+
+    UidSet page_items = items;
+    page_items.insert(written_media.begin(), written_media.end());
+    EXPECT_EQ(written_objects(context, Target::page_item), page_items);
+    UidSet content = page_items;
+    content.insert(0);  // the story
+    EXPECT_EQ(cached_xml_content_ids(context), content);
 }
 
 TEST(WriterContextTest, EmptyDocumentGivesACompleteContext) {

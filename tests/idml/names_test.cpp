@@ -8,6 +8,7 @@
 
 #include "idml/xml_writer.hpp"
 #include "warnings.hpp"
+#include "written_xml.hpp"
 
 namespace quib {
 namespace {
@@ -42,7 +43,6 @@ TEST(NamesTest, SelfIds) {
     EXPECT_EQ(color_self_id("PANTONE 123:C", 7), "Color/PANTONE 123%3aC");
     EXPECT_EQ(gradient_self_id("", 500), "Gradient/u1f4");
     EXPECT_EQ(gradient_self_id("Sky%", 500), "Gradient/Sky%25");
-    EXPECT_EQ(tint_self_id("[Black] 50%"), "Tint/[Black] 50%25");
     EXPECT_EQ(mixed_ink_self_id("Ink:1", true), "MixedInkGroup/Ink%3a1");
     EXPECT_EQ(mixed_ink_self_id("Ink:1", false), "MixedInk/Ink%3a1");
 
@@ -143,7 +143,7 @@ TEST(NamesTest, WrittenValueBytes) {
     };
     for (const auto& [text, bytes] : cases) {
         EXPECT_EQ(written_value_bytes(text), bytes) << text;
-        EXPECT_LE(escape_attribute_value(text).size(), bytes) << text;
+        EXPECT_LE(fixture::written_attribute_value(text).size(), bytes) << text;
         const auto written = [](std::string_view content) {
             XmlWriter writer;
             writer.start_element("a");

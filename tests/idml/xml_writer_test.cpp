@@ -7,9 +7,12 @@
 
 #include "indd_builder.hpp"
 #include "run_quib.hpp"
+#include "written_xml.hpp"
 
 namespace quib {
 namespace {
+
+using fixture::written_attribute_value;
 
 const std::string kHead = std::string(kXmlDeclaration) + "\n";
 
@@ -35,8 +38,7 @@ TEST(XmlWriterTest, AttributeOrderAndReplacement) {
     w.set_attribute("b", "3");
     w.set_attribute("c", "4");
     w.remove_attribute("c");
-    ASSERT_EQ(w.pending_attributes().size(), 2u);
-    EXPECT_EQ(w.pending_attributes()[0].first, "b");
+    EXPECT_FALSE(w.has_pending_attribute("c"));
     w.end_element();
     EXPECT_EQ(w.finish_xml(), kHead + "<E b=\"3\" a=\"2\" />");
 }
@@ -60,7 +62,6 @@ TEST(XmlWriterTest, ManyAndAlikeAttributeNames) {
     EXPECT_TRUE(w.has_pending_attribute("n99"));
     EXPECT_FALSE(w.has_pending_attribute("n100"));
     EXPECT_FALSE(w.has_pending_attribute("StrokeCCCCWeight"));
-    EXPECT_EQ(w.pending_attributes().size(), 102u);
     w.end_element();
     EXPECT_EQ(w.finish_xml(), kHead + expected);
 
@@ -145,27 +146,27 @@ TEST(XmlWriterTest, TextEscapes) {
 }
 
 TEST(XmlWriterTest, AttributeEscapes) {
-    EXPECT_EQ(escape_attribute_value("\t\n\r"), "&#x9;&#xa;&#xd;");
-    EXPECT_EQ(escape_attribute_value("a\x01" "b"), "ab");
-    EXPECT_EQ(escape_attribute_value("it's \"<&>\""), "it's &quot;&lt;&amp;&gt;&quot;");
-    EXPECT_EQ(escape_attribute_value("x\xEF\xBF\xBE\xEF\xBF\xBF"), "x");
-    EXPECT_EQ(escape_attribute_value("\xE2\x80\x94"), "\xE2\x80\x94");
+    EXPECT_EQ(written_attribute_value("\t\n\r"), "&#x9;&#xa;&#xd;");
+    EXPECT_EQ(written_attribute_value("a\x01" "b"), "ab");
+    EXPECT_EQ(written_attribute_value("it's \"<&>\""), "it's &quot;&lt;&amp;&gt;&quot;");
+    EXPECT_EQ(written_attribute_value("x\xEF\xBF\xBE\xEF\xBF\xBF"), "x");
+    EXPECT_EQ(written_attribute_value("\xE2\x80\x94"), "\xE2\x80\x94");
     // Long values, with what needs escaping on either side of each eighth byte.
-    EXPECT_EQ(escape_attribute_value("abcdefg&hijklmno<pqrstuvwxyz0123"),
+    EXPECT_EQ(written_attribute_value("abcdefg&hijklmno<pqrstuvwxyz0123"),
               "abcdefg&amp;hijklmno&lt;pqrstuvwxyz0123");
-    EXPECT_EQ(escape_attribute_value("abcdefgh\"ijklmnop>"), "abcdefgh&quot;ijklmnop&gt;");
-    EXPECT_EQ(escape_attribute_value("0123456\xE2\x82\xAC" "89abcdef\x7F"),
+    EXPECT_EQ(written_attribute_value("abcdefgh\"ijklmnop>"), "abcdefgh&quot;ijklmnop&gt;");
+    EXPECT_EQ(written_attribute_value("0123456\xE2\x82\xAC" "89abcdef\x7F"),
               "0123456\xE2\x82\xAC" "89abcdef\x7F");
-    EXPECT_EQ(escape_attribute_value("01234567\xC3" "89abcdef\t"),
+    EXPECT_EQ(written_attribute_value("01234567\xC3" "89abcdef\t"),
               "01234567\xEF\xBF\xBD" "89abcdef&#x9;");
-    EXPECT_EQ(escape_attribute_value("0123456789abcdef\x1F"), "0123456789abcdef");
-    EXPECT_EQ(escape_attribute_value("1234567&"), "1234567&amp;");
-    EXPECT_EQ(escape_attribute_value("12345678<"), "12345678&lt;");
-    EXPECT_EQ(escape_attribute_value(">2345678"), "&gt;2345678");
+    EXPECT_EQ(written_attribute_value("0123456789abcdef\x1F"), "0123456789abcdef");
+    EXPECT_EQ(written_attribute_value("1234567&"), "1234567&amp;");
+    EXPECT_EQ(written_attribute_value("12345678<"), "12345678&lt;");
+    EXPECT_EQ(written_attribute_value(">2345678"), "&gt;2345678");
     const std::string plain(64, 'p');
-    EXPECT_EQ(escape_attribute_value(plain), plain);
-    EXPECT_EQ(escape_attribute_value(plain + "\""), plain + "&quot;");
-    EXPECT_EQ(escape_attribute_value(plain.substr(1) + "\n"), plain.substr(1) + "&#xa;");
+    EXPECT_EQ(written_attribute_value(plain), plain);
+    EXPECT_EQ(written_attribute_value(plain + "\""), plain + "&quot;");
+    EXPECT_EQ(written_attribute_value(plain.substr(1) + "\n"), plain.substr(1) + "&#xa;");
     EXPECT_EQ(strip_noncharacters("a\xEF\xBF\xBE" "b\xEF\xBF\xBF\x01\xEF\xBF\xBD"),
               "ab\x01\xEF\xBF\xBD");
 

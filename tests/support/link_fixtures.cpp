@@ -107,14 +107,16 @@ Conversion convert(const items::ItemDocument& doc) {
     out.document = read_document(reader, doc.version_major, doc.version_minor);
     if (!out.document) return out;
     out.warnings = out.document->warnings;
-    RenderedPackage rendered = render_package_parts(*out.document, "links.indd", PackageCeiling::unbounded());
-    out.parts = std::move(rendered.parts);
-    out.warnings.insert(out.warnings.end(), rendered.warnings.begin(), rendered.warnings.end());
+    constexpr std::string_view kName = "links.indd";
+    const PackageCeiling ceiling = PackageCeiling::unbounded();
+    out.parts = render_package_parts(*out.document, kName, ceiling).parts;
     MemorySink sink;
-    if (auto written = write_package_archive(out.parts, sink); !written) {
+    Expected<WarningList> written = write_idml_package(*out.document, kName, ceiling, sink);
+    if (!written) {
         out.document = std::unexpected(written.error());
         return out;
     }
+    out.warnings.insert(out.warnings.end(), written->begin(), written->end());
     out.package = sink.bytes();
     return out;
 }

@@ -9,9 +9,11 @@
 #include "hostile_copy_fixtures.hpp"
 #include "hostile_fixtures.hpp"
 #include "hostile_item_fixtures.hpp"
+#include "hostile_lookup_fixtures.hpp"
 #include "hostile_name_fixtures.hpp"
 #include "hostile_output_fixtures.hpp"
 #include "hostile_resource_fixtures.hpp"
+#include "hostile_share_fixtures.hpp"
 #include "hostile_warning_fixtures.hpp"
 #include "nested_link_fixtures.hpp"
 
@@ -134,5 +136,43 @@ int main(int argc, char** argv) {
     write(folder + "/long_category_list.indd", chains::long_category_list(500000, 5200));
     // One link with a long URI, named by many images.
     write(folder + "/images_sharing_a_long_link.indd", images_sharing_a_long_link(26000, 60000));
+    // One shared object of many chunks asked for one chunk per user.
+    namespace lookups = quib::fixture::hostile_lookups;
+    using lookups::ChunkAsker;
+    write(folder + "/chunks_of_a_before_grouping_layer.indd",
+          lookups::shared_object_of_many_chunks(ChunkAsker::before_grouping_layer, 20000, 235000));
+    write(folder + "/chunks_of_a_frame_content.indd",
+          lookups::shared_object_of_many_chunks(ChunkAsker::frame_content, 20000, 230000));
+    write(folder + "/chunks_of_a_thread_frame.indd",
+          lookups::shared_object_of_many_chunks(ChunkAsker::thread_of_frame, 20000, 230000));
+    write(folder + "/chunks_of_a_wrap_contour.indd",
+          lookups::shared_object_of_many_chunks(ChunkAsker::text_wrap_contour, 20000, 150000));
+    write(folder + "/chunks_of_a_toc_holder.indd",
+          lookups::shared_object_of_many_chunks(ChunkAsker::toc_holder, 9000, 190000));
+    write(folder + "/chunks_of_a_page_colour.indd",
+          lookups::shared_object_of_many_chunks(ChunkAsker::page_colour, 10000, 200000));
+    // One long attribute list searched per cell or per frame.
+    write(folder + "/cell_record_100x100.indd", lookups::table_sharing_a_long_cell_record(100, 100, 10000));
+    write(folder + "/cell_record_150x150.indd", lookups::table_sharing_a_long_cell_record(150, 150, 30000));
+    write(folder + "/cell_record_200x200.indd", lookups::table_sharing_a_long_cell_record(200, 200, 60000));
+    write(folder + "/fitting_list_of_30000_frames.indd", lookups::frames_fitting_by_a_long_style_list(30000, 60000, 0));
+    write(folder + "/fitting_lists_of_one_frame.indd", lookups::frames_fitting_by_a_long_style_list(1, 60000, 60000));
+    // A document-wide collection searched per item or range.
+    write(folder + "/colours_10000_frames.indd", lookups::frames_over_many_colours(10000, 10000, false));
+    write(folder + "/colours_15000_frames.indd", lookups::frames_over_many_colours(15000, 15000, false));
+    write(folder + "/colours_16000_grouped_frames.indd", lookups::frames_over_many_colours(14000, 16000, true));
+    write(folder + "/empty_font_styles.indd", lookups::empty_font_styles_on_a_large_family(20000, 65535));
+    // One object's data shared by many referrers, or one record by many objects.
+    namespace shares = quib::fixture::hostile_shares;
+    write(folder + "/contour_of_10000_points.indd", lookups::frames_wrapping_one_contour(1000, 10000, 0));
+    write(folder + "/contour_of_100000_points.indd", lookups::frames_wrapping_one_contour(10000, 100000, 0));
+    write(folder + "/row_list_of_10000_rows.indd", shares::rows_sharing_a_long_list(10000, 60000));
+    write(folder + "/row_list_of_45000_rows.indd", shares::rows_sharing_a_long_list(45000, 60000));
+    write(folder + "/paragraph_list_of_10000_ranges.indd", shares::ranges_sharing_a_long_paragraph_list(10000, 60000));
+    write(folder + "/paragraph_list_of_60000_ranges.indd", shares::ranges_sharing_a_long_paragraph_list(60000, 60000));
+    write(folder + "/stroke_styles_sharing_a_record_600.indd", shares::stroke_styles_sharing_one_record(600, 64, 16000));
+    write(folder + "/stroke_styles_sharing_a_record_2000.indd", shares::stroke_styles_sharing_one_record(2000, 64, 16000));
+    // A byte that once stopped the lossy decoder: run it under a CPU limit.
+    write(folder + "/link_named_by_a_stray_byte.indd", shares::link_named_by_a_stray_byte());
     return 0;
 }

@@ -18,4 +18,14 @@ Written write_in_element(const Document& document, std::string_view element,
     return {writer.finish_xml(), context.warnings};
 }
 
+std::string written_attribute_value(std::string_view value) {
+    XmlWriter writer;
+    writer.start_element("E");
+    writer.set_attribute("v", value);
+    writer.end_element();
+    const std::string xml = writer.finish_xml();
+    const std::size_t begin = xml.find(" v=\"") + 4;
+    return xml.substr(begin, xml.rfind("\" />") - begin);
+}
+
 }  // namespace quib::fixture

@@ -28,4 +28,7 @@ Document document_of_version(std::uint32_t major, std::uint32_t minor = 0);
 Written write_in_element(const Document& document, std::string_view element,
                          const ElementWriter& write);
 
+// The value as the XML writer writes it in an attribute, escaped.
+std::string written_attribute_value(std::string_view value);
+
 }  // namespace quib::fixture

@@ -207,10 +207,6 @@ RenderedPackage render_package_parts(const Document& document, std::string_view 
     return render_parts(context, document_name, ceiling);
 }
 
-Expected<void> write_package_archive(const PackageParts& parts, ByteSink& sink) {
-    return write_archive(archive_entries(parts), sink);
-}
-
 Expected<WarningList> write_idml_package(const Document& document, std::string_view document_name,
                                          PackageCeiling ceiling, ByteSink& sink) {
     if (count_package_entries(document) > kMaxZipEntries) {

@@ -51,10 +51,6 @@ std::size_t count_package_entries(const Document& document);
 RenderedPackage render_package_parts(const Document& document, std::string_view document_name,
                                      PackageCeiling ceiling);
 
-// Writes "mimetype" and the parts as the stored archive, then flushes the
-// sink. Gives the Io error of the archive or the sink.
-Expected<void> write_package_archive(const PackageParts& parts, ByteSink& sink);
-
 // Renders every part in memory, then writes the archive to the sink and
 // flushes it. Gives the writers' warnings, or the Io error of the archive or
 // the sink; a package that would pass the ceiling fails before any byte

@@ -6,6 +6,7 @@
 #include "idml/attrs/export_option.hpp"
 #include "idml/context.hpp"
 #include "idml/format.hpp"
+#include "idml/lookup.hpp"
 #include "idml/swatches/graphic_writer.hpp"
 #include "idml/graphics/placed_graphic.hpp"
 #include "idml/media/behaviours.hpp"
@@ -29,9 +30,6 @@
 namespace quib {
 
 namespace {
-
-constexpr std::uint8_t kButton = 0;
-constexpr std::uint8_t kMultiState = 6;
 
 constexpr const char* kFormElements[] = {"Button",   "CheckBox",       "RadioButton",
                                          "TextBox",  "ComboBox",       "SignatureField",
@@ -93,7 +91,7 @@ void write_form_attributes(XmlWriter& writer, const FormField& form) {
     if (form.field_name) writer.set_attribute("Name", *form.field_name);
     if (form.description) writer.set_attribute("Description", *form.description);
     if (form.export_value) writer.set_attribute("ExportValue", *form.export_value);
-    if (form.required && form.kind != kButton && form.kind != kMultiState) {
+    if (form.required && form.kind != kButtonForm && form.kind != kMultiStateForm) {
         writer.set_attribute("Required", bool_text(*form.required));
     }
     if (form.multiline) writer.set_attribute("Multiline", bool_text(*form.multiline));
@@ -247,37 +245,22 @@ void write_eps_text(XmlWriter& writer, const EpsText& eps) {
                                                           {"Right", format_number(a[2])}});
 }
 
-std::optional<std::string> state_type_name(std::uint32_t code) {
-    switch (code) {
-        case 0: return "Up";
-        case 1: return "Rollover";
-        case 2: return "Down";
-        case 3: return "UpOn";
-        case 4: return "UpOff";
-        case 6: return "RolloverOff";
-        case 7: return "DownOn";
-        case 8: return "DownOff";
-        default: return std::nullopt;
-    }
-}
-
 void write_form_states(const WriterContext& context, XmlWriter& writer, const PageItem& item,
                        const FormField& form, const Transform& composed) {
     const std::string self = format_object_ref(item.uid);
     for (const FormState& state : form.states) {
+        if (!writes_form_state(form, state)) {
+            push_writer_warning(context, "form state type unknown", [&] {
+                return "item " + std::to_string(item.uid) + ": state type " +
+                       std::to_string(state.code) + " is not known; state left out";
+            });
+            continue;
+        }
         std::string type = "long";
         std::string text = std::to_string(state.code);
-        if (form.kind != kMultiState) {
-            auto name = state_type_name(state.code);
-            if (!name) {
-                push_writer_warning(context, "form state type unknown", [&] {
-                    return "item " + std::to_string(item.uid) + ": state type " +
-                           std::to_string(state.code) + " is not known; state left out";
-                });
-                continue;
-            }
+        if (form.kind != kMultiStateForm) {
             type = "enumeration";
-            text = *name;
+            text = *form_state_type_name(state.code);
         }
         writer.start_element("State");
         writer.set_attribute("Self", self + "i" + hex(state.code));
@@ -313,10 +296,6 @@ std::pair<std::vector<std::uint32_t>, std::vector<std::uint32_t>> split_article_
         (members.contains(uid) ? split.first : split.second).push_back(uid);
     }
     return split;
-}
-
-bool writes_form_state(const FormField& form, const FormState& state) {
-    return form.kind == kMultiState || state_type_name(state.code).has_value();
 }
 
 std::string page_item_element_name(const WriterContext& context, const PageItem& item) {
@@ -380,7 +359,7 @@ void write_page_item(const WriterContext& context, XmlWriter& writer, const Page
     }
     warn_range_notes(context, "item " + std::to_string(item.uid),
                      write_transparency_elements(context, writer, item, self));
-    const bool multi_state = form && form->kind == kMultiState;
+    const bool multi_state = form && form->kind == kMultiStateForm;
     if (item.animation && !multi_state) {
         write_animation_settings(context, writer, item.uid, *item.animation);
     }

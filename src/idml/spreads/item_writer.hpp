@@ -22,10 +22,6 @@ void write_page_item(const WriterContext& context, XmlWriter& writer, const Page
 // The element name of an item ("TextFrame", "EndnoteTextFrame", "Rectangle", ...).
 std::string page_item_element_name(const WriterContext& context, const PageItem& item);
 
-// Whether a state of the form is written: every state of a multi-state
-// object, and the states of other forms whose code has a name.
-bool writes_form_state(const FormField& form, const FormState& state);
-
 // The item's transform applied first, then the parent's.
 Transform compose_transform(const Transform& item, const Transform& parent);
 

@@ -67,13 +67,13 @@ void count_story(const Document& document, const CostlyStyles& costly, const Sto
 
 void count_page_items(const Document& document, const CostlyStyles& costly, ReferenceCounts& counts) {
     if (costly.object.empty()) return;
-    for (const PageItem* item : collect_page_items(document)) {
-        count_in(costly.object, item->applied_object_style, counts);
-        for (const PlacedGraphic& graphic : item->graphics) {
+    for_each_written_item(document, [&](const PageItem& item) {
+        count_in(costly.object, item.applied_object_style, counts);
+        for (const PlacedGraphic& graphic : item.graphics) {
             count_in(costly.object, graphic.applied_object_style, counts);
         }
-        for (const MediaItem& media : item->media) count_in(costly.object, media.applied_object_style, counts);
-    }
+        for (const MediaItem& media : item.media) count_in(costly.object, media.applied_object_style, counts);
+    });
 }
 
 }  // namespace

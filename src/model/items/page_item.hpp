@@ -212,6 +212,8 @@ struct FormState {
 
 // Form kinds: 0 Button, 1 CheckBox, 2 RadioButton, 3 TextBox, 4 ComboBox,
 // 5 SignatureField, 6 MultiState.
+inline constexpr std::uint8_t kButtonForm = 0;
+inline constexpr std::uint8_t kMultiStateForm = 6;
 struct FormField {
     std::uint8_t kind = 0;
     std::optional<BoundingBox> bounds;
@@ -246,7 +248,9 @@ struct EpsText {
     std::array<double, 4> attribute_bounds{};  // left, top, right, bottom
 };
 
-using PageItemKind = std::variant<Boxed<FormField>, TextFrame, Shape, Group, EpsText>;
+// Group first: a kind made by default is a group, not a form field whose
+// box is empty.
+using PageItemKind = std::variant<Group, Boxed<FormField>, TextFrame, Shape, EpsText>;
 
 struct PageItem {
     std::uint32_t uid = 0;
@@ -270,9 +274,10 @@ struct PageItem {
     // Set by the story reader for items anchored in text.
     Boxed<AnchoredObjectSettings> anchored_settings;
 
+    // None for other kinds, and for a form whose box was moved from.
     const FormField* form_field() const {
         const auto* form = std::get_if<Boxed<FormField>>(&kind);
-        return form ? &**form : nullptr;
+        return form ? form->get() : nullptr;
     }
     const TextFrame* text_frame() const { return std::get_if<TextFrame>(&kind); }
     // The story a text frame shows; none for other kinds.

@@ -176,6 +176,49 @@ TEST(BehaviourWriterTest, UnknownCodesOtherFormFieldsAndLabels) {
     EXPECT_TRUE(behaviours_of(document, 1, {}).warnings.empty());
 }
 
+// A movie behaviour names a movie wherever the package writes it: two
+// levels into a button's state, or in an item anchored in the XML story;
+// one in a state that is not written is left out with the warning.
+TEST(BehaviourWriterTest, MoviesNamedWhereverTheyAreWritten) {
+    Document document = document_with_movie();
+    const auto with_movie = [](std::uint32_t uid, std::uint32_t movie) {
+        PageItem item;
+        item.uid = uid;
+        item.media.emplace_back().uid = movie;
+        return item;
+    };
+    PageItem state_item;
+    state_item.uid = 0x41;
+    state_item.children.emplace_back().uid = 0x42;
+    state_item.children[0].children = {with_movie(0x43, 0x72)};
+    FormField button;
+    button.states.push_back(FormState{0, false, false, {state_item}});
+    button.states.push_back(FormState{5, false, false, {with_movie(0x45, 0x74)}});  // no type name
+    PageItem button_item;
+    button_item.uid = 0x40;
+    button_item.kind = std::move(button);
+    document.spreads[0].items.push_back(std::move(button_item));
+    Story xml_story;
+    xml_story.uid = 0x80;
+    xml_story.anchored_items[0] = {with_movie(0x44, 0x73)};
+    document.xml_story = std::move(xml_story);
+
+    std::vector<Behaviour> behaviours;
+    for (const std::uint32_t movie : {0x72u, 0x73u, 0x74u}) {
+        Behaviour& behaviour = behaviours.emplace_back();
+        behaviour.uid = movie - 0x20;
+        behaviour.event = 0x15602;
+        behaviour.kind.index = BehaviourKindIndex::Movie;
+        behaviour.kind.media_item = movie;
+    }
+    const Written w = behaviours_of(document, 0, behaviours);
+    const std::string tail = " Operation=\"Play\" Name=\"\" EnableBehavior=\"false\" BehaviorEvent=\"MouseDown\" />";
+    EXPECT_EQ(w.xml, "<MovieBehavior Self=\"u52\" MovieItem=\"u72\"" + tail + "\n" +
+                         "<MovieBehavior Self=\"u53\" MovieItem=\"u73\"" + tail + "\n" +
+                         "<MovieBehavior Self=\"u54\"" + tail);
+    EXPECT_EQ(w.warnings, std::vector<std::string>{"behaviour 84: movie 116 is not written; left out"});
+}
+
 TEST(BehaviourWriterTest, BuiltInNamesByDocumentLanguage) {
     struct Case {
         const char* language;

@@ -308,16 +308,17 @@ TEST(CommonAttributesTest, VersionGateNamesAndConstraints) {
         XmlWriter writer;
         writer.start_element("Item");
         write_item_common_attributes(context, writer, common, locked);
-        return writer.pending_attributes();
+        writer.end_element();
+        return fixture::start_tag_attributes(writer.finish_xml(), "Item");
     };
     const auto v7 = attributes_of(7, true);
     ASSERT_EQ(v7.size(), 3u);
-    EXPECT_EQ(v7[0], (XmlWriter::Attribute{"Name", "$ID/Frame"}));
-    EXPECT_EQ(v7[1], (XmlWriter::Attribute{"Visible", "false"}));
-    EXPECT_EQ(v7[2], (XmlWriter::Attribute{"Locked", "true"}));
+    EXPECT_EQ(v7[0], (std::pair<std::string, std::string>{"Name", "$ID/Frame"}));
+    EXPECT_EQ(v7[1], (std::pair<std::string, std::string>{"Visible", "false"}));
+    EXPECT_EQ(v7[2], (std::pair<std::string, std::string>{"Locked", "true"}));
     const auto v8 = attributes_of(8, std::nullopt);
     ASSERT_EQ(v8.size(), 8u);
-    EXPECT_EQ(v8[5], (XmlWriter::Attribute{"OverriddenPageItemProps", ""}));  // marker 0
+    EXPECT_EQ(v8[5], (std::pair<std::string, std::string>{"OverriddenPageItemProps", ""}));  // marker 0
     EXPECT_EQ(v8[6].second, "FlexibleDimension FixedDimension FlexibleDimension");
 
     EXPECT_EQ(layout_constraint_values(0x77),

@@ -6,6 +6,7 @@
 #include "idml/styles/reference_budget.hpp"
 #include "idml/xml_writer.hpp"
 #include "model/document.hpp"
+#include "written_xml.hpp"
 
 namespace quib {
 namespace {
@@ -121,7 +122,7 @@ TEST(StyleReferencesTest, NamesMeasuredAsReferencesSpellThem) {
         const TextStyle& style = document.text_styles.at(uid);
         const std::string reference = format_style_reference(context, true, uid, true);
         EXPECT_EQ(escaped_qualified_name_bytes(context.style_group_paths, uid, style.name, style.builtin),
-                  escape_attribute_value(reference).size() - std::string_view("ParagraphStyle/").size())
+                  fixture::written_attribute_value(reference).size() - std::string_view("ParagraphStyle/").size())
             << reference;
     }
     EXPECT_EQ(format_style_reference(context, true, kQuoted, true), "ParagraphStyle/Book%3a\"Q\" & <R>\t");

@@ -181,6 +181,16 @@ TEST(ReadLink, Fields) {
              l.resource_uri = "a\uFFFD(\uFFFD";
              no_tail(l);
          })},
+        {"a byte that starts no sequence in the URI", same_link,
+         [](ResourceChunk& r) {
+             r.uri = {'a', 0xFF, 'c'};
+             r.tail = false;
+         },
+         true,
+         with([&](Link& l) {
+             l.resource_uri = "a\uFFFDc";
+             no_tail(l);
+         })},
         {"a damaged tail costs size and format", same_link,
          [](ResourceChunk& r) { r.format = false; }, true, with(no_tail)},
         {"contained and embedded", same_link,
