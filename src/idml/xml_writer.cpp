@@ -207,8 +207,7 @@ void XmlWriter::clear_pending() {
     pending_text_.clear();
     pending_in_order_ = true;
     pending_keys_ = {};
-    number_candidates_.clear();
-    candidates_stale_ = false;
+    number_candidates_ = 0;
 }
 
 std::size_t XmlWriter::find_pending(std::string_view name, std::uint64_t key) const {
@@ -221,7 +220,7 @@ std::size_t XmlWriter::find_pending(std::string_view name, std::uint64_t key) co
 
 void XmlWriter::close_start_tag(std::string_view ending) {
     if (!start_tag_open_) return;
-    if (!number_candidates_.empty()) check_numbers();
+    if (number_candidates_ != 0) check_numbers();
     if (pending_in_order_) {
         output_.append(pending_text_);
     } else {
@@ -273,7 +272,7 @@ void XmlWriter::set_attribute(std::string_view name, std::string_view value) {
         return;
     }
     // Held to its range as the tag closes, when its value is the tag's last word.
-    if (kNumberRanges.may_bound_attribute(key)) [[unlikely]] number_candidates_.push_back(pending_.size());
+    if (kNumberRanges.may_bound_attribute(key)) [[unlikely]] ++number_candidates_;
     pending_text_.push_back(' ');
     const std::size_t name_at = pending_text_.size();
     pending_text_.append(name);
@@ -314,7 +313,6 @@ void XmlWriter::remove_attribute(std::string_view name) {
     if (std::erase_if(pending_,
                       [&](const Pending& attribute) { return pending_name(attribute) == name; })) {
         pending_in_order_ = false;
-        candidates_stale_ = true;
     }
 }
 
@@ -335,7 +333,7 @@ void XmlWriter::end_element() {
         output_.push_back('>');
     }
     text_written_ = false;
-    if ((typed_depth_ | leave_out_depth_) != 0) [[unlikely]] end_numbers(depth);
+    if ((typed_depth_ | leave_out_depth_ | list_depth_) != 0) [[unlikely]] end_numbers(depth);
     open_starts_.pop_back();
     open_names_.resize(name_at);
 }
@@ -347,28 +345,22 @@ std::string_view XmlWriter::open_name(std::size_t depth) const {
 }
 
 void XmlWriter::check_numbers() {
-    if (candidates_stale_) {
-        number_candidates_.clear();
-        for (std::size_t i = 0; i < pending_.size(); ++i) {
-            if (kNumberRanges.may_bound_attribute(pending_[i].key)) number_candidates_.push_back(i);
-        }
-    }
     const std::string_view element = std::string_view(open_names_).substr(open_starts_.back().name_at);
     const std::uint64_t element_key = name_key(element);
     // From the last, so that dropping one keeps the places of the others.
-    for (std::size_t k = number_candidates_.size(); k-- > 0;) {
-        const Pending& attribute = pending_[number_candidates_[k]];
+    for (std::size_t i = pending_.size(); i-- > 0;) {
+        const Pending& attribute = pending_[i];
+        if (!kNumberRanges.may_bound_attribute(attribute.key)) continue;
         const std::string_view name(pending_text_.data() + attribute.name_at, attribute.name_size);
         const std::string_view value(pending_text_.data() + attribute.value_at, attribute.value_size);
         const NumberRange* range =
             kNumberRanges.find(element, element_key, NumberSite::Attribute, name, attribute.key);
         if (range && !number_text_in_range(value, range->kind, range->min, range->max,
                                            (range->flags & kList) != 0)) [[unlikely]] {
-            drop_attribute(*range, number_candidates_[k]);
+            drop_attribute(*range, i);
         }
     }
-    number_candidates_.clear();
-    candidates_stale_ = false;
+    number_candidates_ = 0;
 }
 
 void XmlWriter::drop_attribute(const NumberRange& range, std::size_t index) {
@@ -395,6 +387,14 @@ void XmlWriter::note_type() {
         if (const auto kind = typed_number_kind(type)) {
             typed_depth_ = open_starts_.size();
             typed_kind_ = *kind;
+        } else if (type == "list" && list_depth_ == 0) {
+            // Its items share one row: found once.
+            list_depth_ = open_starts_.size();
+            const std::string_view element = open_name(list_depth_);
+            const std::uint64_t element_key = name_key(element);
+            list_range_ = kNumberRanges.may_bound_text(element_key)
+                              ? kNumberRanges.find(element, element_key, NumberSite::Item)
+                              : nullptr;
         }
         return;
     }
@@ -402,6 +402,7 @@ void XmlWriter::note_type() {
 
 void XmlWriter::end_numbers(std::size_t depth) {
     if (typed_depth_ == depth) check_typed_text();
+    if (list_depth_ == depth) list_depth_ = 0;
     if (leave_out_depth_ == depth) {
         const std::size_t at = open_starts_.back().at;
         // Text came before an element that no line break begins.
@@ -419,11 +420,15 @@ void XmlWriter::check_typed_text() {
     const std::string_view element = open_name(depth);
     const bool item = element == "ListItem" && depth > 1;
     const std::string_view bounded = item ? open_name(depth - 1) : element;
-    const std::uint64_t bounded_key = name_key(bounded);
-    const NumberRange* range =
-        kNumberRanges.may_bound_text(bounded_key)
-            ? kNumberRanges.find(bounded, bounded_key, item ? NumberSite::Item : NumberSite::Text)
-            : nullptr;
+    const NumberRange* range = nullptr;
+    if (item && list_depth_ == depth - 1) {
+        range = list_range_;
+    } else {
+        const std::uint64_t bounded_key = name_key(bounded);
+        range = kNumberRanges.may_bound_text(bounded_key)
+                    ? kNumberRanges.find(bounded, bounded_key, item ? NumberSite::Item : NumberSite::Text)
+                    : nullptr;
+    }
     // A double without a row has no bound to pass; the integer kinds have their own.
     if (!range && typed_kind_ == NumberKind::Double) return;
     // The text runs from the end of the start tag, which is the first ">" of the element: an

@@ -172,10 +172,12 @@ private:
     // The depth of the open typed value whose text is a number; 0 for none.
     std::size_t typed_depth_ = 0;
     NumberKind typed_kind_ = NumberKind::Double;
-    // The pending attributes that may hold a bounded number, by index;
-    // stale once an attribute was removed.
-    std::vector<std::size_t> number_candidates_;
-    bool candidates_stale_ = false;
+    // How many pending attributes may hold a bounded number; not lowered
+    // when one is removed, which costs only a look.
+    std::size_t number_candidates_ = 0;
+    // The depth of the open list whose items' row is list_range_; 0 for none.
+    std::size_t list_depth_ = 0;
+    const NumberRange* list_range_ = nullptr;
     WarningList* warnings_ = nullptr;
     std::uint64_t numbers_left_out_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "idml/values/number_ranges.hpp"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 namespace quib {
@@ -8,6 +9,10 @@ namespace quib {
 namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Each exact as a double.
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
+                                   1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
 
 // Up to 18 digits read exactly; nothing for more, or for anything but digits.
 std::optional<std::int64_t> read_digits(std::string_view digits) {
@@ -56,11 +61,13 @@ bool double_in_range(std::string_view text, double min, double max) {
         return value >= min && value <= max;
     }
     std::size_t digits = integer_digits;
+    std::size_t fraction_digits = 0;
     if (i < text.size() && text[i] == '.') {
         ++i;
-        while (i < text.size() && is_digit(text[i])) ++i, ++digits;
+        while (i < text.size() && is_digit(text[i])) ++i, ++digits, ++fraction_digits;
     }
     if (digits == 0) return false;
+    const std::size_t exponent_at = i;
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
         ++i;
         if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
@@ -69,6 +76,21 @@ bool double_in_range(std::string_view text, double min, double max) {
         if (exponent_digits == 0) return false;
     }
     if (i != text.size()) return false;
+    if (exponent_at == text.size() && digits <= 19) {
+        // A plain decimal of up to 19 digits: read as an integer over a power of ten. Up to
+        // 2^53 that quotient is the double the text names; past it, within two units in the
+        // last place, so that only a value at a bound is read again exactly.
+        std::uint64_t whole = 0;
+        for (std::size_t k = first_digit; k < exponent_at; ++k) {
+            if (text[k] != '.') whole = whole * 10 + static_cast<std::uint64_t>(text[k] - '0');
+        }
+        const double value = (text[0] == '-' ? -1.0 : 1.0) * static_cast<double>(whole) /
+                             kPowersOfTen[fraction_digits];
+        if (whole <= (std::uint64_t{1} << 53)) return value >= min && value <= max;
+        const double slack = std::abs(value) * 1e-15;
+        if (value - slack >= min && value + slack <= max) return true;
+        if (value + slack < min || value - slack > max) return false;
+    }
     if (text[0] == '+') text.remove_prefix(1);
     double value = 0;
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value);

@@ -97,8 +97,11 @@ public:
         for (const NumberRange& row : rows) {
             const std::uint64_t element_key = name_key(row.element);
             const std::uint64_t attribute_key = name_key(row.attribute);
-            set(row.site == NumberSite::Attribute ? attribute_bits_ : text_bits_,
-                row.site == NumberSite::Attribute ? attribute_key : element_key);
+            if (row.site == NumberSite::Attribute) {
+                filter_[attribute_key >> kFilterShift] |= kAttributeBit;
+            } else {
+                filter_[element_key >> kFilterShift] |= kTextBit;
+            }
             const std::uint64_t key = slot_key(element_key, row.site, attribute_key);
             std::size_t i = key >> kSlotShift;
             while (slots_[i].row != nullptr) i = (i + 1) % kSlots;
@@ -108,10 +111,12 @@ public:
 
     // Whether some element may bound an attribute of this key.
     bool may_bound_attribute(std::uint64_t attribute_key) const {
-        return test(attribute_bits_, attribute_key);
+        return (filter_[attribute_key >> kFilterShift] & kAttributeBit) != 0;
     }
     // Whether an element of this key may bound its text or its items.
-    bool may_bound_text(std::uint64_t element_key) const { return test(text_bits_, element_key); }
+    bool may_bound_text(std::uint64_t element_key) const {
+        return (filter_[element_key >> kFilterShift] & kTextBit) != 0;
+    }
 
     // The row of the site; nothing where the schema leaves it unbounded.
     const NumberRange* find(std::string_view element, std::uint64_t element_key, NumberSite site,
@@ -131,14 +136,11 @@ public:
 private:
     static constexpr int kSlotShift = 64 - 12;
     static_assert(std::size_t{1} << (64 - kSlotShift) == kSlots);
-    static constexpr std::size_t kFilterWords = 64;
-    using Filter = std::array<std::uint64_t, kFilterWords>;
-    static constexpr bool test(const Filter& bits, std::uint64_t key) {
-        return (bits[(key >> 40) % kFilterWords] >> (key & 63) & 1) != 0;
-    }
-    static constexpr void set(Filter& bits, std::uint64_t key) {
-        bits[(key >> 40) % kFilterWords] |= std::uint64_t{1} << (key & 63);
-    }
+    // A byte per value of a key's top twelve bits, so that a test is one load: every name
+    // written is tested.
+    static constexpr int kFilterShift = 64 - 12;
+    static constexpr std::uint8_t kAttributeBit = 1;
+    static constexpr std::uint8_t kTextBit = 2;
     static constexpr std::uint64_t slot_key(std::uint64_t element_key, NumberSite site,
                                             std::uint64_t attribute_key) {
         const std::uint64_t mixed = element_key ^ (attribute_key << 23 | attribute_key >> 41) ^
@@ -146,8 +148,7 @@ private:
         return mixed * 0x9E3779B97F4A7C15;
     }
 
-    Filter attribute_bits_{};
-    Filter text_bits_{};
+    std::array<std::uint8_t, std::size_t{1} << (64 - kFilterShift)> filter_{};
     // Open addressing over the rows by the top bits of slot_key; an empty slot has no row.
     struct Slot {
         std::uint64_t key = 0;
@@ -186,6 +187,8 @@ bool number_text_in_range_read(std::string_view text, NumberKind kind, double mi
 
 inline bool number_text_in_range(std::string_view text, NumberKind kind, double min, double max,
                                  bool list = false) {
+    // An empty list is common and no number.
+    if (text.empty()) return list;
     // Most numbers are short whole numbers, alone or in short lists: read here at once.
     const auto within = [&](std::uint32_t value) {
         const auto x = static_cast<double>(value);

@@ -113,6 +113,13 @@ TEST(NumberText, OnlyTheSchemaFormsWithinTheRangePass) {
         {".5", Double, 0, 1, false, true},
         {"5.", Double, 0, 8640, false, true},
         {"1E+2", Double, 0, 8640, false, true},
+        // Long decimals: at a bound only the exact reading decides.
+        {"0.99999999999999999", Double, 0, 1, false, true},
+        {"1.0000000000000001", Double, 0, 1, false, true},
+        {"1.000000000000001", Double, 0, 1, false, false},
+        {"999.99999999999999", Double, 0, 8640, false, true},
+        {"-0.00000000000000001", Double, 0, 1, false, false},
+        {"8640.0000000000000001", Double, 0, 8640, false, true},
         {"1e+256", Double, 0, 8640, false, false},
         {"1e400", Double, -1e308, 1e308, false, false},  // infinity to the schema
         {"INF", Double, 0, 8640, false, false},
