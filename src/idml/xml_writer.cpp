@@ -245,7 +245,8 @@ void XmlWriter::new_line(std::size_t tabs) {
 
 void XmlWriter::start_element(std::string_view name) {
     // A typed number holding an element is held too: markup is no number.
-    if (start_tag_open_ && (pending_keys_[kTypeKey >> 62] >> (kTypeKey & 63) & 1) != 0) [[unlikely]] {
+    if (start_tag_open_ && typed_depth_ == 0 &&
+        (pending_keys_[kTypeKey >> 62] >> (kTypeKey & 63) & 1) != 0) [[unlikely]] {
         note_type();
     }
     close_start_tag();
@@ -272,7 +273,12 @@ void XmlWriter::set_attribute(std::string_view name, std::string_view value) {
         return;
     }
     // Held to its range as the tag closes, when its value is the tag's last word.
-    if (kNumberRanges.may_bound_attribute(key)) [[unlikely]] ++number_candidates_;
+    if (kNumberRanges.may_bound_attribute(key)) [[unlikely]] {
+        if (number_candidates_ < candidate_at_.size()) {
+            candidate_at_[number_candidates_] = static_cast<std::uint32_t>(pending_.size());
+        }
+        ++number_candidates_;
+    }
     pending_text_.push_back(' ');
     const std::size_t name_at = pending_text_.size();
     pending_text_.append(name);
@@ -313,6 +319,8 @@ void XmlWriter::remove_attribute(std::string_view name) {
     if (std::erase_if(pending_,
                       [&](const Pending& attribute) { return pending_name(attribute) == name; })) {
         pending_in_order_ = false;
+        // The places noted are gone: every attribute is looked at.
+        if (number_candidates_ != 0) number_candidates_ = candidate_at_.size() + 1;
     }
 }
 
@@ -347,10 +355,13 @@ std::string_view XmlWriter::open_name(std::size_t depth) const {
 void XmlWriter::check_numbers() {
     const std::string_view element = std::string_view(open_names_).substr(open_starts_.back().name_at);
     const std::uint64_t element_key = name_key(element);
+    // Where few may be bounded, their places were noted; otherwise all are looked at.
+    const bool noted = number_candidates_ <= candidate_at_.size();
     // From the last, so that dropping one keeps the places of the others.
-    for (std::size_t i = pending_.size(); i-- > 0;) {
+    for (std::size_t n = noted ? number_candidates_ : pending_.size(); n-- > 0;) {
+        const std::size_t i = noted ? candidate_at_[n] : n;
         const Pending& attribute = pending_[i];
-        if (!kNumberRanges.may_bound_attribute(attribute.key)) continue;
+        if (!noted && !kNumberRanges.may_bound_attribute(attribute.key)) continue;
         const std::string_view name(pending_text_.data() + attribute.name_at, attribute.name_size);
         const std::string_view value(pending_text_.data() + attribute.value_at, attribute.value_size);
         const NumberRange* range =
@@ -376,28 +387,28 @@ void XmlWriter::drop_attribute(const NumberRange& range, std::size_t index) {
 }
 
 void XmlWriter::note_type() {
-    if (typed_depth_ != 0) return;
+    // Inside a typed number, the outer one is checked: its text then holds markup.
     for (const Pending& attribute : pending_) {
-        if (attribute.key != kTypeKey || attribute.name_size != 4 ||
-            std::memcmp(pending_text_.data() + attribute.name_at, "type", 4) != 0) {
-            continue;
-        }
-        // Inside a typed number, the outer one is checked: its text then holds markup.
+        if (attribute.key != kTypeKey || !same_name(pending_name(attribute), "type")) continue;
         const std::string_view type(pending_text_.data() + attribute.value_at, attribute.value_size);
         if (const auto kind = typed_number_kind(type)) {
             typed_depth_ = open_starts_.size();
             typed_kind_ = *kind;
         } else if (type == "list" && list_depth_ == 0) {
-            // Its items share one row: found once.
-            list_depth_ = open_starts_.size();
-            const std::string_view element = open_name(list_depth_);
-            const std::uint64_t element_key = name_key(element);
-            list_range_ = kNumberRanges.may_bound_text(element_key)
-                              ? kNumberRanges.find(element, element_key, NumberSite::Item)
-                              : nullptr;
+            note_list();
         }
         return;
     }
+}
+
+void XmlWriter::note_list() {
+    // Its items share one row: found once.
+    list_depth_ = open_starts_.size();
+    const std::string_view element = open_name(list_depth_);
+    const std::uint64_t element_key = name_key(element);
+    list_range_ = kNumberRanges.may_bound_text(element_key)
+                      ? kNumberRanges.find(element, element_key, NumberSite::Item)
+                      : nullptr;
 }
 
 void XmlWriter::end_numbers(std::size_t depth) {
@@ -479,7 +490,8 @@ void XmlWriter::leave_out_number(const NumberRange* range, NumberKind kind,
 }
 
 void XmlWriter::write_text(std::string_view text) {
-    if (start_tag_open_ && (pending_keys_[kTypeKey >> 62] >> (kTypeKey & 63) & 1) != 0) [[unlikely]] {
+    if (start_tag_open_ && typed_depth_ == 0 &&
+        (pending_keys_[kTypeKey >> 62] >> (kTypeKey & 63) & 1) != 0) [[unlikely]] {
         note_type();
     }
     close_start_tag();

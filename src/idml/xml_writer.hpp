@@ -129,6 +129,7 @@ private:
     void drop_attribute(const NumberRange& range, std::size_t index);
     // Notes a type of the open start tag that makes its text a number.
     void note_type();
+    [[gnu::noinline]] void note_list();
     // At the end of the open element at `depth`: holds the text of a typed
     // value to its range, and takes the element back where it is left out.
     void end_numbers(std::size_t depth);
@@ -172,9 +173,10 @@ private:
     // The depth of the open typed value whose text is a number; 0 for none.
     std::size_t typed_depth_ = 0;
     NumberKind typed_kind_ = NumberKind::Double;
-    // How many pending attributes may hold a bounded number; not lowered
-    // when one is removed, which costs only a look.
+    // How many pending attributes may hold a bounded number, and the places
+    // of the first few in pending_; past their count once one is removed.
     std::size_t number_candidates_ = 0;
+    std::array<std::uint32_t, 6> candidate_at_{};
     // The depth of the open list whose items' row is list_range_; 0 for none.
     std::size_t list_depth_ = 0;
     const NumberRange* list_range_ = nullptr;

@@ -56,6 +56,13 @@ constexpr std::uint64_t name_key(std::string_view name) {
             head |= std::uint64_t{static_cast<unsigned char>(name[i])} << (8 * i);
             tail |= std::uint64_t{static_cast<unsigned char>(name[n - 8 + i])} << (8 * i);
         }
+    } else if (n >= 4 && !std::is_constant_evaluated()) {
+        // Two overlapping loads give the bytes the loop below would: most names are short.
+        std::uint32_t first = 0;
+        std::uint32_t last = 0;
+        std::memcpy(&first, name.data(), sizeof first);
+        std::memcpy(&last, name.data() + n - 4, sizeof last);
+        head = first | std::uint64_t{last} << (8 * (n - 4));
     } else {
         for (std::size_t i = 0; i < n; ++i) {
             head |= std::uint64_t{static_cast<unsigned char>(name[i])} << (8 * i);
@@ -73,12 +80,20 @@ inline constexpr std::uint64_t kTypeKey = name_key("type");
 inline bool same_name(std::string_view a, std::string_view b) {
     const std::size_t n = a.size();
     if (n != b.size()) return false;
-    if (n < 8) return n == 0 || std::memcmp(a.data(), b.data(), n) == 0;
     const auto word = [](const char* p) {
         std::uint64_t x;
         std::memcpy(&x, p, sizeof x);
         return x;
     };
+    if (n < 8) {
+        if (n < 4) return n == 0 || std::memcmp(a.data(), b.data(), n) == 0;
+        const auto half = [](const char* p) {
+            std::uint32_t x;
+            std::memcpy(&x, p, sizeof x);
+            return x;
+        };
+        return half(a.data()) == half(b.data()) && half(a.data() + n - 4) == half(b.data() + n - 4);
+    }
     for (std::size_t i = 0; i + 8 < n; i += 8) {
         if (word(a.data() + i) != word(b.data() + i)) return false;
     }

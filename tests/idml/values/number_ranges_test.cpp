@@ -3,6 +3,7 @@
 // and every row is a bound of the schema. Then the reading of a number's text.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "idml/values/number_ranges.hpp"
@@ -90,6 +91,31 @@ TEST_F(NumberRangeTable, TypedValuesAreReadAsTheTypesTheSchemaPairsThemWith) {
                 EXPECT_EQ(kind_type(*kind), paired);
             }
         }
+    }
+}
+
+// The table is keyed when the program is compiled and looked up with keys made at run time:
+// the two ways of making a key must agree at every length, and names that differ by a byte differ.
+TEST(NameKey, TheSameAtCompileAndRunTime) {
+    static constexpr std::string_view kNames[] = {
+        "", "x", "ab", "abc", "type", "Level", "RowSpan", "MiterLim", "KeepLines", "ParagraphStyle",
+        "KeyboardShortcut"};
+    constexpr std::array<std::uint64_t, std::size(kNames)> kKeys = [] {
+        std::array<std::uint64_t, std::size(kNames)> keys{};
+        for (std::size_t i = 0; i < keys.size(); ++i) keys[i] = name_key(kNames[i]);
+        return keys;
+    }();
+    for (std::size_t i = 0; i < std::size(kNames); ++i) {
+        const std::string name(kNames[i]);
+        EXPECT_EQ(name_key(name), kKeys[i]) << name;
+        std::string changed = name;
+        for (std::size_t at = 0; at < changed.size(); ++at) {
+            changed[at] ^= 1;
+            EXPECT_NE(name_key(changed), kKeys[i]) << name << " at " << at;
+            EXPECT_FALSE(same_name(changed, name)) << name << " at " << at;
+            changed[at] ^= 1;
+        }
+        EXPECT_TRUE(same_name(changed, name)) << name;
     }
 }
 
