@@ -30,9 +30,7 @@ quib::Document bench_document() {
 
 // Overrides a body-text range commonly carries, in stored (id) order.
 quib::AttributeList typical_list() {
-    quib::AttributeList list;
-    list.kind = quib::AttributeListKind::Text;
-    list.entries = {
+    return quib::AttributeList({
         {0x1B01, V{V::Unsigned{0x10}}},           // FillColor
         {0x1B02, V{V::Text{"Regular"}}},          // FontStyle
         {0x1B03, V{V::Double{10.5}}},             // PointSize
@@ -53,8 +51,7 @@ quib::AttributeList typical_list() {
         {0x1B2B, V{V::Unsigned{0x20}}},           // AppliedFont
         {0x1B3C, V{V::Unsigned{0}}},              // Position
         {0x1B7E, V{V::Unsigned{4}}},              // Justification
-    };
-    return list;
+    }, quib::AttributeListKind::Text);
 }
 
 void run(benchmark::State& state, const quib::AttributeList& list) {

@@ -1,14 +1,23 @@
 #!/usr/bin/env python3
-"""Runs fuzz targets for a bounded time on seeds made from the smaller corpus documents.
+"""Runs fuzz targets for a bounded time on seeds made for each.
 
-Usage: run_fuzz.py [--smoke] [--seconds N] [--seeds K] [--jobs J] BUILD_DIR TARGET...
+Usage: run_fuzz.py [--smoke] [--seconds N] [--seeds K] [--jobs J] [--seed-maker PATH]
+                   BUILD_DIR TARGET...
 
-The seeds are the bundled sample and the K smallest INDD files below QUIB_CORPUS (or
-../shared/corpus beside the repository), copied into BUILD_DIR/fuzz/seeds: they live in
-the build folder and are never committed. Each target keeps the inputs it finds in
-BUILD_DIR/fuzz/corpus/TARGET, so later runs go on from there; --smoke (the run of
-`make test`) starts from the seeds alone each time, in BUILD_DIR/fuzz/smoke/TARGET, and is
-skipped (77) when QUIB_CORPUS is unset. Two targets run at a time (--jobs), one process each.
+Each target starts from seeds of its kind, made afresh in the build folder (they are
+never committed):
+- documents (convert_fuzz, audit_fuzz): the bundled sample and the small documents that
+  the fixture builder's make_fuzz_seeds writes (BUILD_DIR/fuzz/make_fuzz_seeds unless
+  --seed-maker names it), at most 96 KB each, where the smallest corpus documents
+  are over 300 KB; without the seed maker, the K smallest corpus documents instead;
+- corpus (inspect_fuzz): the bundled sample and the K smallest INDD files below
+  QUIB_CORPUS (or ../shared/corpus beside the repository);
+- texts (decoders_fuzz): a few short strings as the documents store them, run with
+  inputs of at most 1 KB, some hundred thousand a second.
+Each target keeps the inputs it finds in BUILD_DIR/fuzz/corpus/TARGET, so later runs go
+on from there; --smoke (the run of `make test`) starts from the seeds alone each time, in
+BUILD_DIR/fuzz/smoke/TARGET, and is skipped (77) when QUIB_CORPUS is unset. Two targets
+run at a time (--jobs), one process each.
 
 A run fails on a crash, a sanitizer report, an input that takes more than 5 seconds or
 more than 2 GB: the script prints the reproducer's path and exits 1. It prints the
@@ -28,6 +37,12 @@ DEFAULT_CORPUS = os.path.join(SOURCE_DIR, "..", "shared", "corpus")
 LIMITS = ["-timeout=5", "-rss_limit_mb=2048", "-malloc_limit_mb=2048"]
 
 
+# The seeds of each target, and options of its own; a target not named
+# here starts from documents.
+SEED_KINDS = {"inspect_fuzz": "corpus", "decoders_fuzz": "texts"}
+TARGET_OPTIONS = {"decoders_fuzz": ["-max_len=1024"]}
+
+
 def smallest_documents(corpus, count):
     found = []
     for folder, _, files in os.walk(corpus):
@@ -38,15 +53,46 @@ def smallest_documents(corpus, count):
     return [path for _, path in sorted(found)[:count]]
 
 
-def make_seeds(seeds, corpus, count):
+def utf16_string(order, text, flag=0, tag=2):
+    """A flag and string as documents store them, in 16-bit text segments."""
+    units = text.encode("utf-16-le" if order == "little" else "utf-16-be")
+    count = len(units) // 2
+    word = (tag << 8 | flag).to_bytes(2, order)
+    return (word + b"\0" + count.to_bytes(2, order) +
+            (0x8000 | count).to_bytes(2, order) + units)
+
+
+def text_seeds():
+    return [
+        "a\u00e9\u20ac\U0001F600c".encode(),
+        b"a\xff\xc0\xafc\xe2\x82\xf4\x90\x80",
+        utf16_string("little", "Name\U0001F600"),
+        utf16_string("big", "urn:uuid:0f3c", flag=1),
+        b"<xmpTPg:Colorants><rdf:li><xmpG:swatchName>K</xmpG:swatchName><xmpG:mode>CMYK"
+        b"</xmpG:mode><xmpG:black>1.5e2</xmpG:black></rdf:li>"
+        b"<xmp:CreateDate>2020-01-02T03:04:05.6+01:00</xmp:CreateDate>",
+        b"a<D83D><DE00>c (^t)+12 4294967295",
+    ]
+
+
+def make_seeds(seeds, kind, corpus, count, seed_maker):
     shutil.rmtree(seeds, ignore_errors=True)
     os.makedirs(seeds)
+    if kind == "texts":
+        for i, data in enumerate(text_seeds()):
+            with open(os.path.join(seeds, f"text-{i:02d}"), "wb") as f:
+                f.write(data)
+        return seeds, len(text_seeds())
     sources = [SAMPLE] if os.path.isfile(SAMPLE) else []
-    if corpus and os.path.isdir(corpus):
+    made = 0
+    if kind == "documents" and seed_maker and os.path.isfile(seed_maker):
+        subprocess.run([seed_maker, seeds], check=True)
+        made = len(os.listdir(seeds))
+    elif corpus and os.path.isdir(corpus):
         sources += smallest_documents(corpus, count)
     for i, path in enumerate(sources):
         shutil.copyfile(path, os.path.join(seeds, f"seed-{i:02d}-{os.path.basename(path)}"))
-    return seeds, len(sources)
+    return seeds, made + len(sources)
 
 
 def summary(name, log):
@@ -65,6 +111,7 @@ def summary(name, log):
 
 
 def start(target, fuzz_dir, seeds, args):
+    """Starts one target's run on its seeds; the run's state, for finish()."""
     name = os.path.basename(target)
     work = os.path.join(fuzz_dir, "corpus", name)
     if args.smoke:
@@ -76,7 +123,7 @@ def start(target, fuzz_dir, seeds, args):
     before = set(os.listdir(artifacts))
     log_path = os.path.join(fuzz_dir, name + ".log")
     log = open(log_path, "w")
-    command = [target, f"-max_total_time={args.seconds}", *LIMITS,
+    command = [target, f"-max_total_time={args.seconds}", *LIMITS, *TARGET_OPTIONS.get(name, []),
                f"-artifact_prefix={artifacts}/", "-print_final_stats=1", work, seeds]
     process = subprocess.Popen(command, stdout=log, stderr=subprocess.STDOUT)
     return name, artifacts, before, log_path, log, process
@@ -106,6 +153,7 @@ def main():
     parser.add_argument("--seconds", type=int, default=60)
     parser.add_argument("--seeds", type=int, default=4)
     parser.add_argument("--jobs", type=int, default=2)
+    parser.add_argument("--seed-maker", default="")
     parser.add_argument("build_dir")
     parser.add_argument("targets", nargs="+")
     args = parser.parse_args()
@@ -117,19 +165,27 @@ def main():
     if not corpus:
         corpus = DEFAULT_CORPUS
     fuzz_dir = os.path.join(os.path.abspath(args.build_dir), "fuzz")
-    # Smoke runs of several targets may run at once, each with its own seeds.
-    seeds = os.path.join(fuzz_dir, "seeds")
-    if args.smoke:
-        seeds = os.path.join(fuzz_dir, "smoke", os.path.basename(args.targets[0]), "seeds")
-    seeds, count = make_seeds(seeds, corpus, args.seeds)
-    print(f"{count} seeds in {seeds}")
+    seed_maker = args.seed_maker or os.path.join(fuzz_dir, "make_fuzz_seeds")
+    # One folder of seeds per kind; a smoke run's own, since several may run at once.
+    seeds_of = {}
+    for target in args.targets:
+        name = os.path.basename(target)
+        kind = SEED_KINDS.get(name, "documents")
+        folder = os.path.join(fuzz_dir, "seeds", kind)
+        if args.smoke:
+            folder = os.path.join(fuzz_dir, "smoke", name, "seeds")
+        if folder not in seeds_of.values():
+            _, count = make_seeds(folder, kind, corpus, args.seeds, seed_maker)
+            print(f"{count} seeds in {folder}")
+        seeds_of[target] = folder
 
     pending = list(args.targets)
     running = []
     failed = False
     while pending or running:
         while pending and len(running) < args.jobs:
-            running.append(start(pending.pop(0), fuzz_dir, seeds, args))
+            target = pending.pop(0)
+            running.append(start(target, fuzz_dir, seeds_of[target], args))
         run = running.pop(0)
         failed = finish(*run) or failed
     return 1 if failed else 0

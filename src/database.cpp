@@ -19,6 +19,11 @@ std::unexpected<Error> read_past_end(std::uint64_t offset) {
     return corrupt("read past end of file at " + hex0x(offset));
 }
 
+std::string shared_bytes_text(std::uint32_t uid, std::uint64_t offset) {
+    return "object " + std::to_string(uid) + " names bytes at " + hex0x(offset) +
+           " that an earlier segment holds";
+}
+
 Expected<std::uint32_t> read_le32(Bytes data, std::uint64_t offset) {
     if (!fits(data.size(), offset, 4)) return read_past_end(offset);
     return load_le32(data, offset);
@@ -44,6 +49,8 @@ Expected<void> expect_page_type(Bytes data, std::uint64_t page, std::uint32_t ex
 }
 
 using TreeEntry = std::array<std::uint32_t, 4>;
+
+void summarise_records(ObjectDatabase& db);
 
 // Walks one object tree. The entry count and the number of pages visited are
 // bounded, so a tree whose inner nodes share or revisit pages cannot make
@@ -130,26 +137,102 @@ private:
     std::vector<TreeEntry> entries_;
 };
 
-// The pieces of a record as its segments are walked: the first is only
-// borrowed, and copies begin with a second (none when only checked).
-struct RecordPieces {
-    std::uint64_t size = 0;
-    std::size_t count = 0;
-    bool keep = true;
-    Record record;
+// The file's bytes that records have taken, one bit each.
+class FileClaims {
+public:
+    explicit FileClaims(std::uint64_t size) : words_(static_cast<std::size_t>(size / 64 + 1), 0) {}
+
+    // False, taking nothing, when any of the bytes is taken; else takes
+    // them all. The bytes lie in the file.
+    bool take(std::uint64_t offset, std::uint64_t n) {
+        if (n == 0) return true;
+        const Words w = words(offset, n);
+        if (w.first == w.last) {
+            if (words_[w.first] & w.head & w.tail) return false;
+            words_[w.first] |= w.head & w.tail;
+            return true;
+        }
+        const auto middle = words_.begin() + static_cast<std::ptrdiff_t>(w.first + 1);
+        const auto middle_end = words_.begin() + static_cast<std::ptrdiff_t>(w.last);
+        if ((words_[w.first] & w.head) || (words_[w.last] & w.tail) ||
+            std::any_of(middle, middle_end, [](std::uint64_t word) { return word != 0; })) {
+            return false;
+        }
+        words_[w.first] |= w.head;
+        std::fill(middle, middle_end, ~0ull);
+        words_[w.last] |= w.tail;
+        return true;
+    }
+
+    // Frees bytes that take took.
+    void release(std::uint64_t offset, std::uint64_t n) {
+        if (n == 0) return;
+        const Words w = words(offset, n);
+        if (w.first == w.last) {
+            words_[w.first] &= ~(w.head & w.tail);
+            return;
+        }
+        words_[w.first] &= ~w.head;
+        std::fill(words_.begin() + static_cast<std::ptrdiff_t>(w.first + 1),
+                  words_.begin() + static_cast<std::ptrdiff_t>(w.last), 0ull);
+        words_[w.last] &= ~w.tail;
+    }
+
+private:
+    // The words of n > 0 bytes, and the bits of them in the first and last.
+    struct Words {
+        std::size_t first;
+        std::size_t last;
+        std::uint64_t head;
+        std::uint64_t tail;
+    };
+    static Words words(std::uint64_t offset, std::uint64_t n) {
+        const std::uint64_t end = offset + n - 1;
+        return {static_cast<std::size_t>(offset / 64), static_cast<std::size_t>(end / 64),
+                ~0ull << (offset % 64), ~0ull >> (63 - end % 64)};
+    }
+
+    std::vector<std::uint64_t> words_;
 };
 
-// Adds `n` bytes at `offset`, refusing an object that grows past the file.
-Expected<void> append_bytes(RecordPieces& out, const ObjectDatabase& db, std::uint64_t offset,
-                            std::uint64_t n, std::uint32_t uid) {
-    const Bytes data = db.data;
-    if (out.size + n > data.size()) {
-        return corrupt("object " + std::to_string(uid) + " is longer than the file");
+// The pieces of a record as its segments are walked: the first is only
+// borrowed, and copies begin with a second (none when only checked). The
+// walk made when the database is opened counts nothing and takes the bytes
+// of each record it passes.
+struct RecordPieces {
+    std::size_t count = 0;
+    std::uint64_t first_offset = 0;
+    std::uint64_t size = 0;
+    bool keep = true;
+    bool counted = true;
+    Record record;
+    FileClaims* claims = nullptr;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>>* taken = nullptr;  // (offset, length)
+    std::optional<std::uint64_t> shared_at;  // bytes an earlier segment holds
+};
+
+// Takes the bytes of a record (header and data) when the walk takes them;
+// fails when an earlier segment holds any of them.
+Expected<void> take_bytes(RecordPieces& out, std::uint64_t offset, std::uint64_t n,
+                          std::uint32_t uid) {
+    if (!out.claims || n == 0) return {};
+    if (!out.claims->take(offset, n)) {
+        out.shared_at = offset;
+        return corrupt(shared_bytes_text(uid, offset));
     }
+    out.taken->emplace_back(offset, n);
+    return {};
+}
+
+// Adds `n` bytes at `offset`, which the record's walk has taken.
+Expected<void> append_bytes(RecordPieces& out, const ObjectDatabase& db, std::uint64_t offset,
+                            std::uint64_t n) {
+    const Bytes data = db.data;
     if (!fits(data.size(), offset, n)) return read_past_end(offset);
-    db.read_counts.bytes += n;
+    if (out.counted) db.read_counts.bytes += n;
     const Bytes piece = data.subspan(offset, n);
     const std::size_t earlier = out.count++;
+    if (earlier == 0) out.first_offset = offset;
     out.size += n;
     if (!out.keep) return {};
     Record& record = out.record;
@@ -167,7 +250,9 @@ Expected<void> read_slotted_segment(const ObjectDatabase& db, const RecordLocati
     std::uint32_t slot = loc.location >> 16;
     std::uint64_t remaining = loc.location & 0xFFFF;
     std::uint32_t logical = loc.page;
-    // Each continuation consumes at least one byte of `remaining`, so this ends.
+    // Each continuation consumes at least one byte of `remaining`, so this
+    // ends; and when the database is opened, each takes bytes of the file
+    // no other took.
     for (;;) {
         auto physical = db.page_map.find(logical);
         if (!physical) return corrupt("logical page " + std::to_string(logical) + " is not mapped");
@@ -195,7 +280,8 @@ Expected<void> read_slotted_segment(const ObjectDatabase& db, const RecordLocati
                 return corrupt("record at " + hex0x(at) + " is shorter than " +
                                std::to_string(remaining));
             }
-            return append_bytes(out, db, at + 4, remaining, loc.uid);
+            if (auto ok = take_bytes(out, at, 4 + remaining, loc.uid); !ok) return ok;
+            return append_bytes(out, db, at + 4, remaining);
         }
         if (*length - 4u < 8u) return corrupt("continued record at " + hex0x(at) + " is too short");
         const std::uint32_t next_location = load_le32(db.data, at + 4);
@@ -204,7 +290,8 @@ Expected<void> read_slotted_segment(const ObjectDatabase& db, const RecordLocati
         if (piece == 0 || piece >= remaining || (next_location & 0xFFFF) != 0) {
             return corrupt("bad continuation at " + hex0x(at));
         }
-        if (auto ok = append_bytes(out, db, at + 12, piece, loc.uid); !ok) return ok;
+        if (auto ok = take_bytes(out, at, *length, loc.uid); !ok) return ok;
+        if (auto ok = append_bytes(out, db, at + 12, piece); !ok) return ok;
         remaining -= piece;
         slot = next_location >> 16;
         logical = next_page;
@@ -293,6 +380,7 @@ Expected<ObjectDatabase> open_database(const ContainerHeader& header) {
     // different run of its UID.
     sort_by_uid(db.record_locations, [](const RecordLocation& loc) { return loc.uid; });
     sort_by_uid(db.uid_classes, [](const auto& entry) { return entry.first; });
+    summarise_records(db);
     return db;
 }
 
@@ -313,17 +401,13 @@ std::optional<std::uint32_t> find_class_of_uid(const ObjectDatabase& db, std::ui
 
 namespace {
 
-// Walks the record's segments into `out`; false when the table has no entry for the UID.
-Expected<bool> walk_record(const ObjectDatabase& db, std::uint32_t uid, RecordPieces& out) {
-    const auto& table = db.record_locations;
-    auto it = std::lower_bound(table.begin(), table.end(), uid,
-                               [](const RecordLocation& loc, std::uint32_t key) { return loc.uid < key; });
-    if (it == table.end() || it->uid != uid) return false;
-
-    ++db.read_counts.records;
+// Walks the segments of one UID, the table's entries [first, last), into `out`.
+Expected<void> walk_entries(const ObjectDatabase& db, std::size_t first, std::size_t last,
+                            std::uint32_t uid, RecordPieces& out) {
+    if (out.counted) ++db.read_counts.records;
     std::uint32_t k = 1;
-    for (; it != table.end() && it->uid == uid; ++it, ++k) {
-        const RecordLocation& loc = *it;
+    for (std::size_t i = first; i < last; ++i, ++k) {
+        const RecordLocation& loc = db.record_locations[i];
         if (loc.segment != k) {
             return corrupt("object " + std::to_string(uid) + " is missing segment " +
                            std::to_string(k));
@@ -333,22 +417,105 @@ Expected<bool> walk_record(const ObjectDatabase& db, std::uint32_t uid, RecordPi
                 return corrupt("segment of " + std::to_string(loc.location) +
                                " bytes on a data page");
             }
-            if (auto ok = expect_page_type(db.data, loc.page, 8); !ok) {
-                return std::unexpected(ok.error());
-            }
-            auto ok = append_bytes(out, db, std::uint64_t{loc.page} * kPageSize, loc.location, uid);
-            if (!ok) return std::unexpected(ok.error());
+            if (auto ok = expect_page_type(db.data, loc.page, 8); !ok) return ok;
+            const std::uint64_t offset = std::uint64_t{loc.page} * kPageSize;
+            if (auto ok = take_bytes(out, offset, loc.location, uid); !ok) return ok;
+            if (auto ok = append_bytes(out, db, offset, loc.location); !ok) return ok;
         } else if (auto ok = read_slotted_segment(db, loc, out); !ok) {
-            return std::unexpected(ok.error());
+            return ok;
         }
     }
+    return {};
+}
+
+// Walks the record's segments into `out`; false when the table has no entry for the UID.
+Expected<bool> walk_record(const ObjectDatabase& db, std::uint32_t uid, RecordPieces& out) {
+    const auto& table = db.record_locations;
+    const auto it = std::lower_bound(table.begin(), table.end(), uid,
+                                     [](const RecordLocation& loc, std::uint32_t key) { return loc.uid < key; });
+    if (it == table.end() || it->uid != uid) return false;
+    const auto end = std::find_if(it, table.end(), [&](const RecordLocation& loc) { return loc.uid != uid; });
+    if (auto ok = walk_entries(db, it - table.begin(), end - table.begin(), uid, out); !ok) {
+        return std::unexpected(ok.error());
+    }
     return true;
+}
+
+// Walks every record in table order, each taking the bytes it names, and
+// refuses those that name bytes taken before. A record that does not read
+// takes nothing, and reads as the same error later.
+void summarise_records(ObjectDatabase& db) {
+    FileClaims claims(db.data.size());
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> taken;
+    const auto& table = db.record_locations;
+    for (std::size_t i = 0; i < table.size();) {
+        const std::uint32_t uid = table[i].uid;
+        std::size_t end = i + 1;
+        while (end < table.size() && table[end].uid == uid) ++end;
+        taken.clear();
+        RecordPieces out;
+        out.keep = false;
+        out.counted = false;
+        out.claims = &claims;
+        out.taken = &taken;
+        RecordSummary summary;
+        summary.uid = uid;
+        if (walk_entries(db, i, end, uid, out)) {
+            summary.kind = out.count == 1 ? RecordSummary::Kind::Piece : RecordSummary::Kind::Joined;
+            summary.offset = out.first_offset;
+            summary.size = out.size;
+        } else {
+            for (const auto& [offset, length] : taken) claims.release(offset, length);
+            if (out.shared_at) {
+                summary.kind = RecordSummary::Kind::Refused;
+                summary.offset = *out.shared_at;
+            }
+        }
+        db.record_summaries.push_back(summary);
+        i = end;
+    }
+}
+
+const RecordSummary* find_summary(const ObjectDatabase& db, std::uint32_t uid) {
+    const auto& summaries = db.record_summaries;
+    const auto it = std::lower_bound(summaries.begin(), summaries.end(), uid,
+                                     [](const RecordSummary& s, std::uint32_t key) { return s.uid < key; });
+    return it == summaries.end() || it->uid != uid ? nullptr : &*it;
+}
+
+// What the summary answers without a walk: a record of one piece, or a
+// refused one.
+std::optional<Expected<std::optional<Record>>> summarised_record(const ObjectDatabase& db,
+                                                                 const RecordSummary* summary,
+                                                                 bool keep) {
+    if (!summary) return std::nullopt;
+    switch (summary->kind) {
+        case RecordSummary::Kind::Refused:
+            return corrupt(shared_bytes_text(summary->uid, summary->offset));
+        case RecordSummary::Kind::Piece:
+            break;
+        case RecordSummary::Kind::Joined:
+            if (keep) return std::nullopt;
+            break;
+        case RecordSummary::Kind::Unreadable:
+            return std::nullopt;
+    }
+    ++db.read_counts.records;
+    db.read_counts.bytes += summary->size;
+    Record record;
+    if (keep) record.borrowed = db.data.subspan(summary->offset, summary->size);
+    return std::optional<Record>{std::move(record)};
 }
 
 }  // namespace
 
 Expected<std::optional<Record>> read_record(const ObjectDatabase& db, std::uint32_t uid) {
+    const RecordSummary* summary = find_summary(db, uid);
+    if (auto known = summarised_record(db, summary, true)) return std::move(*known);
     RecordPieces out;
+    if (summary && summary->kind == RecordSummary::Kind::Joined) {
+        out.record.joined.reserve(static_cast<std::size_t>(summary->size));
+    }
     auto found = walk_record(db, uid, out);
     if (!found) return std::unexpected(found.error());
     if (!*found) return std::optional<Record>{};
@@ -356,6 +523,10 @@ Expected<std::optional<Record>> read_record(const ObjectDatabase& db, std::uint3
 }
 
 Expected<bool> check_record(const ObjectDatabase& db, std::uint32_t uid) {
+    if (auto known = summarised_record(db, find_summary(db, uid), false)) {
+        if (!*known) return std::unexpected(known->error());
+        return true;
+    }
     RecordPieces out;
     out.keep = false;
     return walk_record(db, uid, out);

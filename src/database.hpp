@@ -42,10 +42,30 @@ struct RecordReadCounts {
     std::uint64_t bytes = 0;
 };
 
+// How one UID's record read when the database was opened.
+struct RecordSummary {
+    enum class Kind : std::uint8_t {
+        Piece,       // one piece of the file, at `offset`
+        Joined,      // several pieces, joined when read
+        Unreadable,  // its walk fails, and fails again when read
+        Refused,     // it names bytes an earlier segment holds, at `offset`
+    };
+    std::uint32_t uid = 0;
+    Kind kind = Kind::Unreadable;
+    std::uint64_t offset = 0;
+    std::uint64_t size = 0;  // a Piece's or Joined record's length
+};
+
 // The record-location and UID-to-class tables are sorted by UID (stably, so
 // an object's segments keep their order) when the database is opened: the
 // lookups are binary searches, and a UID is found whole wherever the trees
 // list its entries.
+//
+// Every record is walked once when the database is opened, in table order,
+// and each takes the file bytes its segments name. A record that names bytes
+// an earlier one took, or that it took itself, is refused: it reads as an
+// error, so the records that do read hold each byte of the file once at
+// most, and all of them joined are no longer than the file.
 struct ObjectDatabase {
     std::vector<RecordLocation> record_locations;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> uid_classes;  // (UID, class id)
@@ -55,6 +75,9 @@ struct ObjectDatabase {
     SharedTracker tracker;
     ByteOrder byte_order = ByteOrder::Little;
     std::uint8_t string_tag = 2;
+    // One per UID of the record-location table, in its order: what a
+    // record of one piece or a refused one reads as, without a walk.
+    std::vector<RecordSummary> record_summaries;
     // Counted by read_record, which takes the database read-only.
     mutable RecordReadCounts read_counts;
 };
@@ -76,7 +99,7 @@ struct Record {
 };
 
 // Nothing when the table has no entry for the UID, else the object's bytes,
-// valid while the database's bytes are.
+// valid while the database's bytes are. A refused record is an error.
 Expected<std::optional<Record>> read_record(const ObjectDatabase& db, std::uint32_t uid);
 
 // The walk and every check of read_record without joining the bytes: false

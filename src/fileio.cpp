@@ -11,11 +11,14 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <optional>
 #include <random>
 #include <utility>
+
+#include "memory_budget.hpp"
 
 namespace quib {
 
@@ -202,6 +205,7 @@ Expected<InputBytes> read_file(const std::string& path, InputCheck check,
     if (regular) {
         if (!*ended) ended = fill.read_up_to(fd.get(), size);
         if (!ended) return failed_os(ended.error());
+        budget_for_input(bytes.size());
         return bytes;
     }
     // A stream's buffer grows up to the limit itself. Whether the stream goes
@@ -227,6 +231,7 @@ Expected<InputBytes> read_file(const std::string& path, InputCheck check,
         }
         if (no_room) return failed_os(*no_room);
     }
+    budget_for_input(bytes.size());
     return bytes;
 }
 
@@ -296,21 +301,30 @@ void keep_permissions(int fd, const struct stat& replaced) {
     (void)::fchmod(fd, mode);
 }
 
-}  // namespace
-
-std::expected<TempFile, OsError> create_temp_file_beside(const std::string& target) {
-    // A plain create of the target would fail on a folder; so does this.
+// The regular file at `target` that an output replaces, if any. A plain
+// create of the target would fail on a folder; so does this.
+std::expected<std::optional<struct stat>, OsError> file_to_replace(const std::string& target) {
     struct stat st {};
-    const bool exists = ::stat(target.c_str(), &st) == 0;
-    if (exists && S_ISDIR(st.st_mode)) return std::unexpected(OsError{EISDIR});
-    // A file that replaces another is made for its owner alone, and opened
-    // up to the other's permissions before a byte is written.
-    const bool replaces = exists && S_ISREG(st.st_mode);
+    if (::stat(target.c_str(), &st) != 0) return std::nullopt;
+    if (S_ISDIR(st.st_mode)) return std::unexpected(OsError{EISDIR});
+    if (!S_ISREG(st.st_mode)) return std::nullopt;
+    return st;
+}
+
+// The folder part of `target` with its slash ("" for a bare name).
+std::string folder_of(const std::string& target) {
     const std::size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+    return slash == std::string::npos ? "" : target.substr(0, slash + 1);
+}
+
+// Calls `claim` with hidden names beside `target`
+// (".<name>.<16 hexadecimal digits>.tmp") until it takes one that is not
+// taken; the name, or the error that is not EEXIST.
+template <class Claim>
+std::expected<std::string, OsError> claim_temp_name(const std::string& target, Claim claim) {
+    const std::string folder = folder_of(target);
     // Cut long names so the suffix cannot push the temporary name past the limit.
-    const std::string base =
-        (slash == std::string::npos ? target : target.substr(slash + 1)).substr(0, 200);
+    const std::string base = target.substr(folder.size()).substr(0, 200);
     std::random_device entropy;
     std::mt19937_64 random(entropy() ^ (static_cast<std::uint64_t>(::getpid()) << 32));
     for (int attempt = 0;; ++attempt) {
@@ -318,15 +332,54 @@ std::expected<TempFile, OsError> create_temp_file_beside(const std::string& targ
         std::snprintf(suffix, sizeof suffix, ".%016llx.tmp",
                       static_cast<unsigned long long>(random()));
         std::string path = folder + "." + base + suffix;
-        const SignalsHeld held;
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replaces ? 0600 : 0666);
-        if (fd >= 0) {
-            register_pending(path);
-            if (replaces) keep_permissions(fd, st);
-            return TempFile{std::move(path), fd};
-        }
+        if (claim(path)) return path;
         if (errno != EEXIST || attempt == 100) return std::unexpected(OsError{errno});
     }
+}
+
+// The link that gives the unnamed file `fd` a name: the kernel's own link
+// to it under /proc, which anyone may link, unlike the descriptor itself.
+std::string unnamed_link(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+bool link_unnamed(int fd, const std::string& path) {
+    return ::linkat(AT_FDCWD, unnamed_link(fd).c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+// A file with no name in the folder of `target`, which no signal, not even
+// SIGKILL, can leave behind; -1 where the file system refuses one, or where
+// /proc, which names it at the end, is missing.
+int create_unnamed_file_beside(const std::string& target, bool replaces) {
+    const std::string folder = folder_of(target);
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC,
+                          replaces ? 0600 : 0666);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::lstat(unnamed_link(fd).c_str(), &st) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace
+
+std::expected<TempFile, OsError> create_temp_file_beside(const std::string& target) {
+    auto replaced = file_to_replace(target);
+    if (!replaced) return std::unexpected(replaced.error());
+    // A file that replaces another is made for its owner alone, and opened
+    // up to the other's permissions before a byte is written.
+    int fd = -1;
+    auto path = [&] {
+        const SignalsHeld held;
+        return claim_temp_name(target, [&](const std::string& name) {
+            fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, *replaced ? 0600 : 0666);
+            if (fd >= 0) register_pending(name);
+            return fd >= 0;
+        });
+    }();
+    if (!path) return std::unexpected(path.error());
+    if (*replaced) keep_permissions(fd, **replaced);
+    return TempFile{std::move(*path), fd};
 }
 
 bool same_file(const std::string& a, const std::string& b) {
@@ -338,16 +391,43 @@ bool same_file(const std::string& a, const std::string& b) {
 
 namespace {
 
-// The path a chain of symbolic links ends at: the path itself when it is not
-// a link or does not exist.
-std::expected<std::string, OsError> final_link_target(std::string path) {
+// Where a chain of symbolic links ends: at `path`, the path itself when it
+// is not a link or does not exist; or at an open `descriptor` of the run,
+// when a step of the chain is an entry of its descriptor folder.
+struct LinkEnd {
+    std::string path;
+    int descriptor = -1;
+};
+
+// The descriptor that `path` names as an entry of the run's descriptor
+// folder (/proc/self/fd, also as /dev/fd or /proc/<pid>/fd), or -1.
+int descriptor_entry(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string_view name = std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1);
+    if (name.empty() || name.size() > 9 || !std::ranges::all_of(name, [](char c) { return c >= '0' && c <= '9'; })) {
+        return -1;
+    }
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    char* resolved = ::realpath(folder.c_str(), nullptr);
+    if (resolved == nullptr) return -1;
+    const std::string real(resolved);
+    std::free(resolved);
+    const std::string own = "/proc/" + std::to_string(::getpid());
+    if (real != own + "/fd" && real != own + "/task/" + std::to_string(::gettid()) + "/fd") return -1;
+    int descriptor = 0;
+    for (char c : name) descriptor = descriptor * 10 + (c - '0');
+    return descriptor;
+}
+
+std::expected<LinkEnd, OsError> follow_links(std::string path) {
     for (int hops = 0; hops < 40; ++hops) {
+        if (const int descriptor = descriptor_entry(path); descriptor >= 0) return LinkEnd{"", descriptor};
         struct stat st {};
         if (::lstat(path.c_str(), &st) != 0) {
-            if (errno == ENOENT) return path;
+            if (errno == ENOENT) return LinkEnd{std::move(path)};
             return std::unexpected(OsError{errno});
         }
-        if (!S_ISLNK(st.st_mode)) return path;
+        if (!S_ISLNK(st.st_mode)) return LinkEnd{std::move(path)};
         std::string target(256, '\0');
         for (;;) {
             const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
@@ -358,49 +438,43 @@ std::expected<std::string, OsError> final_link_target(std::string path) {
             }
             target.resize(target.size() * 2);
         }
-        if (!target.starts_with('/')) {
-            const std::size_t slash = path.rfind('/');
-            if (slash != std::string::npos) target = path.substr(0, slash + 1) + target;
-        }
+        if (!target.starts_with('/')) target = folder_of(path) + target;
         path = std::move(target);
     }
     return std::unexpected(OsError{ELOOP});
 }
 
-// A socket cannot be opened by its path, only reached through a descriptor
-// that holds it: one of the standard streams (/dev/stdout) is duplicated.
-std::expected<int, OsError> open_straight(const std::string& path, const struct stat& st) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    if (fd >= 0) return fd;
-    const int error = errno;
-    if (S_ISSOCK(st.st_mode) && error == ENXIO) {
-        for (int standard = 0; standard <= 2; ++standard) {
-            struct stat held {};
-            if (::fstat(standard, &held) == 0 && held.st_dev == st.st_dev && held.st_ino == st.st_ino) {
-                const int copy = ::fcntl(standard, F_DUPFD_CLOEXEC, 3);
-                if (copy < 0) return std::unexpected(OsError{errno});
-                return copy;
-            }
-        }
-    }
-    return std::unexpected(OsError{error});
+// A copy of a descriptor of the run for the package to go through, so that
+// it goes wherever the descriptor leads, at its offset, appended when it
+// appends: a file the shell opened is written as the shell meant it.
+std::expected<int, OsError> writable_copy(int descriptor) {
+    const int flags = ::fcntl(descriptor, F_GETFL);
+    if (flags < 0) return std::unexpected(OsError{errno});
+    if ((flags & O_ACCMODE) == O_RDONLY || (flags & O_PATH) != 0) return std::unexpected(OsError{EBADF});
+    const int copy = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 3);
+    if (copy < 0) return std::unexpected(OsError{errno});
+    return copy;
 }
 
 }  // namespace
 
 OutputFile::OutputFile(OutputFile&& other) noexcept
-    : fd_(other.fd_), temp_path_(std::move(other.temp_path_)), final_path_(std::move(other.final_path_)) {
-    other.fd_ = -1;
+    : fd_(std::exchange(other.fd_, -1)),
+      unnamed_(std::exchange(other.unnamed_, -1)),
+      temp_path_(std::move(other.temp_path_)),
+      final_path_(std::move(other.final_path_)) {
     other.temp_path_.clear();
 }
 
 OutputFile::~OutputFile() {
+    if (unnamed_ >= 0) ::close(unnamed_);
     if (temp_path_.empty()) return;
     const SignalsHeld held;
     discard_pending_output();
 }
 
 std::expected<void, OsError> OutputFile::commit() {
+    if (unnamed_ >= 0) return commit_unnamed();
     if (temp_path_.empty()) return {};
     const SignalsHeld held;
     if (auto renamed = rename_file(temp_path_, final_path_); !renamed) return renamed;
@@ -409,20 +483,60 @@ std::expected<void, OsError> OutputFile::commit() {
     return {};
 }
 
+// A new output takes its name in one step. An existing one is replaced
+// through a temporary name that exists only from the link to the rename:
+// there is no link that replaces.
+std::expected<void, OsError> OutputFile::commit_unnamed() {
+    const SignalsHeld held;
+    if (!link_unnamed(unnamed_, final_path_)) {
+        if (errno != EEXIST) return std::unexpected(OsError{errno});
+        auto named = claim_temp_name(final_path_, [&](const std::string& name) {
+            if (!link_unnamed(unnamed_, name)) return false;
+            register_pending(name);
+            return true;
+        });
+        if (!named) return std::unexpected(named.error());
+        if (auto renamed = rename_file(*named, final_path_); !renamed) {
+            discard_pending_output();
+            return renamed;
+        }
+        forget_pending();
+    }
+    ::close(std::exchange(unnamed_, -1));
+    return {};
+}
+
 std::expected<OutputFile, OsError> open_output_file(const std::string& path) {
-    // The kernel follows the links itself: /dev/stdout and /proc/self/fd/N
-    // reach a pipe, a socket or a terminal that no link's text names.
+    auto end = follow_links(path);
+    if (!end) return std::unexpected(end.error());
+    if (end->descriptor >= 0) {
+        auto fd = writable_copy(end->descriptor);
+        if (!fd) return std::unexpected(fd.error());
+        return OutputFile(*fd, -1, "", "");
+    }
+    // A device or a named pipe, also behind links: the kernel follows them.
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
-        auto fd = open_straight(path, st);
-        if (!fd) return std::unexpected(fd.error());
-        return OutputFile(*fd, "", path);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) return std::unexpected(OsError{errno});
+        return OutputFile(fd, -1, "", "");
     }
-    auto target = final_link_target(path);
-    if (!target) return std::unexpected(target.error());
-    auto temp = create_temp_file_beside(*target);
+    const std::string& target = end->path;
+    auto replaced = file_to_replace(target);
+    if (!replaced) return std::unexpected(replaced.error());
+    if (const int unnamed = create_unnamed_file_beside(target, replaced->has_value()); unnamed >= 0) {
+        if (*replaced) keep_permissions(unnamed, **replaced);
+        const int fd = ::fcntl(unnamed, F_DUPFD_CLOEXEC, 0);
+        if (fd < 0) {
+            const int error = errno;
+            ::close(unnamed);
+            return std::unexpected(OsError{error});
+        }
+        return OutputFile(fd, unnamed, "", target);
+    }
+    auto temp = create_temp_file_beside(target);
     if (!temp) return std::unexpected(temp.error());
-    return OutputFile(temp->fd, temp->path, *target);
+    return OutputFile(temp->fd, -1, std::move(temp->path), target);
 }
 
 std::expected<void, OsError> rename_file(const std::string& from, const std::string& to) {
@@ -434,6 +548,38 @@ void remove_file(const std::string& path) { ::unlink(path.c_str()); }
 
 void discard_pending_output() noexcept {
     if (g_pending.exchange(false, std::memory_order_acq_rel)) ::unlink(g_pending_name);
+}
+
+namespace {
+
+// Leaves nothing behind, then ends the run by the signal that came, so that
+// its caller sees the usual status.
+void end_by_signal(int signal) {
+    discard_pending_output();
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    ::sigaction(signal, &fallback, nullptr);
+    ::raise(signal);
+    sigset_t only;
+    ::sigemptyset(&only);
+    ::sigaddset(&only, signal);
+    ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    ::_exit(128 + signal);
+}
+
+}  // namespace
+
+void discard_pending_output_on_termination() {
+    static constexpr int kSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGXCPU, SIGALRM, SIGUSR1, SIGUSR2};
+    struct sigaction handler {};
+    handler.sa_handler = end_by_signal;
+    // A second signal must not end the run halfway through the first's clean-up.
+    ::sigfillset(&handler.sa_mask);
+    for (const int signal : kSignals) {
+        struct sigaction before {};
+        if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+        ::sigaction(signal, &handler, nullptr);
+    }
 }
 
 BufferedWriter::BufferedWriter(int fd, bool owns_fd) : fd_(fd), owns_fd_(owns_fd) {

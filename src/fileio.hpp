@@ -72,12 +72,13 @@ Expected<InputBytes> read_file(const std::string& path, InputCheck check = nullp
 // Writes every byte or reports the errno of the write that failed.
 std::expected<void, OsError> write_all(int fd, std::span<const std::uint8_t> bytes);
 
-// A new file in the folder of `target`, so a finished output can be renamed
-// over `target`; until then it is the output being written, which
-// discard_pending_output removes. It has the permissions a plain create would give (0666 less
-// the umask) or, when `target` is a regular file, those of `target`: its
-// permission bits and, where the user may set them, its owner and group (a
-// group not kept gets no more than others have).
+// A new file in the folder of `target`, named from the start, so a finished
+// output can be renamed over `target`; until then it is the output being
+// written, which discard_pending_output removes. It has the permissions a
+// plain create would give (0666 less the umask) or, when `target` is a
+// regular file, those of `target`: its permission bits and, where the user
+// may set them, its owner and group (a group not kept gets no more than
+// others have). The set-id and sticky bits are not kept.
 struct TempFile {
     std::string path;
     int fd = -1;
@@ -88,17 +89,22 @@ std::expected<TempFile, OsError> create_temp_file_beside(const std::string& targ
 // links followed), however each path spells it.
 bool same_file(const std::string& a, const std::string& b);
 
-// Where a package goes. A regular file, new or existing, reached directly or
-// through symbolic links, is written as a temporary file beside the links'
-// final target, which only a complete package replaces (the links stay);
-// anything else that the path reaches (a device, a pipe, a socket, also
-// through /dev/stdout or /proc/self/fd/N) is written straight, with no
-// temporary file. An OutputFile not committed removes its temporary file
-// when it goes, however the run ends.
+// Where a package goes.
+// - A path that names an open descriptor of the run (/dev/stdout,
+//   /dev/stderr, /dev/fd/N, /proc/self/fd/N, also behind symbolic links) is
+//   written through that descriptor, whatever it leads to: a file the shell
+//   opened is written at its offset, or appended to.
+// - A regular file, new or existing, reached directly or through symbolic
+//   links, is written as a temporary file in the folder of the links' final
+//   target, which only a complete package replaces (the links stay). The
+//   temporary file has no name until it is complete where the file system
+//   allows it (O_TMPFILE), so that no end of the run can leave it behind;
+//   elsewhere it is named from the start (create_temp_file_beside), and
+//   only SIGKILL leaves it.
+// - Anything else the path reaches (a device, a named pipe) is written straight.
+// An OutputFile not committed removes its temporary file when it goes.
 class OutputFile {
 public:
-    OutputFile(int fd, std::string temp_path, std::string final_path)
-        : fd_(fd), temp_path_(std::move(temp_path)), final_path_(std::move(final_path)) {}
     OutputFile(OutputFile&& other) noexcept;
     OutputFile& operator=(OutputFile&&) = delete;
     OutputFile(const OutputFile&) = delete;
@@ -106,13 +112,21 @@ public:
 
     // The descriptor to write to; the caller closes it.
     int fd() const { return fd_; }
-    // Empty for a straight write.
+    // The temporary file's name while the package is written: empty when it
+    // has none yet, and for a straight write.
     const std::string& temp_path() const { return temp_path_; }
-    // Renames the temporary file over the target; nothing for a straight write.
+    // The complete package takes the output's place; nothing for a straight write.
     std::expected<void, OsError> commit();
 
 private:
+    friend std::expected<OutputFile, OsError> open_output_file(const std::string& path);
+    OutputFile(int fd, int unnamed, std::string temp_path, std::string final_path)
+        : fd_(fd), unnamed_(unnamed), temp_path_(std::move(temp_path)), final_path_(std::move(final_path)) {}
+    std::expected<void, OsError> commit_unnamed();
+
     int fd_;
+    // The run's own descriptor of an unnamed temporary file, which commit names.
+    int unnamed_;
     std::string temp_path_;
     std::string final_path_;
 };
@@ -122,6 +136,12 @@ std::expected<OutputFile, OsError> open_output_file(const std::string& path);
 // name; nothing otherwise. Safe in a signal handler, so that a run ended
 // from outside (or by its memory budget) leaves no file behind.
 void discard_pending_output() noexcept;
+
+// Makes each signal that ends a run from outside (Ctrl-C, kill, a hang-up,
+// a CPU limit) discard the pending output first, and then end the run as it
+// would have: the caller sees the signal's status. A signal ignored when
+// the run starts stays ignored.
+void discard_pending_output_on_termination();
 
 // Moves `from` over `to` in one step.
 std::expected<void, OsError> rename_file(const std::string& from, const std::string& to);

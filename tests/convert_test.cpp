@@ -241,9 +241,9 @@ TEST(ConvertTest, OutputsAreWrittenWhereTheyPoint) {
 }
 
 // The standard output reached by its names: a pipe or a socket behind them
-// gets the package straight, byte for byte what a file gets; a regular file
-// behind them is still replaced through a temporary file. The links'
-// text ("pipe:[N]") names nothing to write to.
+// gets the package straight, byte for byte what a file gets, and so does a
+// regular file behind them. The links' text ("pipe:[N]") names nothing to
+// write to.
 TEST(ConvertTest, StandardOutputIsWrittenWhateverItIs) {
     const PlainConversion plain = plain_conversion();
     const Folder& folder = plain.folder;

@@ -314,8 +314,60 @@ TEST(DatabaseTest, HostileStructuresEndInAnError) {
         }
         auto db = open_bytes(built.bytes);
         ASSERT_TRUE(db);
-        EXPECT_EQ(result_text(read_record(*db, 7)), corrupt_text("object 7 is longer than the file"));
+        const std::uint64_t shared = first.records[0].offset;
+        EXPECT_EQ(result_text(read_record(*db, 7)),
+                  corrupt_text("object 7 names bytes at " + hex0x(shared) + " that an earlier segment holds"));
     }
+}
+
+// 300 objects whose one segment names the first's record: the first reads,
+// every other is refused, read or checked, so all that reads is no longer
+// than the file, and a refusal costs no walk.
+TEST(DatabaseTest, RecordsNamingTakenBytesAreRefused) {
+    constexpr std::uint32_t kObjects = 300;
+    InddSpec spec;
+    for (std::uint32_t uid = 1; uid <= kObjects; ++uid) spec.objects.push_back({uid, 1, pattern(3000, 1), {}});
+    BuiltIndd built = fixture::build_indd(spec);
+    const auto& first = built.layout.segments[0];
+    for (std::size_t i = 1; i < built.layout.segments.size(); ++i) {
+        const std::uint64_t entry = built.layout.segments[i].entry_offset;
+        built.put_u32_le(entry + 8, (first.records[0].slot << 16) | 3000);
+        built.put_u32_le(entry + 12, first.records[0].logical_page);
+    }
+    auto db = open_bytes(built.bytes);
+    ASSERT_TRUE(db) << debug_error(db.error());
+    EXPECT_EQ(result_text(read_record(*db, 1)), "bytes 3000");
+    const std::string refused = "names bytes at " + hex0x(first.records[0].offset) + " that an earlier segment holds";
+    std::uint64_t read = 0;
+    for (std::uint32_t uid = 1; uid <= kObjects; ++uid) {
+        auto record = read_record(*db, uid);
+        auto checked = check_record(*db, uid);
+        if (uid == 1) {
+            ASSERT_TRUE(record && *record && checked && *checked);
+            read += (*record)->bytes().size();
+            continue;
+        }
+        EXPECT_EQ(result_text(record), corrupt_text("object " + std::to_string(uid) + " " + refused));
+        ASSERT_FALSE(checked);
+        EXPECT_EQ(display_error(checked.error()), display_error(record.error()));
+    }
+    EXPECT_LE(read, built.bytes.size());
+    // Each refusal was answered without reading a byte.
+    EXPECT_EQ(db->read_counts.bytes, 3u * 3000);
+
+    // A record whose two segments name the same bytes is refused too.
+    InddSpec twice;
+    twice.objects.push_back({7, 1, pattern(2000, 7), {{SegmentKind::Slotted, 1000, {}, 0}, {SegmentKind::Slotted, 1000, {}, 0}}});
+    BuiltIndd twice_file = fixture::build_indd(twice);
+    const auto& segments = twice_file.layout.segments;
+    ASSERT_EQ(segments.size(), 2u);
+    twice_file.put_u32_le(segments[1].entry_offset + 8, (segments[0].records[0].slot << 16) | 1000);
+    twice_file.put_u32_le(segments[1].entry_offset + 12, segments[0].records[0].logical_page);
+    db = open_bytes(twice_file.bytes);
+    ASSERT_TRUE(db);
+    EXPECT_EQ(result_text(read_record(*db, 7)),
+              corrupt_text("object 7 names bytes at " + hex0x(segments[0].records[0].offset) +
+                           " that an earlier segment holds"));
 }
 
 // Tree 0 lists object 1's segments between the entries of 300 other objects:

@@ -10,10 +10,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "expect_error.hpp"
 #include "indd_builder.hpp"
+#include "temporary_files.hpp"
 
 namespace quib {
 namespace {
@@ -199,78 +201,109 @@ TEST(FileIoTest, TheCheckSeesTheFirstBytesBeforeTheRest) {
     g_check_refuses = false;
 }
 
+// Runs `body` in a new folder, once where unnamed temporary files are made
+// (`named` false, unless the file system refuses them) and once where they
+// are refused, so the temporary file is named from the start.
+void for_each_temporary_kind(const std::function<void(const std::string& folder, bool named)>& body) {
+    for (const bool refused : {false, true}) {
+        const std::string folder = fixture::temp_path(refused ? "named" : "unnamed");
+        std::filesystem::create_directories(folder);
+        const bool ran = fixture::run_with_unnamed_files(refused, [&] {
+            SCOPED_TRACE(refused ? "unnamed files refused" : "unnamed files allowed");
+            body(folder, refused || !fixture::unnamed_files_allowed(folder));
+        });
+        EXPECT_TRUE(ran) << "this system cannot refuse unnamed files to a thread";
+        std::filesystem::remove_all(folder);
+    }
+}
+
 // An output that is not committed, however the run ends, leaves no
-// temporary file and the earlier output as it was.
+// temporary file and the earlier output as it was. A temporary file that
+// can have no name has none while it is written.
 TEST(FileIoTest, UncommittedOutputLeavesNothingBehind) {
-    const std::string folder = fixture::temp_path("output");
-    std::filesystem::create_directories(folder);
-    const std::string target = folder + "/out.idml";
-    std::ofstream(target) << "earlier";
-    {
-        auto output = open_output_file(target);
-        ASSERT_TRUE(output);
-        ASSERT_FALSE(output->temp_path().empty());
-        EXPECT_TRUE(std::filesystem::exists(output->temp_path()));
-        ASSERT_TRUE(write_all(output->fd(), pattern(10)));
-        ::close(output->fd());
-    }
-    EXPECT_EQ(slurp(target), "earlier");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
-    {
-        auto output = open_output_file(target);
-        ASSERT_TRUE(output);
-        ASSERT_TRUE(write_all(output->fd(), pattern(10)));
-        ::close(output->fd());
-        ASSERT_TRUE(output->commit());
-    }
-    EXPECT_TRUE(slurp(target) == std::string(reinterpret_cast<const char*>(pattern(10).data()), 10));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
-    std::filesystem::remove_all(folder);
+    for_each_temporary_kind([](const std::string& folder, bool named) {
+        const std::string target = folder + "/out.idml";
+        const std::string written(reinterpret_cast<const char*>(pattern(10).data()), 10);
+        for (const bool earlier : {true, false}) {
+            SCOPED_TRACE(earlier ? "replacing an output" : "a new output");
+            if (earlier) std::ofstream(target) << "earlier";
+            const std::vector<std::string> before = fixture::names_in_folder(folder);
+            {
+                auto output = open_output_file(target);
+                ASSERT_TRUE(output);
+                if (named) {
+                    ASSERT_FALSE(output->temp_path().empty());
+                    EXPECT_TRUE(output->temp_path().starts_with(folder + "/.out.idml.")) << output->temp_path();
+                    EXPECT_TRUE(std::filesystem::exists(output->temp_path()));
+                } else {
+                    EXPECT_EQ(output->temp_path(), "");
+                    EXPECT_EQ(fixture::names_in_folder(folder), before);
+                }
+                ASSERT_TRUE(write_all(output->fd(), pattern(10)));
+                ::close(output->fd());
+            }
+            EXPECT_EQ(fixture::names_in_folder(folder), before);
+            if (earlier) {
+                EXPECT_EQ(slurp(target), "earlier");
+            }
+            {
+                auto output = open_output_file(target);
+                ASSERT_TRUE(output);
+                ASSERT_TRUE(write_all(output->fd(), pattern(10)));
+                ::close(output->fd());
+                ASSERT_TRUE(output->commit());
+            }
+            EXPECT_TRUE(slurp(target) == written);
+            EXPECT_EQ(fixture::names_in_folder(folder), std::vector<std::string>{"out.idml"});
+            std::filesystem::remove(target);
+        }
+    });
 }
 
 // Discarding removes the temporary file of the output being written, once:
 // a file that takes its name afterwards stays, as does everything after a
-// commit.
+// commit. An unnamed temporary file leaves it nothing to do.
 TEST(FileIoTest, DiscardingRemovesOnlyThePendingTemporary) {
-    const std::string folder = fixture::temp_path("discard");
-    std::filesystem::create_directories(folder);
-    const std::string target = folder + "/out.idml";
-    const auto names = [&] {
-        std::vector<std::string> found;
-        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-            found.push_back(entry.path().filename().string());
+    for_each_temporary_kind([](const std::string& folder, bool named) {
+        const std::string target = folder + "/out.idml";
+        std::ofstream(target) << "earlier";
+        discard_pending_output();  // nothing is being written
+        EXPECT_EQ(fixture::names_in_folder(folder), std::vector<std::string>{"out.idml"});
+        if (!named) {
+            auto output = open_output_file(target);
+            ASSERT_TRUE(output);
+            ASSERT_TRUE(write_all(output->fd(), std::span(reinterpret_cast<const std::uint8_t*>("new"), 3)));
+            ::close(output->fd());
+            discard_pending_output();
+            ASSERT_TRUE(output->commit());
+            EXPECT_EQ(slurp(target), "new");
+            return;
         }
-        std::ranges::sort(found);
-        return found;
-    };
-    std::ofstream(target) << "earlier";
-    discard_pending_output();  // nothing is being written
-    EXPECT_EQ(names(), std::vector<std::string>{"out.idml"});
-    std::string temp;
-    {
-        auto output = open_output_file(target);
-        ASSERT_TRUE(output);
-        temp = output->temp_path();
-        ASSERT_FALSE(temp.empty());
-        ::close(output->fd());
-        discard_pending_output();
-        EXPECT_EQ(names(), std::vector<std::string>{"out.idml"});
-        std::ofstream(temp) << "another's";
-    }
-    EXPECT_EQ(slurp(temp), "another's");
-    ::unlink(temp.c_str());
-    {
-        auto output = open_output_file(target);
-        ASSERT_TRUE(output);
-        temp = output->temp_path();
-        ::close(output->fd());
-        ASSERT_TRUE(output->commit());
-        std::ofstream(temp) << "another's";
-        discard_pending_output();
-    }
-    EXPECT_EQ(slurp(temp), "another's");
-    EXPECT_EQ(slurp(target), "");
-    std::filesystem::remove_all(folder);
+        std::string temp;
+        {
+            auto output = open_output_file(target);
+            ASSERT_TRUE(output);
+            temp = output->temp_path();
+            ASSERT_FALSE(temp.empty());
+            ::close(output->fd());
+            discard_pending_output();
+            EXPECT_EQ(fixture::names_in_folder(folder), std::vector<std::string>{"out.idml"});
+            std::ofstream(temp) << "another's";
+        }
+        EXPECT_EQ(slurp(temp), "another's");
+        ::unlink(temp.c_str());
+        {
+            auto output = open_output_file(target);
+            ASSERT_TRUE(output);
+            temp = output->temp_path();
+            ::close(output->fd());
+            ASSERT_TRUE(output->commit());
+            std::ofstream(temp) << "another's";
+            discard_pending_output();
+        }
+        EXPECT_EQ(slurp(temp), "another's");
+        EXPECT_EQ(slurp(target), "");
+    });
 }
 
 // Writes "new" through open_output_file and commits it.
@@ -282,13 +315,8 @@ bool replace_output(const std::string& path) {
     return written && output->commit();
 }
 
-// A replaced output keeps its permission bits, also when reached through a
-// symbolic link; a new one gets 0666 less the umask. Run as root, the
-// owner and group are kept; run as a user who may not keep them, the file
-// is the user's and its group's bits are no more than others had.
-TEST(FileIoTest, ReplacedOutputsKeepTheirPermissions) {
-    const std::string folder = fixture::temp_path("modes");
-    std::filesystem::create_directories(folder);
+// The cases of ReplacedOutputsKeepTheirPermissions in `folder`.
+void keep_permissions_cases(const std::string& folder) {
     const auto file_mode = [](const std::string& path) {
         struct stat st {};
         return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : mode_t{07777};
@@ -330,10 +358,7 @@ TEST(FileIoTest, ReplacedOutputsKeepTheirPermissions) {
     }
     ::umask(mask);
 
-    if (::geteuid() != 0) {
-        std::filesystem::remove_all(folder);
-        GTEST_SKIP() << "owners and groups need root to set up";
-    }
+    if (::geteuid() != 0) return;
     // Root keeps another user's owner and group.
     const std::string target = folder + "/owned.idml";
     std::ofstream(target) << "earlier";
@@ -378,7 +403,15 @@ TEST(FileIoTest, ReplacedOutputsKeepTheirPermissions) {
         EXPECT_EQ(st.st_gid, 65534u);
         EXPECT_EQ(st.st_mode & 07777, o.after);
     }
-    std::filesystem::remove_all(folder);
+}
+
+// A replaced output keeps its permission bits, also when reached through a
+// symbolic link; a new one gets 0666 less the umask. Run as root, the
+// owner and group are kept; run as a user who may not keep them, the file
+// is the user's and its group's bits are no more than others had.
+TEST(FileIoTest, ReplacedOutputsKeepTheirPermissions) {
+    for_each_temporary_kind([](const std::string& folder, bool) { keep_permissions_cases(folder); });
+    if (::geteuid() != 0) GTEST_SKIP() << "owners and groups need root to set up";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cpu_timer.hpp"
 #include "indd_builder.hpp"
 
 namespace quib {
@@ -37,10 +38,9 @@ TEST(ChunkTest, RunsAndNonRuns) {
 
 TEST(ChunkTest, FindChunkTakesTheFirstAndNotesEveryRequest) {
     for (ByteOrder order : {ByteOrder::Little, ByteOrder::Big}) {
-        Object object;
+        const ByteVec run = fixture::chunk_run(order, {{0x301, {1}}, {0x302, {2, 2}}, {0x301, {3}}});
+        Object object(order, run);
         object.uid = 42;
-        object.byte_order = order;
-        object.data = fixture::chunk_run(order, {{0x301, {1}}, {0x302, {2, 2}}, {0x301, {3}}});
         auto found = find_chunk(object, 0x301);
         ASSERT_TRUE(found);
         EXPECT_EQ(ByteVec(found->begin(), found->end()), ByteVec{1});
@@ -49,14 +49,18 @@ TEST(ChunkTest, FindChunkTakesTheFirstAndNotesEveryRequest) {
         object.tracker = new_tracker();
         find_chunk(object, 0x302);
         find_chunk(object, 0x999);
-        Object empty;
+        Object empty(order, ByteVec{});
         empty.uid = 7;
         empty.tracker = object.tracker;
         EXPECT_FALSE(find_chunk(empty, 0x101));
         // A broken run hides even the chunks before the break.
-        Object broken = object;
-        broken.data.push_back(0);
+        ByteVec broken_run = run;
+        broken_run.push_back(0);
+        Object broken(order, broken_run);
+        broken.uid = object.uid;
+        broken.tracker = object.tracker;
         EXPECT_FALSE(find_chunk(broken, 0x301));
+        EXPECT_FALSE(object_chunks(broken));
 
         TrackerContents contents = object.tracker->take_contents();
         EXPECT_EQ(contents.objects_read, (std::vector<std::uint32_t>{7, 42}));
@@ -64,6 +68,57 @@ TEST(ChunkTest, FindChunkTakesTheFirstAndNotesEveryRequest) {
                   (std::vector<std::pair<std::uint32_t, std::uint32_t>>{
                       {7, 0x101}, {42, 0x301}, {42, 0x302}, {42, 0x999}}));
     }
+}
+
+// Runs past the length that is scanned are searched through their index:
+// the first chunk of a tag wins wherever it lies, in owned and borrowed bytes.
+TEST(ChunkTest, LongRunsFindTheFirstOfEachTag) {
+    for (ByteOrder order : {ByteOrder::Little, ByteOrder::Big}) {
+        for (const std::uint32_t count : {3u, 8u, 9u, 200u}) {
+            SCOPED_TRACE(count);
+            std::vector<fixture::Chunk> chunks;
+            // Tags descend, and every third repeats the tag before it.
+            for (std::uint32_t i = 0; i < count; ++i) {
+                const std::uint32_t tag = 0x1000 + count - i + (i % 3 == 2 ? 1 : 0);
+                chunks.push_back({tag, {static_cast<std::uint8_t>(i)}});
+            }
+            const ByteVec run = fixture::chunk_run(order, chunks);
+            const Object owned(order, run);
+            const Object borrowed(order, Bytes(run));
+            for (std::uint32_t tag = 0xFFF; tag <= 0x1000 + count + 2; ++tag) {
+                std::optional<std::uint8_t> first;
+                for (std::size_t i = 0; i < chunks.size() && !first; ++i) {
+                    if (chunks[i].tag == tag) first = static_cast<std::uint8_t>(i);
+                }
+                for (const Object* object : {&owned, &borrowed}) {
+                    auto found = find_chunk(*object, tag);
+                    ASSERT_EQ(found.has_value(), first.has_value()) << tag;
+                    if (found) {
+                        EXPECT_EQ(ByteVec(found->begin(), found->end()), ByteVec{*first}) << tag;
+                    }
+                }
+            }
+            ASSERT_TRUE(object_chunks(owned));
+            EXPECT_EQ(object_chunks(owned)->size(), count);
+        }
+    }
+}
+
+// An object of 200,000 chunks that 20,000 items share answers each ask
+// without walking its run; one walk per ask takes seconds.
+TEST(ChunkTest, ALongRunIsAskedPerUseWithoutAWalk) {
+    constexpr std::uint32_t kChunks = 200000;
+    std::vector<fixture::Chunk> chunks;
+    for (std::uint32_t i = 0; i < kChunks; ++i) chunks.push_back({0x1000, {}});
+    chunks.push_back({0x2000, {7}});
+    const ByteVec run = fixture::chunk_run(ByteOrder::Little, chunks);
+    const fixture::CpuTimer timer;
+    const Object object(ByteOrder::Little, Bytes(run));
+    for (int use = 0; use < 20000; ++use) {
+        ASSERT_TRUE(find_chunk(object, 0x2000));
+        ASSERT_FALSE(find_chunk(object, 0x3000));
+    }
+    EXPECT_LT(timer.elapsed().count(), 0.5 * fixture::kCpuSlowdown);
 }
 
 TEST(TrackerTest, CountsOccurrencesAndSetsLookups) {

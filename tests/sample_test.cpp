@@ -17,6 +17,7 @@
 #include "package_references.hpp"
 #include "run_quib.hpp"
 #include "sample_document.hpp"
+#include "schema_tool.hpp"
 
 namespace quib {
 namespace {
@@ -291,7 +292,7 @@ TEST(BundledSampleTest, PackagePassesTheCheckingTools) {
     for (const std::string& line : lines_of(references.out)) {
         EXPECT_FALSE(line.starts_with("DANGLING") || line.starts_with("DUPSELF")) << line;
     }
-    if (fixture::run_program({"which", "jing"}).status != 0) return;
+    QUIB_REQUIRE_SCHEMA_TOOL();
     const auto schema = fixture::run_program({"bash", kTools + "/idml_validate.sh", package});
     EXPECT_EQ(schema.status, 0) << schema.out << schema.err;
     EXPECT_TRUE(schema.out.find(" 0 failed") != std::string::npos) << schema.out;

@@ -17,7 +17,7 @@
 
 #include "idml/names.hpp"
 #include "idml/archive/ceiling.hpp"
-#include "idml/spreads/pages.hpp"
+#include "idml/page_sections.hpp"
 #include "idml/values/values.hpp"
 #include "model/colour/colour.hpp"
 #include "model/prefs/anchored.hpp"
@@ -27,6 +27,7 @@ namespace quib {
 
 struct AttributeLookups;  // maps of the attribute conversion (idml/attrs/lookups.hpp)
 struct Document;
+struct DocumentMaps;  // document-wide collections by UID or name (idml/document_maps.hpp)
 struct GraphicAttribute;  // a page item's graphic attribute (idml/spreads/graphic_attributes.hpp)
 struct IndexTopic;
 struct InlineLookups;  // lookups of the inline story content (idml/stories/inline_lookups.hpp)
@@ -63,6 +64,15 @@ struct TopicSelfIds {
     const std::string* pay(std::uint32_t page_reference) const;
     // The topics of which a reference could not be paid.
     TopicSet past_budget() const;
+};
+
+// How deep the texts being written nest below a story's own text (deleted
+// text, notes, footnotes, table cells), and the UIDs of the tables open
+// around them, outermost first: a table anchored in its own cell is not
+// written inside itself (NestedTextsAt, idml/stories/inline_steps.hpp).
+struct TextNesting {
+    std::uint32_t depth = 0;
+    std::vector<std::uint32_t> open_tables;
 };
 
 // One per package. Writers take it const; the warnings and the caches are
@@ -137,12 +147,9 @@ struct WriterContext {
     mutable std::shared_ptr<const AttributeLookups> attribute_lookups;
     // Swatch Self id to its first UID, for values that object styles give as text.
     mutable std::optional<SwatchUidsBySelf> swatch_uids_by_self;
-    // How many texts deep the story writer is below a story's own text
-    // (deleted text, notes, footnotes, table cells); see NestedTextScope.
-    mutable std::uint32_t text_nesting_depth = 0;
-    // UIDs of the tables being written, outermost first: a table anchored
-    // in its own cell is not written inside itself.
-    mutable std::vector<std::uint32_t> tables_being_written;
+    mutable std::shared_ptr<DocumentMaps> document_maps;  // built on first use
+    // Where the story writer is among nested texts.
+    mutable TextNesting text_nesting;
     mutable std::shared_ptr<InlineLookups> inline_lookups;  // built on first use
     mutable std::shared_ptr<const PageItemDefaults> page_item_defaults;  // built on first use
     // The graphic attributes of the page item being written, kept from its

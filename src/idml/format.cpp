@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <unordered_map>
 
 #include "text.hpp"
 
@@ -130,14 +131,6 @@ std::string format_transform(std::span<const double, 6> matrix) {
     return format_number_list(matrix);
 }
 
-std::string keep_digits(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        if (c >= '0' && c <= '9') out.push_back(c);
-    }
-    return out;
-}
-
 std::string format_object_ref(std::optional<std::uint32_t> uid) {
     if (!uid) return "n";
     std::string out(1, 'u');
@@ -233,6 +226,22 @@ std::int64_t chosen_offset(std::int64_t seconds, std::span<const XmpDate> dates)
 }
 
 }  // namespace
+
+std::vector<XmpDate> choosable_xmp_dates(std::span<const XmpDate> xmp_dates) {
+    // A date's distance to any time is that of its day: of one day, the
+    // latest wins whatever the time.
+    std::vector<XmpDate> chosen;
+    std::unordered_map<std::int64_t, std::size_t> by_day;
+    for (const XmpDate& date : xmp_dates) {
+        const auto [at, fresh] = by_day.try_emplace(day_of_year(date.seconds), chosen.size());
+        if (fresh) {
+            chosen.push_back(date);
+        } else if (date.seconds > chosen[at->second].seconds) {
+            chosen[at->second] = date;
+        }
+    }
+    return chosen;
+}
 
 std::string format_filetime(std::uint64_t filetime, std::span<const XmpDate> xmp_dates) {
     constexpr std::int64_t kEpochDifference = 11'644'473'600;  // 1601 to 1970, in seconds

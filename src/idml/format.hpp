@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/xmp/xmp_date.hpp"
 
@@ -31,15 +32,18 @@ std::string format_number_list(std::span<const double> values);
 // A 2-by-3 matrix (a, b, c, d, tx, ty) as six numbers ("1 0 0 1 0 0").
 std::string format_transform(std::span<const double, 6> matrix);
 
-// Only the ASCII digits of `text`, in order.
-std::string keep_digits(std::string_view text);
-
 // "n" for no object, else "u" and the UID in lower-case hexadecimal.
 std::string format_object_ref(std::optional<std::uint32_t> uid);
 
 // A Windows file time (100 ns ticks since 1601-01-01 UTC) as
 // "YYYY-MM-DDThh:mm:ss" in the zone of the XMP date nearest in the year.
 std::string format_filetime(std::uint64_t filetime, std::span<const XmpDate> xmp_dates);
+
+// The XMP dates format_filetime can choose among, in their order: of each
+// day of the year the latest, the first of equals. At most 366, however
+// many the packet holds, so that a time formatted per change or note looks
+// through few; it formats every time as the whole list does.
+std::vector<XmpDate> choosable_xmp_dates(std::span<const XmpDate> xmp_dates);
 
 // Standard Base64 with "=" padding and a line feed after every 76 characters
 // when more follow.

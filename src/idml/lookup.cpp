@@ -275,6 +275,40 @@ const UidSet& cached_xml_content_ids(const WriterContext& context) {
     return context.xml_content_ids.emplace(std::move(ids));
 }
 
+const MixedInk& mixed_ink_list_source(
+    const MixedInk& mixed, const std::unordered_map<std::uint32_t, const MixedInk*>& mixed_inks_by_uid) {
+    if (mixed.parent_uid) {
+        if (const auto group = mixed_inks_by_uid.find(*mixed.parent_uid); group != mixed_inks_by_uid.end()) {
+            return *group->second;
+        }
+    }
+    return mixed;
+}
+
+UidSet collect_written_swatch_uids(const Document& document) {
+    UidSet written;
+    written.reserve(document.self_ids.size());
+    for (const auto& [uid, self] : document.self_ids) written.insert(uid);
+    if (document.mixed_inks.empty()) return written;
+    UidSet inks;
+    UidSet colours;
+    std::unordered_map<std::uint32_t, const MixedInk*> mixed_inks_by_uid;
+    for (const Ink& ink : document.inks) inks.insert(ink.uid);
+    for (const Colour& colour : document.colours) colours.insert(colour.uid);
+    for (const MixedInk& mixed : document.mixed_inks) mixed_inks_by_uid.try_emplace(mixed.uid, &mixed);
+    // Members share their lists: each is tried once.
+    std::unordered_map<const MixedInkLists*, bool> resolves;
+    for (const MixedInk& mixed : document.mixed_inks) {
+        const MixedInk& source = mixed_ink_list_source(mixed, mixed_inks_by_uid);
+        auto found = resolves.find(source.lists.get());
+        if (found == resolves.end()) {
+            found = resolves.emplace(source.lists.get(), mixed_ink_lists_resolve(source, inks, colours)).first;
+        }
+        if (!found->second) written.erase(mixed.uid);
+    }
+    return written;
+}
+
 const UidSet& cached_master_spread_ids(const WriterContext& context) {
     if (context.master_spread_ids) return *context.master_spread_ids;
     UidSet ids;

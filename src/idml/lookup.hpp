@@ -1,12 +1,15 @@
 // Facts about the whole document that writers need while they write one part:
-// style group paths, index topic Self ids and the page items the package holds.
+// style group paths, index topic Self ids, and the page items and swatches the
+// package holds.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "idml/context.hpp"
@@ -67,6 +70,25 @@ const UidSet& cached_media_item_ids(const WriterContext& context);
 // stories, the written items with their placed graphics and media. Built
 // once per context.
 const UidSet& cached_xml_content_ids(const WriterContext& context);
+
+// The mixed ink whose ink and spot colour lists a mixed ink writes: its
+// group's, for a member of a group.
+const MixedInk& mixed_ink_list_source(
+    const MixedInk& mixed, const std::unordered_map<std::uint32_t, const MixedInk*>& mixed_inks_by_uid);
+
+// What decides whether a mixed ink is written: every UID of its source's
+// lists names an ink or a colour of the document, as the indexes hold them.
+template <class InkIndex, class ColourIndex>
+bool mixed_ink_lists_resolve(const MixedInk& source, const InkIndex& inks, const ColourIndex& colours) {
+    return std::ranges::all_of(source.ink_uids(), [&](std::uint32_t uid) { return inks.contains(uid); }) &&
+           std::ranges::all_of(source.colour_uids(), [&](std::uint32_t uid) { return colours.contains(uid); });
+}
+
+// The UIDs of the swatches Resources/Graphic.xml writes, or writes once
+// something names them (an unnamed colour or gradient, a pasted shade):
+// every UID the reader gave a Self id, but a mixed ink whose lists do not
+// resolve. What references to swatches check (Target::swatch).
+UidSet collect_written_swatch_uids(const Document& document);
 
 // The master spreads the package holds. Built once per context.
 const UidSet& cached_master_spread_ids(const WriterContext& context);

@@ -12,8 +12,8 @@
 #include "idml/format.hpp"
 #include "idml/stories/inline_lookups.hpp"
 #include "idml/stories/inline_objects.hpp"
+#include "idml/style_refs.hpp"
 #include "idml/styles/reference_budget.hpp"
-#include "idml/styles/references.hpp"
 #include "idml/typed.hpp"
 #include "model/document.hpp"
 
@@ -124,17 +124,30 @@ void ask(AskedBytes& asked, std::uint32_t uid, std::string_view kind, std::uint6
     entry.bytes += bytes;
 }
 
+void count_value(const CostlyNames& costly, const AttributeValue& value, AskedBytes& asked) {
+    std::optional<std::uint32_t> uid = attribute_value_integer(value);
+    // A stroke type names its stroke style first.
+    if (const auto* pair = value.get<AttributeValue::UnsignedPair>()) uid = pair->first;
+    if (!uid) return;
+    if (const auto found = costly.find(*uid); found != costly.end()) {
+        ask(asked, *uid, found->second.kind, found->second.cost);
+    }
+}
+
+// Counts the value written for each resource id: the first entry's. A list
+// longer than the ids, which many ranges may share, is searched per id, so a
+// range costs no more than the ids.
 void count_list(const CostlyNames& costly, const AttributeList& list, AskedBytes& asked) {
     const std::vector<std::uint32_t>& ids = resource_attribute_ids();
-    for (const AttributeEntry& entry : list.entries) {
-        if (!std::binary_search(ids.begin(), ids.end(), entry.id)) continue;
-        std::optional<std::uint32_t> uid = attribute_value_integer(entry.value);
-        // A stroke type names its stroke style first.
-        if (const auto* pair = entry.value.get<AttributeValue::UnsignedPair>()) uid = pair->first;
-        if (!uid) continue;
-        if (const auto found = costly.find(*uid); found != costly.end()) {
-            ask(asked, *uid, found->second.kind, found->second.cost);
+    if (list.size() > ids.size()) {
+        for (const std::uint32_t id : ids) {
+            if (const AttributeValue* value = list.find_unnoted(id)) count_value(costly, *value, asked);
         }
+        return;
+    }
+    for (const AttributeEntry& entry : list.entries()) {
+        if (!std::binary_search(ids.begin(), ids.end(), entry.id)) continue;
+        if (list.find_unnoted(entry.id) == &entry.value) count_value(costly, entry.value, asked);
     }
 }
 
@@ -142,9 +155,9 @@ void count_ranges(const CostlyNames& costly, const std::vector<TextRange>& range
     std::optional<std::uint64_t> paragraph;
     for (const TextRange& range : ranges) {
         // A paragraph's attributes are written once for its ranges.
-        if (paragraph != range.paragraph_index) count_list(costly, range.paragraph_attributes, asked);
+        if (paragraph != range.paragraph_index) count_list(costly, *range.paragraph_attributes, asked);
         paragraph = range.paragraph_index;
-        count_list(costly, range.character_attributes, asked);
+        count_list(costly, *range.character_attributes, asked);
     }
 }
 

@@ -4,8 +4,7 @@
 
 #include "idml/format.hpp"
 #include "idml/lookup.hpp"
-#include "idml/spreads/pages.hpp"
-#include "idml/swatches/graphic_writer.hpp"
+#include "idml/page_sections.hpp"
 #include "idml/typed.hpp"
 #include "model/document.hpp"
 

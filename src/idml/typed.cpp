@@ -63,10 +63,6 @@ TypedValue make_string_value(std::string_view text) {
     return plain("string", std::string(text));
 }
 
-TypedValue make_object_value(std::string_view prefix, std::string_view name) {
-    return plain("object", std::string(prefix) + std::string(name));
-}
-
 TypedValue make_stroke_style_value(std::string_view name) {
     return plain("object", "StrokeStyle/$ID/" + std::string(name));
 }

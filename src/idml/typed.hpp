@@ -68,7 +68,6 @@ TypedValue make_number_or_enumeration_value(double x, double special, std::strin
                                             std::string_view type);
 TypedValue make_unit_or_auto_value(double x);
 TypedValue make_string_value(std::string_view text);
-TypedValue make_object_value(std::string_view prefix, std::string_view name);
 TypedValue make_stroke_style_value(std::string_view name);
 TypedValue make_numbering_list_value(std::string_view name);
 TypedValue make_string_or_nothing_value(std::string_view text);

@@ -62,7 +62,6 @@ public:
     // Drops every pending attribute of that name.
     void remove_attribute(std::string_view name);
     bool has_pending_attribute(std::string_view name) const;
-    bool start_tag_open() const { return start_tag_open_; }
     std::size_t depth() const { return open_starts_.size(); }
 
     void end_element();

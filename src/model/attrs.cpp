@@ -287,50 +287,47 @@ std::string debug_attribute_value(const AttributeValue& value) {
     return std::visit(Debug{}, value.value);
 }
 
-const AttributeValue* AttributeList::find(std::uint32_t id) const {
-    for (const AttributeEntry& entry : entries) {
-        if (entry.id != id) continue;
-        if (tracker) tracker->note_attribute_lookup(kind, id);
-        return &entry.value;
-    }
-    return nullptr;
-}
+namespace {
 
-AttributeIndex::AttributeIndex(const AttributeList& list) : entries_(list.entries), list_(&list) {
-    build();
-}
+// A list this short is scanned: it costs no more than a search, and most
+// lists are.
+constexpr std::size_t kScannedList = 8;
 
-AttributeIndex::AttributeIndex(std::span<const AttributeEntry> entries) : entries_(entries) {
-    build();
-}
+}  // namespace
 
-void AttributeIndex::build() {
-    // A short list is scanned as it stands; the sort would cost more.
-    constexpr std::size_t kShortList = 8;
-    if (entries_.size() <= kShortList || entries_.size() > UINT32_MAX) return;
-    keys_.reserve(entries_.size());
+AttributeList::AttributeList(std::vector<AttributeEntry> entries, AttributeListKind kind,
+                             SharedTracker tracker)
+    : entries_(std::move(entries)), tracker_(std::move(tracker)), kind_(kind) {
+    if (entries_.size() <= kScannedList) return;
+    // Entries come from a chunk of 32-bit length, six bytes or more each,
+    // so their positions fit 32 bits.
+    first_by_id_.reserve(entries_.size());
     for (std::size_t i = 0; i < entries_.size(); ++i) {
-        keys_.push_back((std::uint64_t{entries_[i].id} << 32) | i);
+        first_by_id_.emplace_back(entries_[i].id, static_cast<std::uint32_t>(i));
     }
-    std::sort(keys_.begin(), keys_.end());
+    std::sort(first_by_id_.begin(), first_by_id_.end());
+    const auto repeats = std::unique(first_by_id_.begin(), first_by_id_.end(),
+                                     [](const auto& a, const auto& b) { return a.first == b.first; });
+    first_by_id_.erase(repeats, first_by_id_.end());
+    first_by_id_.shrink_to_fit();
 }
 
-const AttributeValue* AttributeIndex::find(std::uint32_t id) const {
-    const AttributeValue* found = nullptr;
-    if (keys_.empty()) {
+const AttributeValue* AttributeList::find_unnoted(std::uint32_t id) const {
+    if (first_by_id_.empty()) {
         for (const AttributeEntry& entry : entries_) {
-            if (entry.id == id) {
-                found = &entry.value;
-                break;
-            }
+            if (entry.id == id) return &entry.value;
         }
-    } else {
-        const auto key = std::lower_bound(keys_.begin(), keys_.end(), std::uint64_t{id} << 32);
-        if (key != keys_.end() && (*key >> 32) == id) {
-            found = &entries_[static_cast<std::size_t>(*key & 0xFFFFFFFFu)].value;
-        }
+        return nullptr;
     }
-    if (found && list_ && list_->tracker) list_->tracker->note_attribute_lookup(list_->kind, id);
+    const auto at = std::lower_bound(first_by_id_.begin(), first_by_id_.end(), id,
+                                     [](const auto& key, std::uint32_t wanted) { return key.first < wanted; });
+    if (at == first_by_id_.end() || at->first != id) return nullptr;
+    return &entries_[at->second].value;
+}
+
+const AttributeValue* AttributeList::find(std::uint32_t id) const {
+    const AttributeValue* found = find_unnoted(id);
+    if (found && tracker_) tracker_->note_attribute_lookup(kind_, id);
     return found;
 }
 
@@ -339,9 +336,8 @@ Expected<AttributeList> parse_attribute_list(Cursor& cursor, std::uint64_t count
                                              AttributeListKind kind, SharedTracker tracker) {
     const ByteOrder order = cursor.byte_order();
     const std::uint8_t string_tag = cursor.string_tag();
-    AttributeList list;
-    list.kind = kind;
-    list.entries.reserve(static_cast<std::size_t>(std::min(count, kFirstAllocation)));
+    std::vector<AttributeEntry> entries;
+    entries.reserve(static_cast<std::size_t>(std::min(count, kFirstAllocation)));
     for (std::uint64_t e = 0; e < count; ++e) {
         auto id = cursor.read_u32();
         if (!id) return std::unexpected(id.error());
@@ -370,16 +366,15 @@ Expected<AttributeList> parse_attribute_list(Cursor& cursor, std::uint64_t count
                                           load_u32(*bytes, 0, order)}};
             }
         }
-        if (value) list.entries.push_back(AttributeEntry{*id, std::move(*value)});
+        if (value) entries.push_back(AttributeEntry{*id, std::move(*value)});
     }
     if (tracker) {
         std::vector<std::uint32_t> ids;
-        ids.reserve(list.entries.size());
-        for (const AttributeEntry& entry : list.entries) ids.push_back(entry.id);
+        ids.reserve(entries.size());
+        for (const AttributeEntry& entry : entries) ids.push_back(entry.id);
         tracker->note_attribute_list(ids, kind);
-        list.tracker = std::move(tracker);
     }
-    return list;
+    return AttributeList(std::move(entries), kind, std::move(tracker));
 }
 
 AttributeValue decode_attribute_value(ByteOrder order, std::uint8_t string_tag,

@@ -198,33 +198,37 @@ struct AttributeEntry {
     bool operator==(const AttributeEntry&) const = default;
 };
 
-struct AttributeList {
-    std::vector<AttributeEntry> entries;  // stored order; an id may occur twice
-    SharedTracker tracker;
-    AttributeListKind kind = AttributeListKind::None;
+// The entries of a list are fixed when it is made, and an index of their ids
+// is built then: a lookup costs the same whatever the list's length, so a
+// list that many cells, ranges or frames share may be asked once per use.
+class AttributeList {
+public:
+    AttributeList() = default;
+    explicit AttributeList(std::vector<AttributeEntry> entries,
+                           AttributeListKind kind = AttributeListKind::None,
+                           SharedTracker tracker = nullptr);
+
+    // Stored order; an id may occur twice.
+    const std::vector<AttributeEntry>& entries() const { return entries_; }
+    bool empty() const { return entries_.empty(); }
+    std::size_t size() const { return entries_.size(); }
+    AttributeListKind kind() const { return kind_; }
+    const SharedTracker& tracker() const { return tracker_; }
 
     // The value of the first entry with the id. A found lookup is noted in
     // the tracker, when the list has one.
     const AttributeValue* find(std::uint32_t id) const;
-};
-
-// The ids of entries sorted once, for a caller that looks up many ids in
-// entries that stay unchanged while the index lives. Finds what
-// AttributeList::find finds (the first entry with the id) and notes a found
-// lookup in the list's tracker the same way.
-class AttributeIndex {
-public:
-    explicit AttributeIndex(const AttributeList& list);
-    explicit AttributeIndex(std::span<const AttributeEntry> entries);
-
-    const AttributeValue* find(std::uint32_t id) const;
+    // As find, noting nothing: for work that reads a list without using
+    // the value for output.
+    const AttributeValue* find_unnoted(std::uint32_t id) const;
 
 private:
-    void build();
-
-    std::span<const AttributeEntry> entries_;
-    const AttributeList* list_ = nullptr;  // the tracker's, when there is one
-    std::vector<std::uint64_t> keys_;      // id << 32 | position; empty for short lists
+    std::vector<AttributeEntry> entries_;
+    // (id, position of its first entry), sorted by id; empty for a list
+    // short enough to scan.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> first_by_id_;
+    SharedTracker tracker_;
+    AttributeListKind kind_ = AttributeListKind::None;
 };
 
 // Turns the bytes of an entry's first sub-item into a value; never fails.

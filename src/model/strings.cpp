@@ -10,6 +10,10 @@ namespace {
 
 constexpr std::uint32_t kReplacement = 0xFFFD;
 
+std::string_view text_of(Bytes bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
 // Failed candidates may each decode up to 65,535 units, and crafted data can
 // line them up at every few bytes; a scan that has spent this many bytes on
 // failed candidates gives up rather than go quadratic.
@@ -41,6 +45,28 @@ std::optional<EmbeddedString> scan_flagged(
 }
 
 }  // namespace
+
+Utf8Step utf8_step(std::string_view text, std::size_t i) {
+    const auto lead = static_cast<std::uint8_t>(text[i]);
+    if (lead < 0x80) return {1, true, lead};
+    if (const Utf8Char c = decode_utf8_multibyte(text, i); c.length != 0) {
+        return {c.length, true, c.code};
+    }
+    // Only these leads start a sequence; the second byte has the narrower
+    // range that decode_utf8_multibyte gives it, and a byte past the text
+    // ends the subpart as a wrong one does.
+    if (lead < 0xC2 || lead > 0xF4) return {1, false, 0};
+    const std::size_t length = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    const std::uint8_t low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+    const std::uint8_t high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+    std::size_t k = 1;
+    while (k < length && i + k < text.size()) {
+        const auto b = static_cast<std::uint8_t>(text[i + k]);
+        if (k == 1 ? (b < low || b > high) : (b & 0xC0u) != 0x80u) break;
+        ++k;
+    }
+    return {k, false, 0};
+}
 
 void append_utf8(std::string& out, std::uint32_t cp) {
     if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) cp = kReplacement;
@@ -80,26 +106,16 @@ std::string utf16_to_string(std::span<const std::uint16_t> units) {
 std::vector<std::uint16_t> string_to_utf16(std::string_view utf8) {
     std::vector<std::uint16_t> units;
     units.reserve(utf8.size());
-    const std::string lossless = utf8_to_string_lossy(
-        Bytes(reinterpret_cast<const std::uint8_t*>(utf8.data()), utf8.size()));
-    std::size_t i = 0;
-    while (i < lossless.size()) {
-        const auto lead = static_cast<unsigned char>(lossless[i]);
-        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        std::uint32_t code = length == 1   ? lead
-                             : length == 2 ? lead & 0x1Fu
-                             : length == 3 ? lead & 0x0Fu
-                                           : lead & 0x07u;
-        for (std::size_t k = 1; k < length; ++k) {
-            code = (code << 6) | (static_cast<unsigned char>(lossless[i + k]) & 0x3Fu);
-        }
+    for (std::size_t i = 0; i < utf8.size();) {
+        const Utf8Step step = utf8_step(utf8, i);
+        const char32_t code = step.valid ? step.code : kReplacement;
         if (code >= 0x10000) {
             units.push_back(static_cast<std::uint16_t>(0xD800 + ((code - 0x10000) >> 10)));
             units.push_back(static_cast<std::uint16_t>(0xDC00 + ((code - 0x10000) & 0x3FF)));
         } else {
             units.push_back(static_cast<std::uint16_t>(code));
         }
-        i += length;
+        i += step.length;
     }
     return units;
 }
@@ -107,85 +123,35 @@ std::vector<std::uint16_t> string_to_utf16(std::string_view utf8) {
 std::string utf8_to_string_lossy(Bytes bytes) {
     std::string out;
     out.reserve(bytes.size());
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const std::uint8_t lead = bytes[i];
-        if (lead < 0x80) {
-            out.push_back(static_cast<char>(lead));
+    const char* const text = reinterpret_cast<const char*>(bytes.data());
+    // Valid bytes go in as whole runs; only an invalid subpart breaks a run.
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < bytes.size();) {
+        if (bytes[i] < 0x80) {
             ++i;
             continue;
         }
-        // Length and the allowed range of the second byte, which rules out
-        // overlong forms, surrogates and values past U+10FFFF.
-        std::size_t length = 0;
-        std::uint8_t low = 0x80;
-        std::uint8_t high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            if (lead == 0xE0) low = 0xA0;
-            if (lead == 0xED) high = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            if (lead == 0xF0) low = 0x90;
-            if (lead == 0xF4) high = 0x8F;
-        }
-        // A lead byte that starts no sequence is one invalid byte on its own.
-        if (length == 0) {
+        const Utf8Step step = utf8_step(text_of(bytes), i);
+        if (!step.valid) {
+            out.append(text + run, i - run);
             append_utf8(out, kReplacement);
-            ++i;
-            continue;
+            run = i + step.length;
         }
-        std::size_t valid = 1;
-        while (valid < length && i + valid < bytes.size()) {
-            const std::uint8_t b = bytes[i + valid];
-            const bool ok = valid == 1 ? (b >= low && b <= high) : (b >= 0x80 && b <= 0xBF);
-            if (!ok) break;
-            ++valid;
-        }
-        if (valid == length) {
-            out.append(reinterpret_cast<const char*>(bytes.data() + i), length);
-            i += length;
-        } else {
-            append_utf8(out, kReplacement);
-            i += valid;
-        }
+        i += step.length;
     }
+    out.append(text + run, bytes.size() - run);
     return out;
 }
 
 bool is_valid_utf8(Bytes bytes) {
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const std::uint8_t b = bytes[i];
-        if (b < 0x80) {
+    for (std::size_t i = 0; i < bytes.size();) {
+        if (bytes[i] < 0x80) {
             ++i;
             continue;
         }
-        // Sequence length, payload bits of the lead byte, and the smallest
-        // code point that needs this length.
-        std::size_t length = 4;
-        std::uint32_t cp = b & 0x07u;
-        std::uint32_t min = 0x10000;
-        if ((b & 0xE0) == 0xC0) {
-            length = 2;
-            cp = b & 0x1Fu;
-            min = 0x80;
-        } else if ((b & 0xF0) == 0xE0) {
-            length = 3;
-            cp = b & 0x0Fu;
-            min = 0x800;
-        } else if ((b & 0xF8) != 0xF0) {
-            return false;
-        }
-        if (bytes.size() - i < length) return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            if ((bytes[i + k] & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (bytes[i + k] & 0x3Fu);
-        }
-        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        i += length;
+        const Utf8Step step = utf8_step(text_of(bytes), i);
+        if (!step.valid) return false;
+        i += step.length;
     }
     return true;
 }

@@ -4,6 +4,7 @@ import concurrent.futures
 import importlib.util
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -102,6 +103,20 @@ def load_checks():
         if hasattr(module, "check"):
             checks.append((name[:-3], module))
     return checks
+
+
+def schema_tool_verdict(checks):
+    """A failure when the checks that validate with jing cannot, under CI (QUIB_CI, set by .ci/run),
+    which must never pass unvalidated; elsewhere they skip, and the reason is printed. None when
+    jing is there."""
+    if shutil.which("jing"):
+        return None
+    validating = [name for name, module in checks if "jing" in open(module.__file__, encoding="utf-8").read()]
+    reason = f"jing is not on PATH (apt-get install jing): {', '.join(validating)} cannot validate against the schema"
+    if os.environ.get("QUIB_CI", "") not in ("", "0"):
+        return reason + ", which CI needs"
+    print(f"corpus test: skipped in part: {reason}")
+    return None
 
 
 def run(quib, *args):
@@ -231,6 +246,9 @@ def main():
     checks = load_checks()
     failures = [f"family check {name} is missing"
                 for name in sorted(REQUIRED_CHECKS - {name for name, _ in checks})]
+    missing_tool = schema_tool_verdict(checks)
+    if missing_tool:
+        failures.append(missing_tool)
     reports = {}
 
     def check_file(index, path):

@@ -88,9 +88,6 @@ TEST(FormatNumberTest, ListsAndDigits) {
     EXPECT_EQ(format_transform(std::array<double, 6>{1, 0, 0, 1, 0, 0}), "1 0 0 1 0 0");
     EXPECT_EQ(format_transform(std::array<double, 6>{0.5, 0, 0, -1, 306.25, -1e-6}),
               "0.5 0 0 -1 306.25 -1e-06");
-    EXPECT_EQ(keep_digits("-1.25"), "125");
-    EXPECT_EQ(keep_digits("abc\xD9\xA3\xEF\xBC\x91"), "");  // Arabic-Indic and fullwidth digits
-    EXPECT_EQ(keep_digits(""), "");
 }
 
 TEST(FormatObjectRefTest, Table) {
@@ -132,6 +129,35 @@ TEST(FormatFiletimeTest, NearestDayOfYearChoosesTheOffset) {
     const XmpDate same_day[] = {{1'547'553'600, 3600}, {1'547'553'600 + 365 * 86400, -3600},
                                 {1'547'553'600 + 365 * 86400, 7200}};
     EXPECT_EQ(format_filetime(133'537'626'150'000'000, same_day), "2024-03-01T09:30:15");
+}
+
+// The dates kept for choosing, at most one per day of the year, give every
+// time the zone the whole list gives: many years of dates, several of them
+// per day, ties of equal times with other zones among them.
+TEST(FormatFiletimeTest, ChoosableDatesFormatAsTheWholeList) {
+    std::vector<XmpDate> dates;
+    std::uint64_t state = 1;
+    const auto next = [&](std::uint64_t bound) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<std::int64_t>((state >> 33) % bound);
+    };
+    constexpr std::int64_t kTenYears = 10 * 365 * 86400;
+    for (int i = 0; i < 3000; ++i) {
+        const std::int64_t seconds = 1'500'000'000 + next(kTenYears);
+        dates.push_back({seconds, 900 * (next(57) - 28)});
+        if (i % 7 == 0) dates.push_back({seconds, 900 * (next(57) - 28)});
+    }
+    const std::vector<XmpDate> chosen = choosable_xmp_dates(dates);
+    EXPECT_LE(chosen.size(), 366u);
+    EXPECT_GT(chosen.size(), 300u);
+    for (int i = 0; i < 3000; ++i) {
+        const std::uint64_t time = kUnixEpoch + 10'000'000 * static_cast<std::uint64_t>(next(2 * kTenYears));
+        ASSERT_EQ(format_filetime(time, chosen), format_filetime(time, dates)) << time;
+    }
+    EXPECT_TRUE(choosable_xmp_dates({}).empty());
+    const XmpDate one_day[] = {{86400, 60}, {86400 + 5, 120}, {86400 + 5, 180}};
+    ASSERT_EQ(choosable_xmp_dates(one_day).size(), 1u);
+    EXPECT_EQ(choosable_xmp_dates(one_day)[0].offset, 120);
 }
 
 TEST(FormatFiletimeTest, ExtremesStayDefined) {

@@ -63,9 +63,9 @@ constexpr AllowedLine kSwatchNamings[] = {
      "the lookup behind swatch_reference"},
     {"typed.cpp", "const auto found = document.self_ids.find(uid);", "likewise"},
     {"typed.cpp", "if (found == document.self_ids.end()) return nullptr;", "likewise"},
-    {"swatches/inks.cpp", "written.reserve(document.self_ids.size());", "what the part writes"},
-    {"swatches/inks.cpp", "for (const auto& [uid, self] : document.self_ids) written.insert(uid);",
-     "what the part writes"},
+    {"lookup.cpp", "written.reserve(document.self_ids.size());", "the swatches the package writes"},
+    {"lookup.cpp", "for (const auto& [uid, self] : document.self_ids) written.insert(uid);",
+     "the swatches the package writes"},
     {"swatches/inks.cpp", "const std::string self = mixed_ink_self_id(mixed.name, mixed.group);", "the element's Self"},
     {"swatches/inks.cpp", "it->second = {spaces_escaped(color_self_id(colour.name, colour.uid)),",
      "a mixed ink's spot colours: written for it, and without them the mixed ink is not"},
@@ -81,8 +81,8 @@ constexpr AllowedLine kSwatchNamings[] = {
     {"name_uses.cpp", "for (const auto& [uid, id] : document.self_ids) {", "an estimate; writes nothing"},
     {"spreads/overprint.cpp", "for (const auto& [uid, id] : context.document.self_ids) {",
      "decides an overprint; writes nothing"},
-    {"spreads/overprint.cpp", "const auto found = document.self_ids.find(uid);", "likewise"},
-    {"spreads/overprint.cpp", "if (found == document.self_ids.end()) return false;", "likewise"},
+    {"document_maps.cpp", "for (const auto& [uid, self] : document.self_ids) {",
+     "finds the swatches with ink, for the overprints; writes nothing"},
 };
 constexpr std::string_view kSwatchNamingCalls[] = {
     ".self_ids", "swatch_self_id_by_uid(", "color_self_id(", "gradient_self_id(",

@@ -55,7 +55,6 @@ TEST(TypedValueBuilders, ValueTextsAndTypes) {
         {make_boolean_value(1u, 1u), "boolean", "true"},
         {make_boolean_value(1u, 2u), "boolean", "false"},
         {make_string_value(""), "string", ""},
-        {make_object_value("Color/", "a:b"), "object", "Color/a:b"},
         {make_stroke_style_value("Solid"), "object", "StrokeStyle/$ID/Solid"},
         {make_numbering_list_value("a:b%"), "object", "NumberingList/a%3ab%25"},
         {make_string_or_nothing_value(""), "enumeration", "Nothing"},

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
+#include "cpu_timer.hpp"
 #include "expect_error.hpp"
 #include "indd_builder.hpp"
 
@@ -40,7 +42,7 @@ Expected<AttributeList> parse(ByteOrder order, const ByteVec& bytes, std::uint64
 
 std::vector<std::uint32_t> ids_of(const AttributeList& list) {
     std::vector<std::uint32_t> ids;
-    for (const AttributeEntry& e : list.entries) ids.push_back(e.id);
+    for (const AttributeEntry& e : list.entries()) ids.push_back(e.id);
     return ids;
 }
 
@@ -72,11 +74,11 @@ TEST(AttributeList, EntriesInStoredOrderAndCursorAfterTheLast) {
         ASSERT_TRUE(list) << error_text(list);
         EXPECT_EQ(cursor.position(), list_end);
         EXPECT_EQ(ids_of(*list), (std::vector<std::uint32_t>{0x1B07, 0x1B07, 0x2003}));
-        EXPECT_EQ(list->entries[0].value, (V{V::Unsigned{7}}));
-        EXPECT_EQ(list->entries[1].value, (V{V::Unsigned{8}}));
-        EXPECT_EQ(list->entries[2].value, (V{V::Short{5}}));
-        EXPECT_EQ(list->kind, AttributeListKind::Style);
-        EXPECT_EQ(list->tracker, nullptr);
+        EXPECT_EQ(list->entries()[0].value, (V{V::Unsigned{7}}));
+        EXPECT_EQ(list->entries()[1].value, (V{V::Unsigned{8}}));
+        EXPECT_EQ(list->entries()[2].value, (V{V::Short{5}}));
+        EXPECT_EQ(list->kind(), AttributeListKind::Style);
+        EXPECT_EQ(list->tracker(), nullptr);
         // A lookup takes the first of two entries with one id.
         ASSERT_NE(list->find(0x1B07), nullptr);
         EXPECT_EQ(*list->find(0x1B07), (V{V::Unsigned{7}}));
@@ -131,8 +133,8 @@ TEST(AttributeList, SecondSubItemMakesAnUnsignedPair) {
             SCOPED_TRACE(std::string(c.name) + " " + std::string(display_byte_order(order)));
             auto list = parse(order, encode_attribute_list(order, {{0x1B07, c.items(order), {}}}), 1);
             ASSERT_TRUE(list) << error_text(list);
-            ASSERT_EQ(list->entries.size(), 1u);
-            EXPECT_EQ(list->entries[0].value, c.expected());
+            ASSERT_EQ(list->entries().size(), 1u);
+            EXPECT_EQ(list->entries()[0].value, c.expected());
         }
     }
 }
@@ -196,7 +198,7 @@ TEST(AttributeList, TrackerCountsEntriesAndLookups) {
     auto tracker = new_tracker();
     auto list = parse(order, bytes, 4, tracker, AttributeListKind::Cell);
     ASSERT_TRUE(list);
-    EXPECT_EQ(list->tracker, tracker);
+    EXPECT_EQ(list->tracker(), tracker);
     for (int i = 0; i < 10; ++i) list->find(0x1B07);
     list->find(0x1B0A);  // absent: not a lookup
     TrackerContents contents = tracker->take_contents();
@@ -209,42 +211,59 @@ TEST(AttributeList, TrackerCountsEntriesAndLookups) {
     // An empty list keeps the tracker too.
     auto empty = parse(order, {}, 0, tracker);
     ASSERT_TRUE(empty);
-    EXPECT_TRUE(empty->entries.empty());
-    EXPECT_EQ(empty->tracker, tracker);
+    EXPECT_TRUE(empty->entries().empty());
+    EXPECT_EQ(empty->tracker(), tracker);
 }
 
-// The index finds the same entry as the list's own scan (the first of an id
-// listed twice, nothing for an absent id) in short and long lists, and notes
-// found lookups in the list's tracker.
-TEST(AttributeIndex, FindsWhatTheListFinds) {
+// A lookup finds the first entry of an id wherever it lies (the first of an
+// id listed twice, nothing for an absent id), in lists short enough to scan
+// and in indexed ones, and notes only found lookups, and only through find.
+TEST(AttributeList, FindsTheFirstEntryOfAnId) {
     for (const std::size_t size : {0u, 3u, 8u, 9u, 40u}) {
         SCOPED_TRACE(size);
-        AttributeList list;
+        std::vector<AttributeEntry> entries;
         for (std::size_t i = 0; i < size; ++i) {
             // Ids descend and every third one repeats an earlier id.
             const std::uint32_t id = i % 3 == 2 ? 0x2000 + std::uint32_t(size - i + 1)
                                                 : 0x2000 + std::uint32_t(size - i);
-            list.entries.push_back({id, V{V::Unsigned{std::uint32_t(i)}}});
+            entries.push_back({id, V{V::Unsigned{std::uint32_t(i)}}});
         }
-        const AttributeIndex index(list);
-        const AttributeIndex span_index{std::span<const AttributeEntry>(list.entries)};
+        const AttributeList list(entries);
         for (std::uint32_t id = 0x1FFE; id < 0x2000 + size + 3; ++id) {
-            EXPECT_EQ(index.find(id), list.find(id)) << id;
-            EXPECT_EQ(span_index.find(id), list.find(id)) << id;
+            const auto first = std::find_if(list.entries().begin(), list.entries().end(),
+                                            [&](const AttributeEntry& e) { return e.id == id; });
+            const AttributeValue* expected = first == list.entries().end() ? nullptr : &first->value;
+            EXPECT_EQ(list.find(id), expected) << id;
+            EXPECT_EQ(list.find_unnoted(id), expected) << id;
         }
     }
 
     auto tracker = new_tracker();
-    AttributeList tracked;
-    tracked.tracker = tracker;
-    tracked.kind = AttributeListKind::PageItem;
-    for (std::uint32_t id = 1; id <= 20; ++id) tracked.entries.push_back({id, V{V::Short{1}}});
-    const AttributeIndex index(tracked);
-    EXPECT_NE(index.find(7), nullptr);
-    EXPECT_EQ(index.find(21), nullptr);  // absent: not a lookup
+    std::vector<AttributeEntry> entries;
+    for (std::uint32_t id = 1; id <= 20; ++id) entries.push_back({id, V{V::Short{1}}});
+    const AttributeList tracked(entries, AttributeListKind::PageItem, tracker);
+    EXPECT_NE(tracked.find(7), nullptr);
+    EXPECT_EQ(tracked.find(21), nullptr);  // absent: not a lookup
+    EXPECT_NE(tracked.find_unnoted(8), nullptr);
     using Key = std::pair<AttributeListKind, std::uint32_t>;
     EXPECT_EQ(tracker->take_contents().attributes_looked_up,
               (std::set<Key>{{AttributeListKind::PageItem, 7}}));
+}
+
+// A list of 60,000 entries that as many cells share answers each lookup
+// without a scan; one scan per lookup takes seconds.
+TEST(AttributeList, ALongListIsAskedPerUseWithoutAScan) {
+    constexpr std::uint32_t kEntries = 60000;
+    std::vector<AttributeEntry> entries;
+    for (std::uint32_t i = 0; i < kEntries; ++i) entries.push_back({0x10000 + i, V{V::Short{1}}});
+    entries.push_back({0x1B07, V{V::Short{2}}});
+    const fixture::CpuTimer timer;
+    const AttributeList list(std::move(entries));
+    for (std::uint32_t use = 0; use < kEntries; ++use) {
+        ASSERT_NE(list.find(0x1B07), nullptr);
+        ASSERT_EQ(list.find(0x1B08), nullptr);
+    }
+    EXPECT_LT(timer.elapsed().count(), 0.5 * fixture::kCpuSlowdown);
 }
 
 // Value decoding: each case writes its bytes in the order under test; no

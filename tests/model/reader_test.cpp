@@ -159,11 +159,10 @@ TEST(Reader, WarningsKeepTheirOrder) {
     EXPECT_FALSE(warn_attribute_list_text_defaults(reader, std::unexpected(overrun)));
     expected.push_back("text defaults: attribute list left out: " + display_error(overrun));
 
-    AttributeList list;
-    list.entries.push_back({0x1B07, AttributeValue{AttributeValue::Unsigned{3}}});
+    const AttributeList list({{0x1B07, AttributeValue{AttributeValue::Unsigned{3}}}});
     auto kept = warn_attribute_list_item(reader, 1, list);
     ASSERT_TRUE(kept);
-    EXPECT_EQ(kept->entries, list.entries);
+    EXPECT_EQ(kept->entries(), list.entries());
     EXPECT_EQ(reader.warnings(), expected);
     EXPECT_EQ(reader.take_warnings(), expected);
     EXPECT_TRUE(reader.warnings().empty());

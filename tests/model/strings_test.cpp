@@ -2,10 +2,24 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <signal.h>
+#include <unistd.h>
 
-#include "indd_builder.hpp"
+#include <bit>
+#include <chrono>
+#include <functional>
+
 #include "cpu_timer.hpp"
+#include "idml/fonts/fonts.hpp"
+#include "idml/stories/content.hpp"
+#include "idml/unicode_lower.hpp"
+#include "indd_builder.hpp"
+#include "model/attrs.hpp"
+#include "model/cursor.hpp"
+#include "model/fonts/font.hpp"
+#include "model/xmp/xmp.hpp"
+#include "text.hpp"
+#include "written_xml.hpp"
 
 namespace quib {
 namespace {
@@ -48,6 +62,23 @@ TEST(Strings, Latin1AndUtf8) {
     for (const Case& c : cases) {
         EXPECT_EQ(is_valid_utf8(c.bytes), c.valid) << ::testing::PrintToString(c.bytes);
     }
+}
+
+TEST(Strings, LossyUtf8ReplacesEachMaximalInvalidSubpart) {
+    const auto lossy = [](std::string_view text) {
+        return utf8_to_string_lossy(Bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    };
+    const std::string r = "\xEF\xBF\xBD";
+    EXPECT_EQ(lossy("a\xE2\x82z"), "a" + r + "z");
+    EXPECT_EQ(lossy("\xF0\x80\x80"), r + r + r);
+    EXPECT_EQ(lossy("\xC0\xAF"), r + r);
+    EXPECT_EQ(lossy("\xED\xA0\x80"), r + r + r);
+    EXPECT_EQ(lossy("\xF4\x90"), r + r);
+    EXPECT_EQ(lossy("\xE2\x82\xAC\xF0\x9F"), "\xE2\x82\xAC" + r);
+    EXPECT_EQ(lossy("a\xFF\xFE" "c\x80"), "a" + r + r + "c" + r);
+    // The same subparts become one unit each on the way to UTF-16.
+    EXPECT_EQ(string_to_utf16("a\xE2\x82z\xF0\x9F\x98\x80"),
+              (std::vector<std::uint16_t>{'a', 0xFFFD, 'z', 0xD83D, 0xDE00}));
 }
 
 TEST(Strings, FlaggedScannersFindTheFirstDecodableString) {
@@ -165,6 +196,370 @@ TEST(Strings, CraftedOverlappingCandidatesDoNotMakeTheScanQuadratic) {
     EXPECT_FALSE(find_embedded_string(ByteOrder::Little, 2, data, 0));
     const double seconds = timer.elapsed().count();
     EXPECT_LT(seconds, 10.0);
+}
+
+// Well-formed UTF-8, decided without the decoders under test: each
+// sequence's code point, taken from its bits, must encode to exactly it.
+bool oracle_well_formed_utf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<std::uint8_t>(text[i]);
+        const int ones = std::countl_one(lead);
+        const std::size_t length = ones == 0 ? 1 : static_cast<std::size_t>(ones);
+        if (ones == 1 || ones > 4 || text.size() - i < length) return false;
+        std::uint32_t code = ones == 0 ? lead : lead & (0x7Fu >> length);
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto b = static_cast<std::uint8_t>(text[i + k]);
+            if ((b & 0xC0) != 0x80) return false;
+            code = (code << 6) | (b & 0x3Fu);
+        }
+        std::string encoded;
+        append_utf8(encoded, code);
+        if (encoded != text.substr(i, length)) return false;
+        i += length;
+    }
+    return true;
+}
+
+std::string_view text_of(Bytes bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+ByteVec bytes_of_text(std::string_view text) { return ByteVec(text.begin(), text.end()); }
+
+// The case a decoder is on, for the alarm below: a decoder that stops
+// moving on never returns, and the test then ends with the case named
+// instead of waiting for the test timeout.
+volatile sig_atomic_t g_decoder_row = -1;
+volatile sig_atomic_t g_decoder_case = -1;
+
+extern "C" void on_decoder_stuck(int) {
+    char line[96];
+    std::size_t n = 0;
+    const auto put = [&](const char* text) {
+        while (*text != '\0' && n < sizeof line) line[n++] = *text++;
+    };
+    const auto put_number = [&](long value) {
+        char digits[24];
+        int k = 0;
+        do {
+            digits[k++] = static_cast<char>('0' + value % 10);
+            value /= 10;
+        } while (value > 0 && k < 24);
+        while (k > 0 && n < sizeof line) line[n++] = digits[--k];
+    };
+    put("decoder row ");
+    put_number(g_decoder_row);
+    put(" never returned on case ");
+    put_number(g_decoder_case);
+    put("\n");
+    (void)!::write(2, line, n);
+    ::_exit(1);
+}
+
+// How a decoder answers damaged input.
+enum class Answers {
+    Text,    // always a text, which keeps what lies around the damage
+    Framed,  // a count or tag frames the body: an input cut short is refused
+    Any,     // a value or none; only the well-formed input's value is known
+};
+
+struct Decoder {
+    std::string name;
+    ByteVec well_formed;
+    std::string decoded;  // of well_formed
+    Answers answers;
+    std::function<std::optional<std::string>(Bytes)> decode;
+    // Text: the bytes at each end of the input left alone, and what their
+    // decoding starts and ends with.
+    std::size_t kept_front = 0;
+    std::size_t kept_back = 0;
+    std::string front = "a";
+    std::string back = "c";
+    bool utf8_out = false;  // the text is always well-formed UTF-8
+    // A further check of one decoding, against the input it came from.
+    std::function<void(Bytes, const std::optional<std::string>&)> agrees = nullptr;
+};
+
+std::string utf8_of_codes(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const Utf8Char c = next_text_character(text, i);
+        append_utf8(out, c.code);
+        i += c.length;
+    }
+    return out;
+}
+
+std::vector<std::uint16_t> units_of_bytes(ByteOrder order, Bytes bytes) {
+    std::vector<std::uint16_t> units;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) units.push_back(load_u16(bytes, i, order));
+    return units;
+}
+
+std::vector<Decoder> every_decoder() {
+    const std::string emoji = "\xF0\x9F\x98\x80";  // U+1F600, four bytes, a pair in UTF-16
+    const std::string text = "a" + emoji + "c";
+    const auto lossy = [](Bytes b) { return std::optional(utf8_to_string_lossy(b)); };
+    std::vector<Decoder> rows;
+    rows.push_back({.name = "utf8_to_string_lossy",
+                    .well_formed = bytes_of_text(text),
+                    .decoded = text,
+                    .answers = Answers::Text,
+                    .decode = lossy,
+                    .kept_front = 1,
+                    .kept_back = 1,
+                    .utf8_out = true,
+                    .agrees = [](Bytes in, const std::optional<std::string>& out) {
+                        EXPECT_EQ(*out == text_of(in), oracle_well_formed_utf8(text_of(in)));
+                    }});
+    rows.push_back({.name = "is_valid_utf8",
+                    .well_formed = bytes_of_text(text),
+                    .decoded = text,
+                    .answers = Answers::Any,
+                    .decode = [](Bytes b) -> std::optional<std::string> {
+                        if (!is_valid_utf8(b)) return std::nullopt;
+                        return std::string(text_of(b));
+                    },
+                    .agrees = [](Bytes in, const std::optional<std::string>& out) {
+                        EXPECT_EQ(out.has_value(), oracle_well_formed_utf8(text_of(in)));
+                    }});
+    rows.push_back({.name = "string_to_utf16",
+                    .well_formed = bytes_of_text(text),
+                    .decoded = text,
+                    .answers = Answers::Text,
+                    .decode =
+                        [](Bytes b) { return std::optional(utf16_to_string(string_to_utf16(text_of(b)))); },
+                    .kept_front = 1,
+                    .kept_back = 1,
+                    .utf8_out = true,
+                    .agrees = [](Bytes in, const std::optional<std::string>& out) {
+                        EXPECT_EQ(*out, utf8_to_string_lossy(in));
+                    }});
+    rows.push_back({.name = "next_text_character",
+                    .well_formed = bytes_of_text(text),
+                    .decoded = text,
+                    .answers = Answers::Text,
+                    .decode = [](Bytes b) { return std::optional(utf8_of_codes(text_of(b))); },
+                    .kept_front = 1,
+                    .kept_back = 1,
+                    .utf8_out = true});
+    rows.push_back({.name = "XmlWriter::set_attribute",
+                    .well_formed = bytes_of_text(text),
+                    .decoded = text,
+                    .answers = Answers::Text,
+                    .decode =
+                        [](Bytes b) { return std::optional(fixture::written_attribute_value(text_of(b))); },
+                    .kept_front = 1,
+                    .kept_back = 1,
+                    .utf8_out = true});
+    rows.push_back({.name = "to_lower_full",
+                    .well_formed = bytes_of_text("A" + emoji + "C"),
+                    .decoded = text,
+                    .answers = Answers::Text,
+                    .decode = [](Bytes b) { return std::optional(to_lower_full(text_of(b))); },
+                    .kept_front = 1,
+                    .kept_back = 1});
+    rows.push_back({.name = "trim_trailing_white_space",
+                    .well_formed = bytes_of_text(text),
+                    .decoded = text,
+                    .answers = Answers::Text,
+                    .decode =
+                        [](Bytes b) {
+                            return std::optional(std::string(trim_trailing_white_space(text_of(b))));
+                        },
+                    .kept_front = 1,
+                    .kept_back = 1});
+    rows.push_back({.name = "latin1_to_string",
+                    .well_formed = {'a', 0xE9, 'c'},
+                    .decoded = "a\xC3\xA9" "c",
+                    .answers = Answers::Text,
+                    .decode = [](Bytes b) { return std::optional(latin1_to_string(b)); },
+                    .kept_front = 1,
+                    .kept_back = 1,
+                    .utf8_out = true});
+    rows.push_back({.name = "unescape_font_name",
+                    .well_formed = bytes_of_text("a<D83D><de00>c"),
+                    .decoded = text,
+                    .answers = Answers::Text,
+                    .decode = [](Bytes b) { return std::optional(unescape_font_name(text_of(b))); },
+                    .kept_front = 1,
+                    .kept_back = 1});
+    rows.push_back({.name = "parse_u32_decimal",
+                    .well_formed = bytes_of_text("+4294967295"),
+                    .decoded = "4294967295",
+                    .answers = Answers::Any,
+                    .decode = [](Bytes b) -> std::optional<std::string> {
+                        const auto value = parse_u32_decimal(text_of(b));
+                        if (!value) return std::nullopt;
+                        return std::to_string(*value);
+                    }});
+    rows.push_back({.name = "parse_nested_style_delimiter",
+                    .well_formed = bytes_of_text("(" + emoji + ")+12"),
+                    .decoded = emoji + " 12",
+                    .answers = Answers::Any,
+                    .decode = [](Bytes b) -> std::optional<std::string> {
+                        const auto parsed = parse_nested_style_delimiter(text_of(b));
+                        if (!parsed) return std::nullopt;
+                        const auto* character = std::get_if<std::string>(&parsed->delimiter);
+                        return (character ? *character : "code") + " " + std::to_string(parsed->repetition);
+                    }});
+    rows.push_back({.name = "read_xmp_dates",
+                    .well_formed =
+                        bytes_of_text("<xmp:CreateDate>1970-01-02T00:00:01.5+01:30</xmp:CreateDate>"),
+                    .decoded = "81001 5400",
+                    .answers = Answers::Any,
+                    .decode = [](Bytes b) -> std::optional<std::string> {
+                        const auto dates = read_xmp_dates(b);
+                        if (dates.empty()) return std::nullopt;
+                        return std::to_string(dates[0].seconds) + " " + std::to_string(dates[0].offset);
+                    }});
+    rows.push_back({.name = "read_xmp_colorants",
+                    .well_formed = bytes_of_text(
+                        "<xmpTPg:Colorants><rdf:li><xmpG:swatchName>K</xmpG:swatchName>"
+                        "<xmpG:mode>RGB</xmpG:mode><xmpG:red>-1.5e2</xmpG:red>"),
+                    .decoded = "K -150",
+                    .answers = Answers::Any,
+                    .decode = [](Bytes b) -> std::optional<std::string> {
+                        const auto colorants = read_xmp_colorants(b);
+                        if (colorants.empty() || colorants[0].values.empty()) return std::nullopt;
+                        return colorants[0].swatch_name + " " +
+                               std::to_string(static_cast<int>(colorants[0].values[0]));
+                    }});
+    for (ByteOrder order : kByteOrders) {
+        const std::string in = " (" + fixture::order_name(order) + ")";
+        const ByteVec units = fixture::u16s(order, {'a', 0xD83D, 0xDE00, 'c'});
+        rows.push_back({.name = "utf16_to_string" + in,
+                        .well_formed = units,
+                        .decoded = text,
+                        .answers = Answers::Text,
+                        .decode =
+                            [order](Bytes b) {
+                                return std::optional(utf16_to_string(units_of_bytes(order, b)));
+                            },
+                        .kept_front = 2,
+                        .kept_back = 2,
+                        .utf8_out = true});
+        rows.push_back({.name = "read_flag_and_string" + in,
+                        .well_formed = fixture::encode_string(order, text, false),
+                        .decoded = text,
+                        .answers = Answers::Framed,
+                        .decode = [order](Bytes b) -> std::optional<std::string> {
+                            Cursor cursor(b, order, 2);
+                            auto read = cursor.read_flag_and_string();
+                            if (!read) return std::nullopt;
+                            return read->text;
+                        }});
+        rows.push_back({.name = "read_counted_utf16_string" + in,
+                        .well_formed = fixture::encode_counted_text(order, text),
+                        .decoded = text,
+                        .answers = Answers::Framed,
+                        .decode = [order](Bytes b) -> std::optional<std::string> {
+                            Cursor cursor(b, order, 2);
+                            auto read = cursor.read_counted_utf16_string();
+                            if (!read) return std::nullopt;
+                            return *read;
+                        }});
+        rows.push_back({.name = "read_utf16_char" + in,
+                        .well_formed = fixture::u16s(order, {0xD83D, 0xDE00}),
+                        .decoded = emoji,
+                        .answers = Answers::Framed,
+                        .decode = [order](Bytes b) -> std::optional<std::string> {
+                            Cursor cursor(b, order, 2);
+                            auto read = cursor.read_utf16_char();
+                            if (!read) return std::nullopt;
+                            std::string out;
+                            append_utf8(out, *read);
+                            return out;
+                        }});
+        rows.push_back({.name = "find_embedded_string" + in,
+                        .well_formed = fixture::encode_string(order, text, false),
+                        .decoded = text,
+                        .answers = Answers::Framed,
+                        .decode = [order](Bytes b) -> std::optional<std::string> {
+                            auto found = find_embedded_string(order, 2, b, 0);
+                            if (!found || found->position != 0) return std::nullopt;
+                            return found->text;
+                        }});
+        rows.push_back({.name = "find_unflagged_string" + in,
+                        .well_formed = fixture::encode_unflagged_string(order, text),
+                        .decoded = text,
+                        .answers = Answers::Framed,
+                        .decode = [order](Bytes b) -> std::optional<std::string> {
+                            std::string found = find_unflagged_string(order, 2, b, 0);
+                            if (found.empty()) return std::nullopt;
+                            return found;
+                        }});
+    }
+    return rows;
+}
+
+// Every decoder of stored bytes, given its well-formed input with each byte
+// in turn set to each of the 256 values (so every lead byte at every place),
+// and cut short at every length. Each must return, read nothing past its
+// input (the sanitizers watch), and answer as its kind says.
+TEST(Decoders, EveryLeadByteAndEveryTruncation) {
+    struct sigaction stuck {};
+    stuck.sa_handler = on_decoder_stuck;
+    struct sigaction before {};
+    ASSERT_EQ(sigaction(SIGALRM, &stuck, &before), 0);
+    alarm(120);
+    const std::vector<Decoder> rows = every_decoder();
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const Decoder& row = rows[r];
+        SCOPED_TRACE(row.name);
+        g_decoder_row = static_cast<sig_atomic_t>(r);
+        const ByteVec& whole = row.well_formed;
+        EXPECT_EQ(row.decode(whole), row.decoded);
+        // `front_kept` and `back_kept`: whether the input still holds the
+        // row's front and back bytes as they were.
+        const auto check = [&](const ByteVec& input, bool front_kept, bool back_kept,
+                               const std::string& what) {
+            const std::optional<std::string> out = row.decode(input);
+            if (row.agrees) row.agrees(input, out);
+            if (row.answers != Answers::Text) return out;
+            if (!out) {
+                ADD_FAILURE() << what << ": no text";
+                return out;
+            }
+            EXPECT_LE(out->size(), 8 * input.size() + 8) << what;
+            if (row.utf8_out) {
+                EXPECT_TRUE(oracle_well_formed_utf8(*out)) << what;
+            }
+            if (front_kept) {
+                EXPECT_TRUE(out->starts_with(row.front)) << what;
+            }
+            if (back_kept) {
+                EXPECT_TRUE(out->ends_with(row.back)) << what;
+            }
+            return out;
+        };
+        int case_number = 0;
+        for (std::size_t at = 0; at < whole.size(); ++at) {
+            const bool front_kept = at >= row.kept_front;
+            const bool back_kept = at + row.kept_back < whole.size();
+            for (unsigned value = 0; value < 256; ++value) {
+                g_decoder_case = case_number++;
+                ByteVec input = whole;
+                input[at] = static_cast<std::uint8_t>(value);
+                const auto out = check(input, front_kept, back_kept,
+                                       "byte " + std::to_string(at) + " set to " + std::to_string(value));
+                if (input == whole) {
+                    EXPECT_EQ(out, row.decoded);
+                }
+            }
+        }
+        for (std::size_t length = 0; length < whole.size(); ++length) {
+            g_decoder_case = case_number++;
+            const ByteVec input(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length));
+            const auto out =
+                check(input, length >= row.kept_front, false, "cut to " + std::to_string(length) + " bytes");
+            if (row.answers == Answers::Framed) {
+                EXPECT_EQ(out, std::nullopt) << "cut to " << length << " bytes";
+            }
+        }
+    }
+    alarm(0);
+    sigaction(SIGALRM, &before, nullptr);
 }
 
 }  // namespace

@@ -4,11 +4,7 @@ namespace quib::fixture::attrs {
 
 AttributeList attribute_list(std::vector<AttributeEntry> entries, SharedTracker tracker,
                              AttributeListKind kind) {
-    AttributeList list;
-    list.entries = std::move(entries);
-    list.tracker = std::move(tracker);
-    list.kind = kind;
-    return list;
+    return AttributeList(std::move(entries), kind, std::move(tracker));
 }
 
 namespace {

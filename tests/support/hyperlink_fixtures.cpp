@@ -6,11 +6,9 @@ namespace quib::fixture::hyperlinks {
 
 Object hyperlink_object(ByteOrder order, std::uint32_t uid, std::uint32_t class_id,
                         const std::vector<Chunk>& chunks) {
-    Object object;
-    object.data = chunk_run(order, chunks);
+    Object object(order, chunk_run(order, chunks));
     object.class_id = class_id;
     object.uid = uid;
-    object.byte_order = order;
     return object;
 }
 

@@ -3,10 +3,7 @@
 namespace quib::fixture::attrs {
 
 AttributeList attr_list(std::initializer_list<AttributeEntry> entries, AttributeListKind kind) {
-    AttributeList list;
-    list.entries = entries;
-    list.kind = kind;
-    return list;
+    return AttributeList(entries, kind);
 }
 
 namespace {

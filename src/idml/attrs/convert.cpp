@@ -12,7 +12,7 @@
 #include "idml/format.hpp"
 #include "idml/names.hpp"
 #include "idml/object_refs.hpp"
-#include "idml/styles/styles_part.hpp"
+#include "idml/style_refs.hpp"
 #include "model/document.hpp"
 
 namespace quib {
@@ -460,15 +460,15 @@ bool is_noted_kind(ValueKind kind) {
 
 void note_unconverted_value(const AttributeList& list, std::uint32_t id, ValueKind kind,
                             const V& value) {
-    if (list.tracker && is_noted_kind(kind)) {
-        list.tracker->note_unknown_code(list.kind, id, attribute_value_code(value));
+    if (list.tracker() && is_noted_kind(kind)) {
+        list.tracker()->note_unknown_code(list.kind(), id, attribute_value_code(value));
     }
 }
 
 void append_attributes_by_table(const WriterContext& context, const AttributeList& list,
                                 AttributeTable table, std::vector<AttributePair>& out,
                                 std::string_view skipped_prefix) {
-    if (list.entries.empty()) return;
+    if (list.entries().empty()) return;
     for (const AttributeDescriptor& row : table) {
         const V* value = list.find(row.id);
         if (!value) continue;

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "idml/format.hpp"
-#include "idml/styles/styles_part.hpp"
+#include "idml/style_refs.hpp"
 
 namespace quib {
 namespace {

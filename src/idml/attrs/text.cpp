@@ -8,6 +8,7 @@
 #include "idml/attrs/rows.hpp"
 #include "idml/attrs/tables.hpp"
 #include "idml/context.hpp"
+#include "idml/document_maps.hpp"
 #include "idml/version.hpp"
 #include "model/document.hpp"
 
@@ -442,12 +443,18 @@ const RowById& rows_by_id() {
 void map_main_rows(const WriterContext& context, const AttributeList& list, bool family_only,
                    TextAttributes& out) {
     // Each row's value: that of the first entry with its id.
+    // A list longer than the table, which many ranges may share, is searched
+    // per row instead, so a range costs no more than the table.
     std::array<const AttributeValue*, kTextRows.size()> values{};
-    const RowById& index = rows_by_id();
-    for (const AttributeEntry& entry : list.entries) {
-        auto it = std::lower_bound(index.begin(), index.end(), std::pair{entry.id, std::uint16_t{0}});
-        for (; it != index.end() && it->first == entry.id; ++it) {
-            if (!values[it->second]) values[it->second] = &entry.value;
+    if (list.size() > kTextRows.size()) {
+        for (std::size_t i = 0; i < kTextRows.size(); ++i) values[i] = list.find_unnoted(kTextRows[i].id);
+    } else {
+        const RowById& index = rows_by_id();
+        for (const AttributeEntry& entry : list.entries()) {
+            auto it = std::lower_bound(index.begin(), index.end(), std::pair{entry.id, std::uint16_t{0}});
+            for (; it != index.end() && it->first == entry.id; ++it) {
+                if (!values[it->second]) values[it->second] = &entry.value;
+            }
         }
     }
     for (std::size_t i = 0; i < kTextRows.size(); ++i) {
@@ -455,7 +462,7 @@ void map_main_rows(const WriterContext& context, const AttributeList& list, bool
         const AttributeValue* value = values[i];
         if (!value) continue;
         if (row.id == kMergeConsecutiveParaBorders && !merge_borders_allowed(context)) continue;
-        if (list.tracker) list.tracker->note_attribute_lookup(list.kind, row.id);
+        if (list.tracker()) list.tracker()->note_attribute_lookup(list.kind(), row.id);
         ValueSpec spec = row.spec;
         if (family_only && spec.kind == ValueKind::FontReference) spec.kind = ValueKind::FontFamilyName;
         auto converted = convert_attribute_value(context, spec, *value);
@@ -482,7 +489,7 @@ void map_origin_rows(const AttributeList& list, std::vector<AttributePair>& pair
             return top_code && bottom_code && e.top_code == *top_code && e.bottom_code == *bottom_code;
         });
         if (match == row.entries.end()) {
-            if (list.tracker) list.tracker->note_unknown_code(list.kind, row.top_id, attribute_value_code(*top));
+            if (list.tracker()) list.tracker()->note_unknown_code(list.kind(), row.top_id, attribute_value_code(*top));
             continue;
         }
         pairs.emplace_back(row.top_attribute, match->top_name);
@@ -502,10 +509,8 @@ void fill_font_style(const WriterContext& context, const AttributeList& list,
     if (!uid) return;
     const auto family = context.document.font_families.find(*uid);
     if (family == context.document.font_families.end() || family->second->fonts.empty()) return;
-    const auto& fonts = family->second->fonts;
-    const auto regular = std::find_if(fonts.begin(), fonts.end(),
-                                      [](const Font& f) { return f.style_name == "Regular"; });
-    const std::string& name = (regular != fonts.end() ? *regular : fonts.front()).style_name;
+    const Font* regular = find_font_of_style(context, *family->second, "Regular");
+    const std::string& name = (regular ? *regular : family->second->fonts.front()).style_name;
     // A name of the family's, repeated by every range as the family's own is.
     if (!context.name_uses.pay(*uid, name, name_use_kind::kFontFamily)) return;
     style->second = name;
@@ -521,9 +526,9 @@ std::span<const PairedOriginRow> text_origin_rows() { return kOriginRows; }
 TextAttributes map_text_attributes(const WriterContext& context, const AttributeList& list,
                                    bool family_only) {
     TextAttributes out;
-    if (list.entries.empty()) return out;
+    if (list.entries().empty()) return out;
     // Most entries become one pair each.
-    out.pairs.reserve(std::min(list.entries.size(), kTextRows.size()));
+    out.pairs.reserve(std::min(list.entries().size(), kTextRows.size()));
     map_main_rows(context, list, family_only, out);
     auto corners = map_grouped_rows(context, list, kCornerRows);
     out.pairs.insert(out.pairs.end(), std::make_move_iterator(corners.begin()),

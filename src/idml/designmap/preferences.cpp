@@ -5,8 +5,8 @@
 
 #include "idml/context.hpp"
 #include "idml/designmap/families.hpp"
+#include "idml/style_refs.hpp"
 #include "idml/ui/ui_language.hpp"
-#include "idml/styles/styles_part.hpp"
 #include "idml/ui/ui_colour.hpp"
 #include "idml/values/values.hpp"
 #include "idml/version.hpp"

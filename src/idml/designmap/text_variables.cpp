@@ -4,7 +4,7 @@
 #include "idml/context.hpp"
 #include "idml/designmap/families.hpp"
 #include "idml/format.hpp"
-#include "idml/styles/styles_part.hpp"
+#include "idml/style_refs.hpp"
 #include "idml/xml_writer.hpp"
 #include "model/document.hpp"
 #include "text.hpp"

@@ -30,8 +30,6 @@ namespace {
 constexpr std::uint8_t kParagraphLevelKind = 1;
 constexpr std::uint32_t kTocEntrySource = 2;
 constexpr char32_t kZeroWidthNoBreakSpace = 0xFEFF;
-constexpr char32_t kTableCharacter = 0x16;
-constexpr char32_t kAnchorCharacter = 0xFFFC;
 
 const char* bool_text(bool value) { return value ? "true" : "false"; }
 
@@ -123,7 +121,7 @@ std::optional<std::size_t> insertion_around(const ContentWalk& walk, const TextS
     std::uint64_t position = span.position;
     for (std::size_t i = offset; i < piece.text.size() && position < end;) {
         const Utf8Char c = next_text_character(piece.text, i);
-        if (c.code == kTableCharacter || c.code == kAnchorCharacter) return std::nullopt;
+        if (c.code == kTableMarker || c.code == kAnchorMarker) return std::nullopt;
         i += c.length;
         position += c.code > 0xFFFF ? 2 : 1;
     }
@@ -308,7 +306,10 @@ void open_paragraph_level_source(ContentWalk& walk, const TextSpan& span) {
     // of its own holds the deleted text there and an empty Change.
     if (const auto before = insertion_before(walk, span)) {
         walk.open_character_range();
-        write_change(walk, span.position);
+        // The span begins the piece: the deleted text at its first character.
+        if (!walk.piece->text.empty()) {
+            write_change(walk, span.position, next_text_character(walk.piece->text, 0).code);
+        }
         open_insertion_change(walk, *before);
         walk.writer.end_element();
         walk.writer.end_element();

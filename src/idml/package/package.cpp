@@ -4,7 +4,7 @@
 
 #include "idml/context.hpp"
 #include "idml/designmap/designmap.hpp"
-#include "idml/spreads/pages.hpp"
+#include "idml/page_sections.hpp"
 #include "idml/resources.hpp"
 #include "idml/spreads/spread_part.hpp"
 #include "idml/stories/story_part.hpp"

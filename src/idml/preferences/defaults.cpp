@@ -19,7 +19,7 @@
 #include "idml/preferences/part.hpp"
 #include "idml/spreads/frame_fitting.hpp"
 #include "idml/spreads/overprint.hpp"
-#include "idml/styles/references.hpp"
+#include "idml/style_refs.hpp"
 #include "idml/styles/style_writers.hpp"
 #include "model/document.hpp"
 

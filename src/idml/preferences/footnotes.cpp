@@ -5,7 +5,7 @@
 #include "idml/format.hpp"
 #include "idml/object_refs.hpp"
 #include "idml/preferences/part.hpp"
-#include "idml/styles/references.hpp"
+#include "idml/style_refs.hpp"
 #include "idml/typed.hpp"
 #include "model/document.hpp"
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "idml/context.hpp"
+#include "idml/style_refs.hpp"
 #include "idml/ui/ui_language.hpp"
 #include "idml/preferences/part.hpp"
-#include "idml/styles/references.hpp"
 #include "idml/version.hpp"
 #include "model/document.hpp"
 

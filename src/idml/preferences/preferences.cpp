@@ -3,7 +3,7 @@
 #include "idml/context.hpp"
 #include "idml/preferences/part.hpp"
 #include "idml/resources.hpp"
-#include "idml/styles/styles_part.hpp"
+#include "idml/style_refs.hpp"
 #include "idml/values/values.hpp"
 #include "idml/version.hpp"
 #include "idml/xml_writer.hpp"

@@ -59,20 +59,26 @@ const ObjectStyle* style_record(const WriterContext& context, const PageItem& it
 }
 
 // The item's frame-fitting values over the style's: every row the style or
-// the item gives, the item's winning.
+// the item gives, the item's winning. Only the rows are read from it, so it
+// holds one entry per row, however long either list is.
 AttributeList merged_fitting_list(const AttributeList& style_list, const AttributeList& item_list) {
-    AttributeList merged;
-    merged.kind = style_list.kind;
-    merged.tracker = style_list.tracker;
-    for (const AttributeEntry& entry : style_list.entries) {
-        if (!item_list.find(entry.id)) merged.entries.push_back(entry);
+    // The item's entries that the style overrides are looked up, as they
+    // always were: walk the shorter list and search the other.
+    if (item_list.tracker()) {
+        const bool item_shorter = item_list.size() <= style_list.size();
+        const AttributeList& walked = item_shorter ? item_list : style_list;
+        const AttributeList& searched = item_shorter ? style_list : item_list;
+        for (const AttributeEntry& entry : walked.entries()) {
+            if (searched.find_unnoted(entry.id)) item_list.find(entry.id);
+        }
     }
-    std::vector<std::uint32_t> ids;
-    for (const AttributeDescriptor& row : kFrameFittingRows) ids.push_back(row.id);
-    for (AttributeEntry& entry : entries_with_ids(item_list, ids)) {
-        merged.entries.push_back(std::move(entry));
+    std::vector<AttributeEntry> merged;
+    for (const AttributeDescriptor& row : kFrameFittingRows) {
+        const AttributeValue* value = item_list.find_unnoted(row.id);
+        if (!value) value = style_list.find_unnoted(row.id);
+        if (value) merged.push_back(AttributeEntry{row.id, *value});
     }
-    return merged;
+    return AttributeList(std::move(merged), style_list.kind(), style_list.tracker());
 }
 
 std::vector<AttributePair> frame_fitting_pairs(const WriterContext& context, const PageItem& item) {
@@ -101,15 +107,6 @@ std::vector<AttributePair> frame_fitting_pairs(const WriterContext& context, con
 }  // namespace
 
 AttributeTable frame_fitting_attribute_table() { return kFrameFittingRows; }
-
-std::vector<AttributeEntry> entries_with_ids(const AttributeList& list,
-                                             std::span<const std::uint32_t> ids) {
-    std::vector<AttributeEntry> entries;
-    for (const AttributeEntry& entry : list.entries) {
-        if (std::find(ids.begin(), ids.end(), entry.id) != ids.end()) entries.push_back(entry);
-    }
-    return entries;
-}
 
 std::vector<AttributePair> anchored_pairs_differing_from_style(std::vector<AttributePair> pairs,
                                                                const AnchoredObjectSettings& style) {

@@ -1,8 +1,6 @@
 // The FrameFittingOption and AnchoredObjectSetting children of page items.
 #pragma once
 
-#include <cstdint>
-#include <span>
 #include <vector>
 
 #include "idml/attrs/spec.hpp"
@@ -15,10 +13,6 @@ class XmlWriter;
 
 // The seven frame-fitting rows, in output order.
 AttributeTable frame_fitting_attribute_table();
-
-// Copies of the list's entries whose id is among the ids, in stored order.
-std::vector<AttributeEntry> entries_with_ids(const AttributeList& list,
-                                             std::span<const std::uint32_t> ids);
 
 // The pairs whose name and value text the style's setting does not give.
 std::vector<AttributePair> anchored_pairs_differing_from_style(std::vector<AttributePair> pairs,

@@ -91,9 +91,8 @@ ItemDefaults document_defaults(const WriterContext& context, const PageItem& ite
     const auto& base = context.document.preferences.page_item_base;
     if (!base || comparison.unresolved) return {};
     ItemDefaults defaults;
-    if (base->tracker || item.attributes.tracker) {
-        AttributeList list = *base;
-        remove_item_attributes(list, item);
+    if (base->tracker() || item.attributes.tracker()) {
+        const AttributeList list = without_item_attributes(*base, item);
         defaults.source = std::make_shared<const PageItemDefaults>(map_defaults(context, list));
     } else {
         if (!context.page_item_defaults) {
@@ -105,7 +104,7 @@ ItemDefaults document_defaults(const WriterContext& context, const PageItem& ite
     const PageItemDefaults& mapped = *defaults.source;
     defaults.pairs.reserve(mapped.pairs.size());
     for (std::size_t i = 0; i < mapped.pairs.size(); ++i) {
-        if (item.attributes.tracker || !item.attributes.find(mapped.ids[i])) {
+        if (item.attributes.tracker() || !item.attributes.find(mapped.ids[i])) {
             defaults.pairs.push_back(&mapped.pairs[i]);
         }
     }
@@ -208,7 +207,7 @@ private:
 bool maps_tracked_list(const WriterContext& context, const PageItem& member) {
     if (member.form_field()) return false;
     const auto& base = context.document.preferences.page_item_base;
-    return member.attributes.tracker || (base && base->tracker);
+    return member.attributes.tracker() || (base && base->tracker());
 }
 
 struct GroupGraphicAttributes {
@@ -354,10 +353,12 @@ bool has_full_tint(const PageItem& item, std::string_view name) {
     return value && real_or_integer(*value) == 100.0;
 }
 
-void remove_item_attributes(AttributeList& list, const PageItem& item) {
-    std::erase_if(list.entries, [&](const AttributeEntry& entry) {
-        return item.attributes.find(entry.id) != nullptr;
-    });
+AttributeList without_item_attributes(const AttributeList& list, const PageItem& item) {
+    std::vector<AttributeEntry> kept;
+    for (const AttributeEntry& entry : list.entries()) {
+        if (!item.attributes.find(entry.id)) kept.push_back(entry);
+    }
+    return AttributeList(std::move(kept), list.kind(), list.tracker());
 }
 
 std::vector<GraphicAttribute> item_graphic_attributes(const WriterContext& context,
@@ -403,7 +404,7 @@ KeptGraphicAttributes::KeptGraphicAttributes(const WriterContext& context, const
     : context_(context),
       previous_item_(context.kept_graphic_item),
       previous_attributes_(std::move(context.kept_graphic_attributes)) {
-    context.kept_graphic_item = item.attributes.tracker ? nullptr : &item;
+    context.kept_graphic_item = item.attributes.tracker() ? nullptr : &item;
     context.kept_graphic_attributes = nullptr;
 }
 

@@ -65,8 +65,8 @@ bool category_not_enabled(std::string_view name, const CategorySet& codes);
 // Whether the item's own tint of that name is stored as exactly 100.
 bool has_full_tint(const PageItem& item, std::string_view name);
 
-// Drops every entry whose id the item's own list holds.
-void remove_item_attributes(AttributeList& list, const PageItem& item);
+// The list without the entries whose id the item's own list holds.
+AttributeList without_item_attributes(const AttributeList& list, const PageItem& item);
 
 // A list mapped by the graphic table, each pair with the id of its row.
 struct PageItemDefaults {

@@ -2,8 +2,8 @@
 
 #include "idml/spreads/graphic_attributes.hpp"
 #include "idml/spreads/overprint.hpp"
+#include "idml/style_refs.hpp"
 #include "idml/styles/name_clashes.hpp"
-#include "idml/styles/references.hpp"
 #include "idml/styles/resolved_object_style.hpp"
 
 namespace quib {
@@ -30,7 +30,7 @@ std::vector<RangeNote> write_transparency_elements(const WriterContext& context,
         style = resolve_applied_object_style(context, *item.applied_object_style);
     }
     // With no list and no style there is nothing to write or compare.
-    if (item.attributes.entries.empty() && !style) return {};
+    if (item.attributes.entries().empty() && !style) return {};
     return write_transparency_elements(context, writer, item.attributes, style.get(), self);
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "idml/context.hpp"
+#include "idml/document_maps.hpp"
 #include "idml/format.hpp"
 #include "idml/object_refs.hpp"
 #include "idml/version.hpp"
@@ -100,12 +101,12 @@ void write_link(const WriterContext& context, XmlWriter& writer, const Link& lin
         writer.set_attribute("LinkImportStamp", *link.import_stamp);
         if (link.import_times) {
             writer.set_attribute("LinkImportModificationTime",
-                                 format_filetime(link.import_times->first, document.xmp_dates));
+                                 format_filetime(link.import_times->first, xmp_dates_by_day(context)));
         }
     }
     if (link.import_times) {
         writer.set_attribute("LinkImportTime",
-                             format_filetime(link.import_times->second, document.xmp_dates));
+                             format_filetime(link.import_times->second, xmp_dates_by_day(context)));
     }
     if (link.resource_size) {
         writer.set_attribute("LinkResourceSize",

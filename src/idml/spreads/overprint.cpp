@@ -1,12 +1,12 @@
 #include "idml/spreads/overprint.hpp"
 
-#include <algorithm>
 #include <array>
 #include <string>
 #include <unordered_map>
 
 #include "idml/attrs/convert.hpp"
 #include "idml/context.hpp"
+#include "idml/document_maps.hpp"
 #include "idml/spreads/graphic_attributes.hpp"
 #include "idml/spreads/member_attributes.hpp"
 #include "idml/styles/resolved_object_style.hpp"
@@ -101,21 +101,8 @@ bool below_overprint_version(const Document& document) {
            DomVersion{document.record_version->first, document.record_version->second} < kFirst;
 }
 
-bool swatch_has_ink(const Document& document, std::uint32_t uid) {
-    const auto found = document.self_ids.find(uid);
-    if (found == document.self_ids.end()) return false;
-    if (found->second == "Swatch/None" || found->second == "Color/Paper") return false;
-    for (const Colour& colour : document.colours) {
-        if (colour.uid != uid || colour.model != 0) continue;
-        if (colour.space != kSpaceRgb && colour.space != kSpaceCmyk) continue;
-        if (colour.values.empty()) return false;
-        const double blank = colour.space == kSpaceCmyk ? 0.0 : 1.0;
-        if (std::all_of(colour.values.begin(), colour.values.end(),
-                        [&](double x) { return x == blank; })) {
-            return false;
-        }
-    }
-    return true;
+bool swatch_has_ink(const WriterContext& context, std::uint32_t uid) {
+    return swatches_with_ink(context).contains(uid);
 }
 
 bool overprint_has_effect(const WriterContext& context, const PageItem& item,
@@ -123,10 +110,10 @@ bool overprint_has_effect(const WriterContext& context, const PageItem& item,
     bool ink = false;
     const AttributeValue* own = item.attributes.find(row.swatch_id);
     if (auto uid = own ? attribute_value_integer(*own) : std::nullopt) {
-        ink = swatch_has_ink(context.document, *uid);
+        ink = swatch_has_ink(context, *uid);
     } else if (const std::string* self = style ? style->style_attribute(row.swatch_name) : nullptr) {
         const auto uid = swatch_uid_by_self(context, *self);
-        ink = uid && swatch_has_ink(context.document, *uid);
+        ink = uid && swatch_has_ink(context, *uid);
     }
     const AttributeValue* own_tint = item.attributes.find(row.tint_id);
     if (auto tint = own_tint ? real_or_integer(*own_tint) : std::nullopt) return ink && *tint != 0;
@@ -196,7 +183,7 @@ std::vector<AttributePair> collect_overprint_attributes(const WriterContext& con
                                                         const AttributeList& list,
                                                         bool root_style) {
     std::vector<AttributePair> pairs;
-    if (list.entries.empty()) return pairs;
+    if (list.entries().empty()) return pairs;
     const bool below = below_overprint_version(context.document);
     for (const OverprintRow& row : overprint_rows()) {
         const auto stored = stored_overprint(list, row.overprint_id);
@@ -207,7 +194,7 @@ std::vector<AttributePair> collect_overprint_attributes(const WriterContext& con
             const auto tint = tint_value ? real_or_integer(*tint_value) : std::nullopt;
             const AttributeValue* swatch_value = list.find(row.swatch_id);
             const auto swatch = swatch_value ? attribute_value_integer(*swatch_value) : std::nullopt;
-            if (!swatch || !swatch_has_ink(context.document, *swatch)) continue;
+            if (!swatch || !swatch_has_ink(context, *swatch)) continue;
             if (tint && *tint == 0) continue;
         }
         pairs.emplace_back(row.name, bool_text(*stored == 1));

@@ -39,8 +39,9 @@ enum class OverprintState : std::uint8_t { Off = 0, On = 1, Unset = 2, Mixed = 2
 bool below_overprint_version(const Document& document);
 
 // False for an unknown UID, "Swatch/None", "Color/Paper", a plain CMYK colour of
-// zeros, an RGB colour of ones, or a colour without components.
-bool swatch_has_ink(const Document& document, std::uint32_t uid);
+// zeros, an RGB colour of ones, or a colour without components. Found once
+// per document (swatches_with_ink), then asked per item.
+bool swatch_has_ink(const WriterContext& context, std::uint32_t uid);
 
 // Whether the row's overprint can show on the item: its swatch (own, else the
 // style's) prints ink and its tint (own, else the style's) is not 0.

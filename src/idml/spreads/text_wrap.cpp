@@ -118,8 +118,8 @@ void write_text_wrap_preference(XmlWriter& writer, const TextWrap* wrap,
     }
     writer.set_attribute("TextWrapMode", *mode);
     writer.start_element("Properties");
-    if (wrap && wrap->mode != 0 && !wrap->contour.empty()) {
-        write_path_geometry(writer, "PathGeometry", wrap->contour);
+    if (wrap && wrap->mode != 0 && !wrap->contour->empty()) {
+        write_path_geometry(writer, "PathGeometry", *wrap->contour);
     }
     if (wrap) {
         writer.write_empty_element("TextWrapOffset", format_wrap_offset_sides(wrap));

@@ -5,6 +5,7 @@
 
 #include "idml/context.hpp"
 #include "idml/designmap/families.hpp"
+#include "idml/document_maps.hpp"
 #include "idml/format.hpp"
 #include "idml/object_refs.hpp"
 #include "idml/stories/content.hpp"
@@ -224,7 +225,7 @@ std::pair<std::string, std::string> document_user_self_id(const WriterContext& c
 
 void write_change_attributes(const WriterContext& context, XmlWriter& writer,
                              const TrackedChange& change, std::string_view change_type) {
-    writer.set_attribute("Date", format_filetime(change.date, context.document.xmp_dates));
+    writer.set_attribute("Date", format_filetime(change.date, xmp_dates_by_day(context)));
     writer.set_attribute("ChangeType", change_type);
     auto [name, self] = document_user_self_id(context, change.user_name);
     writer.set_attribute("UserName", name);
@@ -356,14 +357,17 @@ std::vector<std::pair<std::uint64_t, std::size_t>> paragraph_level_insertions_at
 }
 
 void write_deleted_texts(const WriterContext& context, XmlWriter& writer, const Story& story,
-                         std::uint64_t position, std::string_view owner) {
-    const auto found = story.deleted_text.find(position);
-    if (found == story.deleted_text.end()) return;
-    const std::vector<const TrackedChange*> deletions = deletions_at(story, position);
+                         const NestedTextsAt& nested, std::string_view owner) {
+    const std::vector<DeletedText>* texts = nested.deleted();
+    if (texts == nullptr) return;
+    const std::vector<const TrackedChange*> deletions = deletions_at(story, nested.position());
     std::size_t paired = 0;
-    for (const DeletedText& deleted : found->second) {
-        const NestedTextScope scope(context, story.uid);
-        if (!scope.entered()) continue;
+    for (const DeletedText& deleted : *texts) {
+        if (nested.too_deep()) {
+            warn_text_too_deep(context, story.uid);
+            continue;
+        }
+        const EnteredText level(context.text_nesting);
         writer.start_element("Change");
         if (paired < deletions.size()) {
             write_change_attributes(context, writer, *deletions[paired++], "DeletedText");
@@ -375,20 +379,19 @@ void write_deleted_texts(const WriterContext& context, XmlWriter& writer, const 
     }
 }
 
-void write_change(ContentWalk& walk, std::uint64_t position) {
+void write_change(ContentWalk& walk, std::uint64_t position, char32_t character) {
     if (walk.deleted_text_written == position) return;
-    if (!walk.story.deleted_text.contains(position)) return;
+    const NestedTextsAt nested(walk, position, character);
+    if (nested.deleted() == nullptr) return;
     walk.deleted_text_written = position;
     close_inline_change(walk);
     walk.prepare_element();
-    write_deleted_texts(walk.context, walk.writer, walk.story, position, walk.owner);
+    write_deleted_texts(walk.context, walk.writer, walk.story, nested, walk.owner);
 }
 
 void walk_inline_insertion(ContentWalk& walk, std::uint64_t position, char32_t character) {
-    constexpr char32_t kTableCharacter = 0x16;
-    constexpr char32_t kAnchorCharacter = 0xFFFC;
     std::optional<std::size_t> range;
-    if (character != kTableCharacter && character != kAnchorCharacter &&
+    if (character != kTableMarker && character != kAnchorMarker &&
         walk.insertion_before_source != position && !walk.story.xml_nodes.contains(position)) {
         range = insertion_range_at(walk.context, walk.story, position);
     }
@@ -408,14 +411,18 @@ void walk_inline_insertion(ContentWalk& walk, std::uint64_t position, char32_t c
     walk.inline_change = range;
 }
 
-bool write_note(ContentWalk& walk, std::uint64_t position) {
-    const auto found = walk.story.notes.find(position);
-    if (found == walk.story.notes.end()) return false;
+bool write_note(ContentWalk& walk, std::uint64_t position, char32_t character) {
+    const NestedTextsAt nested(walk, position, character);
+    const Note* found = nested.note();
+    if (found == nullptr) return false;
     walk.prepare_element();
-    const NestedTextScope scope(walk.context, walk.story.uid);
-    if (!scope.entered()) return true;
-    const Note& note = found->second;
-    const auto& dates = walk.context.document.xmp_dates;
+    if (nested.too_deep()) {
+        warn_text_too_deep(walk.context, walk.story.uid);
+        return true;
+    }
+    const EnteredText level(walk.nesting);
+    const Note& note = *found;
+    const std::span<const XmpDate> dates = xmp_dates_by_day(walk.context);
     XmlWriter& writer = walk.writer;
     writer.start_element("Note");
     writer.set_attribute("Collapsed", "false");
@@ -449,14 +456,17 @@ bool write_footnote_or_endnote(ContentWalk& walk, std::uint64_t position) {
                              .value_or("n")}});
         return true;
     }
-    const auto footnote = story.footnotes.find(position);
-    if (footnote == story.footnotes.end()) return false;
+    const NestedTextsAt nested(walk, position, kFootnoteMarker);
+    const Footnote* footnote = nested.footnote();
+    if (footnote == nullptr) return false;
     walk.prepare_element();
-    const NestedTextScope scope(walk.context, story.uid);
-    if (!scope.entered()) return true;
+    if (nested.too_deep()) {
+        warn_text_too_deep(walk.context, story.uid);
+        return true;
+    }
+    const EnteredText level(walk.nesting);
     walk.writer.start_element("Footnote");
-    write_story_content(walk.context, walk.writer, footnote->second.text_ranges, story, walk.owner,
-                        false);
+    write_story_content(walk.context, walk.writer, footnote->text_ranges, story, walk.owner, false);
     walk.writer.end_element();
     return true;
 }

@@ -64,19 +64,20 @@ void close_story_level_insertions(ContentWalk& walk, std::uint64_t end, bool all
 std::vector<std::pair<std::uint64_t, std::size_t>> paragraph_level_insertions_at(
     const ContentWalk& walk, std::uint64_t position);
 
-// A Change for every deleted text anchored at the position, each paired
-// with the next deletion entry of the change ranges that begin there, its
-// text written nested (one level deeper) with `owner` as owner text.
+// A Change for every deleted text that `nested` holds, each paired with
+// the next deletion entry of the change ranges that begin at its position,
+// its text written nested (one level deeper) with `owner` as owner text;
+// too deep, each is left out with a warning.
 void write_deleted_texts(const WriterContext& context, XmlWriter& writer, const Story& story,
-                         std::uint64_t position, std::string_view owner);
+                         const NestedTextsAt& nested, std::string_view owner);
 
 // Walk steps at one position.
 // Step 3: deleted text anchored here, once per position.
-void write_change(ContentWalk& walk, std::uint64_t position);
+void write_change(ContentWalk& walk, std::uint64_t position, char32_t character);
 // Step 5: the inline insertion Change opens, stays open or closes.
 void walk_inline_insertion(ContentWalk& walk, std::uint64_t position, char32_t character);
 // Step 7: a note anchored here; true when one was (the character is consumed).
-bool write_note(ContentWalk& walk, std::uint64_t position);
+bool write_note(ContentWalk& walk, std::uint64_t position, char32_t character);
 
 // Closes the open inline insertion Change, after writing the pending text.
 void close_inline_change(ContentWalk& walk);

@@ -18,11 +18,6 @@ namespace {
 
 constexpr char32_t kCarriageReturn = U'\r';
 constexpr char32_t kLineFeed = U'\n';
-constexpr char32_t kFootnoteMarker = 0x0004;
-constexpr char32_t kTableMarker = 0x0016;
-constexpr char32_t kDroppedMarker = 0x0017;
-constexpr char32_t kTextVariableMarker = 0x0018;
-constexpr char32_t kAnchorMarker = 0xFFFC;
 constexpr std::string_view kLineSeparator = "\u2028";
 constexpr std::uint8_t kInlineHyperlinkKind = 1;
 
@@ -32,7 +27,8 @@ void set_formatting(XmlWriter& writer, const TextAttributes& formatting) {
 }
 
 // Calls emit(start, text) for each piece of the range cut at the sorted,
-// distinct positions strictly inside it.
+// distinct positions strictly inside it, in UTF-16 units: a cut between the
+// halves of a surrogate pair leaves U+FFFD on both sides.
 template <class Emit>
 void cut_range(const TextRange& range, std::span<const std::uint64_t> cuts, Emit&& emit) {
     const std::uint64_t start = range.start;
@@ -97,7 +93,7 @@ private:
         writer.start_element("ParagraphStyleRange");
         writer.set_attribute("AppliedParagraphStyle",
                              applied_paragraph_style(walk_.context, head.range->paragraph_style));
-        set_formatting(writer, map_range_formatting(walk_.context, head.range->paragraph_attributes));
+        set_formatting(writer, map_range_formatting(walk_.context, *head.range->paragraph_attributes));
 
         std::size_t next = first;
         do {
@@ -225,27 +221,11 @@ std::optional<std::uint64_t> final_paragraph_mark(std::span<const TextRange> ran
 
 void write_character_style_range(const WriterContext& context, XmlWriter& writer,
                                  const TextRange& piece) {
-    const TextAttributes formatting = map_range_formatting(context, piece.character_attributes);
+    const TextAttributes formatting = map_range_formatting(context, *piece.character_attributes);
     writer.start_element("CharacterStyleRange");
     writer.set_attribute("AppliedCharacterStyle",
                          applied_character_style(context, piece.character_style));
     set_formatting(writer, formatting);
-}
-
-std::vector<TextRange> split_text_runs(std::span<const TextRange> ranges,
-                                       std::span<const std::uint64_t> cuts) {
-    const std::vector<std::uint64_t> sorted =
-        sorted_distinct(std::vector<std::uint64_t>(cuts.begin(), cuts.end()));
-    std::vector<TextRange> pieces;
-    for (const TextRange& range : ranges) {
-        cut_range(range, sorted, [&](std::uint64_t start, std::string text) {
-            TextRange piece = range;
-            piece.start = start;
-            piece.text = std::move(text);
-            pieces.push_back(std::move(piece));
-        });
-    }
-    return pieces;
 }
 
 std::vector<const TextSpan*> paragraph_hyperlink_spans(const Story& story,
@@ -270,7 +250,7 @@ std::vector<const TextSpan*> paragraph_hyperlink_spans(const Story& story,
 
 bool same_paragraph_group(const TextRange& a, const TextRange& b) {
     return a.paragraph_style == b.paragraph_style && a.paragraph_index == b.paragraph_index &&
-           attribute_lists_equal(a.paragraph_attributes, b.paragraph_attributes);
+           a.paragraph_attributes.equals(b.paragraph_attributes);
 }
 
 namespace {
@@ -341,21 +321,26 @@ Utf8Char next_text_character(std::string_view text, std::size_t i) {
     return c.length == 0 ? Utf8Char{1, 0xFFFD} : c;
 }
 
-NestedTextScope::NestedTextScope(const WriterContext& context, std::uint32_t story_uid)
-    : context_(context) {
-    if (context.text_nesting_depth >= kMaxTextNesting) {
-        push_writer_warning(context, "text nested too deep", [&] {
-            return "story " + std::to_string(story_uid) + ": text nested more than " +
-                   std::to_string(kMaxTextNesting) + " deep; left out";
-        });
-        return;
-    }
-    ++context.text_nesting_depth;
-    entered_ = true;
+ContentWalk::ContentWalk(const WriterContext& context, XmlWriter& writer, const Story& story,
+                         std::string_view owner, bool top_level)
+    : ContentWalk(context, writer, story, owner, top_level, context.text_nesting) {}
+
+EnteredText::EnteredText(TextNesting& nesting, std::optional<std::uint32_t> table)
+    : nesting_(nesting), table_(table.has_value()) {
+    ++nesting.depth;
+    if (table) nesting.open_tables.push_back(*table);
 }
 
-NestedTextScope::~NestedTextScope() {
-    if (entered_) --context_.text_nesting_depth;
+EnteredText::~EnteredText() {
+    --nesting_.depth;
+    if (table_) nesting_.open_tables.pop_back();
+}
+
+void warn_text_too_deep(const WriterContext& context, std::uint32_t story_uid) {
+    push_writer_warning(context, "text nested too deep", [&] {
+        return "story " + std::to_string(story_uid) + ": text nested more than " +
+               std::to_string(kMaxTextNesting) + " deep; left out";
+    });
 }
 
 }  // namespace quib

@@ -17,6 +17,7 @@ namespace quib {
 
 class XmlWriter;
 struct Story;
+struct TextNesting;
 struct WriterContext;
 
 // Writes the ranges into the element the caller has open. `owner` is the
@@ -48,12 +49,6 @@ std::optional<std::uint64_t> final_paragraph_mark(std::span<const TextRange> ran
 void write_character_style_range(const WriterContext& context, XmlWriter& writer,
                                  const TextRange& piece);
 
-// Each range cut at the positions strictly inside it, in UTF-16 units: a
-// cut between the halves of a surrogate pair leaves U+FFFD on both sides.
-// The pieces keep every other field of their range.
-std::vector<TextRange> split_text_runs(std::span<const TextRange> ranges,
-                                       std::span<const std::uint64_t> cuts);
-
 // The kind-1 hyperlink spans of a call: those that begin in [call_start,
 // call_end) and inside one of its ranges, in ascending position.
 std::vector<const TextSpan*> paragraph_hyperlink_spans(const Story& story,
@@ -69,22 +64,24 @@ bool same_paragraph_group(const TextRange& a, const TextRange& b);
 // How deep texts may nest below a story's own text.
 inline constexpr std::uint32_t kMaxTextNesting = 100;
 
-// One level of text nested in text (deleted text, a note, a footnote, a
-// table cell). Open one before writing the element that holds the nested
-// text; when it is not entered, leave that element out: the warning
-// "story {}: text nested more than 100 deep; left out" has been pushed.
-class NestedTextScope {
+// One level of text nested in text (deleted text, a note, a footnote, the
+// cells of a table, with the table open), entered for as long as it lives:
+// around the writing or the walk of a text that NestedTextsAt
+// (inline_steps.hpp) enters.
+class EnteredText {
 public:
-    NestedTextScope(const WriterContext& context, std::uint32_t story_uid);
-    ~NestedTextScope();
-    NestedTextScope(const NestedTextScope&) = delete;
-    NestedTextScope& operator=(const NestedTextScope&) = delete;
-
-    bool entered() const { return entered_; }
+    explicit EnteredText(TextNesting& nesting, std::optional<std::uint32_t> table = std::nullopt);
+    ~EnteredText();
+    EnteredText(const EnteredText&) = delete;
+    EnteredText& operator=(const EnteredText&) = delete;
 
 private:
-    const WriterContext& context_;
-    bool entered_ = false;
+    TextNesting& nesting_;
+    bool table_ = false;
 };
+
+// For a nested text that NestedTextsAt found too deep, left out:
+// "story {}: text nested more than 100 deep; left out".
+void warn_text_too_deep(const WriterContext& context, std::uint32_t story_uid);
 
 }  // namespace quib

@@ -21,7 +21,6 @@ namespace quib {
 
 namespace {
 
-constexpr char32_t kEndnoteCharacter = 0x0004;
 
 // Closes the open EndnoteRange after what was opened inside it.
 void end_endnote_range(ContentWalk& walk) {
@@ -56,7 +55,7 @@ void add_placed(const WriterContext& context, const Story& story, std::vector<Pl
             open_end = c.position + step.begins->length;
             placed.push_back({true, story.uid, step.begins->uid, step.begins->endnote_uid});
         }
-        if (c.code == kEndnoteCharacter && !c.taken()) {
+        if (c.code == kFootnoteMarker && !c.taken()) {
             if (const auto endnote = story.endnotes.find(c.position); endnote != story.endnotes.end()) {
                 placed.push_back({false, story.uid, endnote->second.uid, endnote->second.endnote_uid});
             }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "idml/context.hpp"
 #include "idml/hyperlinks/story_text.hpp"
 #include "idml/stories/changes.hpp"
 #include "idml/stories/endnote_ranges.hpp"
@@ -85,7 +86,7 @@ bool starts_with_xml_end_marker(ContentWalk& walk, const ContentPiece& piece) {
 void walk_open_and_close(ContentWalk& walk, std::uint64_t position, char32_t character) {
     end_inline_source_at(walk, position);              // 1.
     walk_endnote_range(walk, position);                // 2.
-    write_change(walk, position);                      // 3.
+    write_change(walk, position, character);           // 3.
     begin_inline_source_at(walk);                      // 4.
     walk_inline_insertion(walk, position, character);  // 5.
 }
@@ -107,7 +108,7 @@ bool walk_consumes_character(ContentWalk& walk, std::uint64_t position, char32_t
     const TakingSteps steps = taking_steps(walk, position, character);
     // Every step that takes the character writes, in this order.
     if (steps.page_reference) write_page_reference_at(walk, position, character);  // 6.
-    if (steps.note) write_note(walk, position);                                      // 7.
+    if (steps.note) write_note(walk, position, character);                           // 7.
     if (steps.destinations) write_text_destinations_at(walk, position);              // 8.
     if (steps.xml_marker) {                                                          // 9.
         walk.write_pending();
@@ -115,6 +116,42 @@ bool walk_consumes_character(ContentWalk& walk, std::uint64_t position, char32_t
         write_xml_marker(walk, position);
     }
     return steps.any();
+}
+
+NestedTextsAt NestedTextsAt::after_cell(const Story& story, const TextNesting& nesting,
+                                        std::span<const TextRange> cell_text) {
+    return NestedTextsAt(story, nesting, final_paragraph_mark(cell_text));
+}
+
+bool NestedTextsAt::too_deep() const { return nesting_.depth >= kMaxTextNesting; }
+
+const Note* NestedTextsAt::note() const {
+    if (walk_ == nullptr) return nullptr;
+    const auto found = story_.notes.find(*position_);
+    return found == story_.notes.end() ? nullptr : &found->second;
+}
+
+const Footnote* NestedTextsAt::footnote() const {
+    if (walk_ == nullptr || character_ != kFootnoteMarker) return nullptr;
+    // What a step writes in the character's place leaves the footnote out.
+    if (taking_steps(*walk_, *position_, character_).any() || story_.endnotes.contains(*position_)) {
+        return nullptr;
+    }
+    const auto found = story_.footnotes.find(*position_);
+    return found == story_.footnotes.end() ? nullptr : &found->second;
+}
+
+const Table* NestedTextsAt::table() const {
+    if (walk_ == nullptr || character_ != kTableMarker) return nullptr;
+    if (taking_steps(*walk_, *position_, character_).any()) return nullptr;
+    const auto found = story_.tables.find(*position_);
+    return found == story_.tables.end() ? nullptr : &found->second;
+}
+
+bool NestedTextsAt::table_open() const {
+    const Table* anchored = table();
+    const std::vector<std::uint32_t>& open = nesting_.open_tables;
+    return anchored != nullptr && std::find(open.begin(), open.end(), anchored->uid) != open.end();
 }
 
 void close_inline_elements(ContentWalk& walk) {

@@ -8,10 +8,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "idml/stories/walk.hpp"
+#include "model/stories/story.hpp"
 
 namespace quib {
 
@@ -70,13 +72,58 @@ TakingSteps taking_steps(const ContentWalk& walk, std::uint64_t position, char32
 // the character.
 bool walk_consumes_character(ContentWalk& walk, std::uint64_t position, char32_t character);
 
+// Which texts nested at a character of a walk the content writer enters,
+// in its order: the deleted texts anchored there (step 3), the note (step
+// 7), then, at a character that no step takes, the footnote of U+0004
+// (none where an endnote stands) or the table of U+0016. Decided here
+// alone: each step of the writer asks for its part, and the walk of the
+// written texts (written_texts.hpp) follows the whole. Each part is looked
+// up when asked, so that a step pays only for its own.
+class NestedTextsAt {
+public:
+    NestedTextsAt(const ContentWalk& walk, std::uint64_t position, char32_t character)
+        : story_(walk.story), nesting_(walk.nesting), walk_(&walk), position_(position),
+          character_(character) {}
+    // What follows a table cell's content, which no call walks: the deleted
+    // texts at its last paragraph mark, nested as `nesting` counts the
+    // cell's text. No other part holds anything.
+    static NestedTextsAt after_cell(const Story& story, const TextNesting& nesting,
+                                    std::span<const TextRange> cell_text);
+
+    // The walk's text is kMaxTextNesting deep: no part is entered.
+    bool too_deep() const;
+    // Asked at every character the writer walks: kept inline.
+    const std::vector<DeletedText>* deleted() const {
+        if (!position_) return nullptr;
+        const auto found = story_.deleted_text.find(*position_);
+        return found == story_.deleted_text.end() ? nullptr : &found->second;
+    }
+    std::uint64_t position() const { return position_.value_or(0); }
+    const Note* note() const;
+    const Footnote* footnote() const;
+    const Table* table() const;
+    // The table is open around the walk, anchored in its own cell: it is
+    // not entered again.
+    bool table_open() const;
+
+private:
+    NestedTextsAt(const Story& story, const TextNesting& nesting, std::optional<std::uint64_t> position)
+        : story_(story), nesting_(nesting), walk_(nullptr), position_(position), character_(0) {}
+
+    const Story& story_;
+    const TextNesting& nesting_;
+    const ContentWalk* walk_;  // none after a cell
+    std::optional<std::uint64_t> position_;  // none after a cell without a last paragraph mark
+    char32_t character_;
+};
+
 // Before an XML marker is written, after the pending text: the open inline
 // Change, the inline hyperlink source and the Change around it.
 void close_inline_elements(ContentWalk& walk);
 
 // The characters that stand for what is anchored at their position. Each
-// returns true when it wrote the anchored thing; false leaves the
-// character in the text.
+// returns true when it wrote the anchored thing, or left it out with a
+// warning; false leaves the character in the text.
 bool write_footnote_or_endnote(ContentWalk& walk, std::uint64_t position);  // U+0004
 bool write_anchored_table(ContentWalk& walk, std::uint64_t position);       // U+0016
 bool write_text_variable(ContentWalk& walk, std::uint64_t position);        // U+0018

@@ -4,8 +4,9 @@
 #include "idml/context.hpp"
 #include "idml/designmap/families.hpp"
 #include "idml/designmap/style_mappings.hpp"
+#include "idml/document_maps.hpp"
 #include "idml/spreads/spread_part.hpp"
-#include "idml/styles/references.hpp"
+#include "idml/style_refs.hpp"
 #include "model/document.hpp"
 
 namespace quib {
@@ -28,26 +29,20 @@ std::optional<std::string> paid_reference(const WriterContext& context, std::uin
 std::optional<std::string> applied_toc_style(const WriterContext& context,
                                              std::optional<std::uint32_t> uid) {
     if (!uid || context.styles_named_alike.contains(*uid)) return "n";
-    for (const TocStyle& style : context.document.toc_styles) {
-        if (style.uid == *uid) {
-            return paid_reference(context, *uid, name_use_kind::kTocStyle,
-                                  [&] { return toc_style_self_id(style); });
-        }
-    }
-    return "n";
+    const TocStyle* style = find_toc_style(context, *uid);
+    if (!style) return "n";
+    return paid_reference(context, *uid, name_use_kind::kTocStyle,
+                          [&] { return toc_style_self_id(*style); });
 }
 
 std::optional<std::string> applied_named_grid(const WriterContext& context,
                                               const KindAndValue& named_grid) {
     if (named_grid.state == KindAndValue::State::None) return "n";
     if (named_grid.state != KindAndValue::State::Value) return std::nullopt;
-    for (const NamedGrid& grid : context.document.named_grids) {
-        if (grid.uid == named_grid.value) {
-            return paid_reference(context, grid.uid, name_use_kind::kNamedGrid,
-                                  [&] { return named_grid_self_id(grid); });
-        }
-    }
-    return std::nullopt;
+    const NamedGrid* grid = find_named_grid(context, named_grid.value);
+    if (!grid) return std::nullopt;
+    return paid_reference(context, grid->uid, name_use_kind::kNamedGrid,
+                          [&] { return named_grid_self_id(*grid); });
 }
 
 void write_story_grid_data(const WriterContext& context, XmlWriter& writer, const GridData& grid) {

@@ -2,7 +2,7 @@
 
 #include "idml/attrs/convert.hpp"
 #include "idml/attrs/mappers.hpp"
-#include "idml/styles/styles_part.hpp"
+#include "idml/style_refs.hpp"
 
 namespace quib {
 
@@ -23,10 +23,10 @@ std::string applied_character_style(const WriterContext& context,
 }
 
 bool attribute_lists_equal(const AttributeList& a, const AttributeList& b) {
-    if (a.kind != b.kind || a.entries.size() != b.entries.size()) return false;
-    for (std::size_t i = 0; i < a.entries.size(); ++i) {
-        if (a.entries[i].id != b.entries[i].id) return false;
-        if (!attr_value_eq(a.entries[i].value, b.entries[i].value)) return false;
+    if (a.kind() != b.kind() || a.entries().size() != b.entries().size()) return false;
+    for (std::size_t i = 0; i < a.entries().size(); ++i) {
+        if (a.entries()[i].id != b.entries()[i].id) return false;
+        if (!attr_value_eq(a.entries()[i].value, b.entries()[i].value)) return false;
     }
     return true;
 }

@@ -17,8 +17,16 @@ namespace quib {
 
 class XmlWriter;
 struct Story;
+struct TextNesting;
 struct TextSpan;
 struct WriterContext;
+
+// The characters that stand for what is anchored at their position.
+inline constexpr char32_t kFootnoteMarker = 0x0004;  // a footnote's or an endnote's
+inline constexpr char32_t kTableMarker = 0x0016;
+inline constexpr char32_t kDroppedMarker = 0x0017;
+inline constexpr char32_t kTextVariableMarker = 0x0018;
+inline constexpr char32_t kAnchorMarker = 0xFFFC;
 
 // A piece of the call's text: its range (for styles and attribute lists),
 // its own text and start after cutting.
@@ -49,15 +57,21 @@ struct InlineSourceSteps {
 };
 
 struct ContentWalk {
+    // A walk among the texts the package writes (WriterContext::text_nesting).
     ContentWalk(const WriterContext& context, XmlWriter& writer, const Story& story,
-                std::string_view owner, bool top_level)
-        : context(context), writer(writer), story(story), owner(owner), top_level(top_level) {}
+                std::string_view owner, bool top_level);
+    // A walk among texts that `nesting` follows: one that writes nothing.
+    ContentWalk(const WriterContext& context, XmlWriter& writer, const Story& story,
+                std::string_view owner, bool top_level, TextNesting& nesting)
+        : context(context), writer(writer), story(story), owner(owner), top_level(top_level),
+          nesting(nesting) {}
 
     const WriterContext& context;
     XmlWriter& writer;
     const Story& story;
     std::string_view owner;  // Self id of the story or the table cell
     bool top_level = false;
+    TextNesting& nesting;  // how deep this call's text is, and the tables open around it
     std::uint64_t range_start = 0;  // the call's range; positions outside it are ignored
     std::uint64_t range_end = 0;
 

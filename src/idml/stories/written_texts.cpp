@@ -1,8 +1,8 @@
 #include "idml/stories/written_texts.hpp"
 
-#include <algorithm>
 #include <vector>
 
+#include "idml/context.hpp"
 #include "idml/stories/content.hpp"
 #include "idml/stories/inline_steps.hpp"
 #include "idml/xml_writer.hpp"
@@ -11,9 +11,6 @@
 namespace quib {
 
 namespace {
-
-constexpr char32_t kFootnoteMarker = 0x0004;
-constexpr char32_t kTableMarker = 0x0016;
 
 // Calls step(position, code, piece_begins) for each character of the pieces.
 template <class Step>
@@ -29,10 +26,10 @@ void each_character(std::span<const ContentPiece> pieces, Step&& step) {
     }
 }
 
-// The content writer's walk reduced to the places where it enters a nested
-// text; `depth` counts the levels as NestedTextScope does. What takes a
-// character's place is decided by the writer's own taking_steps, on a walk
-// set up as the writer's is.
+// The content writer's walk reduced to the texts it enters: which nested
+// texts those are is the writer's own decision (NestedTextsAt), and what
+// takes a character's place its taking_steps, each on a walk set up as
+// the writer's is, nested as deep as the writer's would be.
 class WrittenTextWalk {
 public:
     using PieceVisit = std::function<void(std::span<const ContentPiece>)>;
@@ -42,9 +39,9 @@ public:
                     const CharacterVisit* characters)
         : context_(context), story_(story), visit_pieces_(pieces), visit_characters_(characters) {}
 
-    void text(std::span<const TextRange> ranges, bool top_level, std::uint32_t depth) {
+    void text(std::span<const TextRange> ranges, bool top_level) {
         XmlWriter unused;
-        ContentWalk walk(context_, unused, story_, "", top_level);
+        ContentWalk walk(context_, unused, story_, "", top_level, nesting_);
         const std::vector<ContentPiece> pieces = walked_pieces(walk, ranges);
         if (visit_pieces_ != nullptr) (*visit_pieces_)(pieces);
         if (visit_characters_ != nullptr) {
@@ -53,58 +50,41 @@ public:
             });
         }
         each_character(pieces, [&](std::uint64_t position, char32_t code, bool) {
-            at(walk, position, code, depth);
+            enter(NestedTextsAt(walk, position, code));
         });
     }
 
 private:
-    void at(const ContentWalk& walk, std::uint64_t position, char32_t code, std::uint32_t depth) {
-        deleted_texts(position, depth);
-        if (const auto note = story_.notes.find(position); note != story_.notes.end()) {
-            nested(note->second.text_ranges, false, depth);
+    void enter(const NestedTextsAt& nested) {
+        if (nested.too_deep()) return;
+        if (const std::vector<DeletedText>* deleted = nested.deleted()) {
+            for (const DeletedText& text : *deleted) nested_text(text.text_ranges);
         }
-        if (taking_steps(walk, position, code).any()) return;
-        if (code == kFootnoteMarker && !story_.endnotes.contains(position)) {
-            if (const auto found = story_.footnotes.find(position); found != story_.footnotes.end()) {
-                nested(found->second.text_ranges, false, depth);
-            }
-        } else if (code == kTableMarker) {
-            table(position, depth);
+        if (const Note* note = nested.note()) nested_text(note->text_ranges);
+        if (const Footnote* footnote = nested.footnote()) nested_text(footnote->text_ranges);
+        if (const Table* anchored = nested.table(); anchored != nullptr && !nested.table_open()) {
+            table(*anchored);
         }
     }
 
-    void nested(std::span<const TextRange> ranges, bool top_level, std::uint32_t depth) {
-        if (depth < kMaxTextNesting) text(ranges, top_level, depth + 1);
+    void nested_text(std::span<const TextRange> ranges) {
+        const EnteredText level(nesting_);
+        text(ranges, false);
     }
 
-    void deleted_texts(std::uint64_t position, std::uint32_t depth) {
-        const auto found = story_.deleted_text.find(position);
-        if (found == story_.deleted_text.end()) return;
-        for (const DeletedText& deleted : found->second) nested(deleted.text_ranges, false, depth);
-    }
-
-    void table(std::uint64_t position, std::uint32_t depth) {
-        const auto found = story_.tables.find(position);
-        if (found == story_.tables.end() || depth >= kMaxTextNesting) return;
-        const Table& table = found->second;
-        if (std::find(open_tables_.begin(), open_tables_.end(), table.uid) != open_tables_.end()) {
-            return;
-        }
-        open_tables_.push_back(table.uid);
+    void table(const Table& table) {
+        const EnteredText level(nesting_, table.uid);
         for (const TableCell& cell : table.cells) {
-            text(cell.text_ranges, true, depth + 1);
-            if (const auto mark = final_paragraph_mark(cell.text_ranges)) {
-                deleted_texts(*mark, depth + 1);
-            }
+            text(cell.text_ranges, true);
+            enter(NestedTextsAt::after_cell(story_, nesting_, cell.text_ranges));
         }
-        open_tables_.pop_back();
     }
 
     const WriterContext& context_;
     const Story& story_;
     const PieceVisit* visit_pieces_;
     const CharacterVisit* visit_characters_;
-    std::vector<std::uint32_t> open_tables_;
+    TextNesting nesting_;
 };
 
 }  // namespace
@@ -113,18 +93,18 @@ bool WalkedCharacter::taken() const { return taking_steps(*walk, position, code)
 
 void for_each_written_text(const WriterContext& context, const Story& story,
                            const std::function<void(std::span<const ContentPiece>)>& visit) {
-    WrittenTextWalk(context, story, &visit, nullptr).text(story.text_ranges, true, 0);
+    WrittenTextWalk(context, story, &visit, nullptr).text(story.text_ranges, true);
 }
 
 void for_each_walked_character(const WriterContext& context, const Story& story,
                                const std::function<void(const WalkedCharacter&)>& visit) {
-    WrittenTextWalk(context, story, nullptr, &visit).text(story.text_ranges, true, 0);
+    WrittenTextWalk(context, story, nullptr, &visit).text(story.text_ranges, true);
 }
 
 void for_each_walked_text(const WriterContext& context, const Story& story,
                           const std::function<void(std::span<const ContentPiece>)>& visit_pieces,
                           const std::function<void(const WalkedCharacter&)>& visit_characters) {
-    WrittenTextWalk(context, story, &visit_pieces, &visit_characters).text(story.text_ranges, true, 0);
+    WrittenTextWalk(context, story, &visit_pieces, &visit_characters).text(story.text_ranges, true);
 }
 
 }  // namespace quib

@@ -6,7 +6,7 @@
 #include "idml/context.hpp"
 #include "idml/format.hpp"
 #include "idml/names.hpp"
-#include "idml/styles/references.hpp"
+#include "idml/style_refs.hpp"
 #include "idml/styles/style_writers.hpp"
 #include "idml/xml_writer.hpp"
 #include "model/document.hpp"

@@ -3,7 +3,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "idml/styles/references.hpp"
+#include "idml/style_refs.hpp"
 #include "model/document.hpp"
 
 namespace quib {

@@ -20,7 +20,7 @@
 #include "idml/spreads/overprint.hpp"
 #include "idml/spreads/text_wrap.hpp"
 #include "idml/stories/story_services.hpp"
-#include "idml/styles/references.hpp"
+#include "idml/style_refs.hpp"
 #include "idml/styles/style_writers.hpp"
 #include "idml/ui/ui_colour.hpp"
 #include "idml/version.hpp"

@@ -4,8 +4,8 @@
 
 #include "idml/context.hpp"
 #include "idml/names.hpp"
+#include "idml/style_refs.hpp"
 #include "idml/styles/object_style_element.hpp"
-#include "idml/styles/references.hpp"
 #include "idml/styles/resolved_object_style.hpp"
 #include "idml/styles/style_writers.hpp"
 #include "idml/styles/transparency.hpp"

@@ -34,7 +34,7 @@ ElementAttributes frame_attributes(Element element) {
 // The style's entries that the transparency writer reads, the first of each id.
 TransparencyEntries own_transparency(const ObjectStyle& style) {
     TransparencyEntries entries;
-    for (const AttributeEntry& entry : style.transparency_attributes.entries) {
+    for (const AttributeEntry& entry : style.transparency_attributes.entries()) {
         if (transparency_reads_from_style(entry.id)) entries.emplace_back(entry.id, &entry.value);
     }
     std::stable_sort(entries.begin(), entries.end(),

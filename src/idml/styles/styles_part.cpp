@@ -1,7 +1,7 @@
 #include "idml/styles/styles_part.hpp"
 
 #include "idml/context.hpp"
-#include "idml/styles/references.hpp"
+#include "idml/style_refs.hpp"
 #include "idml/styles/style_writers.hpp"
 #include "idml/values/values.hpp"
 #include "idml/xml_writer.hpp"

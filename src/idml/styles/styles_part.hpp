@@ -1,10 +1,8 @@
 // Resources/Styles.xml: paragraph, character, object, table, cell and TOC
-// styles, and the Self ids and references of styles (idml/styles/).
+// styles. Their Self ids and the references to them are in idml/style_refs.hpp.
 #pragma once
 
 #include <string>
-
-#include "idml/styles/references.hpp"
 
 namespace quib {
 

@@ -3,7 +3,7 @@
 #include "idml/attrs/rows.hpp"
 #include "idml/attrs/tables.hpp"
 #include "idml/context.hpp"
-#include "idml/styles/references.hpp"
+#include "idml/style_refs.hpp"
 #include "idml/styles/style_writers.hpp"
 #include "idml/values/values.hpp"
 #include "idml/version.hpp"

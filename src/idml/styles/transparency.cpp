@@ -200,12 +200,10 @@ std::optional<std::string> convert_text(const WriterContext& context, const Valu
 // merged entries.
 struct BaseLookup {
     const TransparencyBase& base;
-    AttributeIndex own = base.style_list ? AttributeIndex(*base.style_list)
-                                         : AttributeIndex(std::span<const AttributeEntry>());
 
     bool present() const { return base.style_list || base.item_style; }
     const AttributeValue* find(std::uint32_t id) const {
-        if (base.style_list) return own.find(id);
+        if (base.style_list) return base.style_list->find(id);
         return base.item_style ? base.item_style->transparency_value(id) : nullptr;
     }
 };
@@ -213,16 +211,16 @@ struct BaseLookup {
 const AttributeValue kTrue{V::Integer{1}};
 
 std::optional<std::string> row_text(const WriterContext& context, const AttributeList& attrs,
-                                    const AttributeIndex& own, bool object_style,
+                                    bool object_style,
                                     const BaseLookup& base,
                                     const TransparencyRow& row, std::vector<RangeNote>& notes) {
     if (row.style_only && !object_style) return std::nullopt;
     if (!object_style && row.id == kInnerShadowColour) {
-        const AttributeValue* applied = own.find(kInnerShadowApplied);
+        const AttributeValue* applied = attrs.find(kInnerShadowApplied);
         const auto code = applied ? attribute_value_integer(*applied) : std::nullopt;
         if (code != 1u) return std::nullopt;
     }
-    const AttributeValue* value = own.find(row.id);
+    const AttributeValue* value = attrs.find(row.id);
     const AttributeValue* base_value = base.find(row.id);
     if (object_style && !base_value) return std::nullopt;
     if (!object_style && row.id == kKnockedOut && base.present()) {
@@ -258,7 +256,7 @@ const std::vector<std::array<double, 3>>* stop_list(const AttributeValue* value)
     return list ? &list->triples : nullptr;
 }
 
-std::vector<Element> gradient_stops(const AttributeIndex& own, const BaseLookup& base,
+std::vector<Element> gradient_stops(const AttributeList& own, const BaseLookup& base,
                                     std::size_t category, std::string_view owner) {
     const auto* stops = stop_list(own.find(kStopLists[category]));
     if (!stops) return {};
@@ -297,7 +295,6 @@ TransparencySettings write_transparency_settings(const WriterContext& context,
                                                  std::string_view owner) {
     TransparencySettings result;
     const BaseLookup lookup{base};
-    const AttributeIndex own(attrs);
     // The rows are grouped by category and effect, so one pass over them
     // serves every effect; names are built only for elements that are kept.
     const TransparencyRow* row = std::begin(kRows);
@@ -309,13 +306,13 @@ TransparencySettings write_transparency_settings(const WriterContext& context,
             for (; row != rows_end && static_cast<std::size_t>(row->category) == c &&
                    static_cast<std::size_t>(row->effect) == e;
                  ++row) {
-                if (auto text = row_text(context, attrs, own, object_style, lookup, *row,
+                if (auto text = row_text(context, attrs, object_style, lookup, *row,
                                          result.notes)) {
                     attributes.emplace_back(row->name, std::move(*text));
                 }
             }
             std::vector<Element> stops;
-            if (e == kGradientFeatherEffect) stops = gradient_stops(own, lookup, c, owner);
+            if (e == kGradientFeatherEffect) stops = gradient_stops(attrs, lookup, c, owner);
             if (!attributes.empty() || !stops.empty()) {
                 effects.push_back(Element{std::string(kEffects[e]), std::move(attributes),
                                           std::move(stops), std::nullopt});

@@ -92,13 +92,6 @@ void write_pasted_smooth_shades(XmlWriter& writer, const GraphicScope& scope);
 void write_gradients(XmlWriter& writer, const GraphicScope& scope);
 void write_stroke_styles(XmlWriter& writer, const GraphicScope& scope);
 
-// The UIDs of the swatches the part writes, or writes once something names
-// them (an unnamed colour or gradient, a pasted shade): every UID the reader
-// gave a Self id, but a mixed ink whose inks or spot colours (its group's,
-// for a member of a group) are not all in the document. What references to
-// swatches check (Target::swatch).
-UidSet collect_written_swatch_uids(const Document& document);
-
 // The whole part.
 std::string write_graphic_part(const WriterContext& context,
                                const std::unordered_set<std::string>& used_swatches);

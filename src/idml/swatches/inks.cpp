@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "idml/format.hpp"
+#include "idml/lookup.hpp"
 #include "idml/swatches/graphic_writer.hpp"
 #include "idml/names.hpp"
 #include "idml/object_refs.hpp"
@@ -73,27 +74,8 @@ struct ResolvedInkLists {
 using ResolvedInkCache =
     std::unordered_map<const MixedInkLists*, std::optional<ResolvedInkLists>>;
 
-// The lists a mixed ink writes: its group's for a member of a group.
-const MixedInk& list_source(const MixedInk& mixed,
-                            const std::unordered_map<std::uint32_t, const MixedInk*>& mixed_inks_by_uid) {
-    if (mixed.parent_uid) {
-        if (const auto group = mixed_inks_by_uid.find(*mixed.parent_uid); group != mixed_inks_by_uid.end()) {
-            return *group->second;
-        }
-    }
-    return mixed;
-}
-
-// What decides whether a mixed ink is written: every UID of its source's
-// lists names an ink or a colour of the document.
-template <class InkIndex, class ColourIndex>
-bool lists_resolve(const MixedInk& source, const InkIndex& inks, const ColourIndex& colours) {
-    return std::ranges::all_of(source.ink_uids(), [&](std::uint32_t uid) { return inks.contains(uid); }) &&
-           std::ranges::all_of(source.colour_uids(), [&](std::uint32_t uid) { return colours.contains(uid); });
-}
-
 std::optional<ResolvedInkLists> resolve_lists(const GraphicScope& scope, const MixedInk& source) {
-    if (!lists_resolve(source, scope.inks_by_uid, scope.colours_by_uid)) return std::nullopt;
+    if (!mixed_ink_lists_resolve(source, scope.inks_by_uid, scope.colours_by_uid)) return std::nullopt;
     auto inks = resolve<Ink>(source.ink_uids(), scope.inks_by_uid);
     auto colours = resolve<Colour>(source.colour_uids(), scope.colours_by_uid);
     if (!inks || !colours) return std::nullopt;
@@ -145,7 +127,7 @@ void set_entry_list(XmlWriter& writer, std::string_view attribute,
 void write_mixed_ink(XmlWriter& writer, const GraphicScope& scope, const MixedInk& mixed,
                      ResolvedInkCache& resolved, ListEntries& entries, WrittenSelves& written) {
     // A member lists its group's inks and spot colours, resolved once for the group.
-    const MixedInk* source = &list_source(mixed, scope.mixed_inks_by_uid);
+    const MixedInk* source = &mixed_ink_list_source(mixed, scope.mixed_inks_by_uid);
     auto found = resolved.find(source->lists.get());
     if (found == resolved.end()) {
         found = resolved.emplace(source->lists.get(), resolve_lists(scope, *source)).first;
@@ -194,30 +176,6 @@ std::string format_plain_decimal(double value) {
     const auto result =
         std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
     return std::string(buffer.data(), result.ptr);
-}
-
-UidSet collect_written_swatch_uids(const Document& document) {
-    UidSet written;
-    written.reserve(document.self_ids.size());
-    for (const auto& [uid, self] : document.self_ids) written.insert(uid);
-    if (document.mixed_inks.empty()) return written;
-    UidSet inks;
-    UidSet colours;
-    std::unordered_map<std::uint32_t, const MixedInk*> mixed_inks_by_uid;
-    for (const Ink& ink : document.inks) inks.insert(ink.uid);
-    for (const Colour& colour : document.colours) colours.insert(colour.uid);
-    for (const MixedInk& mixed : document.mixed_inks) mixed_inks_by_uid.try_emplace(mixed.uid, &mixed);
-    // Members share their lists: each is tried once.
-    std::unordered_map<const MixedInkLists*, bool> resolves;
-    for (const MixedInk& mixed : document.mixed_inks) {
-        const MixedInk& source = list_source(mixed, mixed_inks_by_uid);
-        auto found = resolves.find(source.lists.get());
-        if (found == resolves.end()) {
-            found = resolves.emplace(source.lists.get(), lists_resolve(source, inks, colours)).first;
-        }
-        if (!found->second) written.erase(mixed.uid);
-    }
-    return written;
 }
 
 void write_inks(XmlWriter& writer, const GraphicScope& scope) {

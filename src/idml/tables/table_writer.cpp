@@ -15,8 +15,9 @@
 #include "idml/spreads/item_writer.hpp"
 #include "idml/stories/changes.hpp"
 #include "idml/stories/content.hpp"
+#include "idml/stories/inline_steps.hpp"
 #include "idml/stories/walk.hpp"
-#include "idml/styles/references.hpp"
+#include "idml/style_refs.hpp"
 #include "idml/styles/resolved_object_style.hpp"
 #include "idml/xml_writer.hpp"
 #include "model/document.hpp"
@@ -144,7 +145,7 @@ private:
                 writer_.set_attribute("MinimumHeight", format_number(*row.minimum_height));
             }
             set_pairs(writer_,
-                      map_attributes_by_table(context_, row.attributes, table_row_attribute_table()));
+                      map_attributes_by_table(context_, *row.attributes, table_row_attribute_table()));
             writer_.end_element();
         }
         for (std::size_t i = 0; i < table_.column_widths.size(); ++i) {
@@ -296,9 +297,8 @@ private:
         }
         // The content writer leaves the cell's last paragraph mark out, so
         // the deleted text anchored there follows the cell's content.
-        if (const auto mark = final_paragraph_mark(cell.text_ranges)) {
-            write_deleted_texts(context_, writer_, story_, *mark, self);
-        }
+        write_deleted_texts(context_, writer_, story_,
+                            NestedTextsAt::after_cell(story_, context_.text_nesting, cell.text_ranges), self);
         writer_.end_element();
     }
 
@@ -319,23 +319,24 @@ void write_table(const WriterContext& context, XmlWriter& writer, const Story& s
 }
 
 bool write_table_at(ContentWalk& walk, std::uint64_t position) {
-    const auto it = walk.story.tables.find(position);
-    if (it == walk.story.tables.end()) return false;
-    const Table& table = it->second;
+    const NestedTextsAt nested(walk, position, kTableMarker);
+    const Table* anchored = nested.table();
+    if (anchored == nullptr) return false;
+    const Table& table = *anchored;
     walk.prepare_element();
-    std::vector<std::uint32_t>& open = walk.context.tables_being_written;
-    if (std::find(open.begin(), open.end(), table.uid) != open.end()) {
+    if (nested.table_open()) {
         push_writer_warning(walk.context, "table anchored in its own cell", [&] {
             return "story " + std::to_string(walk.story.uid) + ": table " +
                    std::to_string(table.uid) + " is anchored in its own cell; left out";
         });
         return true;
     }
-    const NestedTextScope scope(walk.context, walk.story.uid);
-    if (!scope.entered()) return true;
-    open.push_back(table.uid);
+    if (nested.too_deep()) {
+        warn_text_too_deep(walk.context, walk.story.uid);
+        return true;
+    }
+    const EnteredText level(walk.nesting, table.uid);
     write_table(walk.context, walk.writer, walk.story, table, walk.owner);
-    open.pop_back();
     return true;
 }
 

@@ -10,9 +10,7 @@ namespace quib {
 namespace {
 
 bool same_paragraph_formatting(const TextRange& a, const TextRange& b) {
-    return a.paragraph_style == b.paragraph_style &&
-           a.paragraph_attributes.kind == b.paragraph_attributes.kind &&
-           a.paragraph_attributes.entries == b.paragraph_attributes.entries;
+    return a.paragraph_style == b.paragraph_style && a.paragraph_attributes.equals(b.paragraph_attributes);
 }
 
 template <class Map>

@@ -21,6 +21,7 @@
 #include "model/media/media.hpp"
 #include "model/prefs/prefs.hpp"
 #include "model/prefs/anchored.hpp"
+#include "model/shared.hpp"
 
 namespace quib {
 
@@ -81,7 +82,7 @@ struct TextWrap {
     double bottom_offset = 0;
     std::uint16_t master_page_flag = 0;
     std::uint16_t side = 0;
-    PathGeometry contour;
+    Shared<PathGeometry> contour;  // the contour object's, shared by every wrap naming it
 };
 
 // A frame's place in its story's thread.

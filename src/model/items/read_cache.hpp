@@ -34,6 +34,13 @@ struct ThreadFrames {
     std::unordered_map<std::uint32_t, std::size_t> first_place;
 };
 
+// What a wrap takes from its contour object: its paths, none when the
+// contour gives none, or the error that left them unread.
+struct ContourPaths {
+    std::optional<Shared<PathGeometry>> paths;
+    std::optional<Error> unread;
+};
+
 struct ItemReadCache {
     // A content object's own frame settings, without the frame's insets.
     std::unordered_map<std::uint32_t, Expected<std::optional<TextFramePreferences>>>
@@ -44,6 +51,8 @@ struct ItemReadCache {
     // Text path objects taken by an item: the package writes each under its
     // own Self, so only the first item to name one keeps it.
     SeenUids text_paths_taken;
+    // Wrap contours by UID.
+    std::unordered_map<std::uint32_t, Expected<ContourPaths>> contours;
     // None for a thread object without its frame list.
     std::unordered_map<std::uint32_t, Expected<std::optional<ThreadFrames>>> threads;
     // One step up an owner chain: the owner at bytes 4..8 of chunk 0x15B.

@@ -4,6 +4,7 @@
 
 #include "database.hpp"
 #include "model/items/paths.hpp"
+#include "model/items/read_cache.hpp"
 #include "model/reader.hpp"
 
 namespace quib {
@@ -47,26 +48,45 @@ void retain_nonempty_entries(PathGeometry& paths) {
     std::erase_if(paths, [](const GeometryPath& path) { return path.points.empty(); });
 }
 
+namespace {
+
+Expected<ContourPaths> read_contour_paths(Reader& reader, std::uint32_t contour) {
+    ContourPaths read;
+    if (find_class_of_uid(reader.database(), contour) != kContourClass) return read;
+    auto record = reader.get_chunk(contour, kContourChunk);
+    if (!record) return failed(record.error());
+    if (!*record || (*record)->size() != 10 || load_u16(**record, 8, reader.byte_order()) != 1) {
+        return read;
+    }
+    auto paths = read_path_geometry(reader, contour);
+    if (!paths) {
+        read.unread = paths.error();
+        return read;
+    }
+    retain_nonempty_entries(*paths);
+    read.paths = Shared<PathGeometry>(std::move(*paths));
+    return read;
+}
+
+}  // namespace
+
 Expected<std::optional<TextWrap>> read_text_wrap_path(Reader& reader, std::uint32_t uid) {
     auto wrap = read_text_wrap(reader, uid, kItemWrapChunk);
     if (!wrap || !*wrap) return wrap;
     const std::uint32_t contour = (*wrap)->contour_uid;
-    if (contour == 0 || find_class_of_uid(reader.database(), contour) != kContourClass) return wrap;
-    auto record = reader.get_chunk(contour, kContourChunk);
-    if (!record) return failed(record.error());
-    if (!*record || (*record)->size() != 10 || load_u16(**record, 8, reader.byte_order()) != 1) {
-        return wrap;
-    }
-    auto paths = read_path_geometry(reader, contour);
-    if (!paths) {
+    if (contour == 0) return wrap;
+    // Read once, whatever number of wraps name it.
+    const Expected<ContourPaths>& read = read_once(item_read_cache(reader).contours, contour,
+                                                   [&] { return read_contour_paths(reader, contour); });
+    if (!read) return failed(read.error());
+    if (read->unread) {
         reader.push_warning("text wrap path not read", [&] {
             return "item " + std::to_string(uid) + ": text wrap path not read (" +
-                   display_error(paths.error()) + ")";
+                   display_error(*read->unread) + ")";
         });
         return wrap;
     }
-    retain_nonempty_entries(*paths);
-    (*wrap)->contour = std::move(*paths);
+    if (read->paths) (*wrap)->contour = *read->paths;
     return wrap;
 }
 

@@ -48,7 +48,7 @@ Expected<AttributeRun> read_attribute_run(Reader& reader, std::uint32_t story_ui
         reader, story_uid,
         parse_attribute_list(c, *count, decode_attribute_value, AttributeListKind::Text,
                              reader.tracker()));
-    if (list) run.attributes = std::move(*list);
+    if (list) run.attributes = SharedAttributeList(std::move(*list));
     return run;
 }
 

@@ -10,15 +10,17 @@
 #include <vector>
 
 #include "model/attrs.hpp"
+#include "model/shared.hpp"
 
 namespace quib {
 
-// A piece of story text (UTF-8) with one paragraph run and one character run.
-// Positions are UTF-16 offsets in the story text.
+// A piece of story text (UTF-8) with one paragraph run and one character run,
+// whose lists it shares with every other range of those runs. Positions are
+// UTF-16 offsets in the story text.
 struct TextRange {
     std::string text;
-    AttributeList paragraph_attributes;
-    AttributeList character_attributes;
+    SharedAttributeList paragraph_attributes;
+    SharedAttributeList character_attributes;
     std::optional<std::uint32_t> paragraph_style;
     std::optional<std::uint32_t> character_style;
     std::uint64_t start = 0;
@@ -48,7 +50,7 @@ std::optional<std::size_t> range_holding(std::span<const TextRange> ranges,
 struct AttributeRun {
     std::uint64_t length = 0;  // characters while read, UTF-16 units once converted
     std::uint32_t style_uid = 0;
-    AttributeList attributes;
+    SharedAttributeList attributes;  // held by each text range of the run
 };
 
 // One entry of a marker run: the object anchored at the run's start.

@@ -8,6 +8,7 @@
 
 #include "model/attrs.hpp"
 #include "model/items/item.hpp"
+#include "model/shared.hpp"
 #include "model/stories/text_range.hpp"
 
 namespace quib {
@@ -17,7 +18,9 @@ enum class CellKind : std::uint8_t { Text = 0, Graphic = 1, Empty = 2 };
 struct TableRow {
     std::optional<double> single_row_height;
     std::optional<double> minimum_height;
-    AttributeList attributes;  // kind "none" for rows no record covers
+    // Shared with the other rows of its record; kind "none" for rows no
+    // record covers.
+    SharedAttributeList attributes;
 };
 
 // One cell attribute run of a table: formatting and applied cell style.

@@ -33,8 +33,6 @@ constexpr std::uint32_t kCellContentItemsChunk = 0x10466;
 constexpr std::uint32_t kColumnWidth = 0xB60D;
 constexpr std::uint32_t kRowHeight = 0xB60C;
 constexpr std::uint32_t kMinimumRowHeight = 0xB66E;
-// The row attribute entries a table may hold, over all its rows.
-constexpr std::uint64_t kMaxRowAttributeEntries = 1 << 22;
 // A graphic cell's first item holds its content object's UID at this offset.
 constexpr std::uint64_t kContentUidOffset = 70;
 
@@ -199,8 +197,8 @@ Expected<std::optional<std::uint16_t>> leading_u16(Reader& reader, std::uint32_t
 // Appends, per run record, its run length of values up to `total`; then the
 // last value (or `fill` when there is none) up to `total`.
 template <class T, class Make, class Fill>
-void fill_by_runs(const std::vector<std::pair<std::uint32_t, AttributeList>>& runs,
-                  std::size_t total, std::vector<T>& out, Make make, Fill fill) {
+void fill_by_runs(const TableRunRecords& runs, std::size_t total, std::vector<T>& out, Make make,
+                  Fill fill) {
     out.reserve(total);
     for (const auto& [length, list] : runs) {
         const std::size_t n = std::min<std::size_t>(length, total - out.size());
@@ -211,11 +209,11 @@ void fill_by_runs(const std::vector<std::pair<std::uint32_t, AttributeList>>& ru
     while (out.size() < total) out.push_back(fill(out));
 }
 
-Expected<std::vector<std::pair<std::uint32_t, AttributeList>>> read_optional_run_records(
-    Reader& reader, std::uint32_t uid, std::uint32_t tag) {
+Expected<TableRunRecords> read_optional_run_records(Reader& reader, std::uint32_t uid,
+                                                    std::uint32_t tag) {
     auto chunk = chunk_of(reader, uid, tag);
     if (!chunk) return pass_error(chunk);
-    if (!*chunk) return std::vector<std::pair<std::uint32_t, AttributeList>>{};
+    if (!*chunk) return TableRunRecords{};
     Cursor c = reader.cursor(**chunk);
     return read_table_run_records(c, reader.tracker());
 }
@@ -229,9 +227,8 @@ std::optional<double> get_number(const AttributeList& list, std::uint32_t id) {
     return value ? attribute_number(*value) : std::nullopt;
 }
 
-Expected<std::vector<std::pair<std::uint32_t, AttributeList>>> read_table_run_records(
-    Cursor& cursor, SharedTracker tracker) {
-    std::vector<std::pair<std::uint32_t, AttributeList>> records;
+Expected<TableRunRecords> read_table_run_records(Cursor& cursor, SharedTracker tracker) {
+    TableRunRecords records;
     auto count = cursor.read_u32();
     if (!count) return pass_error(count);
     for (std::uint32_t i = 0; i < *count; ++i) {
@@ -243,7 +240,7 @@ Expected<std::vector<std::pair<std::uint32_t, AttributeList>>> read_table_run_re
         auto list = read_counted_entries(cursor, *entries, AttributeListKind::Table, tracker);
         if (!list) return pass_error(list);
         if (auto skipped = cursor.skip_bytes(8); !skipped) return pass_error(skipped);
-        records.emplace_back(*length, std::move(*list));
+        records.emplace_back(*length, SharedAttributeList(std::move(*list)));
     }
     return records;
 }
@@ -361,29 +358,15 @@ Expected<Table> read_table_object(Reader& reader, std::uint32_t table_uid) {
                        " rows and " + std::to_string(longest) + " columns");
     }
 
-    // Every row keeps a copy of its record's list: a few bytes of rows and
-    // one long list must not add up to a copy per row of every entry.
-    std::uint64_t covered = 0;
-    std::uint64_t copied = 0;
-    for (const auto& [length, list] : *row_records) {
-        const std::uint64_t n = std::min<std::uint64_t>(length, row_count - covered);
-        covered += n;
-        copied += n * list.entries.size();
-    }
-    if (copied > kMaxRowAttributeEntries) {
-        return corrupt("table " + std::to_string(table_uid) + " repeats its row attributes " +
-                       std::to_string(copied) + " times");
-    }
-
     Table table;
     fill_by_runs(
         *column_records, column_count, table.column_widths,
-        [](const AttributeList& list) { return get_number(list, kColumnWidth).value_or(0.0); },
+        [](const SharedAttributeList& list) { return get_number(*list, kColumnWidth).value_or(0.0); },
         [](const std::vector<double>& widths) { return widths.empty() ? 0.0 : widths.back(); });
     fill_by_runs(
         *row_records, row_count, table.rows,
-        [](const AttributeList& list) {
-            return TableRow{get_number(list, kRowHeight), get_number(list, kMinimumRowHeight), list};
+        [](const SharedAttributeList& list) {
+            return TableRow{get_number(*list, kRowHeight), get_number(*list, kMinimumRowHeight), list};
         },
         [](const std::vector<TableRow>&) { return TableRow{}; });
 

@@ -46,8 +46,10 @@ Expected<std::optional<Table>> read_table(Reader& reader, std::uint32_t anchor);
 // cell data object; none of either when it has none.
 Expected<TableCellData> read_table_rows_and_cells(Reader& reader, std::uint32_t table_uid);
 
-// One run-record list (column or row records): (run length, attributes).
-Expected<std::vector<std::pair<std::uint32_t, AttributeList>>> read_table_run_records(
+// One run-record list (column or row records): (run length, attributes),
+// each list held by every row or column of its run.
+using TableRunRecords = std::vector<std::pair<std::uint32_t, SharedAttributeList>>;
+Expected<TableRunRecords> read_table_run_records(
     Cursor& cursor, SharedTracker tracker);
 
 // The content width of a text cell from its width item; none when the item

@@ -5,49 +5,15 @@
 
 #include "idml/names.hpp"
 #include "model/document.hpp"
+#include "model/strings.hpp"
 
 namespace quib {
 
 namespace {
 
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 constexpr std::string_view kDateProperties[] = {"xmp:CreateDate", "xmp:MetadataDate",
                                                 "xmp:ModifyDate", "stEvt:when"};
 constexpr double kColorantTolerance = 0.001;
-
-// The length of the valid character at `i`, or of the maximal subpart of one
-// that is cut short (at least 1), and whether it is valid.
-struct Utf8Step {
-    std::size_t length = 1;
-    bool valid = false;
-};
-
-Utf8Step utf8_step(Bytes bytes, std::size_t i) {
-    const std::uint8_t lead = bytes[i];
-    if (lead < 0x80) return {1, true};
-    std::size_t need = 0;
-    std::uint8_t low = 0x80, high = 0xBF;  // the range of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        need = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        need = 3;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        need = 4;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return {1, false};
-    }
-    std::size_t k = 1;
-    for (; k < need && i + k < bytes.size(); ++k) {
-        const std::uint8_t b = bytes[i + k];
-        const bool fits_range = k == 1 ? (b >= low && b <= high) : (b >= 0x80 && b <= 0xBF);
-        if (!fits_range) return {k, false};
-    }
-    return {k, k == need};
-}
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -240,29 +206,6 @@ std::string_view mode_of_space(std::uint32_t space) {
 
 }  // namespace
 
-std::string xmp_text(Bytes packet) {
-    std::string text;
-    text.reserve(packet.size());
-    const char* const bytes = reinterpret_cast<const char*>(packet.data());
-    // Valid bytes go in as whole runs; only a bad sequence breaks a run.
-    std::size_t run = 0;
-    for (std::size_t i = 0; i < packet.size();) {
-        if (packet[i] < 0x80) {
-            ++i;
-            continue;
-        }
-        const Utf8Step step = utf8_step(packet, i);
-        if (!step.valid) {
-            text.append(bytes + run, i - run);
-            text.append(kReplacement);
-            run = i + step.length;
-        }
-        i += step.length;
-    }
-    text.append(bytes + run, packet.size() - run);
-    return text;
-}
-
 std::int64_t days_from_civil(std::int64_t y, std::int64_t m, std::int64_t d) {
     if (m <= 2) y -= 1;
     const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
@@ -301,10 +244,12 @@ std::optional<std::string> xmp_property_value(std::string_view text, std::string
     return decoded;
 }
 
-std::vector<XmpDate> read_xmp_dates(Bytes packet) { return dates_of_text(xmp_text(packet)); }
+std::vector<XmpDate> read_xmp_dates(Bytes packet) {
+    return dates_of_text(utf8_to_string_lossy(packet));
+}
 
 std::vector<XmpColorant> read_xmp_colorants(Bytes packet) {
-    return colorants_of_text(xmp_text(packet));
+    return colorants_of_text(utf8_to_string_lossy(packet));
 }
 
 std::optional<XmpColorant> find_matching_colorant(std::size_t& position,
@@ -329,7 +274,7 @@ std::vector<std::string> collect_other_colour_names(const std::vector<Colour>& c
 }
 
 void apply_xmp(Document& document, Bytes packet) {
-    const std::string text = xmp_text(packet);
+    const std::string text = utf8_to_string_lossy(packet);
     document.xmp_dates = dates_of_text(text);
     const Colour* black = nullptr;
     for (const Colour& colour : document.colours) {

@@ -29,9 +29,6 @@ struct XmpColorant {
 // Folds the packet's dates and swatch names into the document. Never fails.
 void apply_xmp(Document& document, Bytes packet);
 
-// The bytes as UTF-8, one U+FFFD for each maximal invalid subpart.
-std::string xmp_text(Bytes packet);
-
 // Every date of xmp:CreateDate, then xmp:MetadataDate, xmp:ModifyDate and stEvt:when.
 std::vector<XmpDate> read_xmp_dates(Bytes packet);
 std::vector<XmpColorant> read_xmp_colorants(Bytes packet);

@@ -9,7 +9,7 @@
 #include "idml/context.hpp"
 #include "idml/designmap/families.hpp"
 #include "idml/designmap/style_mappings.hpp"
-#include "idml/spreads/pages.hpp"
+#include "idml/page_sections.hpp"
 #include "idml/xml_writer.hpp"
 #include "model/document.hpp"
 

@@ -87,12 +87,12 @@ TEST(PlacedGraphicWriterTest, ImageAttributesNeedALink) {
 TEST(PlacedGraphicWriterTest, ImagesKeepOnlyTheGradientFillPairs) {
     const Document document;
     PlacedGraphic image = graphic_of(GraphicKind::Image);
-    image.attributes.entries = {
+    image.attributes = AttributeList({
         {0x5520, AttributeValue{AttributeValue::DoublePair{3, 4}}},
         {0x551E, AttributeValue{AttributeValue::Double{45}}},
         {0x5522, AttributeValue{AttributeValue::Integer{7}}},
         {0x5526, AttributeValue{AttributeValue::DoublePair{1, 1}}},  // a stroke row
-    };
+    });
     const XmlAttributes tag = start_tag_attributes(write_graphic(document, image).xml, "Image");
     const std::pair<const char*, const char*> expected[] = {
         {"GradientFillStart", "3 4"},      {"GradientFillLength", "0"},

@@ -11,6 +11,7 @@
 #include "item_fixtures.hpp"
 #include "media_fixtures.hpp"
 #include "run_quib.hpp"
+#include "schema_tool.hpp"
 
 namespace quib {
 namespace {
@@ -145,6 +146,8 @@ ItemDocument interactive_document(ByteOrder o) {
     return doc;
 }
 
+const std::string kValidateTool = std::string(QUIB_SOURCE_DIR) + "/../shared/tools/idml_validate.sh";
+
 struct Converted {
     std::string spread;      // the spread part
     std::string validation;  // the schema tool's lines for spread parts
@@ -161,9 +164,8 @@ Converted convert(const ItemDocument& doc, bool validate) {
     Converted converted;
     converted.warnings = run.err;
     converted.spread = fixture::run_program({"unzip", "-p", output, "Spreads/*.xml"}).out;
-    const std::string tool = std::string(QUIB_SOURCE_DIR) + "/../shared/tools/idml_validate.sh";
-    if (validate && std::filesystem::exists(tool) && fixture::run_program({"which", "jing"}).status == 0) {
-        const std::string report = fixture::run_program({"bash", tool, output}).out;
+    if (validate && std::filesystem::exists(kValidateTool) && !fixture::schema_tool_missing()) {
+        const std::string report = fixture::run_program({"bash", kValidateTool, output}).out;
         for (std::size_t at = 0; at < report.size();) {
             const std::size_t end = std::min(report.find('\n', at), report.size());
             const std::string_view line = std::string_view(report).substr(at, end - at);
@@ -232,6 +234,9 @@ TEST(InteractiveDocumentTest, ConvertsWithEveryReferenceResolved) {
         EXPECT_EQ(references, 4u);
         EXPECT_EQ(converted.warnings.find("left out"), std::string::npos) << converted.warnings;
     }
+    // The spread was validated only where the tools are.
+    if (!std::filesystem::exists(kValidateTool)) GTEST_SKIP() << "no " << kValidateTool;
+    QUIB_REQUIRE_SCHEMA_TOOL();
 }
 
 }  // namespace

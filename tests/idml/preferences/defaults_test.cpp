@@ -37,10 +37,7 @@ std::vector<std::string> step_attributes(const Document& doc, Step step, std::st
 }
 
 AttributeList list_of(std::vector<AttributeEntry> entries) {
-    AttributeList list;
-    list.entries = std::move(entries);
-    list.kind = AttributeListKind::PageItem;
-    return list;
+    return AttributeList(std::move(entries), AttributeListKind::PageItem);
 }
 
 AttributeEntry integer(std::uint32_t id, std::int32_t value) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cpu_timer.hpp"
 #include "idml/context.hpp"
 #include "idml/spreads/item_writer.hpp"
 #include "idml/xml_writer.hpp"
@@ -29,7 +30,7 @@ PageItem rectangle(std::uint32_t uid, std::vector<AttributeEntry> attributes = {
     item.uid = uid;
     item.kind = Shape{ShapeType::Rectangle};
     item.layer = 0x30;
-    item.attributes.entries = std::move(attributes);
+    item.attributes = AttributeList(std::move(attributes));
     return item;
 }
 
@@ -162,7 +163,7 @@ TEST(FrameFittingOptionTest, AgainstTheStyleRecord) {
         SCOPED_TRACE(c.name);
         ObjectStyle style = c.root ? root_object_style(kStyleUid) : object_style(kStyleUid, "Frame");
         style.enabled_categories = c.codes;
-        style.frame_fitting_attributes.entries = c.style;
+        style.frame_fitting_attributes = AttributeList(c.style, style.frame_fitting_attributes.kind());
         PageItem item = rectangle(0x40, c.item);
         item.applied_object_style = kStyleUid;
         const std::string xml = write(item, style_document(std::move(style)));
@@ -177,6 +178,34 @@ TEST(FrameFittingOptionTest, AgainstTheStyleRecord) {
     orphan.applied_object_style = kStyleUid;
     EXPECT_EQ(start_tag_attributes(write(orphan), "FrameFittingOption"),
               (XmlAttributes{{"LeftCrop", "4"}}));
+}
+
+// A style's long fitting list under many frames, and a frame whose own list
+// is as long, cost a few lookups per frame: the merge reads only the rows.
+TEST(FrameFittingOptionTest, LongListsCostTheRowsPerFrame) {
+    constexpr std::uint32_t kEntries = 60000;
+    std::vector<AttributeEntry> style_entries;
+    std::vector<AttributeEntry> item_entries;
+    for (std::uint32_t i = 0; i < kEntries; ++i) {
+        style_entries.push_back(integer(0x100000 + i, 1));
+        item_entries.push_back(integer(0x100000 + i, 2));
+    }
+    style_entries.push_back(integer(kAutoFit, 1));
+    style_entries.push_back(number(kLeftCrop, 2));
+    item_entries.push_back(number(kLeftCrop, 5));
+    ObjectStyle style = object_style(kStyleUid, "Frame");
+    style.enabled_categories = Codes{{0x1B933}};
+    style.frame_fitting_attributes = AttributeList(style_entries, style.frame_fitting_attributes.kind());
+    const Document document = style_document(std::move(style));
+    PageItem item = rectangle(0x40, item_entries);
+    item.applied_object_style = kStyleUid;
+    const XmlAttributes expected{{"AutoFit", "true"}, {"LeftCrop", "5"}};
+
+    const fixture::CpuTimer timer;
+    for (int frame = 0; frame < 2000; ++frame) {
+        ASSERT_EQ(start_tag_attributes(write(item, document), "FrameFittingOption"), expected);
+    }
+    EXPECT_LT(timer.elapsed().count(), 1.0 * fixture::kCpuSlowdown);
 }
 
 AnchoredObjectSettings moved_setting() {

@@ -100,7 +100,9 @@ TEST(MemberAttributesTest, NestedGroupsTakeWhatTheirMembersShareAtEachDepth) {
     for (const bool tracked : {false, true}) {
         SCOPED_TRACE(tracked ? "tracked" : "not tracked");
         if (tracked) {
-            for (AttributeList* list : {&both_on, &no_stroke, &black}) list->tracker = new_tracker();
+            for (AttributeList* list : {&both_on, &no_stroke, &black}) {
+                *list = AttributeList(list->entries(), list->kind(), new_tracker());
+            }
         }
         const PageItem tree = group_of(
             0x10, {group_of(0x11, {group_of(0x12, {member_shape(0x20, both_on), member_shape(0x21, both_on)}),

@@ -7,6 +7,7 @@
 #include "idml/context.hpp"
 #include "idml/styles/resolved_object_style.hpp"
 #include "idml/xml_writer.hpp"
+#include "cpu_timer.hpp"
 #include "object_style_documents.hpp"
 #include "xml_attributes.hpp"
 
@@ -23,8 +24,17 @@ constexpr std::uint32_t kOverprintStroke = 0x6E67;
 constexpr std::uint32_t kGapColor = 0x6E89;
 constexpr std::uint32_t kOverprintGap = 0x6E8B;
 
+Colour plain_colour(std::uint32_t uid, std::uint32_t space, std::vector<double> values) {
+    Colour c;
+    c.uid = uid;
+    c.space = space;
+    c.values = std::move(values);
+    return c;
+}
+
 TEST(OverprintTest, SwatchHasInk) {
     const Document document = swatch_document();
+    const WriterContext context(document, "doc");
     struct Case {
         std::uint32_t uid;
         bool ink;
@@ -36,13 +46,17 @@ TEST(OverprintTest, SwatchHasInk) {
         {0x99, false},            // not a swatch
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(swatch_has_ink(document, c.uid), c.ink) << std::hex << c.uid;
+        EXPECT_EQ(swatch_has_ink(context, c.uid), c.ink) << std::hex << c.uid;
     }
     Document nan_colour = swatch_document();
     nan_colour.colours[1].values = {0, std::nan(""), 0, 0};
     nan_colour.colours[1].uid = kBlankCmykSwatch;
     nan_colour.colours.erase(nan_colour.colours.begin() + 3);
-    EXPECT_TRUE(swatch_has_ink(nan_colour, kBlankCmykSwatch));
+    EXPECT_TRUE(swatch_has_ink(WriterContext(nan_colour, "doc"), kBlankCmykSwatch));
+    // Of two colours of one UID, a blank one takes the ink away.
+    Document twice = swatch_document();
+    twice.colours.push_back(plain_colour(kRedInkSwatch, kSpaceRgb, {1, 1, 1}));
+    EXPECT_FALSE(swatch_has_ink(WriterContext(twice, "doc"), kRedInkSwatch));
 }
 
 TEST(OverprintTest, BelowVersionNeedsDocumentAndRecordBelow) {
@@ -231,6 +245,32 @@ TEST(OverprintTest, GroupsTakeTheirMembersCommonState) {
         EXPECT_EQ(attribute_value(overprints(context, c.item, "Group", c.style), "OverprintFill"),
                   c.fill);
     }
+}
+
+// Items and styles ask for their swatches' ink once each: the answer costs a
+// lookup, not a walk of the document's colours.
+TEST(OverprintTest, InkIsFoundWithoutWalkingTheColours) {
+    constexpr std::uint32_t kColours = 30'000;
+    constexpr std::uint32_t kFirst = 0x10000;
+    Document document = swatch_document(16);
+    for (std::uint32_t i = 0; i < kColours; ++i) {
+        std::string self = "Color/c";
+        self += std::to_string(i);
+        document.self_ids.emplace(kFirst + i, SwatchSelfId(std::move(self)));
+        document.colours.push_back(plain_colour(kFirst + i, kSpaceCmyk, {0, 0, 0, i % 2 == 0 ? 1.0 : 0.0}));
+    }
+    const WriterContext context(document, "doc");
+    const fixture::CpuTimer timer;
+    std::size_t items_with_ink = 0;
+    std::size_t styles_with_ink = 0;
+    for (std::uint32_t i = 0; i < kColours; ++i) {
+        const AttributeList list = attr_list({{kFillColor, int_value(kFirst + i)}, {kOverprintFill, int_value(1)}});
+        items_with_ink += overprints(context, shape(list), "Rectangle").size();
+        styles_with_ink += collect_overprint_attributes(context, list, false).size();
+    }
+    EXPECT_LT(timer.elapsed().count(), 0.5 * fixture::kCpuSlowdown);
+    EXPECT_EQ(items_with_ink, kColours / 2);
+    EXPECT_EQ(styles_with_ink, kColours / 2);
 }
 
 }  // namespace

@@ -421,7 +421,7 @@ TEST(TextFramePreferenceTest, RectangleFlagAndCornerOptions) {
         PathGeometry paths = rectangle();
         if (c.curved) paths.front().points[1].right_direction = {10, 60};
         PageItem item = frame_item(std::move(paths));
-        item.attributes.entries = c.attributes;
+        item.attributes = AttributeList(c.attributes);
         EXPECT_EQ(text_frame_rectangle_flag(context, item), c.flag);
     }
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "idml/context.hpp"
+#include "idml/stories/inline_steps.hpp"
 #include "idml/xml_writer.hpp"
 #include "inline_fixtures.hpp"
 #include "model/document.hpp"
@@ -91,15 +92,13 @@ TEST(StoryContent, Characters) {
 }
 
 TEST(StoryContent, ParagraphGroups) {
-    AttributeList one;
-    one.kind = AttributeListKind::Text;
-    one.entries.push_back({0x10, AttributeValue{AttributeValue::Double{1.5}}});
-    AttributeList other = one;
-    other.entries[0].value = AttributeValue{AttributeValue::Double{2.5}};
-    AttributeList other_kind = one;
-    other_kind.kind = AttributeListKind::Cell;
-    AttributeList nan = one;
-    nan.entries[0].value = AttributeValue{AttributeValue::Double{std::nan("")}};
+    const auto list = [](double value, AttributeListKind kind = AttributeListKind::Text) {
+        return AttributeList({{0x10, AttributeValue{AttributeValue::Double{value}}}}, kind);
+    };
+    const AttributeList one = list(1.5);
+    const AttributeList other = list(2.5);
+    const AttributeList other_kind = list(1.5, AttributeListKind::Cell);
+    const AttributeList nan = list(std::nan(""));
 
     struct Case {
         const char* name;
@@ -113,16 +112,21 @@ TEST(StoryContent, ParagraphGroups) {
         {"another paragraph style", [](TextRange& r) { r.paragraph_style = 5; }, one, false},
         {"another value", [](TextRange&) {}, other, false},
         {"another list kind", [](TextRange&) {}, other_kind, false},
-        {"one entry more", [](TextRange& r) { r.paragraph_attributes.entries.push_back({0x11, AttributeValue{AttributeValue::Short{1}}}); },
+        {"one entry more",
+         [](TextRange& r) {
+             std::vector<AttributeEntry> entries = r.paragraph_attributes->entries();
+             entries.push_back({0x11, AttributeValue{AttributeValue::Short{1}}});
+             r.paragraph_attributes = SharedAttributeList(AttributeList(std::move(entries), r.paragraph_attributes->kind()));
+         },
          one, false},
         {"a character style alone", [](TextRange& r) { r.character_style = 9; }, one, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TextRange a = range("ab", 0);
-        a.paragraph_attributes = one;
+        a.paragraph_attributes = SharedAttributeList(one);
         TextRange b = range("cd", 2);
-        b.paragraph_attributes = c.list;
+        b.paragraph_attributes = SharedAttributeList(c.list);
         c.change(b);
         EXPECT_EQ(same_paragraph_group(a, b), c.same);
         const std::string xml = content_of({a, b});
@@ -135,26 +139,37 @@ TEST(StoryContent, ParagraphGroups) {
     }
     // A NaN equals nothing, not even itself.
     TextRange a = range("ab", 0);
-    a.paragraph_attributes = nan;
+    a.paragraph_attributes = SharedAttributeList(nan);
     EXPECT_FALSE(same_paragraph_group(a, a));
 }
 
-TEST(StoryContent, SplitTextRuns) {
+TEST(StoryContent, HyperlinkSpansCutTheRunsInsideThem) {
     const std::vector<TextRange> ranges = ranges_of({"a\U0001F600b", "cd"});
-    // Cuts at 2 (inside the pair), at 4 (a range's start: not inside) and
-    // twice at 5; 9 lies outside.
-    const std::vector<std::uint64_t> cuts{5, 2, 4, 5, 9, 0};
-    const std::vector<TextRange> pieces = split_text_runs(ranges, cuts);
+    const Document document;
+    const WriterContext context(document, "doc.indd");
+    XmlWriter writer;
+    const auto pieces_of = [&](const Story& story) {
+        ContentWalk walk(context, writer, story, "u42", false);
+        return walked_pieces(walk, ranges);
+    };
+    // The spans' ends cut at 0 and 4 (a range's start: not inside), at 2
+    // (inside the pair), twice at 5 and at 9, which lies outside.
+    Story story;
+    story.hyperlink_sources = {{0, 9, 0x97, 1}, {2, 3, 0x98, 1}, {4, 1, 0x99, 1}};
+    const std::vector<ContentPiece> pieces = pieces_of(story);
     ASSERT_EQ(pieces.size(), 4u);
-    EXPECT_EQ(pieces[0].text, "a\uFFFD");
-    EXPECT_EQ(pieces[0].start, 0u);
-    EXPECT_EQ(pieces[1].text, "\uFFFDb");
-    EXPECT_EQ(pieces[1].start, 2u);
-    EXPECT_EQ(pieces[2].text, "c");
-    EXPECT_EQ(pieces[2].start, 4u);
-    EXPECT_EQ(pieces[3].text, "d");
-    EXPECT_EQ(pieces[3].start, 5u);
-    EXPECT_EQ(split_text_runs(ranges, {}).size(), 2u);
+    const struct {
+        std::string text;
+        std::uint64_t start;
+        const TextRange* range;
+    } expected[] = {
+        {"a\uFFFD", 0, &ranges[0]}, {"\uFFFDb", 2, &ranges[0]}, {"c", 4, &ranges[1]}, {"d", 5, &ranges[1]}};
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        EXPECT_EQ(pieces[i].text, expected[i].text) << i;
+        EXPECT_EQ(pieces[i].start, expected[i].start) << i;
+        EXPECT_EQ(pieces[i].range, expected[i].range) << i;
+    }
+    EXPECT_EQ(pieces_of(Story{}).size(), 2u);
 }
 
 TEST(StoryContent, InlineHyperlinkSpansCutTheText) {
@@ -169,17 +184,27 @@ TEST(StoryContent, InlineHyperlinkSpansCutTheText) {
 TEST(StoryContent, NestingStopsAtTheLimit) {
     Document document;
     const WriterContext context(document, "doc.indd");
+    Story story;
+    story.uid = 0x42;
+    story.notes[0] = Note{};
+    XmlWriter writer;
+    const ContentWalk walk(context, writer, story, "u42", false);
     std::uint32_t entered = 0;
-    // Each level holds the next, as footnotes in footnotes would.
+    // Each level holds the next, as notes in notes would.
     const auto nest = [&](auto& self, std::uint32_t level) -> void {
-        NestedTextScope scope(context, 0x42);
-        if (!scope.entered()) return;
+        const NestedTextsAt nested(walk, 0, U'a');
+        ASSERT_NE(nested.note(), nullptr);
+        if (nested.too_deep()) {
+            warn_text_too_deep(context, story.uid);
+            return;
+        }
+        const EnteredText entering(walk.nesting);
         ++entered;
         if (level < 150) self(self, level + 1);
     };
     nest(nest, 0);
     EXPECT_EQ(entered, kMaxTextNesting);
-    EXPECT_EQ(context.text_nesting_depth, 0u);
+    EXPECT_EQ(context.text_nesting.depth, 0u);
     EXPECT_EQ(context.warnings,
               std::vector<std::string>{"story 66: text nested more than 100 deep; left out"});
 }
@@ -284,9 +309,9 @@ TEST(StoryContent, RandomRangesKeepTheirText) {
             if (random() % 2) r.paragraph_style = 0x100 + random() % 2;
             if (random() % 2) r.character_style = 0x200 + random() % 2;
             if (random() % 2) {
-                r.paragraph_attributes.kind = AttributeListKind::Text;
-                r.paragraph_attributes.entries.push_back(
-                    {0x10, AttributeValue{AttributeValue::Unsigned{static_cast<std::uint32_t>(random() % 2)}}});
+                r.paragraph_attributes = SharedAttributeList(AttributeList(
+                    {{0x10, AttributeValue{AttributeValue::Unsigned{static_cast<std::uint32_t>(random() % 2)}}}},
+                    AttributeListKind::Text));
             }
             start += utf16_length(text);
             whole += text;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cpu_timer.hpp"
 #include "idml/context.hpp"
 #include "idml/stories/changes.hpp"
 #include "idml/stories/content.hpp"
@@ -77,6 +78,32 @@ void expect_shapes(const std::vector<ShapeCase>& cases) {
     }
 }
 
+// Each change's date takes the zone of the XMP date nearest in the year,
+// found among a year's days at most, however many dates the packet holds.
+TEST(InlineContent, ChangeDatesDoNotWalkEveryXmpDate) {
+    constexpr std::uint64_t kChanges = 4000;
+    Document document = document_with_users();
+    for (std::int64_t hour = 0; hour < 40'000; ++hour) document.xmp_dates.push_back({hour * 3600, 3600});
+    std::vector<TextRange> ranges;
+    Story story;
+    story.uid = 0x10;
+    for (std::uint64_t k = 0; k < kChanges; ++k) {
+        ranges.push_back(range_at("a", k));
+        story.tracked_changes.push_back(change_range(k, 1, {insertion("Ann", kEpoch + k * kSecond)}));
+    }
+    const WriterContext context(document, "doc.indd");
+    const fixture::CpuTimer timer;
+    const std::string xml = written_content(context, ranges, story);
+    EXPECT_LT(timer.elapsed().count(), 0.5 * fixture::kCpuSlowdown);
+    std::size_t dates = 0;
+    for (std::size_t at = xml.find("<Change Date=\"1970-01-01T0"); at != std::string::npos;
+         at = xml.find("<Change Date=\"1970-01-01T0", at + 1)) {
+        ++dates;
+    }
+    EXPECT_EQ(dates, kChanges);
+    EXPECT_NE(xml.find("<Change Date=\"1970-01-01T01:00:00\""), std::string::npos);
+}
+
 TEST(InlineContent, Insertions) {
     expect_shapes({
         {"across paragraphs: one Change around whole paragraphs",
@@ -94,9 +121,8 @@ TEST(InlineContent, Insertions) {
         {"across a character style change: one Change around the character ranges",
          [] {
              auto ranges = consecutive_ranges({"ab", "cd"});
-             ranges[1].character_attributes.kind = AttributeListKind::Text;
-             ranges[1].character_attributes.entries.push_back(
-                 {0x10, AttributeValue{AttributeValue::Unsigned{1}}});
+             ranges[1].character_attributes = SharedAttributeList(
+                 AttributeList({{0x10, AttributeValue{AttributeValue::Unsigned{1}}}}, AttributeListKind::Text));
              return ranges;
          }(),
          [](Story& s) { s.tracked_changes = {change_range(1, 2, {insertion()})}; },
@@ -482,7 +508,7 @@ TEST(InlineContent, NestingLimit) {
     EXPECT_EQ(outline(xml).fault, "");
     EXPECT_EQ(context.warnings,
               std::vector<std::string>{"story 66: text nested more than 100 deep; left out"});
-    EXPECT_EQ(context.text_nesting_depth, 0u);
+    EXPECT_EQ(context.text_nesting.depth, 0u);
     std::size_t nested = 0;
     for (const std::string tag : {"<Footnote>", "<Note ", "<Change "}) {
         for (std::size_t at = xml.find(tag); at != std::string::npos; at = xml.find(tag, at + 1)) {

@@ -155,7 +155,7 @@ Walked walked_chain(const WriterContext& context, const ObjectStyle& requested) 
         const bool is_root = is_root_object_style(*style);
         const Element element = write_object_style(context, *style, is_root);
         take_new(walked.style, element.attributes);
-        for (const AttributeEntry& entry : style->transparency_attributes.entries) {
+        for (const AttributeEntry& entry : style->transparency_attributes.entries()) {
             walked.transparency.emplace(entry.id, entry.value);
         }
         if (style->text_frame_settings && !walked.inset_spacing) {
@@ -193,8 +193,7 @@ TEST(ResolvedObjectStyleTest, ChainsResolveAsTheWalk) {
         std::vector<AttributeEntry> entries;
         if (uid % 3 == 0) entries.push_back({kFillColor, int_value(uid % 2 ? kRedInkSwatch : kBlackSwatch)});
         if (uid % 5 == 0) entries.push_back({kFillTint, float_value(uid % 100)});
-        style.attributes = attr_list({}, AttributeListKind::ObjectStyle);
-        style.attributes.entries = entries;
+        style.attributes = AttributeList(entries, AttributeListKind::ObjectStyle);
         if (uid % 4 == 0) {
             TextFrameSettings frame;
             frame.column_count = uid % 9 + 1;
@@ -204,7 +203,12 @@ TEST(ResolvedObjectStyleTest, ChainsResolveAsTheWalk) {
         if (uid % 6 == 0) {
             style.transparency_attributes = attr_list({{kOpacity, float_value(uid % 100)}});
         }
-        if (uid % 10 == 0) style.transparency_attributes.entries.push_back({kShadowOpacity, float_value(1)});
+        if (uid % 10 == 0) {
+            std::vector<AttributeEntry> transparency = style.transparency_attributes.entries();
+            transparency.push_back({kShadowOpacity, float_value(1)});
+            style.transparency_attributes =
+                AttributeList(std::move(transparency), style.transparency_attributes.kind());
+        }
         return style;
     };
     struct Shape {

@@ -24,10 +24,7 @@ AttributeValue unsigned_value(std::uint32_t v) { return {AttributeValue::Unsigne
 AttributeValue double_value(double v) { return {AttributeValue::Double{v}}; }
 
 AttributeList cell_list(std::vector<AttributeEntry> entries) {
-    AttributeList list;
-    list.entries = std::move(entries);
-    list.kind = AttributeListKind::Cell;
-    return list;
+    return AttributeList(std::move(entries), AttributeListKind::Cell);
 }
 
 TextRange text(std::string t, std::uint64_t start) {
@@ -171,8 +168,7 @@ TEST(TableWriter, CountsNamesAndVersions) {
         table.column_widths = {10};
         table.header_row_count = c.header;
         table.footer_row_count = c.footer;
-        table.attributes.entries = {{0xB62C, double_value(4)}};
-        table.attributes.kind = AttributeListKind::Table;
+        table.attributes = AttributeList({{0xB62C, double_value(4)}}, AttributeListKind::Table);
         table.cell_record_grid = {{std::nullopt}};
         table.cells.emplace_back();
         WarningList warnings;
@@ -328,7 +324,7 @@ TEST(TableWriter, DeletedTextAtTheLastParagraphMark) {
         const fixture::stories::Outline outline = fixture::stories::outline(cell_xml);
         EXPECT_EQ(outline.fault, "") << xml;
         EXPECT_EQ(outline.shape, c.shape) << xml;
-        EXPECT_EQ(context.text_nesting_depth, 0u);
+        EXPECT_EQ(context.text_nesting.depth, 0u);
     }
 
     // The first deleted text takes the change range's deletion entry, the

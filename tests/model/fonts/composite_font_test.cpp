@@ -20,10 +20,7 @@ using fixture::kByteOrders;
 
 
 Object object_of(ByteOrder order, std::uint32_t tag, ByteVec chunk) {
-    Object object;
-    object.byte_order = order;
-    object.data = fixture::chunk_run(order, {{tag, std::move(chunk)}});
-    return object;
+    return Object(order, fixture::chunk_run(order, {{tag, std::move(chunk)}}));
 }
 
 std::vector<std::uint32_t> entry_uids(const CompositeFont& font) {

@@ -74,7 +74,7 @@ TEST_P(GraphicReaderTest, ImageWithoutChunksTakesDefaults) {
     EXPECT_FALSE(g.link);
     EXPECT_FALSE(g.content);
     EXPECT_FALSE(g.preview_uid);
-    EXPECT_TRUE(g.attributes.entries.empty());
+    EXPECT_TRUE(g.attributes.entries().empty());
     EXPECT_FALSE(g.clipping);
     EXPECT_TRUE(result.warnings.empty());
 }

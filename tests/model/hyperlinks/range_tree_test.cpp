@@ -158,8 +158,7 @@ protected:
         range.start = start;
         range.paragraph_style = style;
         if (attribute != 0) {
-            range.paragraph_attributes.entries.push_back(
-                {attribute, AttributeValue{AttributeValue::Unsigned{1}}});
+            range.paragraph_attributes = SharedAttributeList(AttributeList({{attribute, AttributeValue{AttributeValue::Unsigned{1}}}}));
         }
         return range;
     }

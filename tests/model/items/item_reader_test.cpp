@@ -259,9 +259,9 @@ TEST_P(ItemReaderTest, AttributeListOfThePageItemKind) {
     doc.object(5, kFrameClass, {{0x6E03, list}});
     ItemResult result = read_one_item(doc, 5);
     ASSERT_TRUE(result.item);
-    EXPECT_EQ(result.item->attributes.kind, AttributeListKind::PageItem);
-    ASSERT_EQ(result.item->attributes.entries.size(), 1u);
-    EXPECT_EQ(result.item->attributes.entries[0].id, 0x6E83u);
+    EXPECT_EQ(result.item->attributes.kind(), AttributeListKind::PageItem);
+    ASSERT_EQ(result.item->attributes.entries().size(), 1u);
+    EXPECT_EQ(result.item->attributes.entries()[0].id, 0x6E83u);
 }
 
 TEST_P(ItemReaderTest, FirstFrameObjectAndShapeRecord) {

@@ -192,9 +192,45 @@ TEST_P(ItemSettingsTest, TextWrapRecordAndContour) {
         if (*wrap) {
             EXPECT_EQ((*wrap)->side, 5u);
             EXPECT_EQ((*wrap)->bottom_offset, 4);
-            EXPECT_EQ((*wrap)->contour.size(), c.contour_paths);
+            EXPECT_EQ((*wrap)->contour->size(), c.contour_paths);
         }
         EXPECT_EQ(warnings, c.warnings);
+    }
+}
+
+// The wraps naming one contour hold its one set of paths; an unreadable
+// contour is read once and still warns for each item naming it.
+TEST_P(ItemSettingsTest, WrapsShareTheirContour) {
+    const ByteOrder o = order();
+    ByteWriter wrap(o);
+    wrap.u32(6).u32(9).f64(1).f64(2).f64(3).f64(4).u16(0).u16(5);
+    const ByteVec record = wrap.take();
+    const ByteVec flag = join({zeros(8), u16s(o, {1})});
+    const ByteVec path = join({u32s(o, {1, 2, 2}), f64s(o, {5, 7}), u32s(o, {2}), f64s(o, {6, 8}), u16s(o, {0})});
+    for (const bool readable : {true, false}) {
+        SCOPED_TRACE(readable ? "readable" : "unreadable");
+        ItemDocument doc(o);
+        for (std::uint32_t item : {5u, 6u, 7u}) doc.object(item, kFrameClass, {{0x3703, record}});
+        doc.object(9, 0x3702, {{0x3709, flag}, {0x162B, readable ? path : u32s(o, {1, 1, 3})}});
+        std::vector<std::string> warnings;
+        const auto wraps = read(doc, [](Reader& r) {
+            std::vector<TextWrap> read;
+            for (std::uint32_t item : {5u, 6u, 7u}) {
+                if (auto wrap = read_text_wrap_path(r, item); wrap && *wrap) read.push_back(std::move(**wrap));
+            }
+            return read;
+        }, &warnings);
+        ASSERT_EQ(wraps.size(), 3u);
+        for (const TextWrap& w : wraps) EXPECT_TRUE(w.contour.shares(wraps[0].contour));
+        if (readable) {
+            ASSERT_EQ(wraps[0].contour->size(), 1u);
+            EXPECT_EQ(wraps[0].contour->front().points.size(), 2u);
+            EXPECT_TRUE(warnings.empty());
+        } else {
+            EXPECT_TRUE(wraps[0].contour->empty());
+            ASSERT_EQ(warnings.size(), 3u);
+            EXPECT_TRUE(warnings[2].starts_with("item 7: text wrap path not read")) << warnings[2];
+        }
     }
 }
 

@@ -92,7 +92,7 @@ TEST_P(MediaItemReaderTest, KindByClassAndDefaultsWithoutChunks) {
         EXPECT_EQ(m.playback, MediaPlayback{});
         EXPECT_FALSE(m.graphic);
         EXPECT_FALSE(m.applied_object_style);
-        EXPECT_TRUE(m.attributes.entries.empty());
+        EXPECT_TRUE(m.attributes.entries().empty());
         EXPECT_FALSE(m.text_wrap);
         EXPECT_TRUE(m.labels.empty());
         EXPECT_TRUE(result.warnings.empty()) << result.warnings.front();
@@ -190,7 +190,7 @@ TEST_P(MediaItemReaderTest, WarningsKeepTheItem) {
                                                      : std::vector<std::string>{c.warning});
         EXPECT_FALSE(m.applied_object_style);
         EXPECT_TRUE(m.labels.empty());
-        EXPECT_TRUE(m.attributes.entries.empty());
+        EXPECT_TRUE(m.attributes.entries().empty());
     }
     // A record of unknown layout keeps its flags.
     GraphicDocument doc(o);

@@ -189,15 +189,15 @@ TEST(PreferenceAttributeLists, CountWidthsAndShortChunks) {
         const auto list = read_prefs_attribute_list_u16(order, 2, list16(2, entries),
                                                         AttributeListKind::PageItem, nullptr);
         ASSERT_TRUE(list) << error_text(list);
-        ASSERT_EQ(list->entries.size(), 2u);
-        EXPECT_EQ(list->entries[1].id, 0x6E67u);
-        EXPECT_EQ(list->kind, AttributeListKind::PageItem);
+        ASSERT_EQ(list->entries().size(), 2u);
+        EXPECT_EQ(list->entries()[1].id, 0x6E67u);
+        EXPECT_EQ(list->kind(), AttributeListKind::PageItem);
 
         const auto none = read_prefs_attribute_list_u16(order, 2, list16(0, {}),
                                                         AttributeListKind::ObjectStyle, nullptr);
         ASSERT_TRUE(none);
-        EXPECT_TRUE(none->entries.empty());
-        EXPECT_EQ(none->kind, AttributeListKind::ObjectStyle);
+        EXPECT_TRUE(none->entries().empty());
+        EXPECT_EQ(none->kind(), AttributeListKind::ObjectStyle);
 
         EXPECT_EQ(error_text(read_prefs_attribute_list_u16(order, 2, ByteVec{0}, AttributeListKind::PageItem,
                                                            nullptr)),
@@ -213,7 +213,7 @@ TEST(PreferenceAttributeLists, CountWidthsAndShortChunks) {
         ASSERT_TRUE(cursor.skip_bytes(3));
         const auto at_cursor = read_prefs_attribute_list_at_cursor(cursor, AttributeListKind::PageItem, nullptr);
         ASSERT_TRUE(at_cursor) << error_text(at_cursor);
-        EXPECT_EQ(at_cursor->entries.size(), 2u);
+        EXPECT_EQ(at_cursor->entries().size(), 2u);
         EXPECT_EQ(cursor.read_u32().value(), 0xABCDu);
     }
 }

@@ -65,9 +65,9 @@ TEST(PageItemDefaultsTest, TablesListAndWarnings) {
         EXPECT_EQ(prefs.page_item_defaults.has_value(), c.list) << c.name;
         EXPECT_EQ(warnings, c.warnings) << c.name;
         if (prefs.page_item_defaults) {
-            ASSERT_EQ(prefs.page_item_defaults->entries.size(), 1u) << c.name;
-            EXPECT_EQ(prefs.page_item_defaults->entries[0].id, 0x6E68u);
-            EXPECT_EQ(prefs.page_item_defaults->kind, AttributeListKind::PageItem);
+            ASSERT_EQ(prefs.page_item_defaults->entries().size(), 1u) << c.name;
+            EXPECT_EQ(prefs.page_item_defaults->entries()[0].id, 0x6E68u);
+            EXPECT_EQ(prefs.page_item_defaults->kind(), AttributeListKind::PageItem);
         }
     }
 }
@@ -109,8 +109,8 @@ TEST(PageItemDefaultsTest, AttributeBaseOfTheFirstBaseObject) {
     std::vector<std::string> warnings;
     Preferences prefs = read_ok(doc, &warnings);
     ASSERT_TRUE(prefs.page_item_base);
-    ASSERT_EQ(prefs.page_item_base->entries.size(), 1u);
-    EXPECT_EQ(prefs.page_item_base->entries[0].id, 0x6E64u);
+    ASSERT_EQ(prefs.page_item_base->entries().size(), 1u);
+    EXPECT_EQ(prefs.page_item_base->entries()[0].id, 0x6E64u);
     EXPECT_FALSE(prefs.page_item_defaults);
     EXPECT_TRUE(warnings.empty());
 
@@ -158,8 +158,8 @@ TEST(TextAndFrameDefaultsTest, ChunksByLength) {
          },
          [](const Preferences& p) {
              ASSERT_TRUE(p.text_defaults);
-             EXPECT_TRUE(p.text_defaults->entries.empty());
-             EXPECT_EQ(p.text_defaults->kind, AttributeListKind::Style);
+             EXPECT_TRUE(p.text_defaults->entries().empty());
+             EXPECT_EQ(p.text_defaults->kind(), AttributeListKind::Style);
              ASSERT_TRUE(p.default_contour_option);
              EXPECT_EQ(p.default_contour_option->type, 3u);
              EXPECT_EQ(p.default_contour_option->include_inside_edges, 2);

@@ -22,11 +22,9 @@ using fixture::order_name;
 
 Object loaded(ByteOrder order, std::uint32_t uid, std::uint32_t class_id,
               const std::vector<Chunk>& chunks) {
-    Object object;
-    object.data = fixture::chunk_run(order, chunks);
+    Object object(order, fixture::chunk_run(order, chunks));
     object.class_id = class_id;
     object.uid = uid;
-    object.byte_order = order;
     return object;
 }
 

@@ -72,7 +72,7 @@ std::vector<RangeView> views(const std::vector<TextRange>& ranges) {
     std::vector<RangeView> out;
     for (const TextRange& r : ranges) {
         out.push_back({r.text, r.start, r.paragraph_style, r.character_style, r.paragraph_index,
-                       r.paragraph_attributes.entries.size()});
+                       r.paragraph_attributes->entries().size()});
     }
     return out;
 }
@@ -167,10 +167,10 @@ TEST(StoryReader, AttributeListsAndTracking) {
         ASSERT_TRUE(r.story) << error_text(r.story);
         ASSERT_EQ(r.story->text_ranges.size(), 2u);
         const TextRange& first = r.story->text_ranges[0];
-        ASSERT_EQ(first.paragraph_attributes.entries.size(), 1u);
-        EXPECT_EQ(first.paragraph_attributes.kind, AttributeListKind::Text);
-        EXPECT_EQ(first.paragraph_attributes.entries[0].id, 0x1234u);
-        EXPECT_TRUE(r.story->text_ranges[1].paragraph_attributes.entries.empty());
+        ASSERT_EQ(first.paragraph_attributes->entries().size(), 1u);
+        EXPECT_EQ(first.paragraph_attributes->kind(), AttributeListKind::Text);
+        EXPECT_EQ(first.paragraph_attributes->entries()[0].id, 0x1234u);
+        EXPECT_TRUE(r.story->text_ranges[1].paragraph_attributes->entries().empty());
         EXPECT_EQ(r.story->text_ranges[1].paragraph_index, 1u);
         ASSERT_EQ(r.reader->warnings().size(), 1u);
         EXPECT_TRUE(r.reader->warnings()[0].starts_with(
@@ -178,6 +178,36 @@ TEST(StoryReader, AttributeListsAndTracking) {
             << r.reader->warnings()[0];
         const TrackerContents contents = tracker->take_contents();
         EXPECT_EQ(contents.strand_run_kinds, (std::map<std::uint32_t, std::uint64_t>{{0x1234, 2}}));
+    }
+}
+
+// The ranges of one run hold its one list, tab list included: a long list
+// under many ranges is read once, not copied per range.
+TEST(StoryReader, RangesShareTheirRunsList) {
+    const ByteOrder order = ByteOrder::Little;
+    constexpr std::uint32_t kRanges = 20;
+    std::vector<fixture::AttributeSpec> long_list;
+    for (std::uint32_t i = 0; i < 50; ++i) long_list.push_back(u32_attribute(order, 0x70000 + i, 1));
+    ByteWriter tabs(order);
+    tabs.u16(1).f64(36).u16(0).u16(0);
+    long_list.push_back(fixture::attribute(0x1B29, 0x10, tabs.take()));
+    const std::string text(2 * kRanges, 'a');
+    for (const bool paragraph : {true, false}) {
+        SCOPED_TRACE(paragraph ? "paragraph" : "character");
+        const std::vector<RunSpec> whole{attribute_run(order, 2 * kRanges, 0, long_list)};
+        const std::vector<RunSpec> cuts(kRanges, attribute_run(order, 2, 0));
+        auto r = read(order, paragraph ? simple_story(order, kStory, text, whole, cuts)
+                                       : simple_story(order, kStory, text, cuts, whole));
+        ASSERT_TRUE(r.story) << error_text(r.story);
+        const std::vector<TextRange>& ranges = r.story->text_ranges;
+        ASSERT_EQ(ranges.size(), kRanges);
+        const auto list_of = [&](const TextRange& range) {
+            return paragraph ? range.paragraph_attributes : range.character_attributes;
+        };
+        const SharedAttributeList first = list_of(ranges[0]);
+        ASSERT_EQ(first->entries().size(), 51u);
+        EXPECT_TRUE(first->entries().back().value.is<AttributeValue::TabList>());
+        for (const TextRange& range : ranges) EXPECT_TRUE(list_of(range).shares(first));
     }
 }
 

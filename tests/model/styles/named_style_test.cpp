@@ -33,16 +33,16 @@ TEST(NamedStyleReaderTest, TableAndCellStylesInBothByteOrders) {
         EXPECT_EQ((*table)->name, "Grid");
         EXPECT_FALSE((*table)->builtin);
         EXPECT_EQ((*table)->based_on, 0x40u);
-        EXPECT_EQ((*table)->attributes.entries.size(), 2u);
-        EXPECT_EQ((*table)->attributes.kind, AttributeListKind::Table);
-        EXPECT_TRUE((*table)->attributes.tracker);
+        EXPECT_EQ((*table)->attributes.entries().size(), 2u);
+        EXPECT_EQ((*table)->attributes.kind(), AttributeListKind::Table);
+        EXPECT_TRUE((*table)->attributes.tracker());
         // No attribute chunk: an empty list of kind none.
         auto cell = read_named_style_record(reader, 11, 0x20253);
         ASSERT_TRUE(cell && *cell);
         EXPECT_TRUE((*cell)->builtin);
         EXPECT_FALSE((*cell)->based_on);
-        EXPECT_EQ((*cell)->attributes.kind, AttributeListKind::None);
-        EXPECT_FALSE((*cell)->attributes.tracker);
+        EXPECT_EQ((*cell)->attributes.kind(), AttributeListKind::None);
+        EXPECT_FALSE((*cell)->attributes.tracker());
         EXPECT_TRUE(reader.warnings().empty());
     }
 }
@@ -89,7 +89,7 @@ TEST(NamedStyleReaderTest, NoStyleAndErrors) {
             // A one-byte list chunk is an empty list.
             auto list = read_attribute_list(reader, 12, 0xB667);
             ASSERT_TRUE(list);
-            EXPECT_TRUE(list->entries.empty());
+            EXPECT_TRUE(list->entries().empty());
         }
     }
 }
@@ -132,8 +132,8 @@ TEST(NamedStyleReaderTest, CellStyleAttributeChunks) {
             ASSERT_TRUE(read_cell_style_object(reader, resources, kStyle));
             ASSERT_TRUE(resources.cell_styles.contains(kStyle));
             const NamedStyle& style = resources.cell_styles.at(kStyle);
-            ASSERT_EQ(style.attributes.entries.size(), 1u);
-            EXPECT_EQ(style.attributes.entries[0].id, c.first_id);
+            ASSERT_EQ(style.attributes.entries().size(), 1u);
+            EXPECT_EQ(style.attributes.entries()[0].id, c.first_id);
             EXPECT_EQ(style.edge_ids_top_first, c.top_first);
         }
     }

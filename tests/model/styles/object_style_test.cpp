@@ -132,9 +132,9 @@ TEST(ObjectStyleReaderTest, EveryChunkThroughTheDocumentReader) {
         EXPECT_FALSE(s.builtin);
         EXPECT_EQ(s.based_on, 11u);
         EXPECT_EQ(s.keyboard_shortcut, 0u);
-        EXPECT_EQ(s.attributes.entries.size(), 1u);
-        EXPECT_EQ(s.attributes.kind, AttributeListKind::ObjectStyle);
-        EXPECT_TRUE(s.frame_fitting_attributes.entries.empty());
+        EXPECT_EQ(s.attributes.entries().size(), 1u);
+        EXPECT_EQ(s.attributes.kind(), AttributeListKind::ObjectStyle);
+        EXPECT_TRUE(s.frame_fitting_attributes.entries().empty());
         EXPECT_FALSE(s.text_frame_settings);
         EXPECT_EQ(s.story_preference, (ObjectStoryPreference{1, 9, 1, 2}));
         EXPECT_EQ(s.story_direction, 1u);
@@ -197,7 +197,7 @@ TEST(ObjectStyleReaderTest, FailuresAndWarnings) {
                 ASSERT_TRUE(read) << display_error(read.error());
                 ASSERT_TRUE(*read);
                 EXPECT_EQ((*read)->name, "Style");
-                EXPECT_TRUE((*read)->transparency_attributes.entries.empty());
+                EXPECT_TRUE((*read)->transparency_attributes.entries().empty());
             } else {
                 ASSERT_FALSE(read);
                 if (c.error != "error") {

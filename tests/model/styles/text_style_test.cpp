@@ -64,8 +64,8 @@ TEST(TextStyleReaderTest, NameRecordFieldsInBothByteOrders) {
         EXPECT_EQ(style.keyboard_shortcut->modifiers, 0x0102u);
         ASSERT_TRUE(style.preview_colour && style.preview_colour->rgb);
         EXPECT_EQ(style.preview_colour->rgb->green, 0.5);
-        ASSERT_EQ(style.attributes.entries.size(), 1u);
-        EXPECT_EQ(style.attributes.kind, AttributeListKind::Style);
+        ASSERT_EQ(style.attributes.entries().size(), 1u);
+        EXPECT_EQ(style.attributes.kind(), AttributeListKind::Style);
         EXPECT_FALSE(style.unique_id);
         EXPECT_FALSE(style.export_settings);
         EXPECT_TRUE(warnings.empty());
@@ -199,8 +199,8 @@ TEST(TextStyleReaderTest, FailuresAndWarnings) {
                 continue;
             }
             ASSERT_TRUE(read && *read) << (read ? "" : display_error(read.error()));
-            EXPECT_TRUE((*read)->attributes.entries.empty());
-            EXPECT_EQ((*read)->attributes.kind, AttributeListKind::None);
+            EXPECT_TRUE((*read)->attributes.entries().empty());
+            EXPECT_EQ((*read)->attributes.kind(), AttributeListKind::None);
             EXPECT_EQ(warnings, c.warnings);
         }
     }

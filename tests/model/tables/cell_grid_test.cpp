@@ -24,10 +24,7 @@ AttributeValue double_value(double v) { return {AttributeValue::Double{v}}; }
 
 AttributeList list_of(std::vector<AttributeEntry> entries,
                       AttributeListKind kind = AttributeListKind::Table) {
-    AttributeList list;
-    list.entries = std::move(entries);
-    list.kind = kind;
-    return list;
+    return AttributeList(std::move(entries), kind);
 }
 
 // A table from row lists drawn as text: "C" a cell, "." an empty position.

@@ -192,19 +192,20 @@ TEST(TableReader, WidthsAndRowsFill) {
         ASSERT_EQ(rows.size(), 3u);
         EXPECT_EQ(rows[0].single_row_height, 12.5);
         EXPECT_EQ(rows[0].minimum_height, 3.0);
-        EXPECT_EQ(rows[0].attributes.kind, AttributeListKind::Table);
-        EXPECT_EQ(rows[0].attributes.entries.size(), 2u);
+        EXPECT_EQ(rows[0].attributes->kind(), AttributeListKind::Table);
+        EXPECT_EQ(rows[0].attributes->entries().size(), 2u);
         for (std::size_t i = 1; i < 3; ++i) {
             EXPECT_FALSE(rows[i].single_row_height);
             EXPECT_FALSE(rows[i].minimum_height);
-            EXPECT_EQ(rows[i].attributes.kind, AttributeListKind::None);
-            EXPECT_TRUE(rows[i].attributes.entries.empty());
+            EXPECT_EQ(rows[i].attributes->kind(), AttributeListKind::None);
+            EXPECT_TRUE(rows[i].attributes->entries().empty());
         }
     }
 }
 
-TEST(TableReader, RowAttributeCopiesAreBounded) {
-    // 100 rows share one record of 42,000 entries: 4.2 million copies.
+TEST(TableReader, RowsShareTheirRecordsList) {
+    // 100 rows of one record of 42,000 entries hold those 42,000 entries
+    // once, not 4.2 million copies.
     BlockBodySpec body;
     body.row_lists.resize(100);
     body.records.resize(100);
@@ -215,14 +216,20 @@ TEST(TableReader, RowAttributeCopiesAreBounded) {
     }
     spec.row_records = {{record}};
     auto r = read(ByteOrder::Little, spec);
-    EXPECT_EQ(error_text(r.table), "corrupt database: table 31 repeats its row attributes 4200000 times");
+    ASSERT_TRUE(r.table && r.table->has_value()) << error_text(r.table);
+    const std::vector<TableRow>& rows = (*r.table)->rows;
+    ASSERT_EQ(rows.size(), 100u);
+    EXPECT_EQ(rows[0].attributes->entries().size(), 42'000u);
+    for (const TableRow& row : rows) EXPECT_TRUE(row.attributes.shares(rows[0].attributes));
 
-    // Half the rows stay within the bound.
+    // A record of half the rows: the others hold no list.
     spec.row_records->front().length = 50;
     r = read(ByteOrder::Little, spec);
     ASSERT_TRUE(r.table && r.table->has_value()) << error_text(r.table);
-    EXPECT_EQ((*r.table)->rows.at(49).attributes.entries.size(), 42'000u);
-    EXPECT_TRUE((*r.table)->rows.at(50).attributes.entries.empty());
+    const std::vector<TableRow>& half = (*r.table)->rows;
+    EXPECT_TRUE(half.at(49).attributes.shares(half.at(0).attributes));
+    EXPECT_EQ(half.at(49).attributes->entries().size(), 42'000u);
+    EXPECT_TRUE(half.at(50).attributes->entries().empty());
 }
 
 TEST(TableReader, CellsRecordsAndPositions) {
@@ -255,8 +262,8 @@ TEST(TableReader, CellsRecordsAndPositions) {
         ASSERT_EQ(t.cell_records.size(), 2u);
         EXPECT_EQ(t.cell_records[0].priority, 7u);
         EXPECT_EQ(t.cell_records[0].cell_style, 0x50u);
-        EXPECT_EQ(t.cell_records[0].attributes.kind, AttributeListKind::Cell);
-        EXPECT_EQ(t.cell_records[1].attributes.kind, AttributeListKind::None);
+        EXPECT_EQ(t.cell_records[0].attributes.kind(), AttributeListKind::Cell);
+        EXPECT_EQ(t.cell_records[1].attributes.kind(), AttributeListKind::None);
         using Grid = std::vector<std::vector<std::optional<std::size_t>>>;
         EXPECT_EQ(t.cell_record_grid, (Grid{{0, 1, 1, std::nullopt}}));
         EXPECT_FALSE(t.applied_table_style);
@@ -360,7 +367,7 @@ TEST(TableReader, ChunksAroundTheCells) {
          [](const Table& t) {
              EXPECT_TRUE(t.right_to_left);
              EXPECT_EQ(t.applied_table_style, 0x77u);
-             EXPECT_EQ(t.attributes.entries.size(), 1u);
+             EXPECT_EQ(t.attributes.entries().size(), 1u);
          }},
         {"a graphic cell whose content object is of another class has no items",
          [&](ByteOrder o) {

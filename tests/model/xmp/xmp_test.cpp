@@ -52,16 +52,7 @@ TEST(XmpDatesTest, DaysFromCivil) {
     EXPECT_EQ(days_from_civil(0, 2, 29), -719468 + 0 - 1);
 }
 
-TEST(XmpTextTest, InvalidBytesAndEntities) {
-    const std::string r = "\xEF\xBF\xBD";
-    // Each maximal subpart of an invalid sequence becomes one U+FFFD.
-    EXPECT_EQ(xmp_text(bytes_of("a\xE2\x82z")), "a" + r + "z");
-    EXPECT_EQ(xmp_text(bytes_of("\xF0\x80\x80")), r + r + r);
-    EXPECT_EQ(xmp_text(bytes_of("\xC0\xAF")), r + r);
-    EXPECT_EQ(xmp_text(bytes_of("\xED\xA0\x80")), r + r + r);
-    EXPECT_EQ(xmp_text(bytes_of("\xF4\x90")), r + r);
-    EXPECT_EQ(xmp_text(bytes_of("\xE2\x82\xAC\xF0\x9F")), "\xE2\x82\xAC" + r);
-
+TEST(XmpTextTest, Entities) {
     EXPECT_EQ(xmp_property_value("<a:b>x &amp;lt; y</a:b>", "a:b"), "x &lt; y");
     EXPECT_EQ(xmp_property_value(R"(a:b="&quot;&apos;&gt;")", "a:b"), "\"'>");
     EXPECT_EQ(xmp_property_value("<a:b>open", "a:b"), std::nullopt);

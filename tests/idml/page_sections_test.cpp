@@ -1,4 +1,4 @@
-#include "idml/spreads/pages.hpp"
+#include "idml/page_sections.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "idml/styles/references.hpp"
+#include "idml/style_refs.hpp"
 
 #include <algorithm>
 

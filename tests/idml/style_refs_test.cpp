@@ -1,4 +1,4 @@
-#include "idml/styles/references.hpp"
+#include "idml/style_refs.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 namespace quib {
 namespace {
 
-constexpr std::uint32_t kHead = 10;         // paragraph "Head" in Book:Titles
+constexpr std::uint32_t kHeadStyle = 10;    // paragraph "Head" in Book:Titles
 constexpr std::uint32_t kPercent = 11;      // paragraph "50%"
 constexpr std::uint32_t kReturn = 12;       // paragraph "a\rb"
 constexpr std::uint32_t kColon = 13;        // paragraph "Body:Text", ungrouped
@@ -33,7 +33,7 @@ Document reference_document() {
         s.is_paragraph = paragraph;
         s.builtin = builtin;
     };
-    text(kHead, "Head", true, false);
+    text(kHeadStyle, "Head", true, false);
     text(kPercent, "50%", true, false);
     text(kReturn, "a\rb", true, false);
     text(kColon, "Body:Text", true, false);
@@ -51,7 +51,7 @@ Document reference_document() {
     };
     group(100, "", {101, kPercent, kReturn, kTooLong}, kParagraphStyleRoot);
     group(101, "Book", {102, kQuoted});
-    group(102, "Titles", {kHead});
+    group(102, "Titles", {kHeadStyle});
     group(103, "", {104}, kCellStyleRoot);
     group(104, "Bo:ok", {kCell});
     group(105, "Loose", {});
@@ -67,8 +67,8 @@ TEST(StyleReferencesTest, QualifiedNamesAndReferences) {
         std::string expected;
     };
     const Case cases[] = {
-        {"grouped name", qualify_style_name(context, kHead, "Head", false), "Book:Titles:Head"},
-        {"grouped reference", format_style_reference(context, true, kHead, true),
+        {"grouped name", qualify_style_name(context, kHeadStyle, "Head", false), "Book:Titles:Head"},
+        {"grouped reference", format_style_reference(context, true, kHeadStyle, true),
          "ParagraphStyle/Book%3aTitles%3aHead"},
         {"percent", format_style_reference(context, true, kPercent, true), "ParagraphStyle/50%25"},
         {"carriage return", format_style_reference(context, true, kReturn, true),
@@ -83,7 +83,7 @@ TEST(StyleReferencesTest, QualifiedNamesAndReferences) {
          format_style_reference(context, true, kEmphasis, true),
          "ParagraphStyle/$ID/NormalParagraphStyle"},
         {"a paragraph style asked as a character style",
-         format_style_reference(context, true, kHead, false),
+         format_style_reference(context, true, kHeadStyle, false),
          "CharacterStyle/$ID/[No character style]"},
         {"unknown paragraph style", format_style_reference(context, true, 999, true),
          "ParagraphStyle/$ID/NormalParagraphStyle"},
@@ -118,7 +118,7 @@ TEST(StyleReferencesTest, QualifiedNamesAndReferences) {
 TEST(StyleReferencesTest, NamesMeasuredAsReferencesSpellThem) {
     const Document document = reference_document();
     const WriterContext context(document, "doc");
-    for (const std::uint32_t uid : {kHead, kPercent, kReturn, kColon, kBuiltIn, kQuoted}) {
+    for (const std::uint32_t uid : {kHeadStyle, kPercent, kReturn, kColon, kBuiltIn, kQuoted}) {
         const TextStyle& style = document.text_styles.at(uid);
         const std::string reference = format_style_reference(context, true, uid, true);
         EXPECT_EQ(escaped_qualified_name_bytes(context.style_group_paths, uid, style.name, style.builtin),
@@ -154,7 +154,7 @@ TEST(StyleReferencesTest, BasedOnValues) {
         // The kind's default: the reference never names the other kind's style.
         {"a character style asked as a paragraph style", kEmphasis, true,
          TypedValue{"object", "ParagraphStyle/$ID/NormalParagraphStyle"}},
-        {"a paragraph style asked as a character style", kHead, false,
+        {"a paragraph style asked as a character style", kHeadStyle, false,
          TypedValue{"string", "$ID/[No character style]"}},
     };
     for (const Case& c : cases) {
