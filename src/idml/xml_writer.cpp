@@ -4,7 +4,9 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
+#include "idml/format.hpp"
 #include "idml/utf8.hpp"
 #include "process_memory.hpp"
 #include "text.hpp"
@@ -150,24 +152,6 @@ void append_clean(std::string& out, std::string_view text, Mode mode) {
     out.append(text.substr(run));
 }
 
-// A hash of an attribute name from its length and its first and last eight
-// bytes; equal names give equal keys.
-std::uint64_t name_key(std::string_view name) {
-    const std::size_t n = name.size();
-    std::uint64_t head = 0;
-    std::uint64_t tail = 0;
-    if (n >= 8) {
-        std::memcpy(&head, name.data(), sizeof head);
-        std::memcpy(&tail, name.data() + n - 8, sizeof tail);
-    } else {
-        for (std::size_t i = 0; i < n; ++i) {
-            head |= std::uint64_t{static_cast<unsigned char>(name[i])} << (8 * i);
-        }
-    }
-    std::uint64_t h = (head ^ (tail * 0x9E3779B97F4A7C15) ^ n) * 0xC2B2AE3D27D4EB4F;
-    return h ^ (h >> 29);
-}
-
 }  // namespace
 
 namespace {
@@ -223,6 +207,7 @@ void XmlWriter::clear_pending() {
     pending_text_.clear();
     pending_in_order_ = true;
     pending_keys_ = {};
+    number_candidates_ = 0;
 }
 
 std::size_t XmlWriter::find_pending(std::string_view name, std::uint64_t key) const {
@@ -235,6 +220,7 @@ std::size_t XmlWriter::find_pending(std::string_view name, std::uint64_t key) co
 
 void XmlWriter::close_start_tag(std::string_view ending) {
     if (!start_tag_open_) return;
+    if (number_candidates_ != 0) check_numbers();
     if (pending_in_order_) {
         output_.append(pending_text_);
     } else {
@@ -258,11 +244,17 @@ void XmlWriter::new_line(std::size_t tabs) {
 }
 
 void XmlWriter::start_element(std::string_view name) {
+    // A typed number holding an element is held too: markup is no number.
+    if (start_tag_open_ && typed_depth_ == 0 &&
+        (pending_keys_[kTypeKey >> 62] >> (kTypeKey & 63) & 1) != 0) [[unlikely]] {
+        note_type();
+    }
     close_start_tag();
+    const std::size_t at = output_.size();
     if (!open_starts_.empty() && !text_written_) new_line(open_starts_.size());
     output_.push_back('<');
     output_.append(name);
-    open_starts_.push_back(open_names_.size());
+    open_starts_.push_back({open_names_.size(), at});
     open_names_.append(name);
     start_tag_open_ = true;
     text_written_ = false;
@@ -292,6 +284,13 @@ void XmlWriter::put_attribute(std::string_view name, std::string_view value) {
         same.value_size = pending_text_.size() - same.value_at;
         pending_in_order_ = false;
         return;
+    }
+    // Held to its range as the tag closes, when its value is the tag's last word.
+    if (kNumberRanges.may_bound_attribute(key)) [[unlikely]] {
+        if (number_candidates_ < candidate_at_.size()) {
+            candidate_at_[number_candidates_] = static_cast<std::uint32_t>(pending_.size());
+        }
+        ++number_candidates_;
     }
     pending_text_.push_back(' ');
     const std::size_t name_at = pending_text_.size();
@@ -337,6 +336,8 @@ void XmlWriter::remove_attribute(std::string_view name) {
     if (std::erase_if(pending_,
                       [&](const Pending& attribute) { return pending_name(attribute) == name; })) {
         pending_in_order_ = false;
+        // The places noted are gone: every attribute is looked at.
+        if (number_candidates_ != 0) number_candidates_ = candidate_at_.size() + 1;
     }
 }
 
@@ -346,21 +347,170 @@ bool XmlWriter::has_pending_attribute(std::string_view name) const {
 
 void XmlWriter::end_element() {
     if (open_starts_.empty()) return;
-    const std::size_t name_at = open_starts_.back();
-    open_starts_.pop_back();
+    const std::size_t depth = open_starts_.size();
+    const std::size_t name_at = open_starts_.back().name_at;
     if (start_tag_open_) {
         close_start_tag(" />");
     } else {
-        if (!text_written_) new_line(open_starts_.size());
+        if (!text_written_) new_line(depth - 1);
         output_.append("</");
         output_.append(std::string_view(open_names_).substr(name_at));
         output_.push_back('>');
     }
-    open_names_.resize(name_at);
     text_written_ = false;
+    if ((typed_depth_ | leave_out_depth_ | list_depth_) != 0) [[unlikely]] end_numbers(depth);
+    open_starts_.pop_back();
+    open_names_.resize(name_at);
+}
+
+std::string_view XmlWriter::open_name(std::size_t depth) const {
+    const std::size_t at = open_starts_[depth - 1].name_at;
+    const std::size_t end = depth < open_starts_.size() ? open_starts_[depth].name_at : open_names_.size();
+    return std::string_view(open_names_).substr(at, end - at);
+}
+
+void XmlWriter::check_numbers() {
+    const std::string_view element = std::string_view(open_names_).substr(open_starts_.back().name_at);
+    const std::uint64_t element_key = name_key(element);
+    // Where few may be bounded, their places were noted; otherwise all are looked at.
+    const bool noted = number_candidates_ <= candidate_at_.size();
+    // From the last, so that dropping one keeps the places of the others.
+    for (std::size_t n = noted ? number_candidates_ : pending_.size(); n-- > 0;) {
+        const std::size_t i = noted ? candidate_at_[n] : n;
+        const Pending& attribute = pending_[i];
+        if (!noted && !kNumberRanges.may_bound_attribute(attribute.key)) continue;
+        const std::string_view name(pending_text_.data() + attribute.name_at, attribute.name_size);
+        const std::string_view value(pending_text_.data() + attribute.value_at, attribute.value_size);
+        const NumberRange* range =
+            kNumberRanges.find(element, element_key, NumberSite::Attribute, name, attribute.key);
+        if (range && !number_text_in_range(value, range->kind, range->min, range->max,
+                                           (range->flags & kList) != 0)) [[unlikely]] {
+            drop_attribute(*range, i);
+        }
+    }
+    number_candidates_ = 0;
+}
+
+void XmlWriter::drop_attribute(const NumberRange& range, std::size_t index) {
+    const std::size_t depth = open_starts_.size();
+    if (leave_out_depth_ == 0 || leave_out_depth_ > depth) {
+        const Pending& attribute = pending_[index];
+        const std::string subject = std::string(range.element) + " " + std::string(pending_name(attribute));
+        leave_out_number(&range, range.kind, subject, pending_value(attribute),
+                         (range.flags & kRequired) != 0 ? depth : 0);
+    }
+    pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(index));
+    pending_in_order_ = false;
+}
+
+void XmlWriter::note_type() {
+    // Inside a typed number, the outer one is checked: its text then holds markup.
+    for (const Pending& attribute : pending_) {
+        if (attribute.key != kTypeKey || !same_name(pending_name(attribute), "type")) continue;
+        const std::string_view type(pending_text_.data() + attribute.value_at, attribute.value_size);
+        if (const auto kind = typed_number_kind(type)) {
+            typed_depth_ = open_starts_.size();
+            typed_kind_ = *kind;
+        } else if (type == "list" && list_depth_ == 0) {
+            note_list();
+        }
+        return;
+    }
+}
+
+void XmlWriter::note_list() {
+    // Its items share one row: found once.
+    list_depth_ = open_starts_.size();
+    const std::string_view element = open_name(list_depth_);
+    const std::uint64_t element_key = name_key(element);
+    list_range_ = kNumberRanges.may_bound_text(element_key)
+                      ? kNumberRanges.find(element, element_key, NumberSite::Item)
+                      : nullptr;
+}
+
+void XmlWriter::end_numbers(std::size_t depth) {
+    if (typed_depth_ == depth) check_typed_text();
+    if (list_depth_ == depth) list_depth_ = 0;
+    if (leave_out_depth_ == depth) {
+        const std::size_t at = open_starts_.back().at;
+        // Text came before an element that no line break begins.
+        text_written_ = depth > 1 && output_[at] == '<';
+        output_.resize(at);
+        leave_out_depth_ = 0;
+    }
+}
+
+void XmlWriter::check_typed_text() {
+    const std::size_t depth = typed_depth_;
+    typed_depth_ = 0;
+    if (leave_out_depth_ != 0 && leave_out_depth_ <= depth) return;
+    // The items of a list are bounded by the list element's row, other values by their own.
+    const std::string_view element = open_name(depth);
+    const bool item = element == "ListItem" && depth > 1;
+    const std::string_view bounded = item ? open_name(depth - 1) : element;
+    const NumberRange* range = nullptr;
+    if (item && list_depth_ == depth - 1) {
+        range = list_range_;
+    } else {
+        const std::uint64_t bounded_key = name_key(bounded);
+        range = kNumberRanges.may_bound_text(bounded_key)
+                    ? kNumberRanges.find(bounded, bounded_key, item ? NumberSite::Item : NumberSite::Text)
+                    : nullptr;
+    }
+    // A double without a row has no bound to pass; the integer kinds have their own.
+    if (!range && typed_kind_ == NumberKind::Double) return;
+    // The text runs from the end of the start tag, which is the first ">" of the element: an
+    // attribute value holds none unescaped.
+    const std::size_t tag_end = output_.find('>', open_starts_.back().at);
+    std::string_view text = std::string_view(output_).substr(tag_end + 1);
+    text = text.substr(0, text.rfind('<'));
+    if (output_[tag_end - 1] == '/') text = {};
+    constexpr double kUnbounded = std::numeric_limits<double>::infinity();
+    if (number_text_in_range(text, typed_kind_, range ? range->min : -kUnbounded,
+                             range ? range->max : kUnbounded)) {
+        return;
+    }
+    // The value goes with the Properties child that holds it, a list with all its items.
+    std::size_t target = depth;
+    for (std::size_t d = depth; d > 1; --d) {
+        if (open_name(d - 1) == "Properties") {
+            target = d;
+            break;
+        }
+    }
+    const std::string subject = item ? std::string(bounded) + " ListItem" : std::string(element);
+    leave_out_number(range, typed_kind_, subject, text, target);
+}
+
+void XmlWriter::leave_out_number(const NumberRange* range, NumberKind kind,
+                                 std::string_view subject, std::string_view value,
+                                 std::size_t depth) {
+    ++numbers_left_out_;
+    if (depth != 0 && (leave_out_depth_ == 0 || depth < leave_out_depth_)) leave_out_depth_ = depth;
+    if (!warnings_) return;
+    warnings_->push_of_kind("number out of range", [&] {
+        constexpr std::size_t kShownBytes = 40;
+        std::string text(subject);
+        text.append(" \"").append(value.substr(0, kShownBytes));
+        if (value.size() > kShownBytes) text.append("...");
+        text.append("\" is outside ");
+        if (range) {
+            text.append(format_number(range->min)).append(" to ").append(format_number(range->max));
+        } else {
+            text.append(kind == NumberKind::Short ? "-32768 to 32767" : "-2147483648 to 2147483647");
+        }
+        text.append("; ");
+        if (depth != 0) text.append(open_name(depth)).append(" ");
+        text.append("left out");
+        return text;
+    });
 }
 
 void XmlWriter::write_text(std::string_view text) {
+    if (start_tag_open_ && typed_depth_ == 0 &&
+        (pending_keys_[kTypeKey >> 62] >> (kTypeKey & 63) & 1) != 0) [[unlikely]] {
+        note_type();
+    }
     close_start_tag();
     text_written_ = true;
     append_clean(output_, text, Mode::Text);

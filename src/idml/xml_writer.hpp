@@ -6,6 +6,10 @@
 // part would pass it, the meter ends the rendering from inside the writer.
 // A Self is taken only as the Self registry's claim (idml/selves.hpp): plain
 // text in a Self is left out, each time with a warning.
+// Every number it writes lies within the range the format allows
+// (idml/values/number_ranges.hpp): an attribute outside it is left out, and
+// a typed value outside it is left out with the Properties child that holds
+// it, whole list and all; each counts one warning.
 #pragma once
 
 #include <array>
@@ -21,6 +25,7 @@
 #include "idml/attribute_text.hpp"
 #include "idml/element.hpp"
 #include "idml/archive/ceiling.hpp"
+#include "idml/values/number_ranges.hpp"
 
 namespace quib {
 
@@ -35,18 +40,20 @@ inline constexpr std::size_t kCdataSectionBytes = 0x40000;
 
 class XmlWriter {
 public:
-    // Starts the part with the XML declaration and a line feed.
+    // Starts the part with the XML declaration and a line feed. Numbers
+    // left out are only counted (numbers_left_out).
     XmlWriter();
     // The same, for a part of the package that `meter` counts: the part may
     // hold what the meter has room for. The element, text or list item
     // whose bytes pass that room ends the rendering (PackageMeter::pass).
-    // Each value it leaves out is a warning in `warnings`.
+    // Each value or number it leaves out is a warning in `warnings`.
     XmlWriter(PackageMeter& meter, WarningList& warnings);
 
     void start_element(std::string_view name);
     // Sets an attribute of the open start tag; a name already pending keeps its
     // position and takes the new value. Without an open start tag the value
-    // waits and is discarded by the next start_element.
+    // waits and is discarded by the next start_element. The values standing
+    // when the tag closes are held to their ranges.
     // The check is inline so that a literal name costs nothing.
     void set_attribute(std::string_view name, std::string_view value) {
         if (!takes_plain_text(name)) [[unlikely]] {
@@ -105,6 +112,8 @@ public:
 
     // The values left out so far for where they were made.
     std::uint64_t values_refused() const { return values_refused_; }
+    // The numbers outside their range left out so far.
+    std::uint64_t numbers_left_out() const { return numbers_left_out_; }
 
 private:
     // Where a pending attribute's name and escaped value lie in pending_text_,
@@ -143,11 +152,36 @@ private:
     // Counts a value left out for where it was made, with a warning.
     void refuse_value(std::string_view name, std::string_view value);
 
+    // Holds the open start tag's attributes to their ranges: one outside
+    // is counted and dropped, and leaves out the element where the element
+    // needs it.
+    void check_numbers();
+    // Drops the pending attribute outside the row's range, with its warning.
+    void drop_attribute(const NumberRange& range, std::size_t index);
+    // Notes a type of the open start tag that makes its text a number.
+    void note_type();
+    [[gnu::noinline]] void note_list();
+    // At the end of the open element at `depth`: holds the text of a typed
+    // value to its range, and takes the element back where it is left out.
+    void end_numbers(std::size_t depth);
+    void check_typed_text();
+    std::string_view open_name(std::size_t depth) const;
+    // Counts a number left out, with a warning naming the subject, and
+    // leaves out the open element at `depth` (1 the root) where it is not 0.
+    void leave_out_number(const NumberRange* range, NumberKind kind, std::string_view subject,
+                          std::string_view value, std::size_t depth);
+
     std::string output_;
     // The names of the open elements, one after another, and where each begins:
-    // one buffer for all, so that opening an element allocates nothing.
+    // one buffer for all, so that opening an element allocates nothing. Each
+    // open element's start in output_, so that it can be taken back whole.
+    struct OpenElement {
+        std::size_t name_at;
+        // Text came before the element where no line break begins it.
+        std::size_t at;
+    };
     std::string open_names_;
-    std::vector<std::size_t> open_starts_;
+    std::vector<OpenElement> open_starts_;
     // The open start tag's attributes, each as ` name="value"`; a replaced
     // value leaves its old bytes in the buffer until the tag is closed.
     std::string pending_text_;
@@ -166,6 +200,21 @@ private:
     // The size at which check_room looks again: the room, or sooner where a
     // large buffer is about to grow.
     std::size_t next_check_ = SIZE_MAX;
+
+    // The depth of the open element to take back when it ends; 0 for none.
+    std::size_t leave_out_depth_ = 0;
+    // The depth of the open typed value whose text is a number; 0 for none.
+    std::size_t typed_depth_ = 0;
+    NumberKind typed_kind_ = NumberKind::Double;
+    // How many pending attributes may hold a bounded number, and the places
+    // of the first few in pending_; past their count once one is removed.
+    std::size_t number_candidates_ = 0;
+    std::array<std::uint32_t, 6> candidate_at_{};
+    // The depth of the open list whose items' row is list_range_; 0 for none.
+    std::size_t list_depth_ = 0;
+    const NumberRange* list_range_ = nullptr;
+    WarningList* warnings_ = nullptr;
+    std::uint64_t numbers_left_out_ = 0;
 };
 
 // Writes the element, its attributes, its text, then its children; iterative,

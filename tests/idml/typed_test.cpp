@@ -6,16 +6,20 @@
 #include <string>
 #include <vector>
 
+#include "idml/archive/ceiling.hpp"
 #include "idml/xml_writer.hpp"
 #include "model/document.hpp"
+#include "warnings.hpp"
 
 namespace quib {
 namespace {
 
 // The Properties written inside a root element R, without the XML declaration.
 std::string written(const std::vector<PropertyEntry>& entries,
-                    const std::vector<Element>& extra = {}) {
-    XmlWriter writer;
+                    const std::vector<Element>& extra = {}, WarningList* warnings = nullptr) {
+    PackageMeter meter;
+    WarningList ignored;
+    XmlWriter writer(meter, warnings ? *warnings : ignored);
     writer.start_element("R");
     write_properties(writer, entries, extra);
     std::string xml = writer.finish_xml();
@@ -99,7 +103,9 @@ TEST(WriteProperties, EveryContentKind) {
                                                         {"BulletCharacterValue", "1"},
                                                         {"BulletCharacterType", "Glyph"}}}},
     };
-    EXPECT_EQ(written(entries),
+    // An empty long is no number: the list holding it is left out whole, with a warning.
+    WarningList warnings;
+    EXPECT_EQ(written(entries, {}, &warnings),
               "<R>\n"
               "\t<Properties>\n"
               "\t\t<Leading type=\"unit\">12000</Leading>\n"
@@ -111,17 +117,11 @@ TEST(WriteProperties, EveryContentKind) {
               "\t\t\t\t<Position type=\"unit\">36</Position>\n"
               "\t\t\t</ListItem>\n"
               "\t\t</Tabs>\n"
-              "\t\t<Lists type=\"list\">\n"
-              "\t\t\t<ListItem type=\"list\">\n"
-              "\t\t\t\t<ListItem type=\"string\">a</ListItem>\n"
-              "\t\t\t</ListItem>\n"
-              "\t\t\t<ListItem type=\"list\">\n"
-              "\t\t\t\t<ListItem type=\"long\"></ListItem>\n"
-              "\t\t\t</ListItem>\n"
-              "\t\t</Lists>\n"
               "\t\t<BulletChar BulletCharacterType=\"Glyph\" BulletCharacterValue=\"1\" />\n"
               "\t</Properties>\n"
               "</R>");
+    EXPECT_EQ(warnings, std::vector<std::string>{
+                            "ListItem ListItem \"\" is outside -2147483648 to 2147483647; Lists left out"});
 }
 
 TEST(WriteProperties, NothingWithoutEntriesAndExtraTreesAfterEntries) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,12 +12,14 @@
 #include "converted_fixture.hpp"
 #include "expect_error.hpp"
 #include "hostile_fixtures.hpp"
+#include "hostile_number_fixtures.hpp"
 #include "hostile_output_fixtures.hpp"
 #include "hostile_reference_fixtures.hpp"
 #include "hostile_self_fixtures.hpp"
 #include "link_fixtures.hpp"
 #include "nested_link_fixtures.hpp"
 #include "package_references.hpp"
+#include "run_quib.hpp"
 
 namespace quib {
 namespace {
@@ -297,6 +300,52 @@ TEST(HostilePackages, LinkNamedByManyOwnersIsWrittenOnce) {
         }
         const fixture::PackageReferences references = fixture::check_package_references(converted->package);
         EXPECT_TRUE(references.sound()) << fixture::describe(references);
+    }
+}
+
+// A number outside the range the format allows is left out with a warning,
+// the rest of its element kept; the part stays valid against the schema.
+TEST(HostilePackages, NumbersOutsideTheirRangeAreLeftOut) {
+    using fixture::hostile_numbers::OutOfRange;
+    struct Case {
+        OutOfRange what;
+        std::string warning;
+        std::string part;
+        std::string schema;  // below the schema folder
+        std::string kept;    // in the part
+        std::string absent;  // nowhere in the part
+    };
+    const std::vector<Case> cases = {
+        {OutOfRange::BaselineDivision,
+         "GridPreference BaselineDivision \"5.3e-279\" is outside 1 to 8640; left out",
+         "Resources/Preferences.xml", "Resources/Preferences.rnc", "BaselineStart=\"36\"", "BaselineDivision"},
+        {OutOfRange::RulerGuideColour,
+         "RulerGuidesColor ListItem \"-234600000000000000000000000000000000000...\" is outside 0 to 255; "
+         "RulerGuidesColor left out",
+         "Resources/Preferences.xml", "Resources/Preferences.rnc", "GuidesInBack=\"true\"", "RulerGuidesColor"},
+        {OutOfRange::InsetSpacing,
+         "InsetSpacing ListItem \"3100000000000000000000000000000000000000...\" is outside 0 to 8640; "
+         "InsetSpacing left out",
+         "Resources/Styles.xml", "Resources/Styles.rnc", "<ObjectStyle Self=\"ObjectStyle/Inset\"", "31000000000"},
+    };
+    const bool jing = fixture::run_program({"which", "jing"}).status == 0;
+    const std::string schemas = std::string(QUIB_SCHEMA_DIR) + "/any-version/";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(fixture::hostile_numbers::out_of_range_name(c.what)));
+        auto converted = fixture::convert_fixture(fixture::hostile_numbers::document_with(c.what));
+        ASSERT_TRUE(converted) << fixture::error_text(converted);
+        EXPECT_EQ(std::ranges::count(converted->warnings, c.warning), 1) << ::testing::PrintToString(converted->warnings);
+        const std::string& part = converted->parts.at(c.part);
+        EXPECT_NE(part.find(c.kept), std::string::npos) << part;
+        EXPECT_EQ(part.find(c.absent), std::string::npos) << part;
+        const fixture::PackageReferences references = fixture::check_package_references(converted->package);
+        EXPECT_TRUE(references.sound()) << fixture::describe(references);
+        if (!jing || !std::filesystem::exists(schemas + c.schema)) continue;
+        const std::string file = fixture::write_temp_file(
+            std::span(reinterpret_cast<const std::uint8_t*>(part.data()), part.size()), "numbers");
+        const auto valid = fixture::run_program({"jing", "-c", schemas + c.schema, file});
+        std::filesystem::remove(file);
+        EXPECT_EQ(valid.status, 0) << valid.out << valid.err;
     }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -134,6 +135,214 @@ void RncSchema::read(std::string_view text) {
             if (!stack.empty()) stack.pop_back();
         }
     }
+}
+
+namespace {
+
+using Tokens = std::vector<Token>;
+using Definitions = std::map<std::string, Tokens, std::less<>>;
+
+std::vector<Token> read_tokens(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return tokenize(text.str());
+}
+
+// The grammar's `name = pattern` definitions, each with the tokens of its pattern.
+Definitions read_definitions(const Tokens& t) {
+    Definitions definitions;
+    int depth = 0;
+    Tokens* current = nullptr;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (depth == 1 && t[i].kind == Token::Name && is(t, i + 1, Token::Punct, "=")) {
+            current = &definitions[t[i].text];
+            ++i;
+            continue;
+        }
+        if (is(t, i, Token::Punct, "{")) ++depth;
+        if (is(t, i, Token::Punct, "}") && --depth == 0) current = nullptr;
+        if (current) current->push_back(t[i]);
+    }
+    return definitions;
+}
+
+// The index past the brace that closes the one at `open`.
+std::size_t past_block(const Tokens& t, std::size_t open) {
+    int depth = 0;
+    for (std::size_t i = open; i < t.size(); ++i) {
+        if (is(t, i, Token::Punct, "{")) ++depth;
+        if (is(t, i, Token::Punct, "}") && --depth == 0) return i + 1;
+    }
+    return t.size();
+}
+
+bool numeric_type(const Token& token) {
+    return token.kind == Token::Name &&
+           (token.text == "xsd:double" || token.text == "xsd:int" || token.text == "xsd:short");
+}
+
+// The facets after the type at `i` ({minInclusive="0" maxInclusive="1"}), and where they end.
+struct Facets {
+    std::optional<double> min;
+    std::optional<double> max;
+    std::size_t end;
+};
+
+Facets read_facets(const Tokens& t, std::size_t i) {
+    Facets facets{std::nullopt, std::nullopt, i + 1};
+    if (!is(t, i + 1, Token::Punct, "{")) return facets;
+    facets.end = past_block(t, i + 1);
+    for (std::size_t k = i + 2; k + 2 < facets.end; ++k) {
+        if (!is(t, k + 1, Token::Punct, "=") || !is(t, k + 2, Token::String)) continue;
+        if (t[k].text == "minInclusive") facets.min = std::stod(t[k + 2].text);
+        if (t[k].text == "maxInclusive") facets.max = std::stod(t[k + 2].text);
+    }
+    return facets;
+}
+
+class NumberWalk {
+public:
+    NumberWalk(const Definitions& definitions, RncNumbers& numbers)
+        : definitions_(definitions), numbers_(numbers) {}
+
+    void run() {
+        for (const auto& [name, tokens] : definitions_) {
+            if (!name.ends_with("_Object") && !name.ends_with("_File")) continue;
+            std::vector<std::string> elements;
+            std::set<std::string> expanding{name};
+            walk(tokens, elements, expanding);
+        }
+    }
+
+private:
+    void walk(const Tokens& t, std::vector<std::string>& elements, std::set<std::string>& expanding) {
+        for (std::size_t i = 0; i < t.size();) {
+            const bool opens = is(t, i + 1, Token::Name) && is(t, i + 2, Token::Punct, "{");
+            if (is(t, i, Token::Name, "element") && opens) {
+                const std::size_t end = past_block(t, i + 2);
+                const Tokens body(t.begin() + static_cast<std::ptrdiff_t>(i + 3),
+                                  t.begin() + static_cast<std::ptrdiff_t>(end - 1));
+                elements.push_back(t[i + 1].text);
+                walk(body, elements, expanding);
+                elements.pop_back();
+                i = end;
+            } else if (is(t, i, Token::Name, "attribute") && opens) {
+                const std::size_t end = past_block(t, i + 2);
+                const bool optional = is(t, end, Token::Punct, "?") || is(t, end, Token::Punct, "*");
+                Tokens value;
+                std::set<std::string> inner = expanding;
+                expand(Tokens(t.begin() + static_cast<std::ptrdiff_t>(i + 3),
+                              t.begin() + static_cast<std::ptrdiff_t>(end - 1)),
+                       value, inner);
+                if (!elements.empty()) attribute(elements.back(), t[i + 1].text, value, !optional);
+                i = end;
+            } else if (numeric_type(t[i]) && !elements.empty()) {
+                const Facets facets = read_facets(t, i);
+                if (facets.min && facets.max) {
+                    const bool item = elements.back() == "ListItem";
+                    const std::string owner =
+                        item ? (elements.size() > 1 ? elements[elements.size() - 2] : "") : elements.back();
+                    note({owner, item ? "Item" : "Text", ""}, {t[i].text, *facets.min, *facets.max, false, false});
+                }
+                i = facets.end;
+            } else {
+                const auto found = definitions_.find(t[i].text);
+                if (t[i].kind == Token::Name && found != definitions_.end() &&
+                    !t[i].text.ends_with("_Object") && !t[i].text.ends_with("_File") &&
+                    expanding.insert(t[i].text).second) {
+                    walk(found->second, elements, expanding);
+                    expanding.erase(t[i].text);
+                }
+                ++i;
+            }
+        }
+    }
+
+    // The tokens with every definition they name put in its place.
+    void expand(const Tokens& t, Tokens& out, std::set<std::string>& expanding) {
+        for (const Token& token : t) {
+            const auto found = definitions_.find(token.text);
+            if (token.kind == Token::Name && found != definitions_.end() &&
+                !token.text.ends_with("_EnumValue") && expanding.insert(token.text).second) {
+                expand(found->second, out, expanding);
+                expanding.erase(token.text);
+            } else {
+                out.push_back(token);
+            }
+        }
+    }
+
+    void attribute(const std::string& element, const std::string& name, const Tokens& value,
+                   bool required) {
+        const bool list = std::any_of(value.begin(), value.end(),
+                                      [](const Token& token) { return token.text == "list"; });
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            if (!numeric_type(value[i])) continue;
+            Facets facets = read_facets(value, i);
+            if (!facets.min || !facets.max) {
+                if (value[i].text == "xsd:int") facets = {-2147483648.0, 2147483647.0, 0};
+                if (value[i].text == "xsd:short") facets = {-32768.0, 32767.0, 0};
+            }
+            if (facets.min && facets.max) {
+                note({element, "Attribute", name}, {value[i].text, *facets.min, *facets.max, required, list});
+            }
+        }
+    }
+
+    void note(const RncNumbers::Site& site, const RncNumbers::Bound& bound) {
+        const auto [it, added] = numbers_.bounds.emplace(site, bound);
+        if (added) return;
+        RncNumbers::Bound& kept = it->second;
+        kept.min = std::max(kept.min, bound.min);
+        kept.max = std::min(kept.max, bound.max);
+        kept.required = kept.required || bound.required;
+        kept.list = kept.list || bound.list;
+        if (kept.type != bound.type) kept.type += " " + bound.type;  // shows as a mismatch
+    }
+
+    const Definitions& definitions_;
+    RncNumbers& numbers_;
+};
+
+}  // namespace
+
+RncNumbers load_rnc_numbers(const std::string& folder) {
+    RncNumbers numbers;
+    const std::filesystem::path root(folder);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(root / "datatype.rnc", error)) return numbers;
+    const Definitions shared = read_definitions(read_tokens(root / "datatype.rnc"));
+    // "short_type = attribute type { string "short" }": the type text of each typed value.
+    std::map<std::string, std::string, std::less<>> type_texts;
+    for (const auto& [name, tokens] : shared) {
+        if (name.ends_with("_type") && tokens.size() == 6 && tokens[4].kind == Token::String) {
+            type_texts[name] = tokens[4].text;
+        }
+    }
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root, error)) {
+        if (entry.is_regular_file() && entry.path().extension() == ".rnc" &&
+            entry.path().filename() != "datatype.rnc") {
+            files.push_back(entry.path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    for (const auto& path : files) {
+        const Tokens tokens = read_tokens(path);
+        Definitions definitions = read_definitions(tokens);
+        definitions.insert(shared.begin(), shared.end());
+        NumberWalk(definitions, numbers).run();
+        for (std::size_t i = 0; i + 2 < tokens.size(); ++i) {
+            const auto type = type_texts.find(tokens[i].text);
+            if (type != type_texts.end() && is(tokens, i + 1, Token::Punct, ",") &&
+                tokens[i + 2].text.starts_with("xsd:")) {
+                numbers.typed[type->second].insert(tokens[i + 2].text);
+            }
+        }
+        ++numbers.files;
+    }
+    return numbers;
 }
 
 RncSchema load_rnc_schema(const std::string& folder) {

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 
 namespace quib::fixture {
@@ -28,5 +29,32 @@ struct RncSchema {
 
 // Every .rnc file below the folder; an empty schema (files 0) when there is none.
 RncSchema load_rnc_schema(const std::string& folder);
+
+// The numbers the schema bounds. An element named alike in several places (in several parts,
+// or by several owners) is bounded by all of them: the tightest range, required where any
+// place requires it.
+struct RncNumbers {
+    struct Bound {
+        std::string type;  // "xsd:double", "xsd:int" or "xsd:short"
+        double min;
+        double max;
+        bool required;  // an attribute the element cannot stand without
+        bool list;      // an attribute holding a list of such numbers
+        bool operator==(const Bound&) const = default;
+    };
+    // (element, site, attribute) with site "Attribute", "Text" (the element's typed text) or
+    // "Item" (the ListItems of the element); the attribute empty for the last two. Attributes
+    // of the integer types are bounded by their type where no facet bounds them; typed text
+    // only by facets.
+    using Site = std::tuple<std::string, std::string, std::string>;
+    std::map<Site, Bound> bounds;
+    // The text of each typed value's type ("short") -> the xsd types its values pair with.
+    std::map<std::string, std::set<std::string>, std::less<>> typed;
+    std::size_t files = 0;
+};
+
+// The schema's datatype.rnc and the parts beside it in the folder, each part read with its
+// own definitions and the shared ones; an empty result (files 0) when there is none.
+RncNumbers load_rnc_numbers(const std::string& folder);
 
 }  // namespace quib::fixture

@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "idml/archive/ceiling.hpp"
 #include "idml/context.hpp"
 #include "idml/stories/content.hpp"
 #include "idml/xml_writer.hpp"
 #include "inline_fixtures.hpp"
 #include "model/document.hpp"
 #include "model/stories/story.hpp"
+#include "warnings.hpp"
 
 namespace quib {
 namespace {
@@ -48,9 +50,12 @@ std::string flat(XmlWriter& writer) {
     return out;
 }
 
-std::string written(const Document& document, const Table& table, const Story& story = {}) {
+std::string written(const Document& document, const Table& table, const Story& story = {},
+                    WarningList* warnings = nullptr) {
     const WriterContext context(document, "doc.indd");
-    XmlWriter writer;
+    PackageMeter meter;
+    WarningList ignored;
+    XmlWriter writer(meter, warnings ? *warnings : ignored);
     writer.start_element("Root");
     write_table(context, writer, story, table, "u10");
     writer.end_element();
@@ -134,10 +139,17 @@ TEST(TableWriter, CountsNamesAndVersions) {
         std::uint32_t footer;
         std::vector<std::string> present;
         std::vector<std::string> absent;
+        // A count outside its range is left out, with a warning.
+        std::vector<std::string> warnings = {};
     };
     const Case cases[] = {
-        {"header and footer past the row count", 16, 2, 2, 1, {"BodyRowCount=\"0\""}, {}},
-        {"a sum past 32 bits saturates", 16, 2, 0xFFFFFFFF, 1, {"BodyRowCount=\"0\""}, {}},
+        {"header and footer past the row count", 16, 2, 2, 1, {"HeaderRowCount=\"2\""},
+         {"BodyRowCount"},
+         {"Table BodyRowCount \"0\" is outside 1 to 10000; left out"}},
+        {"a sum past 32 bits saturates", 16, 2, 0xFFFFFFFF, 1, {"FooterRowCount=\"1\""},
+         {"BodyRowCount", "HeaderRowCount"},
+         {"Table BodyRowCount \"0\" is outside 1 to 10000; left out",
+          "Table HeaderRowCount \"4294967295\" is outside 0 to 25; left out"}},
         {"the eleventh row", 16, 11, 0, 0,
          {"Self=\"u10i1Rowa\" Name=\"10\"", "BodyRowCount=\"11\""}, {}},
         {"before major 11 no cell type and no insets", 10, 1, 0, 0,
@@ -159,9 +171,11 @@ TEST(TableWriter, CountsNamesAndVersions) {
         table.attributes = AttributeList({{0xB62C, double_value(4)}}, AttributeListKind::Table);
         table.cell_record_grid = {{std::nullopt}};
         table.cells.emplace_back();
-        const std::string xml = written(document, table);
+        WarningList warnings;
+        const std::string xml = written(document, table, {}, &warnings);
         for (const std::string& text : c.present) EXPECT_NE(xml.find(text), std::string::npos) << xml;
         for (const std::string& text : c.absent) EXPECT_EQ(xml.find(text), std::string::npos) << xml;
+        EXPECT_EQ(warnings, c.warnings);
     }
 }
 
