@@ -266,7 +266,7 @@ void XmlWriter::refuse_value(std::string_view name, std::string_view value) {
     ++values_refused_;
     if (!warnings_) return;
     const std::string_view element =
-        open_starts_.empty() ? std::string_view() : std::string_view(open_names_).substr(open_starts_.back());
+        open_starts_.empty() ? std::string_view() : open_name(open_starts_.size());
     warnings_->push_of_kind("value not made by its helper", [&] {
         std::string text(element);
         text.append(" ").append(name).append(" \"").append(value.substr(0, 40)).append("\" was not ");

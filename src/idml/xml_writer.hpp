@@ -213,7 +213,6 @@ private:
     // The depth of the open list whose items' row is list_range_; 0 for none.
     std::size_t list_depth_ = 0;
     const NumberRange* list_range_ = nullptr;
-    WarningList* warnings_ = nullptr;
     std::uint64_t numbers_left_out_ = 0;
 };
 

@@ -32,7 +32,7 @@ Written write(const std::function<void(XmlWriter&)>& body) {
 
 void empty_element(XmlWriter& w, std::string_view name, std::string_view attribute, std::string_view value) {
     w.start_element(name);
-    w.set_attribute("Self", "x");
+    w.set_attribute("Name", "x");
     w.set_attribute(attribute, value);
     w.end_element();
 }
@@ -66,7 +66,7 @@ TEST(XmlWriterNumbers, AnAttributeOutsideItsRangeIsLeftOut) {
             if (c.kept) {
                 empty_element(w, c.element, c.attribute, c.value);
             } else {
-                w.write_empty_element(c.element, {{"Self", "x"}});
+                w.write_empty_element(c.element, {{"Name", "x"}});
             }
         });
         EXPECT_EQ(written.xml, expected.xml);

@@ -216,10 +216,13 @@ TEST(FrameFittingOptionTest, LongListsCostTheRowsPerFrame) {
         return writer.finish_xml();
     };
     const fixture::CpuTimer timer;
-    for (int frame = 0; frame < 2000; ++frame) {
+    // Each frame its own UID: a Self claimed once in the package is not written again.
+    for (std::uint32_t frame = 0; frame < 2000; ++frame) {
+        item.uid = 0x1000 + frame;
         ASSERT_EQ(start_tag_attributes(write_in_context(item), "FrameFittingOption"), expected);
     }
-    for (int frame = 0; frame < 20; ++frame) {
+    for (std::uint32_t frame = 0; frame < 20; ++frame) {
+        long_item.uid = 0x10000 + frame;
         ASSERT_EQ(start_tag_attributes(write_in_context(long_item), "FrameFittingOption"), expected);
     }
     EXPECT_LT(timer.elapsed().count(), 1.0 * fixture::kCpuSlowdown);
