@@ -105,8 +105,10 @@ bool plain_short_text(std::string_view text) {
 
 // Appends `text` made safe for `mode`. U+FFFE and U+FFFF are dropped in every
 // mode, and bytes that are not UTF-8 become U+FFFD so the part stays
-// well-formed whatever a document's strings hold.
-void append_clean(std::string& out, std::string_view text, Mode mode) {
+// well-formed whatever a document's strings hold. Flattened: every value
+// and text passes here, and the compiler may otherwise call the string's
+// append out of line, which costs more than the copy.
+[[gnu::flatten]] void append_clean(std::string& out, std::string_view text, Mode mode) {
     // Most attribute values and texts are short and plain: copied at once.
     if (text.size() <= 64 && plain_short_text(text)) {
         out.append(text);
