@@ -72,13 +72,11 @@ void append_special(std::string& out, unsigned char byte, Mode mode) {
     }
 }
 
-// Whether none of the eight bytes at `p` needs attention in any mode: no
+// Whether none of the eight bytes of `x` needs attention in any mode: no
 // control character, no byte of a multi-byte character, none of " & < >.
-bool plain_chunk(const char* p) {
+bool plain_word(std::uint64_t x) {
     constexpr std::uint64_t kOnes = 0x0101010101010101;
     constexpr std::uint64_t kHigh = 0x8080808080808080;
-    std::uint64_t x;
-    std::memcpy(&x, p, sizeof x);
     const auto has_zero = [&](std::uint64_t v) { return (v - kOnes) & ~v & kHigh; };
     const std::uint64_t below_space = (x - kOnes * 0x20) & ~x & kHigh;
     // '"' and '&' differ only in bit 2, '<' and '>' only in bit 1.
@@ -87,33 +85,42 @@ bool plain_chunk(const char* p) {
     return ((x & kHigh) | below_space | quote_amp | angles) == 0;
 }
 
+bool plain_chunk(const char* p) {
+    std::uint64_t x;
+    std::memcpy(&x, p, sizeof x);
+    return plain_word(x);
+}
+
 // Whether a short text (at most 64 bytes) holds nothing that needs attention,
-// read in eight-byte words; the last word overlaps, a text under eight bytes
-// is padded with spaces.
+// read in eight-byte words; the last word overlaps. A text under eight bytes
+// is read in overlapping halves or bytes, the rest of the word spaces: most
+// names and numbers are that short, and a copy into a padded word costs a call.
 bool plain_short_text(std::string_view text) {
     const std::size_t n = text.size();
+    const char* p = text.data();
     if (n < 8) {
-        char padded[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-        if (n > 0) std::memcpy(padded, text.data(), n);  // an empty view may hold no pointer
-        return plain_chunk(padded);
+        if (n >= 4) {
+            std::uint32_t first;
+            std::uint32_t last;
+            std::memcpy(&first, p, sizeof first);
+            std::memcpy(&last, p + n - 4, sizeof last);
+            return plain_word(first | std::uint64_t{last} << 32);
+        }
+        if (n == 0) return true;  // an empty view may hold no pointer
+        const auto byte = [&](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(p[i])}; };
+        return plain_word(byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16 | 0x2020202020ULL << 24);
     }
     for (std::size_t at = 0; at + 8 < n; at += 8) {
-        if (!plain_chunk(text.data() + at)) return false;
+        if (!plain_chunk(p + at)) return false;
     }
-    return plain_chunk(text.data() + n - 8);
+    return plain_chunk(p + n - 8);
 }
 
 // Appends `text` made safe for `mode`. U+FFFE and U+FFFF are dropped in every
 // mode, and bytes that are not UTF-8 become U+FFFD so the part stays
-// well-formed whatever a document's strings hold. Flattened: every value
-// and text passes here, and the compiler may otherwise call the string's
-// append out of line, which costs more than the copy.
-[[gnu::flatten]] void append_clean(std::string& out, std::string_view text, Mode mode) {
-    // Most attribute values and texts are short and plain: copied at once.
-    if (text.size() <= 64 && plain_short_text(text)) {
-        out.append(text);
-        return;
-    }
+// well-formed whatever a document's strings hold. The path of a text that is
+// long or needs a closer look: append_clean copies a short plain one itself.
+[[gnu::noinline]] void append_checked(std::string& out, std::string_view text, Mode mode) {
     const auto mask = static_cast<std::uint8_t>(1u << static_cast<unsigned>(mode));
     std::size_t run = 0;  // start of bytes to copy unchanged
     std::size_t i = 0;
@@ -152,6 +159,15 @@ bool plain_short_text(std::string_view text) {
         run = i;
     }
     out.append(text.substr(run));
+}
+
+// Most attribute values and texts are short and plain: copied at once.
+inline void append_clean(std::string& out, std::string_view text, Mode mode) {
+    if (text.size() <= 64 && plain_short_text(text)) [[likely]] {
+        out.append(text);
+        return;
+    }
+    append_checked(out, text, mode);
 }
 
 }  // namespace
@@ -277,7 +293,9 @@ void XmlWriter::refuse_value(std::string_view name, std::string_view value) {
     });
 }
 
-void XmlWriter::put_attribute(std::string_view name, std::string_view value) {
+// Flattened: every attribute passes here, and the compiler would otherwise
+// call the string's append out of line, which costs more than the copy.
+[[gnu::flatten]] void XmlWriter::put_attribute(std::string_view name, std::string_view value) {
     const std::uint64_t key = name_key(name);
     if (const std::size_t i = find_pending(name, key); i != pending_.size()) {
         Pending& same = pending_[i];

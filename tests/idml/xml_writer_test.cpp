@@ -163,6 +163,18 @@ TEST(XmlWriterTest, AttributeEscapes) {
     EXPECT_EQ(written_attribute_value("1234567&"), "1234567&amp;");
     EXPECT_EQ(written_attribute_value("12345678<"), "12345678&lt;");
     EXPECT_EQ(written_attribute_value(">2345678"), "&gt;2345678");
+    // Values under eight bytes, with what needs escaping at every place.
+    for (std::size_t n = 1; n < 8; ++n) {
+        for (std::size_t at = 0; at < n; ++at) {
+            std::string value(n, 'a');
+            value[at] = '<';
+            const std::string escaped = value.substr(0, at) + "&lt;" + value.substr(at + 1);
+            EXPECT_EQ(written_attribute_value(value), escaped) << n << " " << at;
+            value[at] = '\xC3';
+            EXPECT_EQ(written_attribute_value(value),
+                      value.substr(0, at) + "\xEF\xBF\xBD" + value.substr(at + 1)) << n << " " << at;
+        }
+    }
     const std::string plain(64, 'p');
     EXPECT_EQ(written_attribute_value(plain), plain);
     EXPECT_EQ(written_attribute_value(plain + "\""), plain + "&quot;");
