@@ -1,6 +1,7 @@
 #include "idml/selves.hpp"
 
 #include <cstring>
+#include <memory>
 
 #include "warnings.hpp"
 
@@ -47,6 +48,11 @@ void append_owner(std::string& text, std::string_view self, const SelfOwner& own
 
 SelfRegistry::SelfRegistry(WarningList& warnings) : warnings_(warnings), slots_(kFirstSlots, 0) {}
 
+SelfRegistry::~SelfRegistry() {
+    for (std::uint32_t i = 0; i < count_; ++i) std::destroy_at(place(i));
+    for (Entry* block : blocks_) std::allocator<Entry>().deallocate(block, kBlock);
+}
+
 std::size_t SelfRegistry::slot_of(std::string_view self, std::uint64_t hash) const {
     const std::size_t mask = slots_.size() - 1;
     const std::uint64_t mark = hash & kMarkBits;
@@ -60,14 +66,14 @@ std::size_t SelfRegistry::slot_of(std::string_view self, std::uint64_t hash) con
 SelfRegistry::Entry& SelfRegistry::add(std::size_t slot, std::string_view self, std::string* owned,
                                        std::uint64_t hash, const SelfOwner& owner, SelfRepeats repeats,
                                        bool reserved) {
-    // Not value-made: that would clear the whole block first.
-    if ((count_ & (kBlock - 1)) == 0) blocks_.push_back(std::make_unique_for_overwrite<Entry[]>(kBlock));
-    Entry& added = entry(count_);
-    added.self = AttributeText(owned ? std::move(*owned) : std::string(self), AttributeText::Source::self);
-    added.owner = owner;
-    added.part = part_;
-    added.repeats = repeats;
-    added.reserved = reserved;
+    if ((count_ & (kBlock - 1)) == 0) {
+        blocks_.reserve(blocks_.size() + 1);
+        blocks_.push_back(std::allocator<Entry>().allocate(kBlock));
+    }
+    Entry& added = *std::construct_at(
+        place(count_),
+        Entry{AttributeText(owned ? std::move(*owned) : std::string(self), AttributeText::Source::self), owner,
+              part_, repeats, reserved});
     slots_[slot] = (hash & kMarkBits) | ++count_;
     if (2 * std::size_t{count_} > slots_.size()) {
         // The slot keeps the hash's high bits, so growing reads no entry.

@@ -8,7 +8,6 @@
 
 #include <concepts>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,6 +54,7 @@ enum class SelfRepeats : std::uint8_t {
 class SelfRegistry {
 public:
     explicit SelfRegistry(WarningList& warnings);
+    ~SelfRegistry();
     SelfRegistry(const SelfRegistry&) = delete;
     SelfRegistry& operator=(const SelfRegistry&) = delete;
 
@@ -103,12 +103,14 @@ private:
     static constexpr std::uint64_t kMarkBits = ~std::uint64_t{0} << 32;
     static std::uint32_t index_in(std::uint64_t slot) { return static_cast<std::uint32_t>(slot) - 1; }
 
-    // Entries come in blocks that never move, so a claim stays where it is.
-    static constexpr std::size_t kBlockBits = 8;
-    static constexpr std::size_t kBlock = std::size_t{1} << kBlockBits;
+    // Entries come in blocks that never move, so a claim stays where it is;
+    // only the entries in use are made.
+    static constexpr int kBlockBits = 8;
+    static constexpr std::uint32_t kBlock = std::uint32_t{1} << kBlockBits;
 
-    Entry& entry(std::uint32_t index) { return blocks_[index >> kBlockBits][index & (kBlock - 1)]; }
-    const Entry& entry(std::uint32_t index) const { return blocks_[index >> kBlockBits][index & (kBlock - 1)]; }
+    Entry* place(std::uint32_t index) const { return blocks_[index >> kBlockBits] + (index & (kBlock - 1)); }
+    Entry& entry(std::uint32_t index) { return *place(index); }
+    const Entry& entry(std::uint32_t index) const { return *place(index); }
 
     // The slot of the Self: where its entry is, or the empty slot where it
     // would go.
@@ -121,7 +123,7 @@ private:
     void warn_taken(std::string_view self, const SelfOwner& owner, const SelfOwner& holder) const;
 
     WarningList& warnings_;
-    std::vector<std::unique_ptr<Entry[]>> blocks_;
+    std::vector<Entry*> blocks_;
     std::uint32_t count_ = 0;
     // Open addressing over a power of two.
     std::vector<std::uint64_t> slots_;
