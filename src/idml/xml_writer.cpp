@@ -74,7 +74,9 @@ void append_special(std::string& out, unsigned char byte, Mode mode) {
 
 // Whether none of the eight bytes of `x` needs attention in any mode: no
 // control character, no byte of a multi-byte character, none of " & < >.
-bool plain_word(std::uint64_t x) {
+// These checks are inline wherever text is written: called, they cost more
+// than they do.
+[[gnu::always_inline]] inline bool plain_word(std::uint64_t x) {
     constexpr std::uint64_t kOnes = 0x0101010101010101;
     constexpr std::uint64_t kHigh = 0x8080808080808080;
     const auto has_zero = [&](std::uint64_t v) { return (v - kOnes) & ~v & kHigh; };
@@ -85,7 +87,7 @@ bool plain_word(std::uint64_t x) {
     return ((x & kHigh) | below_space | quote_amp | angles) == 0;
 }
 
-bool plain_chunk(const char* p) {
+[[gnu::always_inline]] inline bool plain_chunk(const char* p) {
     std::uint64_t x;
     std::memcpy(&x, p, sizeof x);
     return plain_word(x);
@@ -95,7 +97,7 @@ bool plain_chunk(const char* p) {
 // read in eight-byte words; the last word overlaps. A text under eight bytes
 // is read in overlapping halves or bytes, the rest of the word spaces: most
 // names and numbers are that short, and a copy into a padded word costs a call.
-bool plain_short_text(std::string_view text) {
+[[gnu::always_inline]] inline bool plain_short_text(std::string_view text) {
     const std::size_t n = text.size();
     const char* p = text.data();
     if (n < 8) {
