@@ -1,8 +1,10 @@
 #include "idml/format.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <unordered_map>
 
@@ -27,44 +29,54 @@ ShortestDigits shortest_digits(double value) {
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
                                       std::chars_format::scientific);
     const char* p = buffer;
-    const char* end = result.ptr;
-    if (*p == '-') {
+    const char* const end = result.ptr;
+    if (p != end && *p == '-') {
         d.negative = true;
         ++p;
     }
-    for (; p != end && *p != 'e'; ++p) {
-        if (*p >= '0' && *p <= '9' && d.count < static_cast<int>(sizeof d.digits)) {
-            d.digits[d.count++] = *p;
-        }
+    // The text is "d[.ddd]e±dd": the first digit, the others after the point, copied whole.
+    const char* mark = static_cast<const char*>(std::memchr(p, 'e', static_cast<std::size_t>(end - p)));
+    if (!mark) mark = end;
+    if (p != mark) d.digits[d.count++] = *p;
+    if (mark - p > 2 && p[1] == '.') {
+        const auto rest = std::min(static_cast<std::size_t>(mark - p - 2), sizeof d.digits - 1);
+        std::memcpy(d.digits + 1, p + 2, rest);
+        d.count += static_cast<int>(rest);
     }
-    if (p != end) {
-        ++p;  // 'e'
+    if (mark != end) {
+        p = mark + 1;
         bool negative = false;
         if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
-        std::from_chars(p, end, d.exponent);
+        for (; p != end; ++p) d.exponent = d.exponent * 10 + (*p - '0');
         if (negative) d.exponent = -d.exponent;
     }
     while (d.count > 1 && d.digits[d.count - 1] == '0') --d.count;
     return d;
 }
 
-// The digits in plain decimal notation, without the sign.
+// The digits in plain decimal notation, without the sign. The text's length is known
+// beforehand: it is written in place, with one growth of the string at most.
 void append_plain_digits(std::string& out, const ShortestDigits& d) {
-    const int n = d.count;
+    const auto n = static_cast<std::size_t>(d.count);
+    const std::size_t at = out.size();
     if (d.exponent < 0) {
-        out.append("0.");
-        out.append(static_cast<std::size_t>(-d.exponent - 1), '0');
-        out.append(d.digits, static_cast<std::size_t>(n));
+        const auto zeros = static_cast<std::size_t>(-d.exponent - 1);
+        out.resize(at + 2 + zeros + n, '0');
+        char* w = out.data() + at;
+        w[1] = '.';
+        std::memcpy(w + 2 + zeros, d.digits, n);
         return;
     }
-    const int integer_digits = d.exponent + 1;
+    const auto integer_digits = static_cast<std::size_t>(d.exponent) + 1;
     if (integer_digits >= n) {
-        out.append(d.digits, static_cast<std::size_t>(n));
-        out.append(static_cast<std::size_t>(integer_digits - n), '0');
+        out.resize(at + integer_digits, '0');
+        std::memcpy(out.data() + at, d.digits, n);
     } else {
-        out.append(d.digits, static_cast<std::size_t>(integer_digits));
-        out.push_back('.');
-        out.append(d.digits + integer_digits, static_cast<std::size_t>(n - integer_digits));
+        out.resize(at + n + 1);
+        char* w = out.data() + at;
+        std::memcpy(w, d.digits, integer_digits);
+        w[integer_digits] = '.';
+        std::memcpy(w + integer_digits + 1, d.digits + integer_digits, n - integer_digits);
     }
 }
 

@@ -81,6 +81,32 @@ TEST(FormatNumberTest, ReadsBackExactly) {
     }
 }
 
+// In the plain layout the text is the shortest fixed text that reads back: coordinates with a
+// few decimals, as documents hold them, and doubles of every bit pattern in the range.
+TEST(FormatNumberTest, PlainLayoutIsTheShortestFixedText) {
+    std::mt19937_64 random(2026);
+    auto shortest_fixed = [](double value) {
+        char buffer[64];
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+        return std::string(buffer, result.ptr);
+    };
+    for (int i = 0; i < 100000; ++i) {
+        const auto whole = static_cast<std::int64_t>(random() % 2'000'000'000) - 1'000'000'000;
+        const double value = static_cast<double>(whole) / std::pow(10.0, static_cast<double>(random() % 8));
+        if (std::fabs(value) < 1e-3) continue;
+        ASSERT_EQ(format_number(value), shortest_fixed(value)) << whole;
+    }
+    int compared = 0;
+    while (compared < 20000) {
+        const std::uint64_t bits = random();
+        double value;
+        std::memcpy(&value, &bits, sizeof value);
+        if (!(std::fabs(value) >= 1e-3 && std::fabs(value) < 1e15)) continue;
+        ASSERT_EQ(format_number(value), shortest_fixed(value));
+        ++compared;
+    }
+}
+
 TEST(FormatNumberTest, ListsAndDigits) {
     EXPECT_EQ(format_number_list(std::vector<double>{0, 0, 1, 1}), "0 0 1 1");
     EXPECT_EQ(format_number_list(std::vector<double>{}), "");
