@@ -282,25 +282,37 @@ std::string base64_encode(std::span<const std::uint8_t> bytes) {
     static constexpr char kAlphabet[] =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     constexpr std::size_t kLineLength = 76;
+    constexpr std::size_t kGroupsPerLine = kLineLength / 4;
     const std::size_t groups = (bytes.size() + 2) / 3;
     const std::size_t characters = groups * 4;
-    std::string out;
-    out.reserve(characters + (characters == 0 ? 0 : (characters - 1) / kLineLength));
-    std::size_t line = 0;
-    for (std::size_t i = 0; i < bytes.size(); i += 3) {
-        if (line == kLineLength) {
-            out.push_back('\n');
-            line = 0;
+    // Images run to megabytes: the text is sized once and written in place.
+    std::string out(characters + (characters == 0 ? 0 : (characters - 1) / kLineLength), '\0');
+    char* w = out.data();
+    const std::uint8_t* b = bytes.data();
+    std::size_t in_line = 0;  // groups on the current line
+    auto line_break = [&] {
+        if (in_line == kGroupsPerLine) {
+            *w++ = '\n';
+            in_line = 0;
         }
-        const std::size_t left = bytes.size() - i;
-        const std::uint32_t group = (std::uint32_t{bytes[i]} << 16) |
-                                    (left > 1 ? std::uint32_t{bytes[i + 1]} << 8 : 0) |
-                                    (left > 2 ? std::uint32_t{bytes[i + 2]} : 0);
-        out.push_back(kAlphabet[(group >> 18) & 63]);
-        out.push_back(kAlphabet[(group >> 12) & 63]);
-        out.push_back(left > 1 ? kAlphabet[(group >> 6) & 63] : '=');
-        out.push_back(left > 2 ? kAlphabet[group & 63] : '=');
-        line += 4;
+        ++in_line;
+    };
+    for (std::size_t whole = bytes.size() / 3; whole > 0; --whole, b += 3) {
+        line_break();
+        const std::uint32_t group = (std::uint32_t{b[0]} << 16) | (std::uint32_t{b[1]} << 8) | b[2];
+        w[0] = kAlphabet[(group >> 18) & 63];
+        w[1] = kAlphabet[(group >> 12) & 63];
+        w[2] = kAlphabet[(group >> 6) & 63];
+        w[3] = kAlphabet[group & 63];
+        w += 4;
+    }
+    if (const std::size_t left = bytes.size() % 3; left != 0) {
+        line_break();
+        const std::uint32_t group = (std::uint32_t{b[0]} << 16) | (left > 1 ? std::uint32_t{b[1]} << 8 : 0);
+        w[0] = kAlphabet[(group >> 18) & 63];
+        w[1] = kAlphabet[(group >> 12) & 63];
+        w[2] = left > 1 ? kAlphabet[(group >> 6) & 63] : '=';
+        w[3] = '=';
     }
     return out;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -220,6 +221,28 @@ TEST(Base64Test, LineFeedAfterEvery76Characters) {
 
     const std::string two_lines = base64_encode(std::vector<std::uint8_t>(114, 0));
     EXPECT_EQ(two_lines, std::string(76, 'A') + "\n" + std::string(76, 'A'));
+
+    // Every length: full lines of 76 but the last, four characters a started group, and
+    // nothing written outside the alphabet, "=" and the line feeds.
+    for (std::size_t n = 0; n < 300; ++n) {
+        std::vector<std::uint8_t> data(n);
+        for (std::size_t i = 0; i < n; ++i) data[i] = static_cast<std::uint8_t>(i * 37 + 11);
+        const std::string text = base64_encode(data);
+        std::size_t characters = 0;
+        std::size_t line = 0;
+        for (char c : text) {
+            if (c == '\n') {
+                ASSERT_EQ(line, 76u) << n;
+                line = 0;
+                continue;
+            }
+            ASSERT_TRUE(std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '/' || c == '=') << n;
+            ++characters;
+            ++line;
+        }
+        EXPECT_EQ(characters, (n + 2) / 3 * 4) << n;
+        EXPECT_LE(line, 76u) << n;
+    }
 }
 
 TEST(EncodeControlCharsTest, Table) {
