@@ -1,8 +1,10 @@
 #include "idml/format.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <unordered_map>
 
@@ -27,44 +29,54 @@ ShortestDigits shortest_digits(double value) {
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
                                       std::chars_format::scientific);
     const char* p = buffer;
-    const char* end = result.ptr;
-    if (*p == '-') {
+    const char* const end = result.ptr;
+    if (p != end && *p == '-') {
         d.negative = true;
         ++p;
     }
-    for (; p != end && *p != 'e'; ++p) {
-        if (*p >= '0' && *p <= '9' && d.count < static_cast<int>(sizeof d.digits)) {
-            d.digits[d.count++] = *p;
-        }
+    // The text is "d[.ddd]e±dd": the first digit, the others after the point, copied whole.
+    const char* mark = static_cast<const char*>(std::memchr(p, 'e', static_cast<std::size_t>(end - p)));
+    if (!mark) mark = end;
+    if (p != mark) d.digits[d.count++] = *p;
+    if (mark - p > 2 && p[1] == '.') {
+        const auto rest = std::min(static_cast<std::size_t>(mark - p - 2), sizeof d.digits - 1);
+        std::memcpy(d.digits + 1, p + 2, rest);
+        d.count += static_cast<int>(rest);
     }
-    if (p != end) {
-        ++p;  // 'e'
+    if (mark != end) {
+        p = mark + 1;
         bool negative = false;
         if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
-        std::from_chars(p, end, d.exponent);
+        for (; p != end; ++p) d.exponent = d.exponent * 10 + (*p - '0');
         if (negative) d.exponent = -d.exponent;
     }
     while (d.count > 1 && d.digits[d.count - 1] == '0') --d.count;
     return d;
 }
 
-// The digits in plain decimal notation, without the sign.
+// The digits in plain decimal notation, without the sign. The text's length is known
+// beforehand: it is written in place, with one growth of the string at most.
 void append_plain_digits(std::string& out, const ShortestDigits& d) {
-    const int n = d.count;
+    const auto n = static_cast<std::size_t>(d.count);
+    const std::size_t at = out.size();
     if (d.exponent < 0) {
-        out.append("0.");
-        out.append(static_cast<std::size_t>(-d.exponent - 1), '0');
-        out.append(d.digits, static_cast<std::size_t>(n));
+        const auto zeros = static_cast<std::size_t>(-d.exponent - 1);
+        out.resize(at + 2 + zeros + n, '0');
+        char* w = out.data() + at;
+        w[1] = '.';
+        std::memcpy(w + 2 + zeros, d.digits, n);
         return;
     }
-    const int integer_digits = d.exponent + 1;
+    const auto integer_digits = static_cast<std::size_t>(d.exponent) + 1;
     if (integer_digits >= n) {
-        out.append(d.digits, static_cast<std::size_t>(n));
-        out.append(static_cast<std::size_t>(integer_digits - n), '0');
+        out.resize(at + integer_digits, '0');
+        std::memcpy(out.data() + at, d.digits, n);
     } else {
-        out.append(d.digits, static_cast<std::size_t>(integer_digits));
-        out.push_back('.');
-        out.append(d.digits + integer_digits, static_cast<std::size_t>(n - integer_digits));
+        out.resize(at + n + 1);
+        char* w = out.data() + at;
+        std::memcpy(w, d.digits, integer_digits);
+        w[integer_digits] = '.';
+        std::memcpy(w + integer_digits + 1, d.digits + integer_digits, n - integer_digits);
     }
 }
 
@@ -270,25 +282,37 @@ std::string base64_encode(std::span<const std::uint8_t> bytes) {
     static constexpr char kAlphabet[] =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     constexpr std::size_t kLineLength = 76;
+    constexpr std::size_t kGroupsPerLine = kLineLength / 4;
     const std::size_t groups = (bytes.size() + 2) / 3;
     const std::size_t characters = groups * 4;
-    std::string out;
-    out.reserve(characters + (characters == 0 ? 0 : (characters - 1) / kLineLength));
-    std::size_t line = 0;
-    for (std::size_t i = 0; i < bytes.size(); i += 3) {
-        if (line == kLineLength) {
-            out.push_back('\n');
-            line = 0;
+    // Images run to megabytes: the text is sized once and written in place.
+    std::string out(characters + (characters == 0 ? 0 : (characters - 1) / kLineLength), '\0');
+    char* w = out.data();
+    const std::uint8_t* b = bytes.data();
+    std::size_t in_line = 0;  // groups on the current line
+    auto line_break = [&] {
+        if (in_line == kGroupsPerLine) {
+            *w++ = '\n';
+            in_line = 0;
         }
-        const std::size_t left = bytes.size() - i;
-        const std::uint32_t group = (std::uint32_t{bytes[i]} << 16) |
-                                    (left > 1 ? std::uint32_t{bytes[i + 1]} << 8 : 0) |
-                                    (left > 2 ? std::uint32_t{bytes[i + 2]} : 0);
-        out.push_back(kAlphabet[(group >> 18) & 63]);
-        out.push_back(kAlphabet[(group >> 12) & 63]);
-        out.push_back(left > 1 ? kAlphabet[(group >> 6) & 63] : '=');
-        out.push_back(left > 2 ? kAlphabet[group & 63] : '=');
-        line += 4;
+        ++in_line;
+    };
+    for (std::size_t whole = bytes.size() / 3; whole > 0; --whole, b += 3) {
+        line_break();
+        const std::uint32_t group = (std::uint32_t{b[0]} << 16) | (std::uint32_t{b[1]} << 8) | b[2];
+        w[0] = kAlphabet[(group >> 18) & 63];
+        w[1] = kAlphabet[(group >> 12) & 63];
+        w[2] = kAlphabet[(group >> 6) & 63];
+        w[3] = kAlphabet[group & 63];
+        w += 4;
+    }
+    if (const std::size_t left = bytes.size() % 3; left != 0) {
+        line_break();
+        const std::uint32_t group = (std::uint32_t{b[0]} << 16) | (left > 1 ? std::uint32_t{b[1]} << 8 : 0);
+        w[0] = kAlphabet[(group >> 18) & 63];
+        w[1] = kAlphabet[(group >> 12) & 63];
+        w[2] = left > 1 ? kAlphabet[(group >> 6) & 63] : '=';
+        w[3] = '=';
     }
     return out;
 }

@@ -1,5 +1,6 @@
 #include "model/strings.hpp"
 
+#include <cstring>
 #include <functional>
 
 #include "model/cursor.hpp"
@@ -12,6 +13,20 @@ constexpr std::uint32_t kReplacement = 0xFFFD;
 
 std::string_view text_of(Bytes bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+// The first position from `i` on whose byte is not ASCII, or the end. Eight bytes are
+// tested at once: an XMP packet is mostly plain text and padding.
+std::size_t ascii_run_end(Bytes bytes, std::size_t i) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    while (i < bytes.size() && bytes.size() - i >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + i, sizeof word);
+        if (word & kHighBits) break;
+        i += 8;
+    }
+    while (i < bytes.size() && bytes[i] < 0x80) ++i;
+    return i;
 }
 
 // Failed candidates may each decode up to 65,535 units, and crafted data can
@@ -126,11 +141,7 @@ std::string utf8_to_string_lossy(Bytes bytes) {
     const char* const text = reinterpret_cast<const char*>(bytes.data());
     // Valid bytes go in as whole runs; only an invalid subpart breaks a run.
     std::size_t run = 0;
-    for (std::size_t i = 0; i < bytes.size();) {
-        if (bytes[i] < 0x80) {
-            ++i;
-            continue;
-        }
+    for (std::size_t i = ascii_run_end(bytes, 0); i < bytes.size(); i = ascii_run_end(bytes, i)) {
         const Utf8Step step = utf8_step(text_of(bytes), i);
         if (!step.valid) {
             out.append(text + run, i - run);
@@ -144,11 +155,7 @@ std::string utf8_to_string_lossy(Bytes bytes) {
 }
 
 bool is_valid_utf8(Bytes bytes) {
-    for (std::size_t i = 0; i < bytes.size();) {
-        if (bytes[i] < 0x80) {
-            ++i;
-            continue;
-        }
+    for (std::size_t i = ascii_run_end(bytes, 0); i < bytes.size(); i = ascii_run_end(bytes, i)) {
         const Utf8Step step = utf8_step(text_of(bytes), i);
         if (!step.valid) return false;
         i += step.length;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -78,6 +79,32 @@ TEST(FormatNumberTest, ReadsBackExactly) {
         if (std::fabs(value) >= 1) {
             ASSERT_EQ(text.find('e'), std::string::npos) << text;
         }
+    }
+}
+
+// In the plain layout the text is the shortest fixed text that reads back: coordinates with a
+// few decimals, as documents hold them, and doubles of every bit pattern in the range.
+TEST(FormatNumberTest, PlainLayoutIsTheShortestFixedText) {
+    std::mt19937_64 random(2026);
+    auto shortest_fixed = [](double value) {
+        char buffer[64];
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+        return std::string(buffer, result.ptr);
+    };
+    for (int i = 0; i < 100000; ++i) {
+        const auto whole = static_cast<std::int64_t>(random() % 2'000'000'000) - 1'000'000'000;
+        const double value = static_cast<double>(whole) / std::pow(10.0, static_cast<double>(random() % 8));
+        if (std::fabs(value) < 1e-3) continue;
+        ASSERT_EQ(format_number(value), shortest_fixed(value)) << whole;
+    }
+    int compared = 0;
+    while (compared < 20000) {
+        const std::uint64_t bits = random();
+        double value;
+        std::memcpy(&value, &bits, sizeof value);
+        if (!(std::fabs(value) >= 1e-3 && std::fabs(value) < 1e15)) continue;
+        ASSERT_EQ(format_number(value), shortest_fixed(value));
+        ++compared;
     }
 }
 
@@ -194,6 +221,28 @@ TEST(Base64Test, LineFeedAfterEvery76Characters) {
 
     const std::string two_lines = base64_encode(std::vector<std::uint8_t>(114, 0));
     EXPECT_EQ(two_lines, std::string(76, 'A') + "\n" + std::string(76, 'A'));
+
+    // Every length: full lines of 76 but the last, four characters a started group, and
+    // nothing written outside the alphabet, "=" and the line feeds.
+    for (std::size_t n = 0; n < 300; ++n) {
+        std::vector<std::uint8_t> data(n);
+        for (std::size_t i = 0; i < n; ++i) data[i] = static_cast<std::uint8_t>(i * 37 + 11);
+        const std::string text = base64_encode(data);
+        std::size_t characters = 0;
+        std::size_t line = 0;
+        for (char c : text) {
+            if (c == '\n') {
+                ASSERT_EQ(line, 76u) << n;
+                line = 0;
+                continue;
+            }
+            ASSERT_TRUE(std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '/' || c == '=') << n;
+            ++characters;
+            ++line;
+        }
+        EXPECT_EQ(characters, (n + 2) / 3 * 4) << n;
+        EXPECT_LE(line, 76u) << n;
+    }
 }
 
 TEST(EncodeControlCharsTest, Table) {

@@ -76,6 +76,21 @@ TEST(Strings, LossyUtf8ReplacesEachMaximalInvalidSubpart) {
     EXPECT_EQ(lossy("\xF4\x90"), r + r);
     EXPECT_EQ(lossy("\xE2\x82\xAC\xF0\x9F"), "\xE2\x82\xAC" + r);
     EXPECT_EQ(lossy("a\xFF\xFE" "c\x80"), "a" + r + r + "c" + r);
+    // Plain text is passed over eight bytes at a time: a byte that is not ASCII is met at
+    // every offset of a long run, and the run's last bytes are read too.
+    for (std::size_t at = 0; at < 20; ++at) {
+        const std::string plain(20, 'a');
+        std::string bad = plain;
+        bad[at] = '\xFF';
+        std::string euro = plain;
+        euro.replace(at, 1, "\xE2\x82\xAC");
+        EXPECT_EQ(lossy(bad), plain.substr(0, at) + r + plain.substr(at + 1)) << at;
+        EXPECT_EQ(lossy(euro), euro) << at;
+        EXPECT_FALSE(is_valid_utf8(Bytes(reinterpret_cast<const std::uint8_t*>(bad.data()), bad.size())))
+            << at;
+        EXPECT_TRUE(is_valid_utf8(Bytes(reinterpret_cast<const std::uint8_t*>(euro.data()), euro.size())))
+            << at;
+    }
     // The same subparts become one unit each on the way to UTF-16.
     EXPECT_EQ(string_to_utf16("a\xE2\x82z\xF0\x9F\x98\x80"),
               (std::vector<std::uint16_t>{'a', 0xFFFD, 'z', 0xD83D, 0xDE00}));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <utility>
 
 #include "idml/attrs/convert.hpp"
@@ -442,38 +443,52 @@ const RowById& rows_by_id() {
 
 void map_main_rows(const WriterContext& context, const AttributeList& list, bool family_only,
                    TextAttributes& out) {
-    // Each row's value: that of the first entry with its id.
-    // A list longer than the table, which many ranges may share, is searched
+    // Each row's value: that of the first entry with its id. A list holds a few dozen of the
+    // table's rows, so the rows found are marked in a bit set and only those are visited,
+    // in table order. A list longer than the table, which many ranges may share, is searched
     // per row instead, so a range costs no more than the table.
-    std::array<const AttributeValue*, kTextRows.size()> values{};
+    constexpr std::size_t kWords = (kTextRows.size() + 63) / 64;
+    std::array<std::uint64_t, kWords> found{};
+    std::array<const AttributeValue*, kTextRows.size()> values;  // read only where found
     if (list.size() > kTextRows.size()) {
-        for (std::size_t i = 0; i < kTextRows.size(); ++i) values[i] = list.find_unnoted(kTextRows[i].id);
+        for (std::size_t i = 0; i < kTextRows.size(); ++i) {
+            if (const AttributeValue* value = list.find_unnoted(kTextRows[i].id)) {
+                found[i / 64] |= std::uint64_t{1} << (i % 64);
+                values[i] = value;
+            }
+        }
     } else {
         const RowById& index = rows_by_id();
         for (const AttributeEntry& entry : list.entries()) {
             auto it = std::lower_bound(index.begin(), index.end(), std::pair{entry.id, std::uint16_t{0}});
             for (; it != index.end() && it->first == entry.id; ++it) {
-                if (!values[it->second]) values[it->second] = &entry.value;
+                const std::size_t i = it->second;
+                const std::uint64_t bit = std::uint64_t{1} << (i % 64);
+                if (found[i / 64] & bit) continue;
+                found[i / 64] |= bit;
+                values[i] = &entry.value;
             }
         }
     }
-    for (std::size_t i = 0; i < kTextRows.size(); ++i) {
-        const AttributeDescriptor& row = kTextRows[i];
-        const AttributeValue* value = values[i];
-        if (!value) continue;
-        if (row.id == kMergeConsecutiveParaBorders && !merge_borders_allowed(context)) continue;
-        if (list.tracker()) list.tracker()->note_attribute_lookup(list.kind(), row.id);
-        ValueSpec spec = row.spec;
-        if (family_only && spec.kind == ValueKind::FontReference) spec.kind = ValueKind::FontFamilyName;
-        auto converted = convert_attribute_value(context, spec, *value);
-        if (!converted) {
-            note_unconverted_value(list, row.id, spec.kind, *value);
-            continue;
-        }
-        if (row.properties) {
-            out.properties.push_back(PropertyEntry{std::string(row.name()), std::move(*converted)});
-        } else if (auto* text = std::get_if<std::string>(&converted->content)) {
-            out.pairs.emplace_back(row.name(), std::move(*text));
+    for (std::size_t word = 0; word < kWords; ++word) {
+        for (std::uint64_t bits = found[word]; bits != 0; bits &= bits - 1) {
+            const std::size_t i = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+            const AttributeDescriptor& row = kTextRows[i];
+            const AttributeValue* value = values[i];
+            if (row.id == kMergeConsecutiveParaBorders && !merge_borders_allowed(context)) continue;
+            if (list.tracker()) list.tracker()->note_attribute_lookup(list.kind(), row.id);
+            ValueSpec spec = row.spec;
+            if (family_only && spec.kind == ValueKind::FontReference) spec.kind = ValueKind::FontFamilyName;
+            auto converted = convert_attribute_value(context, spec, *value);
+            if (!converted) {
+                note_unconverted_value(list, row.id, spec.kind, *value);
+                continue;
+            }
+            if (row.properties) {
+                out.properties.push_back(PropertyEntry{std::string(row.name()), std::move(*converted)});
+            } else if (auto* text = std::get_if<std::string>(&converted->content)) {
+                out.pairs.emplace_back(row.name(), std::move(*text));
+            }
         }
     }
 }

@@ -60,20 +60,25 @@ std::span<const std::uint8_t> as_bytes(std::string_view text) {
 }  // namespace
 
 std::unordered_set<std::string> collect_used_swatches(const PackageParts& parts) {
-    constexpr std::array<std::string_view, 3> kPrefixes = {"Color/u", "Gradient/u",
-                                                           "PastedSmoothShade/u"};
+    // A used swatch is named "<kind>/u<hex>". The parts are read once, at each "/u": the kinds
+    // share no ending, so at most one of them stands before it.
+    constexpr std::array<std::string_view, 3> kKinds = {"Color", "Gradient", "PastedSmoothShade"};
     std::unordered_set<std::string> used;
     for (const auto& [path, text] : parts) {
-        for (std::string_view prefix : kPrefixes) {
-            std::size_t p = text.find(prefix);
-            while (p != std::string::npos) {
-                std::size_t end = p + prefix.size();
+        for (std::size_t slash = text.find("/u"); slash != std::string::npos;
+             slash = text.find("/u", slash + 2)) {
+            for (std::string_view kind : kKinds) {
+                if (slash < kind.size() || text.compare(slash - kind.size(), kind.size(), kind) != 0) {
+                    continue;
+                }
+                const std::size_t p = slash - kind.size();
+                std::size_t end = slash + 2;
                 while (end < text.size() && is_hex_digit(text[end])) ++end;
                 const bool opens = p > 0 && (text[p - 1] == '"' || text[p - 1] == '>');
-                const bool has_digits = end > p + prefix.size();
+                const bool has_digits = end > slash + 2;
                 const bool closes = end < text.size() && (text[end] == '<' || text[end] == '"');
                 if (opens && has_digits && closes) used.emplace(text, p, end - p);
-                p = text.find(prefix, p + prefix.size());
+                break;
             }
         }
     }

@@ -8,7 +8,10 @@ namespace quib {
 namespace {
 
 std::string format_point(const std::array<double, 2>& point) {
-    std::string text = format_number(point[0]);
+    // Two numbers of up to 17 digits each, with sign and point: one allocation.
+    std::string text;
+    text.reserve(40);
+    append_number(text, point[0]);
     text += ' ';
     append_number(text, point[1]);
     return text;

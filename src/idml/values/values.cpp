@@ -11,12 +11,10 @@ namespace quib {
 
 namespace {
 
-// Byte length of the Unicode white-space character at pos, 0 when there is none.
-std::size_t white_space_at(std::string_view text, std::size_t pos) {
-    if (pos >= text.size()) return 0;
+// The multi-byte part of white_space_at, for a lead byte of 0x80 or more.
+std::size_t wide_white_space_at(std::string_view text, std::size_t pos) {
     auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[pos + i]); };
     const unsigned char c = byte(0);
-    if (c == ' ' || (c >= 0x09 && c <= 0x0D)) return 1;
     const std::size_t left = text.size() - pos;
     if (c == 0xC2 && left >= 2 && (byte(1) == 0x85 || byte(1) == 0xA0)) return 2;
     if (c == 0xE1 && left >= 3 && byte(1) == 0x9A && byte(2) == 0x80) return 3;  // U+1680
@@ -30,6 +28,15 @@ std::size_t white_space_at(std::string_view text, std::size_t pos) {
     return 0;
 }
 
+// Byte length of the Unicode white-space character at pos, 0 when there is none.
+// Every byte of the embedded documents passes here: ASCII is settled inline.
+inline std::size_t white_space_at(std::string_view text, std::size_t pos) {
+    if (pos >= text.size()) return 0;
+    const unsigned char c = static_cast<unsigned char>(text[pos]);
+    if (c < 0x80) return c == ' ' || (c >= 0x09 && c <= 0x0D) ? 1 : 0;
+    return wide_white_space_at(text, pos);
+}
+
 std::size_t skip_white_space(std::string_view text, std::size_t pos) {
     while (std::size_t n = white_space_at(text, pos)) pos += n;
     return pos;
@@ -41,6 +48,12 @@ bool only_white_space(std::string_view text) {
 
 std::string_view trim_white_space(std::string_view text) {
     text.remove_prefix(skip_white_space(text, 0));
+    // An ASCII last byte is no part of a wider character: when it is not white space,
+    // nothing trails and the usual name needs no scan.
+    if (!text.empty() && static_cast<unsigned char>(text.back()) < 0x80 &&
+        !white_space_at(text, text.size() - 1)) {
+        return text;
+    }
     // Trailing white space: scan forward, remembering where the last non-space ended.
     std::size_t end = 0;
     for (std::size_t pos = 0; pos < text.size();) {

@@ -83,6 +83,29 @@ TEST(MapTextAttributes, OtherValuesOfTheSameRows) {
     EXPECT_EQ(describe(out.properties), properties);
 }
 
+// A list short enough to be walked and one longer than the table, looked up per row, give the
+// same rows: each from the first entry of its id, in table order.
+TEST(MapTextAttributes, TheFirstEntryOfAnIdFeedsItsRowWhateverTheListsLength) {
+    const Document document = attribute_document();
+    const std::vector<AttributeEntry> entries = {
+        {0x4252, int_value(0)},            // KentenCustomCharacter, the table's far end
+        {0x1B0B, float_value(0.05)},       // Tracking
+        {0x1B01, ref_value(kRedSwatch)},   // FillColor
+        {0x1B0B, float_value(0.2)},        // Tracking again: not taken
+        {0x4279, float_value(0.45)},       // ShataiDegreeAngle
+        {0x4279, float_value(0.9)},
+    };
+    const Pairs expected = {
+        {"FillColor", "Color/Red"}, {"Tracking", "50"},
+        {"ShataiDegreeAngle", "45"}, {"KentenCustomCharacter", ""},
+    };
+    for (const std::uint32_t padding : {0u, 400u}) {
+        std::vector<AttributeEntry> list = entries;
+        for (std::uint32_t i = 0; i < padding; ++i) list.push_back({0x7F000000 + i, int_value(1)});
+        EXPECT_EQ(mapped(document, list).pairs, expected) << padding << " entries of no row";
+    }
+}
+
 TEST(MapTextAttributes, EmptyListGivesNothing) {
     const Document document = attribute_document();
     const TextAttributes out = mapped(document, {});

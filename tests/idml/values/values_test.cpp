@@ -88,6 +88,9 @@ TEST(ParseValuesXml, UnicodeWhiteSpaceSeparatesAndTrims) {
     const Element root = parse_values_xml("<R\xE3\x80\x80\xC2\xA0" "A\xC2\xA0=\"v\"/>");
     EXPECT_EQ(root.name, "R");
     EXPECT_EQ(root.attributes, attrs({{"A", "v"}}));
+    // A tab after U+00A0 trails a name as well; U+3000 inside a name stays.
+    EXPECT_EQ(parse_values_xml("<R A\xC2\xA0\t=\"v\" B\xE3\x80\x80" "C=\"w\"/>").attributes,
+              attrs({{"A", "v"}, {"B\xE3\x80\x80" "C", "w"}}));
     // Text of only Unicode spaces is ignored.
     EXPECT_FALSE(parse_values_xml("<R>\xE2\x80\x83</R>").text.has_value());
 }
