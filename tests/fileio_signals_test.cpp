@@ -146,13 +146,16 @@ struct Moment {
 // converts (between the opening and the first write), as the package is
 // written, as it is linked (to the output's name, or to a hidden name when
 // the output exists), as it replaces the output (renamed), and just after.
-std::vector<Moment> moments_of(const std::string& output, bool refused, bool earlier) {
+std::vector<Moment> moments_of(const std::string& output, bool refused, bool earlier,
+                                std::vector<std::uint64_t>& numbers) {
     std::filesystem::remove(output);
     if (earlier) std::ofstream(output) << "earlier";
     TracedConversion run(output, refused);
     std::vector<SystemCall> calls;
     for (SystemCall call; run.next_call(call);) calls.push_back(call);
     EXPECT_TRUE(WIFEXITED(run.status()) && WEXITSTATUS(run.status()) == 0) << run.status();
+    numbers.clear();
+    for (const SystemCall& call : calls) numbers.push_back(call.nr);
     const auto first_after = [&](std::size_t from, auto matches) {
         for (std::size_t i = from; i < calls.size(); ++i) {
             if (matches(calls[i])) return i;
@@ -232,19 +235,33 @@ TEST(FileIoSignalsTest, AStoppedRunLeavesNothingBehind) {
             TracedConversion probe(output, kind.refused);
             if (!probe.why_not().empty()) GTEST_SKIP() << "cannot trace a run here: " << probe.why_not();
         }
-        const std::vector<Moment> moments = moments_of(output, kind.refused, kind.earlier);
+        std::vector<std::uint64_t> numbers;
+        const std::vector<Moment> moments = moments_of(output, kind.refused, kind.earlier, numbers);
         ASSERT_GE(moments.size(), 6u);
         for (const int signal : signals) {
             for (const Moment& moment : moments) {
                 SCOPED_TRACE(std::string(strsignal(signal)) + " " + moment.name);
-                std::filesystem::remove(output);
-                if (kind.earlier) std::ofstream(output) << "earlier";
-                TracedConversion run(output, kind.refused);
-                SystemCall call;
-                bool reached = true;
-                for (std::size_t i = 0; i <= moment.call && reached; ++i) reached = run.next_call(call);
-                ASSERT_TRUE(reached);
-                const int status = run.stop_with(signal);
+                // The signal is placed by counting system calls, so it meets its
+                // moment only in a run whose calls up to there are the traced
+                // run's; a run that strays (rarely, under a loaded tracer) is
+                // killed, cleared away and run again.
+                int status = 0;
+                bool placed = false;
+                for (int attempt = 0; attempt < 3 && !placed; ++attempt) {
+                    std::filesystem::remove_all(folder);
+                    std::filesystem::create_directories(folder);
+                    if (kind.earlier) std::ofstream(output) << "earlier";
+                    TracedConversion run(output, kind.refused);
+                    SystemCall call;
+                    bool same = true;
+                    for (std::size_t i = 0; i <= moment.call && same; ++i) {
+                        same = run.next_call(call) && i < numbers.size() && call.nr == numbers[i];
+                    }
+                    if (!same) continue;
+                    status = run.stop_with(signal);
+                    placed = true;
+                }
+                ASSERT_TRUE(placed) << "no run took the traced run's path to the moment";
                 EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
 
                 // From the first link on, a signal that can be held waits for the package to be in place.
