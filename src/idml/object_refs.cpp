@@ -1,9 +1,12 @@
 #include "idml/object_refs.hpp"
 
+#include <algorithm>
 #include <set>
+#include <vector>
 
 #include "idml/format.hpp"
 #include "idml/lookup.hpp"
+#include "idml/names.hpp"
 #include "idml/page_sections.hpp"
 #include "idml/typed.hpp"
 #include "model/document.hpp"
@@ -17,9 +20,13 @@ struct WrittenObjects {
     bool layer_warned = false;                  // one warning per document
     // The targets warned of by sites without an owner, once each.
     std::set<std::pair<std::string_view, std::uint32_t>> warned_targets;
+    // The text variables whose Selfs are claimed, once claimed.
+    std::optional<std::vector<WrittenTextVariable>> text_variables;
 };
 
 namespace {
+
+constexpr std::string_view kTextVariableWhat = "text variable";
 
 WrittenObjects& state_of(const WriterContext& context) {
     if (!context.written_objects) context.written_objects = std::make_shared<WrittenObjects>();
@@ -214,6 +221,40 @@ std::string swatch_reference_or(const WriterContext& context, std::uint32_t uid,
     if (written_objects(context, Target::swatch).contains(uid)) return self->text();
     warn_not_written(context, site, uid, fallback);
     return std::string(fallback);
+}
+
+std::span<const WrittenTextVariable> written_text_variables(const WriterContext& context) {
+    std::optional<std::vector<WrittenTextVariable>>& written = state_of(context).text_variables;
+    if (written) return *written;
+    std::vector<const TextVariable*> variables;
+    variables.reserve(context.document.text_variables.size());
+    for (const TextVariable& variable : context.document.text_variables) variables.push_back(&variable);
+    // std::string compares bytes as unsigned char: UTF-8 byte order. Of
+    // variables named alike the first in the document's order is written:
+    // the one whose name an instance's lookup finds.
+    std::stable_sort(variables.begin(), variables.end(),
+                     [](const TextVariable* a, const TextVariable* b) { return a->name < b->name; });
+    written.emplace();
+    for (const TextVariable* variable : variables) {
+        const AttributeText* self = context.selves.claim(text_variable_self_id(variable->name),
+                                                         {"text variable name taken", kTextVariableWhat, variable->uid});
+        if (self) written->push_back({variable, self});
+    }
+    return *written;
+}
+
+std::optional<AttributeText> text_variable_reference(const WriterContext& context, std::uint32_t instance_uid,
+                                                     std::string_view name) {
+    written_text_variables(context);
+    std::string self = text_variable_self_id(name);
+    // Only a text variable makes a Self of this form; the kind is asked all the same.
+    const SelfOwner* holder = context.selves.holder(self);
+    if (holder && holder->what == kTextVariableWhat) return AttributeText::checked_reference(std::move(self));
+    push_writer_warning(context, "text variable not written", [&] {
+        return "text variable instance " + std::to_string(instance_uid) + ": text variable " + self +
+               " is not written; left out";
+    });
+    return std::nullopt;
 }
 
 }  // namespace quib

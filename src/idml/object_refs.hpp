@@ -23,6 +23,7 @@
 namespace quib {
 
 class SwatchSelfId;
+struct TextVariable;
 
 // The kinds of object a reference names, each with what the package writes of it.
 enum class Target : std::uint8_t {
@@ -128,5 +129,21 @@ const SwatchSelfId* swatch_reference(const WriterContext& context, std::uint32_t
 // a Self id, and of a swatch not written with the site's warning.
 std::string swatch_reference_or(const WriterContext& context, std::uint32_t uid,
                                 const ReferenceSite& site, std::string_view fallback);
+
+// The text variables designmap.xml writes, in its order (by name): each
+// claims its Self when first asked, by whichever writer asks first, and one
+// named like an earlier one is left out with the registry's warning. So an
+// instance asks the same claims whether or not designmap.xml is written.
+struct WrittenTextVariable {
+    const TextVariable* variable;
+    const AttributeText* self;  // its claim
+};
+std::span<const WrittenTextVariable> written_text_variables(const WriterContext& context);
+
+// AssociatedTextVariable of the instance `instance_uid` naming the variable
+// `name`: the variable's Self when the package writes a variable of it; else
+// nothing, with a counted warning.
+std::optional<AttributeText> text_variable_reference(const WriterContext& context, std::uint32_t instance_uid,
+                                                     std::string_view name);
 
 }  // namespace quib
