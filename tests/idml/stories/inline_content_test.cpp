@@ -613,6 +613,7 @@ TEST(InlineContent, RandomStoriesKeepTheirText) {
         }
         if (characters.back() == "\r" && !consumed.back()) expected.pop_back();
         Document document = document_with_users();
+        document.xml_tags.push_back({"t", std::nullopt, 0});
         for (std::uint32_t key = 1; key <= 3; ++key) {
             document.xml_elements[{1, key}] = XmlElement{"di" + std::to_string(key), "t", {}, {}};
         }
