@@ -2,7 +2,7 @@
 """Runs fuzz targets for a bounded time on seeds made for each.
 
 Usage: run_fuzz.py [--smoke] [--seconds N] [--seeds K] [--jobs J] [--seed-maker PATH]
-                   BUILD_DIR TARGET...
+                   [--check-packages QUIB] BUILD_DIR TARGET...
 
 Each target starts from seeds of its kind, made afresh in the build folder (they are
 never committed):
@@ -20,7 +20,10 @@ BUILD_DIR/fuzz/smoke/TARGET, and is skipped (77) when QUIB_CORPUS is unset. Two 
 run at a time (--jobs), one process each.
 
 A run fails on a crash, a sanitizer report, an input that takes more than 5 seconds or
-more than 2 GB: the script prints the reproducer's path and exits 1. It prints the
+more than 2 GB: the script prints the reproducer's path and exits 1. With --check-packages,
+a document target's run then converts the last PACKAGES_CHECKED inputs it kept with QUIB
+and holds each package written to tests/corpus/checks/references.py; a reference that
+names nothing or a repeated Self fails the run too. It prints the
 executions, executions per second and coverage of each target."""
 
 import argparse
@@ -35,6 +38,9 @@ SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SAMPLE = os.path.join(SOURCE_DIR, "examples", "sample.indd")
 DEFAULT_CORPUS = os.path.join(SOURCE_DIR, "..", "shared", "corpus")
 LIMITS = ["-timeout=5", "-rss_limit_mb=2048", "-malloc_limit_mb=2048"]
+REFERENCES = os.path.join(SOURCE_DIR, "tests", "corpus", "checks", "references.py")
+# Enough inputs to meet the fuzzer's latest finds, few enough to stay a few seconds.
+PACKAGES_CHECKED = 12
 
 
 # The seeds of each target, and options of its own; a target not named
@@ -147,6 +153,34 @@ def finish(name, artifacts, before, log_path, log, process):
     return True
 
 
+def check_packages(quib, name, work):
+    """Converts the last inputs a document target kept and runs references.py on each
+    package written; True when one fails."""
+    inputs = sorted((os.path.join(work, f) for f in os.listdir(work)), key=os.path.getmtime)
+    inputs = [f for f in inputs if os.path.isfile(f)][-PACKAGES_CHECKED:]
+    out_dir = os.path.join(os.path.dirname(work), "packages")
+    shutil.rmtree(out_dir, ignore_errors=True)
+    os.makedirs(out_dir)
+    checked, faults = 0, []
+    for index, path in enumerate(inputs):
+        package = os.path.join(out_dir, f"{index}.idml")
+        try:
+            subprocess.run([quib, "convert", path, package], capture_output=True, timeout=60)
+        except subprocess.TimeoutExpired:
+            continue  # the fuzzer holds a run to its time
+        if not os.path.exists(package):
+            continue  # refused, with its error
+        check = subprocess.run([sys.executable, REFERENCES, package], capture_output=True, text=True)
+        checked += 1
+        if check.returncode != 0:
+            lines = (check.stdout or check.stderr).splitlines()
+            faults.append(f"{path}: {lines[0] if lines else 'exit status ' + str(check.returncode)}")
+    print(f"{name}: references.py on {checked} packages, {len(faults)} failed", flush=True)
+    for fault in faults:
+        print("  " + fault)
+    return bool(faults)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--smoke", action="store_true")
@@ -154,6 +188,7 @@ def main():
     parser.add_argument("--seeds", type=int, default=4)
     parser.add_argument("--jobs", type=int, default=2)
     parser.add_argument("--seed-maker", default="")
+    parser.add_argument("--check-packages", default="", metavar="QUIB")
     parser.add_argument("build_dir")
     parser.add_argument("targets", nargs="+")
     args = parser.parse_args()
@@ -188,6 +223,12 @@ def main():
             running.append(start(target, fuzz_dir, seeds_of[target], args))
         run = running.pop(0)
         failed = finish(*run) or failed
+        name = run[0]
+        if args.check_packages and SEED_KINDS.get(name, "documents") == "documents":
+            work = os.path.join(fuzz_dir, "smoke" if args.smoke else "corpus", name)
+            if args.smoke:
+                work = os.path.join(work, "found")
+            failed = check_packages(args.check_packages, name, work) or failed
     return 1 if failed else 0
 
 

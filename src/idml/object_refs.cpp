@@ -1,9 +1,13 @@
 #include "idml/object_refs.hpp"
 
+#include <algorithm>
 #include <set>
+#include <unordered_set>
+#include <vector>
 
 #include "idml/format.hpp"
 #include "idml/lookup.hpp"
+#include "idml/names.hpp"
 #include "idml/page_sections.hpp"
 #include "idml/typed.hpp"
 #include "model/document.hpp"
@@ -17,9 +21,18 @@ struct WrittenObjects {
     bool layer_warned = false;                  // one warning per document
     // The targets warned of by sites without an owner, once each.
     std::set<std::pair<std::string_view, std::uint32_t>> warned_targets;
+    // The text variables whose Selfs are claimed, once claimed.
+    std::optional<std::vector<WrittenTextVariable>> text_variables;
+    // The XML tags' names, once asked.
+    std::optional<std::unordered_set<std::string_view>> xml_tags;
 };
 
 namespace {
+
+constexpr std::string_view kTextVariableWhat = "text variable";
+
+// The reference to an object the caller found written.
+AttributeText checked(std::uint32_t uid) { return AttributeText::checked_reference(format_object_ref(uid)); }
 
 WrittenObjects& state_of(const WriterContext& context) {
     if (!context.written_objects) context.written_objects = std::make_shared<WrittenObjects>();
@@ -109,18 +122,18 @@ std::string not_written_text(const ReferenceSite& site, std::uint32_t uid, std::
     return text;
 }
 
-std::optional<std::string> reference_in(const WriterContext& context, const UidSet& written,
+std::optional<AttributeText> reference_in(const WriterContext& context, const UidSet& written,
                                         std::uint32_t uid, const ReferenceSite& site) {
-    if (written.contains(uid)) return format_object_ref(uid);
+    if (written.contains(uid)) return checked(uid);
     warn_not_written(context, site, uid);
     return std::nullopt;
 }
 
-std::string object_reference_or_none(const WriterContext& context, Target target,
-                                     std::optional<std::uint32_t> uid, const ReferenceSite& site) {
+AttributeText object_reference_or_none(const WriterContext& context, Target target,
+                                       std::optional<std::uint32_t> uid, const ReferenceSite& site) {
     if (!uid) return "n";
-    std::optional<std::string> reference = object_reference(context, target, *uid, site);
-    return reference ? std::move(*reference) : std::string("n");
+    std::optional<AttributeText> reference = object_reference(context, target, *uid, site);
+    return reference ? std::move(*reference) : AttributeText("n");
 }
 
 std::string reference_list(const WriterContext& context, Target target,
@@ -158,32 +171,32 @@ std::string reference_pairs(const WriterContext& context, Target first, Target s
     return text;
 }
 
-std::optional<std::string> reference_if_written(const WriterContext& context, Target target,
+std::optional<AttributeText> reference_if_written(const WriterContext& context, Target target,
                                                 std::uint32_t uid) {
     return reference_if_in(written_objects(context, target), uid);
 }
 
-std::optional<std::string> reference_if_in(const UidSet& written, std::uint32_t uid) {
+std::optional<AttributeText> reference_if_in(const UidSet& written, std::uint32_t uid) {
     if (!written.contains(uid)) return std::nullopt;
-    return format_object_ref(uid);
+    return checked(uid);
 }
 
-std::string story_reference(const WriterContext& context, std::string_view owner,
+AttributeText story_reference(const WriterContext& context, std::string_view owner,
                             std::uint32_t owner_uid, std::optional<std::uint32_t> story) {
     // A story named but not written is another object, of which the reader
     // warned once for all its frames.
     return object_reference_or_none(context, Target::story, story, {"", owner, owner_uid, "story"});
 }
 
-std::string frame_reference(const WriterContext& context, std::string_view owner,
+AttributeText frame_reference(const WriterContext& context, std::string_view owner,
                             std::uint32_t owner_uid, std::optional<std::uint32_t> frame) {
     return object_reference_or_none(context, Target::page_item, frame,
                                     {"neighbour frame not written", owner, owner_uid, "frame"});
 }
 
-std::optional<std::string> layer_reference(const WriterContext& context, std::uint32_t layer) {
+std::optional<AttributeText> layer_reference(const WriterContext& context, std::uint32_t layer) {
     WrittenObjects& state = state_of(context);
-    if (written_in(context, Target::layer, state).contains(layer)) return format_object_ref(layer);
+    if (written_in(context, Target::layer, state).contains(layer)) return checked(layer);
     if (!state.layer_warned) {
         state.layer_warned = true;
         // Layer 0 is no layer: the warning names the UID only of a real one.
@@ -196,7 +209,7 @@ std::optional<std::string> layer_reference(const WriterContext& context, std::ui
                                         "not written name layer " + moved);
     }
     if (!state.first_layer) return std::nullopt;
-    return format_object_ref(*state.first_layer);
+    return checked(*state.first_layer);
 }
 
 const SwatchSelfId* swatch_reference(const WriterContext& context, std::uint32_t uid,
@@ -214,6 +227,59 @@ std::string swatch_reference_or(const WriterContext& context, std::uint32_t uid,
     if (written_objects(context, Target::swatch).contains(uid)) return self->text();
     warn_not_written(context, site, uid, fallback);
     return std::string(fallback);
+}
+
+std::optional<AttributeText> topic_reference(const WriterContext& context, std::uint32_t reference_uid) {
+    const std::string* topic = context.topic_self_ids.pay(reference_uid);
+    if (!topic) return std::nullopt;
+    return AttributeText::checked_reference(*topic);
+}
+
+std::optional<AttributeText> xml_tag_reference(const WriterContext& context, std::string_view tag) {
+    std::optional<std::unordered_set<std::string_view>>& tags = state_of(context).xml_tags;
+    if (!tags) {
+        tags.emplace();
+        for (const XmlTag& written : context.document.xml_tags) tags->insert(written.name);
+    }
+    if (tags->contains(tag)) return AttributeText::checked_reference("XMLTag/" + escape_name(tag));
+    push_writer_warning(context, "XML tag not written", [&] {
+        return "XML tag " + std::string(tag) + " is not written; left out";
+    });
+    return std::nullopt;
+}
+
+std::span<const WrittenTextVariable> written_text_variables(const WriterContext& context) {
+    std::optional<std::vector<WrittenTextVariable>>& written = state_of(context).text_variables;
+    if (written) return *written;
+    std::vector<const TextVariable*> variables;
+    variables.reserve(context.document.text_variables.size());
+    for (const TextVariable& variable : context.document.text_variables) variables.push_back(&variable);
+    // std::string compares bytes as unsigned char: UTF-8 byte order. Of
+    // variables named alike the first in the document's order is written:
+    // the one whose name an instance's lookup finds.
+    std::stable_sort(variables.begin(), variables.end(),
+                     [](const TextVariable* a, const TextVariable* b) { return a->name < b->name; });
+    written.emplace();
+    for (const TextVariable* variable : variables) {
+        const AttributeText* self = context.selves.claim(text_variable_self_id(variable->name),
+                                                         {"text variable name taken", kTextVariableWhat, variable->uid});
+        if (self) written->push_back({variable, self});
+    }
+    return *written;
+}
+
+std::optional<AttributeText> text_variable_reference(const WriterContext& context, std::uint32_t instance_uid,
+                                                     std::string_view name) {
+    written_text_variables(context);
+    std::string self = text_variable_self_id(name);
+    // Only a text variable makes a Self of this form; the kind is asked all the same.
+    const SelfOwner* holder = context.selves.holder(self);
+    if (holder && holder->what == kTextVariableWhat) return AttributeText::checked_reference(std::move(self));
+    push_writer_warning(context, "text variable not written", [&] {
+        return "text variable instance " + std::to_string(instance_uid) + ": text variable " + self +
+               " is not written; left out";
+    });
+    return std::nullopt;
 }
 
 }  // namespace quib

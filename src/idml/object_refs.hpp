@@ -1,5 +1,6 @@
 // References from one object of the package to another, by UID or by
-// name. Every writer makes them here: a reference names its target only
+// name. Every writer makes them here, as values the XML writer takes in a
+// reference attribute (AttributeText::checked_reference): a reference names its target only
 // when the package writes that target, and what is not written is left out
 // with a counted warning. The sets of what is written are built once per
 // package, on first use, one per kind of target. A target named by its
@@ -23,6 +24,7 @@
 namespace quib {
 
 class SwatchSelfId;
+struct TextVariable;
 
 // The kinds of object a reference names, each with what the package writes of it.
 enum class Target : std::uint8_t {
@@ -66,11 +68,11 @@ std::string not_written_text(const ReferenceSite& site, std::uint32_t uid,
 // The reference to `uid` when it is in `written`; else nothing, with the
 // site's warning. `written` is a set the writer holds of its own (what a
 // part has written so far); the Target forms take the package's.
-std::optional<std::string> reference_in(const WriterContext& context, const UidSet& written,
+std::optional<AttributeText> reference_in(const WriterContext& context, const UidSet& written,
                                         std::uint32_t uid, const ReferenceSite& site);
 
 // One reference: its text when the package writes the target.
-inline std::optional<std::string> object_reference(const WriterContext& context, Target target,
+inline std::optional<AttributeText> object_reference(const WriterContext& context, Target target,
                                                    std::uint32_t uid, const ReferenceSite& site) {
     return reference_in(context, written_objects(context, target), uid, site);
 }
@@ -78,7 +80,7 @@ inline std::optional<std::string> object_reference(const WriterContext& context,
 // One reference of an attribute that names nothing as "n": the target's
 // reference when it is written, else "n" (with the warning for a target
 // given but not written).
-std::string object_reference_or_none(const WriterContext& context, Target target,
+AttributeText object_reference_or_none(const WriterContext& context, Target target,
                                      std::optional<std::uint32_t> uid, const ReferenceSite& site);
 
 // A list of references joined by single spaces, of the targets written.
@@ -93,26 +95,26 @@ std::string reference_pairs(const WriterContext& context, Target first, Target s
 
 // A reference whose target not written the site writes some other way and
 // warns of itself: the text when written, else nothing and no warning.
-std::optional<std::string> reference_if_written(const WriterContext& context, Target target,
+std::optional<AttributeText> reference_if_written(const WriterContext& context, Target target,
                                                 std::uint32_t uid);
 // The same against a set the writer was handed (written_objects of a Target).
-std::optional<std::string> reference_if_in(const UidSet& written, std::uint32_t uid);
+std::optional<AttributeText> reference_if_in(const UidSet& written, std::uint32_t uid);
 
 // ParentStory of a frame or text path ("item", "text path"): the story
 // when the package writes it, else "n".
-std::string story_reference(const WriterContext& context, std::string_view owner,
+AttributeText story_reference(const WriterContext& context, std::string_view owner,
                             std::uint32_t owner_uid, std::optional<std::uint32_t> story);
 
 // PreviousTextFrame and NextTextFrame of a frame or text path: the frame
 // when the package writes it, else "n".
-std::string frame_reference(const WriterContext& context, std::string_view owner,
+AttributeText frame_reference(const WriterContext& context, std::string_view owner,
                             std::uint32_t owner_uid, std::optional<std::uint32_t> frame);
 
 // A reference to a layer (ItemLayer, ActiveLayer): the layer when it is
 // written, else the first written layer; nothing when no layer is written.
 // The first reference that is moved or left out pushes the document's one
 // warning.
-std::optional<std::string> layer_reference(const WriterContext& context, std::uint32_t layer);
+std::optional<AttributeText> layer_reference(const WriterContext& context, std::uint32_t layer);
 
 // References by name: the Self id that the reader gave the swatch with the
 // UID (the document's own, not copied: a tint's text is built only where it
@@ -128,5 +130,31 @@ const SwatchSelfId* swatch_reference(const WriterContext& context, std::uint32_t
 // a Self id, and of a swatch not written with the site's warning.
 std::string swatch_reference_or(const WriterContext& context, std::uint32_t uid,
                                 const ReferenceSite& site, std::string_view fallback);
+
+// ReferencedTopic of the page reference `reference_uid`: its topic's Self
+// when the topic is written and its id may be repeated once more
+// (TopicSelfIds::pay); else nothing.
+std::optional<AttributeText> topic_reference(const WriterContext& context, std::uint32_t reference_uid);
+
+// MarkupTag of an XML element: "XMLTag/" and the escaped name, when the
+// document has a tag of the name (XML/Tags.xml writes every name once);
+// else nothing, with a counted warning.
+std::optional<AttributeText> xml_tag_reference(const WriterContext& context, std::string_view tag);
+
+// The text variables designmap.xml writes, in its order (by name): each
+// claims its Self when first asked, by whichever writer asks first, and one
+// named like an earlier one is left out with the registry's warning. So an
+// instance asks the same claims whether or not designmap.xml is written.
+struct WrittenTextVariable {
+    const TextVariable* variable;
+    const AttributeText* self;  // its claim
+};
+std::span<const WrittenTextVariable> written_text_variables(const WriterContext& context);
+
+// AssociatedTextVariable of the instance `instance_uid` naming the variable
+// `name`: the variable's Self when the package writes a variable of it; else
+// nothing, with a counted warning.
+std::optional<AttributeText> text_variable_reference(const WriterContext& context, std::uint32_t instance_uid,
+                                                     std::string_view name);
 
 }  // namespace quib

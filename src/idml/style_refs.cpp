@@ -62,15 +62,15 @@ const TextStyle* find_written_text_style(const WriterContext& context, std::uint
     return &found->second;
 }
 
-std::string format_style_reference(const WriterContext& context, bool lookup, std::uint32_t uid,
-                                   bool paragraph) {
+AttributeText format_style_reference(const WriterContext& context, bool lookup, std::uint32_t uid,
+                                     bool paragraph) {
     const TextStyle* style = lookup ? find_written_text_style(context, uid, paragraph) : nullptr;
     if (!style) return default_style_reference(paragraph);
     std::string reference = own_text_style_reference(context, *style);
     if (!paid(context, uid, reference, paragraph ? kParagraphKind : kCharacterKind)) {
         return default_style_reference(paragraph);
     }
-    return reference;
+    return AttributeText::checked_reference(std::move(reference));
 }
 
 std::string own_text_style_reference(const WriterContext& context, const TextStyle& style) {
@@ -78,9 +78,9 @@ std::string own_text_style_reference(const WriterContext& context, const TextSty
                                 qualify_style_name(context, style.uid, style.name, style.builtin));
 }
 
-std::string default_style_reference(bool paragraph) {
-    return paragraph ? "ParagraphStyle/$ID/NormalParagraphStyle"
-                     : "CharacterStyle/$ID/[No character style]";
+AttributeText default_style_reference(bool paragraph) {
+    return AttributeText::checked_reference(paragraph ? "ParagraphStyle/$ID/NormalParagraphStyle"
+                                                      : "CharacterStyle/$ID/[No character style]");
 }
 
 std::string text_style_reference(bool paragraph, std::string_view qualified) {
@@ -89,8 +89,8 @@ std::string text_style_reference(bool paragraph, std::string_view qualified) {
     return reference;
 }
 
-std::optional<std::string> format_object_style_reference(const WriterContext& context,
-                                                         std::uint32_t uid) {
+std::optional<AttributeText> format_object_style_reference(const WriterContext& context,
+                                                           std::uint32_t uid) {
     const auto found = context.document.object_styles.find(uid);
     if (found == context.document.object_styles.end() || context.long_named_styles.contains(uid) ||
         context.styles_named_alike.contains(uid)) {
@@ -101,17 +101,17 @@ std::optional<std::string> format_object_style_reference(const WriterContext& co
     std::string reference(kObjectKind);
     append_escaped_name(reference, qualify_style_name(context, style.uid, style.name, style.builtin));
     if (!paid(context, uid, reference, kObjectKind)) return std::nullopt;
-    return reference;
+    return AttributeText::checked_reference(std::move(reference));
 }
 
-std::string format_style_self_id(const WriterContext& context, std::string_view kind,
-                                 const NamedStyle& style) {
+AttributeText format_style_self_id(const WriterContext& context, std::string_view kind,
+                                   const NamedStyle& style) {
     std::string id = style_self_id(context, kind, style);
     // The escaped name follows the kind and its "/".
     if (!paid(context, style.uid, id, std::string_view(id).substr(0, kind.size() + 1))) {
-        return default_table_style_self_id(kind);
+        return AttributeText::checked_reference(default_table_style_self_id(kind));
     }
-    return id;
+    return AttributeText::checked_reference(std::move(id));
 }
 
 std::string style_self_id(const WriterContext& context, std::string_view kind,

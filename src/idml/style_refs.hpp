@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "idml/attribute_text.hpp"
 #include "idml/typed.hpp"
 
 namespace quib {
@@ -37,8 +38,8 @@ const TextStyle* find_written_text_style(const WriterContext& context, std::uint
 // when `lookup` is false or the UID names no such style: a UID of the other
 // kind too, whose name behind this kind's word would name nothing. Also the
 // default when the context's budget of repeated names cannot pay for it.
-std::string format_style_reference(const WriterContext& context, bool lookup, std::uint32_t uid,
-                                   bool paragraph);
+AttributeText format_style_reference(const WriterContext& context, bool lookup, std::uint32_t uid,
+                                     bool paragraph);
 
 // The reference of a text style, its Self: it pays nothing from the budget
 // of repeated names, which only references to the style do.
@@ -47,7 +48,7 @@ std::string own_text_style_reference(const WriterContext& context, const TextSty
 // "ParagraphStyle/$ID/NormalParagraphStyle" or "CharacterStyle/$ID/[No
 // character style]": what a reference to no style names. The package always
 // holds both.
-std::string default_style_reference(bool paragraph);
+AttributeText default_style_reference(bool paragraph);
 
 // "ParagraphStyle/" or "CharacterStyle/" and the escaped qualified name: the
 // reference of a text style whose qualified name is already at hand.
@@ -56,16 +57,16 @@ std::string text_style_reference(bool paragraph, std::string_view qualified);
 // "ObjectStyle/" and the escaped qualified name; none when the document has
 // no object style with the UID, it is left out for its long name, or the
 // budget of repeated names cannot pay for the reference.
-std::optional<std::string> format_object_style_reference(const WriterContext& context,
-                                                         std::uint32_t uid);
+std::optional<AttributeText> format_object_style_reference(const WriterContext& context,
+                                                           std::uint32_t uid);
 
 // The kind ("CellStyle", "TableStyle"), "/" and the escaped qualified name;
 // the kind's default style ("CellStyle/$ID/[None]", "TableStyle/$ID/[No
 // table style]"), which the package always holds, for a style left out for
 // its long name. Said as a reference to the style: past the budget of
 // repeated names, the default.
-std::string format_style_self_id(const WriterContext& context, std::string_view kind,
-                                 const NamedStyle& style);
+AttributeText format_style_self_id(const WriterContext& context, std::string_view kind,
+                                   const NamedStyle& style);
 
 // The same as the style's own Self, which the budget does not pay for.
 std::string style_self_id(const WriterContext& context, std::string_view kind,

@@ -282,7 +282,13 @@ void XmlWriter::start_element(std::string_view name) {
     check_room();
 }
 
+bool XmlWriter::is_reference_name(std::string_view name) { return is_reference_attribute(name); }
+
 void XmlWriter::refuse_value(std::string_view name, std::string_view value) {
+    if (value == "n" && name != "Self") {
+        put_attribute(name, value);
+        return;
+    }
     ++values_refused_;
     if (!warnings_) return;
     const std::string_view element =

@@ -4,8 +4,9 @@
 // of a valid character is written as U+FFFD, so a part is always well-formed.
 // A writer of a package part counts against the package's ceiling: once the
 // part would pass it, the meter ends the rendering from inside the writer.
-// A Self is taken only as the Self registry's claim (idml/selves.hpp): plain
-// text in a Self is left out, each time with a warning.
+// A Self is taken only as the Self registry's claim (idml/selves.hpp), and a
+// reference attribute only as a reference helper's value or "n": plain
+// text in either is left out, each time with a warning.
 // Every number it writes lies within the range the format allows
 // (idml/values/number_ranges.hpp): an attribute outside it is left out, and
 // a typed value outside it is left out with the Properties child that holds
@@ -24,6 +25,7 @@
 
 #include "idml/attribute_text.hpp"
 #include "idml/element.hpp"
+#include "idml/reference_attributes.hpp"
 #include "idml/archive/ceiling.hpp"
 #include "idml/values/number_ranges.hpp"
 
@@ -66,9 +68,9 @@ public:
         set_attribute(name, std::string_view(value));
     }
     void set_attribute(std::string_view name, const char* value) { set_attribute(name, std::string_view(value)); }
-    // The same for a value that may be a claimed Self.
+    // The same for a value that may be a claimed Self or a reference.
     void set_attribute(std::string_view name, const AttributeText& value) {
-        if (value.source() == AttributeText::Source::plain && !takes_plain_text(name)) [[unlikely]] {
+        if (!takes_text_from(name, value.source())) [[unlikely]] {
             refuse_value(name, value);
             return;
         }
@@ -145,11 +147,21 @@ private:
     void clear_pending();
     // Sets the pending attribute, the value as it stands.
     void put_attribute(std::string_view name, std::string_view value);
-    // Whether plain text may stand in the attribute: never in a Self.
-    static bool takes_plain_text(std::string_view name) {
-        return !(name.size() == 4 && name[0] == 'S' && name == "Self");
+    // Whether plain text may stand in the attribute: never in a Self, and
+    // in a reference attribute only "n", which names nothing.
+    static bool takes_plain_text(std::string_view name) { return takes_text_from(name, AttributeText::Source::plain); }
+    // Whether a value made where `source` says may stand in the attribute:
+    // in a Self only its claim; in a reference attribute a reference
+    // helper's value or a claimed Self, which the package writes.
+    static bool takes_text_from(std::string_view name, AttributeText::Source source) {
+        if (name.size() == 4 && name[0] == 'S' && name == "Self") return source == AttributeText::Source::self;
+        return source != AttributeText::Source::plain || !may_be_reference_attribute(name) ||
+               !is_reference_name(name);
     }
-    // Counts a value left out for where it was made, with a warning.
+    // is_reference_attribute, out of line: the inline filter rules out most names.
+    [[gnu::noinline]] static bool is_reference_name(std::string_view name);
+    // Counts a value left out for where it was made, with a warning; takes
+    // "n" in a reference attribute.
     void refuse_value(std::string_view name, std::string_view value);
 
     // Holds the open start tag's attributes to their ranges: one outside

@@ -1,5 +1,8 @@
 // A reference to another object of the package is made only by the helpers
 // of idml/object_refs.hpp, which check that the package writes the target.
+// The XML writer takes a reference attribute only as a helper's value, so a
+// reference formatted any other way is left out; the first tests hold the
+// writer to that, for every reference attribute the package check knows.
 // Everywhere else a UID is formatted only into a Self: the element's own,
 // or one built from it for what the element holds; and a swatch's Self id
 // (the reader's map of them, or the functions that make one from a name)
@@ -10,17 +13,116 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <span>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "idml/reference_attributes.hpp"
+#include "idml/selves.hpp"
+#include "idml/xml_writer.hpp"
+#include "run_quib.hpp"
+#include "text.hpp"
+#include "warnings.hpp"
 
 namespace quib {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The writer's list is the package check's: a reference attribute the
+// check knows and the writer does not would take a plain reference.
+TEST(ReferenceSites, TheWriterAndThePackageCheckKnowTheSameReferenceAttributes) {
+    const std::string checks = std::string(QUIB_SOURCE_DIR) + "/tests/corpus/checks";
+    const fixture::RunResult listed = fixture::run_program(
+        {"python3", "-c",
+         "import sys; sys.path.insert(0, sys.argv[1]); import references; "
+         "print('\\n'.join(sorted(references.REFERENCE_ATTRIBUTES)))",
+         checks});
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    std::vector<std::string> checked;
+    std::istringstream lines(listed.out);
+    for (std::string line; std::getline(lines, line);) checked.push_back(line);
+    std::vector<std::string> written(std::begin(kReferenceAttributes), std::end(kReferenceAttributes));
+    std::ranges::sort(written);
+    EXPECT_EQ(written, checked);
+    EXPECT_FALSE(is_reference_attribute("Self"));
+    EXPECT_FALSE(is_reference_attribute("Name"));
+    EXPECT_FALSE(is_reference_attribute("AppliedFont"));  // a name, not a reference
+    EXPECT_FALSE(is_reference_attribute("ParentStor"));
+}
+
+// Every way a writer could format a reference by hand, into every reference
+// attribute, is left out with its warning; a helper's value, a claimed Self
+// and "n" are written, and plain text stays free elsewhere.
+TEST(ReferenceSites, TheXmlWriterLeavesAPlainReferenceOut) {
+    constexpr std::uint32_t kUid = 0x1a0;
+    const std::string hex_uid = hex(kUid);
+    const std::string appended = [&] {
+        std::string self;
+        self.append("u").append(hex(kUid));  // as Selfs were once built
+        return self;
+    }();
+    // std::format("u{:x}") as g++ 12's library can: a stream in hex.
+    const std::string formatted = [&] {
+        std::ostringstream out;
+        out << 'u' << std::hex << kUid;
+        return out.str();
+    }();
+    const std::string named = "ParagraphStyle/" + std::string("Body");
+    using Write = std::function<void(XmlWriter&, std::string_view)>;
+    const std::vector<std::pair<const char*, Write>> forms = {
+        {"\"u\" + hex as std::string", [&](XmlWriter& w, std::string_view n) { w.set_attribute(n, "u" + hex_uid); }},
+        {"append(hex(...))", [&](XmlWriter& w, std::string_view n) { w.set_attribute(n, appended); }},
+        {"a stream in hex", [&](XmlWriter& w, std::string_view n) { w.set_attribute(n, formatted); }},
+        {"a name behind its kind", [&](XmlWriter& w, std::string_view n) { w.set_attribute(n, named); }},
+        {"std::string_view", [&](XmlWriter& w, std::string_view n) { w.set_attribute(n, std::string_view(formatted)); }},
+        {"const char*", [&](XmlWriter& w, std::string_view n) { w.set_attribute(n, formatted.c_str()); }},
+        {"a literal", [](XmlWriter& w, std::string_view n) { w.set_attribute(n, "u1a0"); }},
+        {"plain AttributeText", [&](XmlWriter& w, std::string_view n) { w.set_attribute(n, AttributeText(formatted)); }},
+        {"a tree's attribute", [&](XmlWriter& w, std::string_view n) {
+             write_element_tree(w, Element{"Tree", {{std::string(n), AttributeText(formatted)}}, {}, std::nullopt});
+         }},
+    };
+    for (const std::string_view name : kReferenceAttributes) {
+        for (const auto& [form, write] : forms) {
+            SCOPED_TRACE(std::string(name) + ": " + form);
+            WarningList warnings;
+            PackageMeter meter;
+            XmlWriter writer(meter, warnings);
+            writer.start_element("Root");
+            write(writer, name);
+            writer.end_element();
+            EXPECT_EQ(writer.values_refused(), 1u);
+            const std::string xml = writer.finish_xml();
+            EXPECT_EQ(xml.find(std::string(name) + "="), std::string::npos) << xml;
+            ASSERT_EQ(warnings.lines().size(), 1u);
+            const std::string& warning = warnings.lines().front();
+            EXPECT_NE(warning.find(std::string(name) + " \""), std::string::npos) << warning;
+            EXPECT_TRUE(warning.ends_with("\" was not made by a reference helper; left out")) << warning;
+        }
+    }
+    WarningList warnings;
+    SelfRegistry selves(warnings);
+    PackageMeter meter;
+    XmlWriter writer(meter, warnings);
+    writer.start_element("Root");
+    writer.set_attribute("ParentStory", AttributeText::checked_reference(formatted));
+    writer.set_attribute("NextStyle", *selves.claim(named, {kSelfTaken, "style", 1}));
+    writer.set_attribute("ItemLayer", "n");
+    writer.set_attribute("Name", formatted);
+    writer.set_attribute("Self", AttributeText::checked_reference("u1b"));  // a Self only as its claim
+    writer.end_element();
+    EXPECT_EQ(writer.values_refused(), 1u);
+    EXPECT_NE(writer.finish_xml().find("<Root ParentStory=\"u1a0\" NextStyle=\"ParagraphStyle/Body\" "
+                                       "ItemLayer=\"n\" Name=\"u1a0\" />"),
+              std::string::npos);
+}
 
 // Lines that make a reference outside the helpers, and why each is none or
 // names what is always written. Each entry is the file and a piece of
@@ -149,6 +251,23 @@ TEST(ReferenceSites, UidsAreFormattedOnlyIntoSelfsOutsideTheHelpers) {
     expect_only_listed(scan_sources(kCalls, kUidFormattings), kUidFormattings,
                        "a UID formatted outside a Self: write the reference through "
                        "idml/object_refs.hpp, or list here why it is a Self");
+}
+
+// The writer's check is only as good as who may call the maker of a checked
+// reference: the helpers, each of which finds its target written first.
+TEST(ReferenceSites, OnlyTheHelpersMakeACheckedReference) {
+    constexpr AllowedLine kMakers[] = {
+        {"attribute_text.hpp", "static AttributeText checked_reference(std::string text) {", "the maker"},
+        {"style_refs.cpp", "return AttributeText::checked_reference(", "a style the package writes, or its default"},
+        {"stories/story_services.cpp", "return AttributeText::checked_reference(std::move(reference));",
+         "a TOC style or named grid of the document, paid for"},
+        {"reference_attributes.hpp", "return AttributeText::checked_reference(std::string(self));",
+         "a Self of the list the package always writes"},
+    };
+    constexpr std::string_view kCalls[] = {"checked_reference("};
+    expect_only_listed(scan_sources(kCalls, kMakers), kMakers,
+                       "a checked reference made outside the helpers: make it in idml/object_refs.hpp, "
+                       "where its target is checked, or list here how it is checked");
 }
 
 TEST(ReferenceSites, SwatchesAreNamedOnlyThroughTheHelpers) {

@@ -20,11 +20,44 @@
 #include "nested_link_fixtures.hpp"
 #include "package_references.hpp"
 #include "run_quib.hpp"
+#include "schema_tool.hpp"
 
 namespace quib {
 namespace {
 
 using namespace fixture::hostile;
+
+// The schema of a part, below the schema folder.
+std::string schema_of(const std::string& part) {
+    constexpr std::pair<std::string_view, std::string_view> kFolders[] = {
+        {"Stories/", "Stories/Story.rnc"},
+        {"Spreads/", "Spreads/Spread.rnc"},
+        {"MasterSpreads/", "MasterSpreads/MasterSpread.rnc"},
+    };
+    for (const auto& [folder, schema] : kFolders) {
+        if (part.starts_with(folder)) return std::string(schema);
+    }
+    return part.substr(0, part.rfind('.')) + ".rnc";
+}
+
+// The part is valid against its schema, where the schema tool runs (under
+// CI it must). One run of the tool per part: a package's every part would
+// cost a run each.
+void expect_part_valid(const fixture::ConvertedFixture& converted, const std::string& part) {
+    if (const auto missing = fixture::schema_tool_missing()) {
+        if (fixture::under_ci()) ADD_FAILURE() << *missing << ", which CI needs";
+        return;
+    }
+    const std::string schemas = std::string(QUIB_SCHEMA_DIR) + "/any-version/";
+    const std::string schema = schema_of(part);
+    ASSERT_TRUE(std::filesystem::exists(schemas + schema)) << schema;
+    const std::string& text = converted.parts.at(part);
+    const std::string file = fixture::write_temp_file(
+        std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), "hostile");
+    const auto valid = fixture::run_program({"jing", "-c", schemas + schema, file});
+    std::filesystem::remove(file);
+    EXPECT_EQ(valid.status, 0) << part << "\n" << valid.out << valid.err;
+}
 
 void expect_references_resolve(const fixture::ByteVec& bytes) {
     auto converted = fixture::convert_fixture(bytes);
@@ -74,8 +107,13 @@ TEST(HostilePackages, ReferencesToWhatIsNotWrittenResolve) {
         std::string part;
         std::vector<std::string> written;  // each once in the part
         std::string absent;                // nowhere in the part
+        bool validate = false;             // the part against its schema
     };
     const std::vector<Case> cases = {
+        {"an instance of a variable not written", fixture::hostile_output::instance_of_a_missing_variable,
+         {"text variable instance 4194304: text variable dTextVariablenGone is not written; left out"},
+         "Stories/Story_u100.xml", {"<TextVariableInstance Self=\"u400000\" Name=\"Gone\""}, "AssociatedTextVariable",
+         true},
         {"an image stood on a layer not written", image_on_a_layer_not_written,
          {"layer 4 is named but not written; references to it and to any other layer not written name layer 5"},
          "Spreads/Spread_u2.xml", {"BeforeGroupingLayerReference=\"u5\""}, "\"u4\""},
@@ -159,6 +197,7 @@ TEST(HostilePackages, ReferencesToWhatIsNotWrittenResolve) {
         EXPECT_EQ(part.find(c.absent), std::string::npos) << part;
         const fixture::PackageReferences references = fixture::check_package_references(converted->package);
         EXPECT_TRUE(references.sound()) << fixture::describe(references);
+        if (c.validate) expect_part_valid(*converted, c.part);
     }
 }
 
@@ -233,6 +272,11 @@ TEST(HostilePackages, ObjectsNamedAlikeAreWrittenOnce) {
         {"fonts of one family with one style name", fonts_of_one_style_name,
          "font family 4096: font 1 has the same name as font 0; left out", "Resources/Fonts.xml",
          "<Font Self=\"di1000FontnFam Bold\""},
+        {"stroke styles", stroke_styles_named_alike,
+         "stroke style 4097 has the same name as stroke style 4096; left out", "Resources/Graphic.xml",
+         "<DashedStrokeStyle Self=\"DashedStrokeStyle/Twin\""},
+        {"a cell key listed twice in a row list", row_list_repeating_a_cell_key,
+         "table 513: cell 1 is listed more than once; left out", "Stories/Story_u100.xml", "<Cell Self=\"u100i201i1\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -245,6 +289,7 @@ TEST(HostilePackages, ObjectsNamedAlikeAreWrittenOnce) {
         EXPECT_EQ(fixture::links::occurrences(part->second, c.written), 1u) << c.written << "\n" << part->second;
         const fixture::PackageReferences references = fixture::check_package_references(converted->package);
         EXPECT_TRUE(references.sound()) << fixture::describe(references);
+        expect_part_valid(*converted, c.part);
     }
 }
 
@@ -328,8 +373,6 @@ TEST(HostilePackages, NumbersOutsideTheirRangeAreLeftOut) {
          "InsetSpacing left out",
          "Resources/Styles.xml", "Resources/Styles.rnc", "<ObjectStyle Self=\"ObjectStyle/Inset\"", "31000000000"},
     };
-    const bool jing = fixture::run_program({"which", "jing"}).status == 0;
-    const std::string schemas = std::string(QUIB_SCHEMA_DIR) + "/any-version/";
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(fixture::hostile_numbers::out_of_range_name(c.what)));
         auto converted = fixture::convert_fixture(fixture::hostile_numbers::document_with(c.what));
@@ -340,12 +383,8 @@ TEST(HostilePackages, NumbersOutsideTheirRangeAreLeftOut) {
         EXPECT_EQ(part.find(c.absent), std::string::npos) << part;
         const fixture::PackageReferences references = fixture::check_package_references(converted->package);
         EXPECT_TRUE(references.sound()) << fixture::describe(references);
-        if (!jing || !std::filesystem::exists(schemas + c.schema)) continue;
-        const std::string file = fixture::write_temp_file(
-            std::span(reinterpret_cast<const std::uint8_t*>(part.data()), part.size()), "numbers");
-        const auto valid = fixture::run_program({"jing", "-c", schemas + c.schema, file});
-        std::filesystem::remove(file);
-        EXPECT_EQ(valid.status, 0) << valid.out << valid.err;
+        EXPECT_EQ(schema_of(c.part), c.schema);
+        expect_part_valid(*converted, c.part);
     }
 }
 

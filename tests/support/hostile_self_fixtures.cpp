@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "colour_fixtures.hpp"
 #include "font_fixtures.hpp"
 #include "hostile_name_fixtures.hpp"
 #include "hostile_output_fixtures.hpp"
@@ -73,6 +74,14 @@ ByteVec row_list_repeating_a_cell_key() {
     table.blocks = {tables::full_grid(1, 2, 1)};
     table.blocks.front().row_lists.front() = {1, 1};
     return hostile_names::lone_table_document(std::move(table), hostile_names::kBasicParagraphStyle, {});
+}
+
+ByteVec stroke_styles_named_alike() {
+    std::vector<ObjectSpec> objects;
+    for (std::uint32_t uid : {kFirst, kFirst + 1}) {
+        objects.push_back(colour::stroke_style_object(kOrder, uid, true, "Twin", colour::dashed_data(kOrder, {4, 2}, 0, 0)));
+    }
+    return document_with_basics(std::move(objects));
 }
 
 }  // namespace quib::fixture::hostile_selves

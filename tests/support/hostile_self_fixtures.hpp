@@ -23,4 +23,7 @@ ByteVec fonts_of_one_style_name();
 // A one-row table whose row list holds the cell key 1 twice.
 ByteVec row_list_repeating_a_cell_key();
 
+// Two dashed stroke styles named "Twin" (UIDs 0x1000, 0x1001).
+ByteVec stroke_styles_named_alike();
+
 }  // namespace quib::fixture::hostile_selves

@@ -11,6 +11,7 @@
 #include "idml/values/values.hpp"
 #include "idml/version.hpp"
 #include "idml/xml_writer.hpp"
+#include "idml/reference_attributes.hpp"
 #include "model/document.hpp"
 
 namespace quib {
@@ -86,8 +87,8 @@ void add_endnote_options(const WriterContext& context, Element& element) {
     if (const auto title = endnote_title(language, dom_major)) {
         element.attributes.emplace_back("EndnoteTitle", *title);
     }
-    element.attributes.emplace_back("EndnoteMarkerStyle", "CharacterStyle/$ID/[No character style]");
-    element.attributes.emplace_back("EndnoteTextStyle", "ParagraphStyle/$ID/NormalParagraphStyle");
+    element.attributes.emplace_back("EndnoteMarkerStyle", fixed_reference("CharacterStyle/$ID/[No character style]"));
+    element.attributes.emplace_back("EndnoteTextStyle", fixed_reference("ParagraphStyle/$ID/NormalParagraphStyle"));
     const auto feature_set = document.version_record_second_code;
     if (!feature_set) return;
     const bool japanese_set = *feature_set == kFeatureSetJapanese;

@@ -1,9 +1,9 @@
 // TextVariable elements with the preference element of each kind.
-#include <algorithm>
 
 #include "idml/context.hpp"
 #include "idml/designmap/families.hpp"
 #include "idml/format.hpp"
+#include "idml/object_refs.hpp"
 #include "idml/style_refs.hpp"
 #include "idml/xml_writer.hpp"
 #include "model/document.hpp"
@@ -167,20 +167,8 @@ void write_defaults(XmlWriter& writer, std::uint32_t kind) {
 }  // namespace
 
 void write_text_variables(const WriterContext& context, XmlWriter& writer) {
-    std::vector<const TextVariable*> variables;
-    for (const TextVariable& variable : context.document.text_variables) {
-        variables.push_back(&variable);
-    }
-    // std::string compares bytes as unsigned char: UTF-8 byte order.
-    std::stable_sort(variables.begin(), variables.end(),
-                     [](const TextVariable* a, const TextVariable* b) { return a->name < b->name; });
-    // Of variables named alike the first in the document's order is written:
-    // the one whose name an instance's lookup finds.
-    for (const TextVariable* variable : variables) {
+    for (const auto& [variable, self] : written_text_variables(context)) {
         const std::string name = encode_control_chars_as_aid(variable->name);
-        const AttributeText* self = context.selves.claim(
-            text_variable_self_id(variable->name), {"text variable name taken", "text variable", variable->uid});
-        if (!self) continue;
         writer.start_element("TextVariable");
         writer.set_attribute("Self", *self);
         writer.set_attribute("Name", name);

@@ -362,7 +362,7 @@ void write_hyperlink_page_item_sources(const WriterContext& context, XmlWriter& 
     const auto& sources = context.document.hyperlink_page_item_sources;
     if (sources.empty()) return;
     for (const HyperlinkPageItemSource& source : sources) {
-        std::optional<std::string> item =
+        std::optional<AttributeText> item =
             object_reference(context, Target::page_item, source.page_item_uid,
                              {"hyperlink source item not written", "hyperlink page item source", source.uid,
                               "page item"});

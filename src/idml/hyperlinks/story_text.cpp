@@ -258,7 +258,7 @@ void write_text_source_elements(const WriterContext& context, XmlWriter& writer,
                                 const HyperlinkTextSource& source, const AttributeText& self) {
     const std::optional<std::uint32_t> format = source.cross_reference_format_uid;
     // A cross-reference source must name its format, and only a written one.
-    const std::optional<std::string> applied_format =
+    const std::optional<AttributeText> applied_format =
         format ? reference_if_written(context, Target::cross_reference_format, *format) : std::nullopt;
     const bool format_written = applied_format.has_value();
     if (format && !format_written) {
@@ -280,7 +280,7 @@ void write_text_source_elements(const WriterContext& context, XmlWriter& writer,
     writer.set_attribute("AppliedCharacterStyle",
                          source.character_style_uid
                              ? applied_character_style(context, source.character_style_uid)
-                             : std::string("n"));
+                             : AttributeText("n"));
     if (!source.toc_anchor || source.toc_anchor->anchor_kind != kTocEntrySource) return;
     const TocTextAnchor& anchor = *source.toc_anchor;
     writer.start_element("Properties");
@@ -380,7 +380,7 @@ bool write_page_reference_at(ContentWalk& walk, std::uint64_t position, char32_t
     if (reference.is_current_page) writer.set_attribute("PageReferenceType", "CurrentPage");
     // A topic not written, or whose id its references cannot repeat once
     // more, is not named.
-    if (const std::string* topic = walk.context.topic_self_ids.pay(reference.uid)) {
+    if (const std::optional<AttributeText> topic = topic_reference(walk.context, reference.uid)) {
         writer.set_attribute("ReferencedTopic", *topic);
     }
     if (reference.topic_uid) writer.set_attribute("Id", std::to_string(*reference.topic_uid));

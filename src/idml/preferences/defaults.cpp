@@ -21,6 +21,7 @@
 #include "idml/spreads/overprint.hpp"
 #include "idml/style_refs.hpp"
 #include "idml/styles/style_writers.hpp"
+#include "idml/reference_attributes.hpp"
 #include "model/document.hpp"
 
 namespace quib {
@@ -87,12 +88,12 @@ void add_footnote_columns(const WriterContext& context, PreferencesPart& part) {
 
 // The reference of a default text style; none for a UID that names no
 // written style of that kind, other than 0.
-std::optional<std::string> text_default_style_reference(const WriterContext& context,
-                                                        std::uint32_t uid, bool paragraph) {
+std::optional<AttributeText> text_default_style_reference(const WriterContext& context,
+                                                          std::uint32_t uid, bool paragraph) {
     if (find_written_text_style(context, uid, paragraph)) {
         return format_style_reference(context, true, uid, paragraph);
     }
-    if (uid == 0) return paragraph ? kNoParagraphStyle : kNoCharacterStyle;
+    if (uid == 0) return fixed_reference(paragraph ? kNoParagraphStyle : kNoCharacterStyle);
     return std::nullopt;
 }
 

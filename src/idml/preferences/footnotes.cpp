@@ -7,6 +7,7 @@
 #include "idml/preferences/part.hpp"
 #include "idml/style_refs.hpp"
 #include "idml/typed.hpp"
+#include "idml/reference_attributes.hpp"
 #include "model/document.hpp"
 
 namespace quib {
@@ -71,11 +72,11 @@ Element defaults_element(std::uint32_t version_major) {
     Element element{"FootnoteOption", {}, {}, std::nullopt};
     ElementAttributes& a = element.attributes;
     if (version_major > 11) a.emplace_back("EnableStraddling", "true");
-    a.insert(a.end(), {{"FootnoteTextStyle", "ParagraphStyle/$ID/NormalParagraphStyle"},
+    a.insert(a.end(), {{"FootnoteTextStyle", fixed_reference("ParagraphStyle/$ID/NormalParagraphStyle")},
                        {"StartAt", "1"},
                        {"Prefix", ""},
                        {"Suffix", ""},
-                       {"FootnoteMarkerStyle", "CharacterStyle/$ID/[No character style]"},
+                       {"FootnoteMarkerStyle", fixed_reference("CharacterStyle/$ID/[No character style]")},
                        {"SeparatorText", "\t"},
                        {"SpaceBetween", "0"},
                        {"Spacer", "0"},

@@ -7,6 +7,7 @@
 #include "idml/ui/ui_language.hpp"
 #include "idml/preferences/part.hpp"
 #include "idml/version.hpp"
+#include "idml/reference_attributes.hpp"
 #include "model/document.hpp"
 
 namespace quib {
@@ -130,7 +131,9 @@ void add_stored_index_options(const WriterContext& context, const IndexOptions& 
 // The title and the separator between entries follow the language of the
 // application that made the document, guessed from two localized names.
 void add_default_index_options(const Document& document, ElementAttributes& a) {
-    for (const auto& [name, value] : kIndexOptionDefaults) a.emplace_back(name, value);
+    for (const auto& [name, value] : kIndexOptionDefaults) {
+        a.emplace_back(name, is_reference_attribute(name) ? fixed_reference(value) : AttributeText(value));
+    }
     const UiLanguage swatch = guess_language_from_black_swatch(document.xmp_black_swatch_name);
     const UiLanguage label = guess_language_from_incopy_label(document.first_assignment_name);
     const auto add_title_and_separator = [&](UiLanguage title_language, bool japanese) {
@@ -161,15 +164,15 @@ Element& settings_element(PreferencesPart& part, std::string_view name) {
 
 }  // namespace
 
-std::string resolve_default_style_reference(const WriterContext& context, std::string_view name,
-                                            bool paragraph) {
+AttributeText resolve_default_style_reference(const WriterContext& context, std::string_view name,
+                                              bool paragraph) {
     for (const auto& [uid, style] : context.document.text_styles) {
         if (style.is_paragraph != paragraph || style.name != name) continue;
         const auto group = context.style_group_paths.find(uid);
         if (group != context.style_group_paths.end() && !group->second.empty()) continue;
         return format_style_reference(context, true, uid, paragraph);
     }
-    return paragraph ? kNoParagraphStyle : kNoCharacterStyle;
+    return fixed_reference(paragraph ? kNoParagraphStyle : kNoCharacterStyle);
 }
 
 void add_index_options(const WriterContext& context, PreferencesPart& part) {

@@ -90,7 +90,7 @@ std::vector<AttributePair> frame_fitting_attributes(const WriterContext& context
 
 // The reference of the lowest-UID text style of that kind and exact name
 // that sits in no style group; the kind's "[No ... style]" otherwise.
-std::string resolve_default_style_reference(const WriterContext& context, std::string_view name,
+AttributeText resolve_default_style_reference(const WriterContext& context, std::string_view name,
                                             bool paragraph);
 
 // Appends an element with the single attribute `type` and the text.

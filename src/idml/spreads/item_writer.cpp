@@ -122,7 +122,7 @@ void write_start_tag(const WriterContext& context, XmlWriter& writer, const Page
         writer.set_attribute("ContentType", graphic ? "GraphicType" : "Unassigned");
     }
     write_graphic_and_overprint_attributes(context, writer, item, element);
-    const std::optional<std::string> style =
+    const std::optional<AttributeText> style =
         format_object_style_reference(context, item.applied_object_style);
     if (style) {
         writer.set_attribute("AppliedObjectStyle", *style);

@@ -8,8 +8,8 @@
 
 namespace quib {
 
-std::optional<std::string> format_object_style_reference(const WriterContext& context,
-                                                         std::optional<std::uint32_t> style) {
+std::optional<AttributeText> format_object_style_reference(const WriterContext& context,
+                                                           std::optional<std::uint32_t> style) {
     if (!style) return std::nullopt;
     return format_object_style_reference(context, object_style_owning_self(context, *style));
 }

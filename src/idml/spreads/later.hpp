@@ -21,8 +21,8 @@ class XmlWriter;
 
 // The applied object style's reference; none without one or for a UID the
 // document has no style for.
-std::optional<std::string> format_object_style_reference(const WriterContext& context,
-                                                         std::optional<std::uint32_t> style);
+std::optional<AttributeText> format_object_style_reference(const WriterContext& context,
+                                                           std::optional<std::uint32_t> style);
 
 // Fill, stroke, corner and overprint attributes against the item's applied
 // object style.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "idml/attribute_text.hpp"
 #include "model/items/item.hpp"
 
 namespace quib {
@@ -38,7 +39,7 @@ void write_grid_data_information(const WriterContext& context, XmlWriter& writer
 // PrimaryTextFrame of a master spread: "n" without a primary story, else
 // the first frame of that story on the spread; none when there is no such
 // frame or it is not written.
-std::optional<std::string> primary_text_frame_ref(const WriterContext& context, const Spread& spread);
+std::optional<AttributeText> primary_text_frame_ref(const WriterContext& context, const Spread& spread);
 
 // The box of the pages' corners in spread coordinates; NaN never wins.
 std::optional<BoundingBox> pages_bounding_box(std::span<const Page> pages,

@@ -392,7 +392,7 @@ std::optional<BoundingBox> pages_bounding_box(std::span<const Page> pages,
     return box;
 }
 
-std::optional<std::string> primary_text_frame_ref(const WriterContext& context, const Spread& spread) {
+std::optional<AttributeText> primary_text_frame_ref(const WriterContext& context, const Spread& spread) {
     if (!spread.primary_text_story) return "n";
     const std::uint32_t story = *spread.primary_text_story;
     std::vector<const PageItem*> stack;

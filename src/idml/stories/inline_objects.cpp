@@ -4,6 +4,7 @@
 
 #include "idml/context.hpp"
 #include "idml/format.hpp"
+#include "idml/object_refs.hpp"
 #include "idml/spreads/item_writer.hpp"
 #include "idml/stories/inline_lookups.hpp"
 #include "idml/stories/inline_steps.hpp"
@@ -93,13 +94,14 @@ bool write_text_variable(ContentWalk& walk, std::uint64_t position) {
     const AttributeText* self =
         context.selves.claim(format_object_ref(marker.uid), {kSelfTaken, "text variable instance", marker.uid});
     if (!self) return true;
+    const std::optional<AttributeText> associated = text_variable_reference(context, marker.uid, marker.name);
     walk.prepare_element();
     XmlWriter& writer = walk.writer;
     writer.start_element("TextVariableInstance");
     writer.set_attribute("Self", *self);
     writer.set_attribute("Name", name);
     if (result) writer.set_attribute("ResultText", *result);
-    writer.set_attribute("AssociatedTextVariable", "dTextVariablen" + name);
+    if (associated) writer.set_attribute("AssociatedTextVariable", *associated);
     writer.end_element();
     return true;
 }

@@ -16,18 +16,18 @@ namespace {
 // The reference `make` gives when the budget of name uses pays for it:
 // what follows the kind's "/" is the name it repeats.
 template <class Make>
-std::optional<std::string> paid_reference(const WriterContext& context, std::uint32_t uid,
+std::optional<AttributeText> paid_reference(const WriterContext& context, std::uint32_t uid,
                                           std::string_view kind, Make&& make) {
     if (context.name_uses.refuses(uid)) return std::nullopt;
     std::string reference = make();
     if (!context.name_uses.pay(uid, name_after_kind(reference), kind)) return std::nullopt;
-    return reference;
+    return AttributeText::checked_reference(std::move(reference));
 }
 
 }  // namespace
 
-std::optional<std::string> applied_toc_style(const WriterContext& context,
-                                             std::optional<std::uint32_t> uid) {
+std::optional<AttributeText> applied_toc_style(const WriterContext& context,
+                                               std::optional<std::uint32_t> uid) {
     if (!uid || context.styles_named_alike.contains(*uid)) return "n";
     const TocStyle* style = find_toc_style(context, *uid);
     if (!style) return "n";
@@ -35,8 +35,8 @@ std::optional<std::string> applied_toc_style(const WriterContext& context,
                           [&] { return toc_style_self_id(*style); });
 }
 
-std::optional<std::string> applied_named_grid(const WriterContext& context,
-                                              const KindAndValue& named_grid) {
+std::optional<AttributeText> applied_named_grid(const WriterContext& context,
+                                                const KindAndValue& named_grid) {
     if (named_grid.state == KindAndValue::State::None) return "n";
     if (named_grid.state != KindAndValue::State::Value) return std::nullopt;
     const NamedGrid* grid = find_named_grid(context, named_grid.value);

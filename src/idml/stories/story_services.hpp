@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "idml/attribute_text.hpp"
 #include "model/records/records.hpp"
 #include "model/styles/style.hpp"
 
@@ -20,13 +21,13 @@ struct WriterContext;
 // AppliedTOCStyle: the Self id of the document's TOC style of that UID, else
 // "n"; nothing (the attribute is not set) when the budget of name uses
 // (NameUseBudget) cannot pay for it.
-std::optional<std::string> applied_toc_style(const WriterContext& context,
+std::optional<AttributeText> applied_toc_style(const WriterContext& context,
                                              std::optional<std::uint32_t> uid);
 
 // AppliedNamedGrid: "n" for none, the grid's Self id for a grid the document
 // holds when the budget of name uses pays for it; nothing (the attribute is
 // not set) otherwise.
-std::optional<std::string> applied_named_grid(const WriterContext& context,
+std::optional<AttributeText> applied_named_grid(const WriterContext& context,
                                               const KindAndValue& named_grid);
 
 // GridDataInformation of a frame-grid story.

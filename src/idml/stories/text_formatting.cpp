@@ -12,12 +12,12 @@ TextAttributes map_range_formatting(const WriterContext& context, const Attribut
     return mapped;
 }
 
-std::string applied_paragraph_style(const WriterContext& context,
+AttributeText applied_paragraph_style(const WriterContext& context,
                                     std::optional<std::uint32_t> style) {
     return format_style_reference(context, style.has_value(), style.value_or(0), true);
 }
 
-std::string applied_character_style(const WriterContext& context,
+AttributeText applied_character_style(const WriterContext& context,
                                     std::optional<std::uint32_t> style) {
     return format_style_reference(context, style.has_value(), style.value_or(0), false);
 }

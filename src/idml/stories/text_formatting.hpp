@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "idml/attribute_text.hpp"
 #include "idml/attrs/text.hpp"
 #include "model/attrs.hpp"
 
@@ -17,9 +18,9 @@ struct WriterContext;
 TextAttributes map_range_formatting(const WriterContext& context, const AttributeList& list);
 
 // AppliedParagraphStyle and AppliedCharacterStyle of a range.
-std::string applied_paragraph_style(const WriterContext& context,
+AttributeText applied_paragraph_style(const WriterContext& context,
                                     std::optional<std::uint32_t> style);
-std::string applied_character_style(const WriterContext& context,
+AttributeText applied_character_style(const WriterContext& context,
                                     std::optional<std::uint32_t> style);
 
 // Same number of entries, the same ids in the same order, equal values and

@@ -8,6 +8,7 @@
 #include "idml/values/values.hpp"
 #include "idml/version.hpp"
 #include "idml/xml_writer.hpp"
+#include "idml/reference_attributes.hpp"
 #include "model/document.hpp"
 
 namespace quib {
@@ -91,17 +92,17 @@ std::vector<AttributePair> cell_edge_stroke_pairs(const WriterContext& context,
 
 // The paragraph style a cell style applies: the default without a UID,
 // nothing for a UID the document does not hold.
-std::optional<std::string> cell_paragraph_style(const WriterContext& context,
-                                                const AttributeList& list) {
+std::optional<AttributeText> cell_paragraph_style(const WriterContext& context,
+                                                  const AttributeList& list) {
     constexpr std::string_view kDefault = "ParagraphStyle/$ID/[No paragraph style]";
     const AttributeValue* value = list.find(kCellParagraphStyleId);
-    if (!value) return std::string(kDefault);
+    if (!value) return fixed_reference(kDefault);
     std::optional<std::uint32_t> uid;
     if (const auto* v = value->get<AttributeValue::Unsigned>()) uid = v->value;
     if (const auto* v = value->get<AttributeValue::Integer>())
         uid = static_cast<std::uint32_t>(v->value);
     if (const auto* v = value->get<AttributeValue::Short>()) uid = v->value;
-    if (!uid) return std::string(kDefault);
+    if (!uid) return fixed_reference(kDefault);
     if (!context.document.text_styles.contains(*uid)) return std::nullopt;
     return format_style_reference(context, true, *uid, true);
 }

@@ -213,15 +213,16 @@ void write_text_style(const WriterContext& context, XmlWriter& writer, const Tex
     const AttributeText* claimed = context.selves.claim(text_style_reference(style.is_paragraph, qualified),
                                                         {"style name taken", "style", style.uid});
     if (!claimed) return;
-    const std::string& self = claimed->str();
     writer.start_element(element_name);
     writer.set_attribute("Self", *claimed);
     writer.set_attribute("Name", qualified);
     if (style.is_paragraph && !root) {
         const std::uint32_t next = style.next_style.value_or(style.uid);
-        writer.set_attribute("NextStyle", next == style.uid
-                                              ? self
-                                              : format_style_reference(context, true, next, true));
+        if (next == style.uid) {
+            writer.set_attribute("NextStyle", *claimed);
+        } else {
+            writer.set_attribute("NextStyle", format_style_reference(context, true, next, true));
+        }
     }
     for (const auto& [name, value] : mapped.pairs) writer.set_attribute(name, value);
     writer.set_attribute("Imported", style.imported ? "true" : "false");

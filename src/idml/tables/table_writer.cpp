@@ -20,6 +20,7 @@
 #include "idml/style_refs.hpp"
 #include "idml/styles/resolved_object_style.hpp"
 #include "idml/xml_writer.hpp"
+#include "idml/reference_attributes.hpp"
 #include "model/document.hpp"
 #include "model/stories/story.hpp"
 #include "model/tables/cell_grid.hpp"
@@ -34,6 +35,12 @@ using namespace rows;
 // Tables, rows, columns and cells carry text insets from this major version on.
 constexpr std::uint32_t kFirstMajorWithInsets = 11;
 constexpr std::string_view kNoCellStyle = "CellStyle/$ID/[None]";
+
+// Made once: a table writes it per cell.
+const AttributeText& no_cell_style() {
+    static const AttributeText style = fixed_reference(kNoCellStyle);
+    return style;
+}
 constexpr std::string_view kNoSwatch = "Swatch/None";
 
 constexpr std::array<AttributeDescriptor, 5> kInsetRows = {{
@@ -269,13 +276,13 @@ private:
     void write_cell_style(const TableCell& cell) {
         const CellAttributeRecord* own = own_record(cell);
         if (!own) {
-            writer_.set_attribute("AppliedCellStyle", kNoCellStyle);
+            writer_.set_attribute("AppliedCellStyle", no_cell_style());
             writer_.set_attribute("AppliedCellStylePriority", "0");
             return;
         }
         set_pairs(writer_, map_cell_attributes(context_, own->attributes));
         if (own->cell_style == 0) {
-            writer_.set_attribute("AppliedCellStyle", kNoCellStyle);
+            writer_.set_attribute("AppliedCellStyle", no_cell_style());
         } else {
             const auto it = context_.document.cell_styles.find(own->cell_style);
             if (it == context_.document.cell_styles.end()) return;

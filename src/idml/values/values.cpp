@@ -5,6 +5,7 @@
 #include <limits>
 #include <tuple>
 
+#include "idml/reference_attributes.hpp"
 #include "idml/values/values_documents.hpp"
 
 namespace quib {
@@ -144,8 +145,10 @@ bool read_tag_attributes(std::string_view rest, ElementAttributes& out) {
         const std::size_t value_start = pos + quote_length;
         const std::size_t close = rest.find(quote, value_start);
         if (close == std::string_view::npos) return false;
-        out.emplace_back(std::move(name),
-                         decode_xml_entities(rest.substr(value_start, close - value_start)));
+        std::string value = decode_xml_entities(rest.substr(value_start, close - value_start));
+        // A default names only a Self the package always writes.
+        const bool reference = may_be_reference_attribute(name) && is_reference_attribute(name);
+        out.emplace_back(std::move(name), reference ? fixed_reference(value) : AttributeText(std::move(value)));
         pos = close + quote_length;
     }
 }

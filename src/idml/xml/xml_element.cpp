@@ -18,7 +18,7 @@ bool write_xml_element(const WriterContext& context, XmlWriter& writer, const Xm
     if (!self) return false;
     writer.start_element("XMLElement");
     writer.set_attribute("Self", *self);
-    writer.set_attribute("MarkupTag", "XMLTag/" + escape_name(element.tag));
+    if (auto tag = xml_tag_reference(context, element.tag)) writer.set_attribute("MarkupTag", *tag);
     // Content not written was warned of once, when the context was made.
     if (auto content = element.content ? reference_if_in(written, element.content->uid) : std::nullopt) {
         writer.set_attribute("XMLContent", *content);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <set>
@@ -418,8 +419,7 @@ TEST(InlineContent, TextVariableInstances) {
          "F\x01", false, false,
          "Name=\"F&lt;?AID 0001?&gt;\" ResultText=\"Report\" "
          "AssociatedTextVariable=\"dTextVariablenF&lt;?AID 0001?&gt;\""},
-        {"an unknown variable", "d.indd", "Missing", false, false,
-         "Name=\"Missing\" AssociatedTextVariable=\"dTextVariablenMissing\""},
+        {"an unknown variable is not named", "d.indd", "Missing", false, false, "Name=\"Missing\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -456,6 +456,14 @@ TEST(InlineContent, TextVariableInstances) {
                            c.expected +
                            " /><Content>b<?ACE 18?></Content></CharacterStyleRange>"
                            "</ParagraphStyleRange>");
+        // Written or not, the variable is decided by the same claims
+        // designmap.xml's variables make; one left out is warned of.
+        const bool named = c.expected.find("AssociatedTextVariable") != std::string::npos;
+        const std::vector<std::string> warnings = context.warnings.take_lines();
+        EXPECT_EQ(std::ranges::count(warnings, "text variable instance 48: text variable dTextVariablen" + c.marker +
+                                                   " is not written; left out"),
+                  named ? 0 : 1)
+            << ::testing::PrintToString(warnings);
     }
 }
 
@@ -605,6 +613,7 @@ TEST(InlineContent, RandomStoriesKeepTheirText) {
         }
         if (characters.back() == "\r" && !consumed.back()) expected.pop_back();
         Document document = document_with_users();
+        document.xml_tags.push_back({"t", std::nullopt, 0});
         for (std::uint32_t key = 1; key <= 3; ++key) {
             document.xml_elements[{1, key}] = XmlElement{"di" + std::to_string(key), "t", {}, {}};
         }

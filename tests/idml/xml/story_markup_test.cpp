@@ -55,6 +55,7 @@ TextRange range(std::string t, std::uint64_t paragraph = 0, std::uint32_t style 
 std::string write(Markup m) {
     Document document;
     document.version_major = m.version_major;
+    for (const char* tag : {"t", "s"}) document.xml_tags.push_back({tag, std::nullopt, 0});
     document.xml_elements[kA] = XmlElement{"di2", "t", {}, std::nullopt};
     document.xml_elements[kB] = XmlElement{"di3", "t", {{"id", "b"}}, std::nullopt};
     document.xml_elements[kStoryElement] =

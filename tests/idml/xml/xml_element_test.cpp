@@ -32,10 +32,13 @@ TEST(WriteXmlElementTest, SelfTagContentAndAttributes) {
          {{"Self", "di5"}, {"MarkupTag", "XMLTag/img"}, {"XMLContent", "u2f"}},
          {{{"Self", "di5XMLAttributenhref:x"}, {"Name", "href:x"}, {"Value", "a&b"}},
           {{"Self", "di5XMLAttributenid"}, {"Name", "id"}, {"Value", ""}}}},
+        {"a tag the document does not hold is not named", XmlElement{"di6", "gone", {}, std::nullopt},
+         {{"Self", "di6"}}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Document document;
+        Document document;
+        for (const char* tag : {"para", "a:b c", "img"}) document.xml_tags.push_back({tag, std::nullopt, 0});
         const WriterContext context(document, "doc");
         XmlWriter writer;
         writer.start_element("Story");
@@ -52,6 +55,11 @@ TEST(WriteXmlElementTest, SelfTagContentAndAttributes) {
         }
         EXPECT_EQ(children, c.children);
         EXPECT_EQ(element.children.back().name, "Content");
+        const bool tag_held = element.attributes.size() > 1;
+        EXPECT_EQ(context.warnings.size(), tag_held ? 0u : 1u);
+        if (!tag_held) {
+            EXPECT_EQ(context.warnings.front(), "XML tag gone is not written; left out");
+        }
     }
 }
 
