@@ -63,6 +63,17 @@ std::string result_text(const Expected<std::optional<Record>>& r) {
 
 bool same_bytes(Bytes a, const ByteVec& b) { return std::ranges::equal(a, b); }
 
+// Points every segment after the first at the first segment's record, `size`
+// bytes long: the segments then name bytes an earlier one holds.
+void point_later_segments_at_first(BuiltIndd& built, std::uint32_t size) {
+    const auto& first = built.layout.segments[0];
+    for (std::size_t i = 1; i < built.layout.segments.size(); ++i) {
+        const std::uint64_t entry = built.layout.segments[i].entry_offset;
+        built.put_u32_le(entry + 8, (first.records[0].slot << 16) | size);
+        built.put_u32_le(entry + 12, first.records[0].logical_page);
+    }
+}
+
 TEST(DatabaseTest, ReadsEveryStorageFormInBothByteOrders) {
     for (ByteOrder order : {ByteOrder::Little, ByteOrder::Big}) {
         InddSpec spec = storage_spec(order);
@@ -306,12 +317,8 @@ TEST(DatabaseTest, HostileStructuresEndInAnError) {
         spec.objects.push_back({7, 1, pattern(4039, 7), segments});
         BuiltIndd built = fixture::build_indd(spec);
         ASSERT_LT(built.bytes.size(), 40u * 4000);
+        point_later_segments_at_first(built, 4000);
         const auto& first = built.layout.segments[0];
-        for (std::size_t i = 1; i < built.layout.segments.size(); ++i) {
-            const std::uint64_t entry = built.layout.segments[i].entry_offset;
-            built.put_u32_le(entry + 8, (first.records[0].slot << 16) | 4000);
-            built.put_u32_le(entry + 12, first.records[0].logical_page);
-        }
         auto db = open_bytes(built.bytes);
         ASSERT_TRUE(db);
         const std::uint64_t shared = first.records[0].offset;
@@ -328,12 +335,8 @@ TEST(DatabaseTest, RecordsNamingTakenBytesAreRefused) {
     InddSpec spec;
     for (std::uint32_t uid = 1; uid <= kObjects; ++uid) spec.objects.push_back({uid, 1, pattern(3000, 1), {}});
     BuiltIndd built = fixture::build_indd(spec);
+    point_later_segments_at_first(built, 3000);
     const auto& first = built.layout.segments[0];
-    for (std::size_t i = 1; i < built.layout.segments.size(); ++i) {
-        const std::uint64_t entry = built.layout.segments[i].entry_offset;
-        built.put_u32_le(entry + 8, (first.records[0].slot << 16) | 3000);
-        built.put_u32_le(entry + 12, first.records[0].logical_page);
-    }
     auto db = open_bytes(built.bytes);
     ASSERT_TRUE(db) << debug_error(db.error());
     EXPECT_EQ(result_text(read_record(*db, 1)), "bytes 3000");
