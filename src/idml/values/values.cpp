@@ -147,7 +147,7 @@ bool read_tag_attributes(std::string_view rest, ElementAttributes& out) {
         if (close == std::string_view::npos) return false;
         std::string value = decode_xml_entities(rest.substr(value_start, close - value_start));
         // A default names only a Self the package always writes.
-        const bool reference = may_be_reference_attribute(name) && is_reference_attribute(name);
+        const bool reference = is_reference_attribute(name);
         out.emplace_back(std::move(name), reference ? fixed_reference(value) : AttributeText(std::move(value)));
         pos = close + quote_length;
     }
