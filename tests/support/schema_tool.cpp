@@ -4,7 +4,12 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <span>
 #include <string_view>
+
+#include "indd_builder.hpp"
+#include "run_quib.hpp"
 
 namespace quib::fixture {
 
@@ -25,16 +30,63 @@ bool on_path(std::string_view name) {
     }
 }
 
+const std::string kShared = QUIB_SHARED_DIR;
+
+std::optional<std::string> schema_missing() {
+    if (std::filesystem::is_directory(schema_folder())) return std::nullopt;
+    return "the schema is not in " + schema_folder() + " (the shared folder beside the clone)";
+}
+
+// The schema of a part, below the schema folder.
+std::string schema_of(std::string_view part) {
+    constexpr std::pair<std::string_view, std::string_view> kFolders[] = {
+        {"Stories/", "Stories/Story.rnc"},
+        {"Spreads/", "Spreads/Spread.rnc"},
+        {"MasterSpreads/", "MasterSpreads/MasterSpread.rnc"},
+    };
+    for (const auto& [folder, schema] : kFolders) {
+        if (part.starts_with(folder)) return std::string(schema);
+    }
+    return std::string(part.substr(0, part.rfind('.'))) + ".rnc";
+}
+
 }  // namespace
 
-std::optional<std::string> schema_tool_missing() {
-    if (on_path("jing")) return std::nullopt;
-    return "jing is not on PATH (apt-get install jing): the package is not validated against the schema";
+std::string schema_folder() { return kShared + "/corpus/schema/any-version"; }
+
+std::string shared_tool_path(std::string_view tool) { return kShared + "/tools/" + std::string(tool); }
+
+std::optional<std::string> check_missing(SharedCheck check, std::string_view tool) {
+    switch (check) {
+        case SharedCheck::schema_tool:
+            if (!on_path("jing"))
+                return "jing is not on PATH (apt-get install jing): the package is not validated against the schema";
+            return schema_missing();
+        case SharedCheck::schema:
+            return schema_missing();
+        case SharedCheck::package_tool:
+            if (::access(shared_tool_path(tool).c_str(), R_OK) == 0) return std::nullopt;
+            return std::string(tool) + " is not in " + kShared + "/tools (the shared folder beside the clone)";
+    }
+    return "unknown check";
 }
+
+std::optional<std::string> schema_tool_missing() { return check_missing(SharedCheck::schema_tool); }
 
 bool under_ci() {
     const char* ci = std::getenv("QUIB_CI");
     return ci != nullptr && *ci != '\0' && std::string_view(ci) != "0";
+}
+
+std::string schema_of_part(std::string_view part) { return schema_folder() + "/" + schema_of(part); }
+
+SchemaVerdict validate_text(const std::string& schema, std::string_view text) {
+    if (!std::filesystem::exists(schema)) return {false, "no schema " + schema};
+    const std::string file = write_temp_file(
+        std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), "part");
+    const RunResult run = run_program({"jing", "-c", schema, file});
+    std::filesystem::remove(file);
+    return {run.status == 0, run.out + run.err};
 }
 
 }  // namespace quib::fixture
