@@ -80,7 +80,7 @@ const Element* find_self(const Element& root, std::string_view name, std::string
 
 // The Content texts below an element, joined.
 std::string text_below(const Element& element) {
-    std::string text = element.name == "Content" ? element.text.value_or("") : "";
+    std::string text = element.name == "Content" && element.text ? element.text->str() : "";
     for (const Element& child : element.children) text += text_below(child);
     return text;
 }

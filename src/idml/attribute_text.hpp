@@ -9,6 +9,7 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -39,7 +40,9 @@ public:
     Source source() const { return source_; }
     bool is_reference() const { return source_ == Source::reference; }
     const std::string& str() const { return text_; }
-    operator const std::string&() const { return text_; }
+    // Explicit: a text taken as a plain string leaves where it was made
+    // behind, and must say so (str()).
+    explicit operator const std::string&() const { return text_; }
     operator std::string_view() const { return std::string_view(text_); }
 
     static constexpr std::size_t npos = std::string::npos;
@@ -78,6 +81,8 @@ private:
     std::string text_;
     Source source_ = Source::plain;
 };
+
+inline std::ostream& operator<<(std::ostream& out, const AttributeText& text) { return out << text.str(); }
 
 inline std::string operator+(const AttributeText& a, std::string_view b) {
     std::string text(a.str());

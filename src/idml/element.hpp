@@ -22,7 +22,9 @@ struct Element {
     // In order; a name may occur twice, lookups take the first.
     ElementAttributes attributes;
     std::vector<Element> children;
-    std::optional<std::string> text;  // absent, not empty, when there is none
+    // Absent, not empty, when there is none; a reference's text where the
+    // element is a value of type "object".
+    std::optional<AttributeText> text;
 
     // The value of the first attribute of that name.
     const std::string* attribute(std::string_view attribute_name) const {

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "idml/format.hpp"
+#include "text.hpp"
 
 namespace quib {
 
@@ -23,6 +24,10 @@ void append_escaped_name(std::string& out, std::string_view name) {
 
 std::string text_variable_self_id(std::string_view name) {
     return "dTextVariablen" + encode_control_chars_as_aid(name);
+}
+
+std::string document_user_self_id(std::size_t position) {
+    return "dDocumentUser" + hex(position);
 }
 
 std::string escape_name(std::string_view name) {

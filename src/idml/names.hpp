@@ -25,6 +25,10 @@ void append_escaped_name(std::string& out, std::string_view name);
 // the Self of the text variable, which its instances name.
 std::string text_variable_self_id(std::string_view name);
 
+// "dDocumentUser" and the user's position in lower-case hexadecimal: the
+// Self of a document user, which changes and notes name (AppliedDocumentUser).
+std::string document_user_self_id(std::size_t position);
+
 // "$ID/" and the text with U+0008, TAB, LINE FEED, EM SPACE and EM DASH as
 // "^y", "^t", "^n", "^m" and "^_".
 std::string caret_encode_with_id_prefix(std::string_view text);

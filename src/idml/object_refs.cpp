@@ -9,8 +9,10 @@
 #include "idml/lookup.hpp"
 #include "idml/names.hpp"
 #include "idml/page_sections.hpp"
+#include "idml/reference_attributes.hpp"
 #include "idml/typed.hpp"
 #include "model/document.hpp"
+#include "text.hpp"
 
 namespace quib {
 
@@ -136,8 +138,8 @@ AttributeText object_reference_or_none(const WriterContext& context, Target targ
     return reference ? std::move(*reference) : AttributeText("n");
 }
 
-std::string reference_list(const WriterContext& context, Target target,
-                           std::span<const std::uint32_t> uids, const ReferenceSite& site) {
+AttributeText reference_list(const WriterContext& context, Target target,
+                             std::span<const std::uint32_t> uids, const ReferenceSite& site) {
     const UidSet& written = written_objects(context, target);
     std::string text;
     for (const std::uint32_t uid : uids) {
@@ -148,12 +150,12 @@ std::string reference_list(const WriterContext& context, Target target,
         if (!text.empty()) text += ' ';
         text += format_object_ref(uid);
     }
-    return text;
+    return AttributeText::checked_reference(std::move(text));
 }
 
-std::string reference_pairs(const WriterContext& context, Target first, Target second,
-                            std::span<const std::pair<std::uint32_t, std::uint32_t>> pairs,
-                            const ReferenceSite& site) {
+AttributeText reference_pairs(const WriterContext& context, Target first, Target second,
+                              std::span<const std::pair<std::uint32_t, std::uint32_t>> pairs,
+                              const ReferenceSite& site) {
     const UidSet& first_written = written_objects(context, first);
     const UidSet& second_written = written_objects(context, second);
     std::string text;
@@ -168,7 +170,18 @@ std::string reference_pairs(const WriterContext& context, Target first, Target s
         text += ' ';
         text += other == 0 ? "n" : format_object_ref(other);
     }
-    return text;
+    return AttributeText::checked_reference(std::move(text));
+}
+
+AttributeText join_references(std::span<const AttributeText> references) {
+    std::string text;
+    bool checked = true;
+    for (const AttributeText& reference : references) {
+        checked = checked && reference.source() != AttributeText::Source::plain;
+        if (!text.empty()) text += ' ';
+        text += reference.str();
+    }
+    return checked ? AttributeText::checked_reference(std::move(text)) : AttributeText(std::move(text));
 }
 
 std::optional<AttributeText> reference_if_written(const WriterContext& context, Target target,
@@ -220,13 +233,58 @@ const SwatchSelfId* swatch_reference(const WriterContext& context, std::uint32_t
     return nullptr;
 }
 
-std::string swatch_reference_or(const WriterContext& context, std::uint32_t uid,
-                                const ReferenceSite& site, std::string_view fallback) {
+std::optional<AttributeText> swatch_reference_text(const WriterContext& context, std::uint32_t uid,
+                                                   const ReferenceSite& site) {
+    const SwatchSelfId* self = swatch_reference(context, uid, site);
+    if (!self) return std::nullopt;
+    return AttributeText::checked_reference(self->text());
+}
+
+AttributeText swatch_reference_or(const WriterContext& context, std::uint32_t uid,
+                                  const ReferenceSite& site, std::string_view fallback) {
     const SwatchSelfId* self = swatch_self_id_by_uid(context.document, uid);
-    if (!self) return std::string(fallback);
-    if (written_objects(context, Target::swatch).contains(uid)) return self->text();
+    if (!self) return fixed_resource_reference(fallback);
+    if (written_objects(context, Target::swatch).contains(uid)) return AttributeText::checked_reference(self->text());
     warn_not_written(context, site, uid, fallback);
-    return std::string(fallback);
+    return fixed_resource_reference(fallback);
+}
+
+std::optional<AttributeText> colour_group_swatch_reference(const WriterContext& context,
+                                                           const ColourGroup& group, std::size_t place) {
+    if (place >= group.swatches.size() ||
+        !written_objects(context, Target::swatch).contains(group.swatches[place])) {
+        return std::nullopt;
+    }
+    return AttributeText::checked_reference(format_object_ref(group.uid) + "ColorGroupSwatch" + hex(place));
+}
+
+std::optional<AttributeText> builtin_stroke_style_reference(std::string_view name) {
+    if (std::ranges::find(kBuiltInStrokeStyles, name) == std::end(kBuiltInStrokeStyles)) return std::nullopt;
+    return AttributeText::checked_reference("StrokeStyle/$ID/" + std::string(name));
+}
+
+AttributeText custom_stroke_style_reference(const StrokeStyle& style) {
+    return AttributeText::checked_reference(custom_stroke_style_self_id(style.name, style.dashed));
+}
+
+AttributeText numbering_list_reference(std::string_view name) {
+    return AttributeText::checked_reference("NumberingList/" + escape_name(name));
+}
+
+AttributeText composite_font_reference(const CompositeFont& font) {
+    const std::string name = font.builtin ? "$ID/" + font.name : font.name;
+    return AttributeText::checked_reference("CompositeFont/" + escape_name(name));
+}
+
+std::optional<AttributeText> composition_table_reference(const CjkTable& table) {
+    if (table.builtin || (table.is_mojikumi && !table.settings)) return std::nullopt;
+    const std::string_view kind = table.is_mojikumi ? "MojikumiTable/" : "KinsokuTable/";
+    return AttributeText::checked_reference(std::string(kind) + escape_name(table.name));
+}
+
+AttributeText document_user_reference(const WriterContext& context, std::size_t position) {
+    if (position >= context.document.users.size()) return "n";
+    return AttributeText::checked_reference(document_user_self_id(position));
 }
 
 std::optional<AttributeText> topic_reference(const WriterContext& context, std::uint32_t reference_uid) {

@@ -24,6 +24,11 @@
 namespace quib {
 
 class SwatchSelfId;
+struct CjkTable;
+struct ColourGroup;
+struct CompositeFont;
+struct NumberingList;
+struct StrokeStyle;
 struct TextVariable;
 
 // The kinds of object a reference names, each with what the package writes of it.
@@ -84,14 +89,18 @@ AttributeText object_reference_or_none(const WriterContext& context, Target targ
                                      std::optional<std::uint32_t> uid, const ReferenceSite& site);
 
 // A list of references joined by single spaces, of the targets written.
-std::string reference_list(const WriterContext& context, Target target,
-                           std::span<const std::uint32_t> uids, const ReferenceSite& site);
+AttributeText reference_list(const WriterContext& context, Target target,
+                             std::span<const std::uint32_t> uids, const ReferenceSite& site);
 
 // A list of pairs of references, "first second ...", of the pairs whose two
 // sides are written; a second side of 0 names nothing and is written "n".
-std::string reference_pairs(const WriterContext& context, Target first, Target second,
-                            std::span<const std::pair<std::uint32_t, std::uint32_t>> pairs,
-                            const ReferenceSite& site);
+AttributeText reference_pairs(const WriterContext& context, Target first, Target second,
+                              std::span<const std::pair<std::uint32_t, std::uint32_t>> pairs,
+                              const ReferenceSite& site);
+
+// References a helper made, joined by single spaces: a list of references.
+// Plain text among them makes the list plain, which the writer refuses.
+AttributeText join_references(std::span<const AttributeText> references);
 
 // A reference whose target not written the site writes some other way and
 // warns of itself: the text when written, else nothing and no warning.
@@ -125,11 +134,56 @@ std::optional<AttributeText> layer_reference(const WriterContext& context, std::
 const SwatchSelfId* swatch_reference(const WriterContext& context, std::uint32_t uid,
                                      const ReferenceSite& site);
 
+// The Self id of the swatch swatch_reference finds, as the reference to write.
+std::optional<AttributeText> swatch_reference_text(const WriterContext& context, std::uint32_t uid,
+                                                   const ReferenceSite& site);
+
 // The same where the attribute must name a swatch, as the text to write:
-// `fallback`, a swatch the package always holds, in place of a UID without
-// a Self id, and of a swatch not written with the site's warning.
-std::string swatch_reference_or(const WriterContext& context, std::uint32_t uid,
-                                const ReferenceSite& site, std::string_view fallback);
+// `fallback`, a swatch the package writes whenever named
+// (fixed_resource_reference), in place of a UID without a Self id, and of a
+// swatch not written with the site's warning.
+AttributeText swatch_reference_or(const WriterContext& context, std::uint32_t uid,
+                                  const ReferenceSite& site, std::string_view fallback);
+
+// SwatchColorGroupReference of a swatch: the Self of its entry in the
+// colour group, "u{group}ColorGroupSwatch{place}" with the place in hex,
+// when the member at that place is a swatch the package writes, whose
+// entry designmap.xml writes; else none, without a warning (the group's
+// writer warns).
+std::optional<AttributeText> colour_group_swatch_reference(const WriterContext& context,
+                                                           const ColourGroup& group, std::size_t place);
+
+// References to resources by name: the name makes the Self the writer of
+// the resource claims, and a resource named like an earlier one is named by
+// the earlier one's Self, which is written.
+
+// "StrokeStyle/$ID/" and a built-in stroke style's name (kBuiltInStrokeStyles,
+// each of which Resources/Graphic.xml writes); none for another name.
+std::optional<AttributeText> builtin_stroke_style_reference(std::string_view name);
+
+// A stroke style of the document ("DashedStrokeStyle/" or
+// "StripedStrokeStyle/" and the escaped name): Resources/Graphic.xml writes
+// every one.
+AttributeText custom_stroke_style_reference(const StrokeStyle& style);
+
+// "NumberingList/" and the escaped name: designmap.xml writes every
+// numbering list of the document, and "$ID/[Default]" besides.
+AttributeText numbering_list_reference(std::string_view name);
+
+// "CompositeFont/" and the escaped name ("$ID/" before a built-in one):
+// Resources/Fonts.xml writes every composite font.
+AttributeText composite_font_reference(const CompositeFont& font);
+
+// "KinsokuTable/" or "MojikumiTable/" and the escaped name of a table that
+// is not built in: designmap.xml writes every one; none for a built-in
+// table, or a mojikumi table without its settings, which IDML names only
+// by its enumeration.
+std::optional<AttributeText> composition_table_reference(const CjkTable& table);
+
+// AppliedDocumentUser of a change or note: the Self of the document user at
+// that position of the document's list, each of which designmap.xml
+// writes; "n" past the list.
+AttributeText document_user_reference(const WriterContext& context, std::size_t position);
 
 // ReferencedTopic of the page reference `reference_uid`: its topic's Self
 // when the topic is written and its id may be repeated once more

@@ -57,6 +57,101 @@ inline constexpr std::string_view kReferenceAttributes[] = {
     "SectionHeadingStyle",
     "SourcePageItem",
     "XMLContent",
+    // Swatches: a Self of Resources/Graphic.xml, or "n".
+    "BaseColor",
+    "BottomBorderStrokeColor",
+    "BottomBorderStrokeGapColor",
+    "BottomEdgeStrokeColor",
+    "BottomEdgeStrokeGapColor",
+    "ColumnRuleStrokeColor",
+    "EffectColor",
+    "EndColumnFillColor",
+    "EndColumnStrokeColor",
+    "EndColumnStrokeGapColor",
+    "EndRowFillColor",
+    "EndRowStrokeColor",
+    "EndRowStrokeGapColor",
+    "FillColor",
+    "GapColor",
+    "HighlightColor",
+    "LeftBorderStrokeColor",
+    "LeftBorderStrokeGapColor",
+    "LeftEdgeStrokeColor",
+    "LeftEdgeStrokeGapColor",
+    "RightBorderStrokeColor",
+    "RightBorderStrokeGapColor",
+    "RightEdgeStrokeColor",
+    "RightEdgeStrokeGapColor",
+    "ShadowColor",
+    "SpotInkAliasSpotColorReference",
+    "StartColumnFillColor",
+    "StartColumnStrokeColor",
+    "StartColumnStrokeGapColor",
+    "StartRowFillColor",
+    "StartRowStrokeColor",
+    "StartRowStrokeGapColor",
+    "StopColor",
+    "StrokeColor",
+    "SwatchItemRef",
+    "TopBorderStrokeColor",
+    "TopBorderStrokeGapColor",
+    "TopEdgeStrokeColor",
+    "TopEdgeStrokeGapColor",
+    // Stroke types: a stroke style of Resources/Graphic.xml, or "n".
+    "BottomBorderStrokeType",
+    "BottomEdgeStrokeType",
+    "ColumnRuleStrokeType",
+    "EndColumnLineStyle",
+    "EndRowStrokeType",
+    "LeftBorderStrokeType",
+    "LeftEdgeStrokeType",
+    "RightBorderStrokeType",
+    "RightEdgeStrokeType",
+    "StartColumnStrokeType",
+    "StartRowStrokeType",
+    "StrokeType",
+    "TopBorderStrokeType",
+    "TopEdgeStrokeType",
+    // Styles.
+    "BodyRegionCellStyle",
+    "FooterRegionCellStyle",
+    "HeaderRegionCellStyle",
+    "LeftColumnRegionCellStyle",
+    "RightColumnRegionCellStyle",
+    "TitleStyle",
+    // Objects named by UID or by a Self made of one, alone or listed.
+    "ActiveConditionSet",
+    "AppliedDocumentUser",
+    "ArticleChildrenList",
+    "AssociatedMultiStateObject",
+    "BeforeGroupingLayerReference",
+    "Destination",
+    "DestinationPage",
+    "DynamicTarget",
+    "EndnoteTextRange",
+    "FieldsToHide",
+    "FieldsToShow",
+    "ItemRef",
+    "MovieItem",
+    "OverrideList",
+    "PageStart",
+    "PaginationMaster",
+    "SoundItem",
+    "SourceEndnote",
+    "SpotColorList",
+    "StoryList",
+    "SwatchColorGroupReference",
+    "TabOrder",
+};
+
+// Names that are a reference on one element and something else on others
+// (InnerGlowSetting's Source is an enumeration): the element, then the name.
+struct ElementReferenceAttribute {
+    std::string_view element;
+    std::string_view name;
+};
+inline constexpr ElementReferenceAttribute kElementReferenceAttributes[] = {
+    {"Hyperlink", "Source"},
 };
 
 namespace reference_attributes_detail {
@@ -64,7 +159,14 @@ namespace reference_attributes_detail {
 // An open-addressed table of the names, keyed by their length and three of
 // their bytes: a name not in it mostly finds an empty slot at once, and one
 // that is finds itself at the first slot or close after.
-inline constexpr std::size_t kSlots = 256;
+inline constexpr std::size_t kSlots = 512;
+inline constexpr std::size_t kNames = std::size(kReferenceAttributes);
+
+// The names of both lists, in order: the plain ones, then those of an element.
+constexpr std::string_view listed_name(std::size_t i) {
+    return i < kNames ? kReferenceAttributes[i] : kElementReferenceAttributes[i - kNames].name;
+}
+inline constexpr std::size_t kListed = kNames + std::size(kElementReferenceAttributes);
 
 constexpr std::size_t slot_of(std::string_view name) {
     const auto byte = [&](std::size_t i) { return static_cast<std::size_t>(static_cast<unsigned char>(name[i])); };
@@ -72,11 +174,12 @@ constexpr std::size_t slot_of(std::string_view name) {
     return (n * 131 + byte(0) * 31 + byte(n - 1) * 7 + byte(n - 2) * 3 + byte(n / 2)) & (kSlots - 1);
 }
 
-// Each slot holds 0 (empty) or the index of its name plus one.
+// Each slot holds 0 (empty) or the index of its name (listed_name) plus one.
+static_assert(kListed < 255);
 inline constexpr std::array<std::uint8_t, kSlots> kTable = [] {
     std::array<std::uint8_t, kSlots> table{};
-    for (std::size_t i = 0; i < std::size(kReferenceAttributes); ++i) {
-        std::size_t slot = slot_of(kReferenceAttributes[i]);
+    for (std::size_t i = 0; i < kListed; ++i) {
+        std::size_t slot = slot_of(listed_name(i));
         while (table[slot] != 0) slot = (slot + 1) & (kSlots - 1);
         table[slot] = static_cast<std::uint8_t>(i + 1);
     }
@@ -87,12 +190,22 @@ inline constexpr std::array<std::uint8_t, kSlots> kTable = [] {
 // names: most other names fail one of them, a literal name at compile time.
 inline constexpr auto kFilter = [] {
     std::array<std::array<std::uint32_t, 32>, 2> filter{};
-    for (const std::string_view name : kReferenceAttributes) {
+    for (std::size_t i = 0; i < kListed; ++i) {
+        const std::string_view name = listed_name(i);
         filter[0][name.size()] |= std::uint32_t{1} << (name.front() & 31);
         filter[1][name.size()] |= std::uint32_t{1} << (name.back() & 31);
     }
     return filter;
 }();
+
+// The index in the lists of the name, or kListed.
+constexpr std::size_t listed_index(std::string_view name) {
+    for (std::size_t slot = slot_of(name);; slot = (slot + 1) & (kSlots - 1)) {
+        const std::uint8_t entry = kTable[slot];
+        if (entry == 0) return kListed;
+        if (listed_name(entry - 1u) == name) return entry - 1u;
+    }
+}
 
 }  // namespace reference_attributes_detail
 
@@ -103,14 +216,26 @@ constexpr bool may_be_reference_attribute(std::string_view name) {
     return n >= 2 && n < 32 && ((kFilter[0][n] >> (name.front() & 31)) & 1) && ((kFilter[1][n] >> (name.back() & 31)) & 1);
 }
 
+// Whether the name is a reference on every element that has it.
 constexpr bool is_reference_attribute(std::string_view name) {
     using namespace reference_attributes_detail;
-    if (!may_be_reference_attribute(name)) return false;
-    for (std::size_t slot = slot_of(name);; slot = (slot + 1) & (kSlots - 1)) {
-        const std::uint8_t entry = kTable[slot];
-        if (entry == 0) return false;
-        if (kReferenceAttributes[entry - 1] == name) return true;
+    return may_be_reference_attribute(name) && listed_index(name) < kNames;
+}
+
+// Whether the name is a reference on the element `element()` names: on
+// every element, or on that one (kElementReferenceAttributes). The element
+// is asked only of a name that is a reference on some elements.
+template <class ElementName>
+constexpr bool is_reference_attribute_on(std::string_view name, ElementName&& element) {
+    using namespace reference_attributes_detail;
+    const std::size_t i = listed_index(name);
+    if (i < kNames) return true;
+    if (i == kListed) return false;
+    const std::string_view on = element();
+    for (const ElementReferenceAttribute& listed : kElementReferenceAttributes) {
+        if (listed.name == name && listed.element == on) return true;
     }
+    return false;
 }
 
 // The Selfs the package writes whatever the document holds: the root and
@@ -135,6 +260,40 @@ inline constexpr std::string_view kAlwaysWritten[] = {
 inline AttributeText fixed_reference(std::string_view self) {
     if (std::ranges::find(kAlwaysWritten, self) == std::end(kAlwaysWritten)) return AttributeText(self);
     return AttributeText::checked_reference(std::string(self));
+}
+
+// The built-in stroke styles, which Resources/Graphic.xml always writes.
+inline constexpr std::string_view kBuiltInStrokeStyles[] = {
+    "Triple_Stroke",  "ThickThinThick",    "ThinThickThin",     "ThickThick",
+    "ThickThin",      "ThinThick",         "ThinThin",          "Japanese Dots",
+    "White Diamond",  "Left Slant Hash",   "Right Slant Hash",  "Straight Hash",
+    "Wavy",           "Canned Dotted",     "Canned Dashed 3x2", "Canned Dashed 4x4",
+    "Dashed",         "Solid"};
+
+// Whether the package writes the resource of this Self whenever a value
+// names it: the None swatch, the built-in stroke styles and the default
+// numbering list always; the Black and Paper colours once named (as a new
+// document holds them, where no colour of the document has their Self).
+inline bool is_always_written_resource(std::string_view self) {
+    constexpr std::string_view kStrokeStyle = "StrokeStyle/$ID/";
+    if (self.starts_with(kStrokeStyle)) {
+        return std::ranges::find(kBuiltInStrokeStyles, self.substr(kStrokeStyle.size())) !=
+               std::end(kBuiltInStrokeStyles);
+    }
+    return self == "Swatch/None" || self == "Color/Black" || self == "Color/Paper" ||
+           self == "NumberingList/$ID/[Default]";
+}
+
+// A reference to what the package writes whenever it is named, as a
+// reference helper's value: a fixed Self (fixed_reference), a resource
+// always written, or nothing at all (an empty list). The defaults' values
+// and the writers' fallbacks name them; any other text stays plain, which
+// the writer leaves out.
+inline AttributeText fixed_resource_reference(std::string_view value) {
+    if (value.empty() || is_always_written_resource(value)) {
+        return AttributeText::checked_reference(std::string(value));
+    }
+    return fixed_reference(value);
 }
 
 }  // namespace quib

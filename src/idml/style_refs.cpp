@@ -142,10 +142,10 @@ std::optional<TypedValue> make_based_on_value(const WriterContext& context, std:
     if (!context.document.text_styles.contains(uid) || context.long_named_styles.contains(uid)) {
         return std::nullopt;
     }
-    std::string reference = format_style_reference(context, true, uid, paragraph);
+    AttributeText reference = format_style_reference(context, true, uid, paragraph);
     const std::size_t slash = reference.find('/');
     if (slash != std::string::npos) {
-        const std::string_view name = std::string_view(reference).substr(slash + 1);
+        const std::string_view name = std::string_view(reference.str()).substr(slash + 1);
         if (name == "$ID/[No paragraph style]" || name == "$ID/[No character style]") {
             return TypedValue{"string", std::string(name)};
         }

@@ -6,13 +6,14 @@
 #include "idml/context.hpp"
 #include "idml/format.hpp"
 #include "idml/names.hpp"
+#include "idml/object_refs.hpp"
 #include "idml/xml_writer.hpp"
 #include "model/document.hpp"
 
 namespace quib {
 
 std::string_view TypedValue::text() const {
-    if (const auto* plain = std::get_if<std::string>(&content)) return *plain;
+    if (const auto* plain = std::get_if<AttributeText>(&content)) return plain->str();
     return {};
 }
 
@@ -64,11 +65,13 @@ TypedValue make_string_value(std::string_view text) {
 }
 
 TypedValue make_stroke_style_value(std::string_view name) {
+    // A name that is not built in names nothing written: plain, which the writer refuses.
+    if (auto reference = builtin_stroke_style_reference(name)) return TypedValue{"object", std::move(*reference)};
     return plain("object", "StrokeStyle/$ID/" + std::string(name));
 }
 
 TypedValue make_numbering_list_value(std::string_view name) {
-    return plain("object", "NumberingList/" + escape_name(name));
+    return TypedValue{"object", numbering_list_reference(name)};
 }
 
 TypedValue make_string_or_nothing_value(std::string_view text) {
@@ -90,9 +93,7 @@ TypedValue make_font_value(const WriterContext& context, const FontFamily& famil
         const auto& by_name = attribute_lookups(context).composite_fonts_by_name;
         const auto found = by_name.find(unescape_font_name(family.name));
         if (found != by_name.end()) {
-            const CompositeFont& font = document.composite_fonts[found->second];
-            const std::string name = font.builtin ? "$ID/" + font.name : font.name;
-            return plain("object", "CompositeFont/" + escape_name(name));
+            return TypedValue{"object", composite_font_reference(document.composite_fonts[found->second])};
         }
     }
     return make_font_name_value(document, family);
@@ -107,8 +108,8 @@ const SwatchSelfId* swatch_self_id_by_uid(const Document& document, std::uint32_
 namespace {
 
 // A typed child: start tag with its type, the text (written even when empty), end tag.
-void write_typed_text(XmlWriter& writer, std::string_view name, std::string_view type,
-                      std::string_view text) {
+template <class Text>
+void write_typed_text(XmlWriter& writer, std::string_view name, std::string_view type, const Text& text) {
     writer.start_element(name);
     writer.set_attribute("type", type);
     writer.write_text(text);
@@ -118,7 +119,7 @@ void write_typed_text(XmlWriter& writer, std::string_view name, std::string_view
 struct EntryContent {
     XmlWriter& writer;
 
-    void operator()(const std::string& text) const { writer.write_text(text); }
+    void operator()(const AttributeText& text) const { writer.write_text(text); }
 
     void operator()(const std::vector<TypedRecord>& records) const {
         for (const TypedRecord& record : records) {

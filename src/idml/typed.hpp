@@ -21,11 +21,12 @@ struct Document;
 struct FontFamily;
 struct WriterContext;
 
-// One field of a record: <name type="type">value</name>.
+// One field of a record: <name type="type">value</name>. A field of type
+// "object" is a reference: its value as a reference helper made it.
 struct TypedField {
     std::string name;
     std::string type;
-    std::string value;
+    AttributeText value;
     bool operator==(const TypedField&) const = default;
 };
 using TypedRecord = std::vector<TypedField>;
@@ -43,7 +44,8 @@ struct TypedValue {
     // "double"; empty: no type attribute.
     std::string type;
     // One value text, a list of records, a list of lists, or attributes of the element itself.
-    std::variant<std::string, std::vector<TypedRecord>, std::vector<TypedList>, ElementAttributes>
+    // The text of a value of type "object" is a reference: as a reference helper made it.
+    std::variant<AttributeText, std::vector<TypedRecord>, std::vector<TypedList>, ElementAttributes>
         content;
 
     // The value text of a plain value; empty for the other kinds.

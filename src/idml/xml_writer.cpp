@@ -267,7 +267,7 @@ void XmlWriter::start_element(std::string_view name) {
     // A typed number holding an element is held too: markup is no number.
     if (start_tag_open_ && typed_depth_ == 0 &&
         (pending_keys_[kTypeKey >> 62] >> (kTypeKey & 63) & 1) != 0) [[unlikely]] {
-        note_type();
+        note_type(pending_type());
     }
     close_start_tag();
     const std::size_t at = output_.size();
@@ -282,7 +282,11 @@ void XmlWriter::start_element(std::string_view name) {
     check_room();
 }
 
-bool XmlWriter::is_reference_name(std::string_view name) { return is_reference_attribute(name); }
+bool XmlWriter::is_reference_name(std::string_view name) const {
+    return is_reference_attribute_on(name, [&] {
+        return open_starts_.empty() ? std::string_view() : open_name(open_starts_.size());
+    });
+}
 
 void XmlWriter::refuse_value(std::string_view name, std::string_view value) {
     if (value == "n" && name != "Self") {
@@ -431,18 +435,21 @@ void XmlWriter::drop_attribute(const NumberRange& range, std::size_t index) {
     pending_in_order_ = false;
 }
 
-void XmlWriter::note_type() {
-    // Inside a typed number, the outer one is checked: its text then holds markup.
+std::string_view XmlWriter::pending_type() const {
     for (const Pending& attribute : pending_) {
         if (attribute.key != kTypeKey || !same_name(pending_name(attribute), "type")) continue;
-        const std::string_view type(pending_text_.data() + attribute.value_at, attribute.value_size);
-        if (const auto kind = typed_number_kind(type)) {
-            typed_depth_ = open_starts_.size();
-            typed_kind_ = *kind;
-        } else if (type == "list" && list_depth_ == 0) {
-            note_list();
-        }
-        return;
+        return std::string_view(pending_text_.data() + attribute.value_at, attribute.value_size);
+    }
+    return {};
+}
+
+void XmlWriter::note_type(std::string_view type) {
+    // Inside a typed number, the outer one is checked: its text then holds markup.
+    if (const auto kind = typed_number_kind(type)) {
+        typed_depth_ = open_starts_.size();
+        typed_kind_ = *kind;
+    } else if (type == "list" && list_depth_ == 0) {
+        note_list();
     }
 }
 
@@ -499,15 +506,16 @@ void XmlWriter::check_typed_text() {
         return;
     }
     // The value goes with the Properties child that holds it, a list with all its items.
-    std::size_t target = depth;
-    for (std::size_t d = depth; d > 1; --d) {
-        if (open_name(d - 1) == "Properties") {
-            target = d;
-            break;
-        }
-    }
+    const std::size_t target = properties_child_depth(depth);
     const std::string subject = item ? std::string(bounded) + " ListItem" : std::string(element);
     leave_out_number(range, typed_kind_, subject, text, target);
+}
+
+std::size_t XmlWriter::properties_child_depth(std::size_t depth) const {
+    for (std::size_t d = depth; d > 1; --d) {
+        if (open_name(d - 1) == "Properties") return d;
+    }
+    return depth;
 }
 
 void XmlWriter::leave_out_number(const NumberRange* range, NumberKind kind,
@@ -534,15 +542,33 @@ void XmlWriter::leave_out_number(const NumberRange* range, NumberKind kind,
     });
 }
 
-void XmlWriter::write_text(std::string_view text) {
-    if (start_tag_open_ && typed_depth_ == 0 &&
-        (pending_keys_[kTypeKey >> 62] >> (kTypeKey & 63) & 1) != 0) [[unlikely]] {
-        note_type();
+void XmlWriter::write_text_from(std::string_view text, AttributeText::Source source) {
+    if (start_tag_open_ && (pending_keys_[kTypeKey >> 62] >> (kTypeKey & 63) & 1) != 0) [[unlikely]] {
+        const std::string_view type = pending_type();
+        if (source == AttributeText::Source::plain && type == "object") refuse_typed_reference(text);
+        if (typed_depth_ == 0) note_type(type);
     }
     close_start_tag();
     text_written_ = true;
     append_clean(output_, text, Mode::Text);
     check_room();
+}
+
+void XmlWriter::refuse_typed_reference(std::string_view text) {
+    if (text == "n") return;
+    ++values_refused_;
+    const std::size_t depth = open_starts_.size();
+    const std::size_t target = properties_child_depth(depth);
+    if (leave_out_depth_ == 0 || target < leave_out_depth_) leave_out_depth_ = target;
+    if (!warnings_) return;
+    warnings_->push_of_kind("value not made by its helper", [&] {
+        std::string text_of(depth > 1 ? open_name(depth - 1) : std::string_view());
+        text_of.append(" ").append(open_name(depth)).append(" \"").append(text.substr(0, 40));
+        text_of.append("\" was not made by a reference helper; ");
+        if (target != depth) text_of.append(open_name(target)).append(" ");
+        text_of.append("left out");
+        return text_of;
+    });
 }
 
 void XmlWriter::write_cdata(std::string_view text, std::size_t max_bytes) {

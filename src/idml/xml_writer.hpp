@@ -6,7 +6,9 @@
 // part would pass it, the meter ends the rendering from inside the writer.
 // A Self is taken only as the Self registry's claim (idml/selves.hpp), and a
 // reference attribute only as a reference helper's value or "n": plain
-// text in either is left out, each time with a warning.
+// text in either is left out, each time with a warning. So is a typed
+// value of type "object" (a Properties child or a list item), with the
+// Properties child that holds it.
 // Every number it writes lies within the range the format allows
 // (idml/values/number_ranges.hpp): an attribute outside it is left out, and
 // a typed value outside it is left out with the Properties child that holds
@@ -90,8 +92,13 @@ public:
 
     void end_element();
     // Character data: & < > escaped, TAB and line feed kept, other control
-    // characters as "<?ACE x?>", U+FFFE and U+FFFF dropped.
-    void write_text(std::string_view text);
+    // characters as "<?ACE x?>", U+FFFE and U+FFFF dropped. The text of a
+    // value of type "object" is a reference: plain text there is refused.
+    void write_text(std::string_view text) { write_text_from(text, AttributeText::Source::plain); }
+    void write_text(const std::string& text) { write_text(std::string_view(text)); }
+    void write_text(const char* text) { write_text(std::string_view(text)); }
+    // The same for a text that may be a reference helper's value.
+    void write_text(const AttributeText& text) { write_text_from(text, text.source()); }
     // The text as CDATA sections of at most `max_bytes` (at least 4) bytes,
     // each cut at a UTF-8 character boundary. The text must not hold "]]>".
     void write_cdata(std::string_view text, std::size_t max_bytes = kCdataSectionBytes);
@@ -149,35 +156,46 @@ private:
     void put_attribute(std::string_view name, std::string_view value);
     // Whether plain text may stand in the attribute: never in a Self, and
     // in a reference attribute only "n", which names nothing.
-    static bool takes_plain_text(std::string_view name) { return takes_text_from(name, AttributeText::Source::plain); }
+    bool takes_plain_text(std::string_view name) const { return takes_text_from(name, AttributeText::Source::plain); }
     // Whether a value made where `source` says may stand in the attribute:
     // in a Self only its claim; in a reference attribute a reference
     // helper's value or a claimed Self, which the package writes.
-    static bool takes_text_from(std::string_view name, AttributeText::Source source) {
+    bool takes_text_from(std::string_view name, AttributeText::Source source) const {
         if (name.size() == 4 && name[0] == 'S' && name == "Self") return source == AttributeText::Source::self;
         return source != AttributeText::Source::plain || !may_be_reference_attribute(name) ||
                !is_reference_name(name);
     }
-    // is_reference_attribute, out of line: the inline filter rules out most names.
-    [[gnu::noinline]] static bool is_reference_name(std::string_view name);
+    // is_reference_attribute on the open element, out of line: the inline
+    // filter rules out most names.
+    [[gnu::noinline]] bool is_reference_name(std::string_view name) const;
     // Counts a value left out for where it was made, with a warning; takes
     // "n" in a reference attribute.
     void refuse_value(std::string_view name, std::string_view value);
 
+    void write_text_from(std::string_view text, AttributeText::Source source);
+    // The value of the open start tag's type attribute; empty when it has none.
+    std::string_view pending_type() const;
+    // Refuses plain text as the open element's typed reference ("n" names
+    // nothing and stays): counted, warned of, and the Properties child
+    // holding the element left out.
+    [[gnu::noinline]] void refuse_typed_reference(std::string_view text);
     // Holds the open start tag's attributes to their ranges: one outside
     // is counted and dropped, and leaves out the element where the element
     // needs it.
     void check_numbers();
     // Drops the pending attribute outside the row's range, with its warning.
     void drop_attribute(const NumberRange& range, std::size_t index);
-    // Notes a type of the open start tag that makes its text a number.
-    void note_type();
+    // Notes a type of the open start tag (`type`) that makes its text a number.
+    void note_type(std::string_view type);
     [[gnu::noinline]] void note_list();
     // At the end of the open element at `depth`: holds the text of a typed
     // value to its range, and takes the element back where it is left out.
     void end_numbers(std::size_t depth);
     void check_typed_text();
     std::string_view open_name(std::size_t depth) const;
+    // The depth of the Properties child that holds the open element at
+    // `depth`; `depth` itself outside Properties.
+    std::size_t properties_child_depth(std::size_t depth) const;
     // Counts a number left out, with a warning naming the subject, and
     // leaves out the open element at `depth` (1 the root) where it is not 0.
     void leave_out_number(const NumberRange* range, NumberKind kind, std::string_view subject,

@@ -138,7 +138,6 @@ constexpr AllowedLine kUidFormattings[] = {
     {"names.cpp", "return format_object_ref(uid);", "an external page destination's own Self"},
     {"designmap/groups.cpp", "format_object_ref(group.uid);", "a warning's text: the Self the group takes instead"},
     {"styles/transparency.cpp", "format_object_ref(style.uid));", "the style's Self, the prefix of its settings'"},
-    {"swatches/graphic.cpp", "format_object_ref(group.uid) + \"ColorGroupSwatch\"", "a child's Self"},
     {"swatches/gradients.cpp", "format_object_ref(gradient.uid) + \"GradientStop\"", "a child's Self"},
     {"swatches/shades.cpp", "return \"PastedSmoothShade/\" + format_object_ref(uid);", "a shade's own Self"},
     {"graphics/placed_graphic.cpp", "format_object_ref(graphic.uid) + \"GraphicLayerOption1\"", "a child's Self"},
@@ -163,8 +162,6 @@ constexpr AllowedLine kSwatchNamings[] = {
      "whether the colour is written"},
     {"swatches/gradients.cpp", "scope.used_swatches.contains(gradient_self_id(gradient.name, gradient.uid));",
      "whether the gradient is written"},
-    {"attrs/convert.cpp", "return plain(\"object\", custom_stroke_style_self_id(style.name, style.dashed));",
-     "a stroke style of the document: every one is written"},
     {"name_uses.cpp", "for (const auto& [uid, id] : document.self_ids) {", "an estimate; writes nothing"},
     {"spreads/overprint.cpp", "for (const auto& [uid, id] : context.document.self_ids) {",
      "decides an overprint; writes nothing"},
@@ -263,6 +260,10 @@ TEST(ReferenceSites, OnlyTheHelpersMakeACheckedReference) {
          "a TOC style or named grid of the document, paid for"},
         {"reference_attributes.hpp", "return AttributeText::checked_reference(std::string(self));",
          "a Self of the list the package always writes"},
+        {"reference_attributes.hpp", "return AttributeText::checked_reference(std::string(value));",
+         "a resource the package writes whenever named, or nothing"},
+        {"hyperlinks/designmap_hyperlinks.cpp", "return AttributeText::checked_reference(self_id(destination));",
+         "a destination the hyperlink targets hold, which designmap.xml or its story writes"},
     };
     constexpr std::string_view kCalls[] = {"checked_reference("};
     expect_only_listed(scan_sources(kCalls, kMakers), kMakers,

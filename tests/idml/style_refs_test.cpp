@@ -63,7 +63,7 @@ TEST(StyleReferencesTest, QualifiedNamesAndReferences) {
     const WriterContext context(document, "doc");
     struct Case {
         const char* name;
-        std::string got;
+        AttributeText got;
         std::string expected;
     };
     const Case cases[] = {
@@ -110,7 +110,7 @@ TEST(StyleReferencesTest, QualifiedNamesAndReferences) {
          "TOCStyle/$ID/DefaultTOCStyleName"},
         {"TOC style with a colon", toc_style_self_id(TocStyle{1, "a:b", false}), "TOCStyle/a%3ab"},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.got, c.expected) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(c.got.str(), c.expected) << c.name;
 }
 
 // The estimate made before the package is written measures each name as
@@ -120,7 +120,7 @@ TEST(StyleReferencesTest, NamesMeasuredAsReferencesSpellThem) {
     const WriterContext context(document, "doc");
     for (const std::uint32_t uid : {kHeadStyle, kPercent, kReturn, kColon, kBuiltIn, kQuoted}) {
         const TextStyle& style = document.text_styles.at(uid);
-        const std::string reference = format_style_reference(context, true, uid, true);
+        const std::string reference = format_style_reference(context, true, uid, true).str();
         EXPECT_EQ(escaped_qualified_name_bytes(context.style_group_paths, uid, style.name, style.builtin),
                   fixture::written_attribute_value(reference).size() - std::string_view("ParagraphStyle/").size())
             << reference;

@@ -62,7 +62,7 @@ TEST(TypedValueBuilders, ValueTextsAndTypes) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.value.type, c.type) << c.text;
-        EXPECT_TRUE(std::holds_alternative<std::string>(c.value.content)) << c.text;
+        EXPECT_TRUE(std::holds_alternative<AttributeText>(c.value.content)) << c.text;
         EXPECT_EQ(c.value.text(), c.text) << c.type;
     }
 }

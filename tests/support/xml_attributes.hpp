@@ -44,7 +44,7 @@ inline XmlAttributes start_tag_attributes(std::string_view xml, std::string_view
 template <class Value>
 std::string attribute_value(const std::vector<std::pair<std::string, Value>>& attributes, std::string_view name) {
     for (const auto& [n, v] : attributes) {
-        if (n == name) return v;
+        if (n == name) return std::string(std::string_view(v));
     }
     return "(absent)";
 }

@@ -12,6 +12,7 @@
 #include "idml/format.hpp"
 #include "idml/names.hpp"
 #include "idml/object_refs.hpp"
+#include "idml/reference_attributes.hpp"
 #include "idml/style_refs.hpp"
 #include "model/document.hpp"
 
@@ -30,6 +31,9 @@ constexpr std::uint32_t kNoStrokeStyle = 0x1040C;
 TypedValue plain(std::string_view type, std::string text) {
     return TypedValue{std::string(type), std::move(text)};
 }
+
+// A reference a helper made, of type "object".
+TypedValue object(AttributeText reference) { return TypedValue{"object", std::move(reference)}; }
 
 // A Double, Integer or Short as a double.
 std::optional<double> number_of(const V& value) {
@@ -60,7 +64,7 @@ std::optional<std::string_view> enumeration_name(EnumerationTable table, std::ui
 std::optional<TypedValue> self_id_value(const WriterContext& context, std::uint32_t uid) {
     auto self_id = paid_swatch_self_id(context, uid);
     if (!self_id) return std::nullopt;
-    return plain("object", std::move(*self_id));
+    return object(std::move(*self_id));
 }
 
 // The value `make` gives, when the budget of name uses pays for this use
@@ -90,6 +94,10 @@ std::optional<TypedValue> stroke_type_reference(const WriterContext& context,
     if (pair->first == 0) {
         const auto name = enumeration_name(spec.enumeration, pair->second);
         if (!name) return std::nullopt;
+        // A built-in stroke style, which the package writes: the rows' prefix names it.
+        if (spec.prefix == rows::kStrokeStylePrefix) {
+            if (auto reference = builtin_stroke_style_reference(*name)) return object(std::move(*reference));
+        }
         return plain("object", std::string(spec.prefix) + std::string(*name));
     }
     // A custom stroke style only stands where the row's table is the standard one.
@@ -103,9 +111,8 @@ std::optional<TypedValue> stroke_type_reference(const WriterContext& context,
     const auto found = styles.find(pair->first);
     if (found == styles.end()) return std::nullopt;
     const StrokeStyle& style = context.document.stroke_styles[found->second];
-    return paid_use(context, pair->first, name_use_kind::kStrokeStyle, [&] {
-        return plain("object", custom_stroke_style_self_id(style.name, style.dashed));
-    });
+    return paid_use(context, pair->first, name_use_kind::kStrokeStyle,
+                    [&] { return object(custom_stroke_style_reference(style)); });
 }
 
 std::optional<TypedValue> stroke_style_reference(const V& value) {
@@ -128,13 +135,10 @@ std::optional<TypedValue> cjk_table_reference(const WriterContext& context, std:
         if (!name) return std::nullopt;
         return plain("enumeration", std::string(*name));
     }
-    const bool mojikumi = table.is_mojikumi;
-    if (mojikumi && !table.settings) return std::nullopt;
-    const std::string_view kind = mojikumi ? name_use_kind::kMojikumiTable : name_use_kind::kKinsokuTable;
-    return paid_use(context, uid, kind, [&] {
-        const std::string_view prefix = mojikumi ? "MojikumiTable/" : "KinsokuTable/";
-        return plain("object", std::string(prefix) + escape_name(table.name));
-    });
+    std::optional<AttributeText> reference = composition_table_reference(table);
+    if (!reference) return std::nullopt;
+    const std::string_view kind = table.is_mojikumi ? name_use_kind::kMojikumiTable : name_use_kind::kKinsokuTable;
+    return paid_use(context, uid, kind, [&] { return object(std::move(*reference)); });
 }
 
 std::optional<TypedValue> feature_list(const V& value) {
@@ -236,7 +240,7 @@ std::optional<TypedValue> convert_integer(const WriterContext& context, const Va
             if (n == 0) return plain("string", "Text Color");
             return self_id_value(context, n);
         case ValueKind::SwatchOrNone:
-            if (n == 0) return plain("object", "Swatch/None");
+            if (n == 0) return object(fixed_resource_reference("Swatch/None"));
             return self_id_value(context, n);
         case ValueKind::FontReference: {
             const FontFamily* family = font_family(document, n);
@@ -268,12 +272,12 @@ std::optional<TypedValue> convert_integer(const WriterContext& context, const Va
                             [&] { return make_language_value(found->second); });
         }
         case ValueKind::CharacterStyleReference:
-            return plain("object", format_style_reference(context, n != 0, n, false));
+            return object(format_style_reference(context, n != 0, n, false));
         case ValueKind::CellStyleReference: {
             if (n == 0) return plain("object", "n");
             const auto found = document.cell_styles.find(n);
             if (found == document.cell_styles.end()) return std::nullopt;
-            return plain("object", format_style_self_id(context, "CellStyle", found->second));
+            return object(format_style_self_id(context, "CellStyle", found->second));
         }
         case ValueKind::CjkTableReference:
             return cjk_table_reference(context, n);
@@ -289,12 +293,11 @@ std::string_view name_after_kind(std::string_view reference) {
     return slash == std::string_view::npos ? reference : reference.substr(slash + 1);
 }
 
-std::optional<std::string> paid_swatch_self_id(const WriterContext& context, std::uint32_t uid) {
+std::optional<AttributeText> paid_swatch_self_id(const WriterContext& context, std::uint32_t uid) {
     // A value does not know whose it is: a swatch not written is warned of once.
-    const SwatchSelfId* self = swatch_reference(context, uid, {"swatch not written", "", {}, "swatch"});
-    if (!self) return std::nullopt;
-    std::string id = self->text();
-    if (!context.name_uses.pay(uid, name_after_kind(id), [&] { return swatch_kind(id); })) {
+    std::optional<AttributeText> id = swatch_reference_text(context, uid, {"swatch not written", "", {}, "swatch"});
+    if (!id) return std::nullopt;
+    if (!context.name_uses.pay(uid, name_after_kind(*id), [&] { return swatch_kind(*id); })) {
         return std::nullopt;
     }
     return id;
@@ -473,7 +476,7 @@ void append_attributes_by_table(const WriterContext& context, const AttributeLis
         const V* value = list.find(row.id);
         if (!value) continue;
         const auto converted = convert_attribute_value(context, row.spec, *value);
-        const auto* text = converted ? std::get_if<std::string>(&converted->content) : nullptr;
+        const auto* text = converted ? std::get_if<AttributeText>(&converted->content) : nullptr;
         if (!text) {
             // A list or attribute-set result has no attribute form; it is not a miss.
             if (!converted) note_unconverted_value(list, row.id, row.spec.kind, *value);

@@ -30,7 +30,7 @@ std::string_view swatch_kind(std::string_view self_id);
 // The Self id of the document's swatch with the UID; none when it has no
 // such swatch, or the budget of name uses (NameUseBudget) cannot pay for
 // this use of its name.
-std::optional<std::string> paid_swatch_self_id(const WriterContext& context, std::uint32_t uid);
+std::optional<AttributeText> paid_swatch_self_id(const WriterContext& context, std::uint32_t uid);
 
 // The value as IDML writes it for `spec`, or none when IDML cannot express it. Reads the
 // context's document for the reference kinds; never fails, warns nobody. A

@@ -241,7 +241,7 @@ std::vector<AttributePair> map_grouped_rows(const WriterContext& context,
         });
         if (!all_equal) continue;
         const auto converted = convert_attribute_value(context, row.spec, *first);
-        const auto* text = converted ? std::get_if<std::string>(&converted->content) : nullptr;
+        const auto* text = converted ? std::get_if<AttributeText>(&converted->content) : nullptr;
         if (!text) {
             if (!converted) note_unconverted_value(list, row.ids.front(), row.spec.kind, *first);
             continue;
@@ -284,7 +284,7 @@ std::vector<AttributePair> map_cell_edge_strokes(std::vector<EdgeStrokeRecord> r
     constexpr std::array<std::size_t, 4> kSides = {0, 2, 1, 3};
     for (const std::size_t side : kSides) {
         for (std::size_t i = 0; i < records.size(); ++i) {
-            std::optional<std::string>& value = records[i].values[side];
+            std::optional<AttributeText>& value = records[i].values[side];
             if (value) pairs.emplace_back(kEdgeStrokeRows[i].names[side], std::move(*value));
         }
     }

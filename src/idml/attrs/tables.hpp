@@ -47,7 +47,7 @@ std::vector<AttributePair> map_grouped_rows(const WriterContext& context,
 
 // One edge-stroke row's value texts, in the order of the names: left, right, top, bottom.
 struct EdgeStrokeRecord {
-    std::array<std::optional<std::string>, 4> values;
+    std::array<std::optional<AttributeText>, 4> values;
 };
 
 // The first 9 records' values grouped by side (left, top, right, bottom), by row within a

@@ -486,7 +486,7 @@ void map_main_rows(const WriterContext& context, const AttributeList& list, bool
             }
             if (row.properties) {
                 out.properties.push_back(PropertyEntry{std::string(row.name()), std::move(*converted)});
-            } else if (auto* text = std::get_if<std::string>(&converted->content)) {
+            } else if (auto* text = std::get_if<AttributeText>(&converted->content)) {
                 out.pairs.emplace_back(row.name(), std::move(*text));
             }
         }

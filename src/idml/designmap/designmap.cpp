@@ -17,7 +17,7 @@ namespace quib {
 namespace {
 
 // The story parts, then the XML story, as object references.
-std::string story_list(const WriterContext& context) {
+AttributeText story_list(const WriterContext& context) {
     const Document& document = context.document;
     std::vector<std::uint32_t> uids;
     uids.reserve(document.stories.size() + 1);

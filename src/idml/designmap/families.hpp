@@ -52,9 +52,6 @@ void write_section_elements(const WriterContext& context, XmlWriter& writer,
                             std::span<const SectionPageRange> ranges,
                             std::span<const std::uint64_t> alternate_layout_lengths);
 void write_document_users(const WriterContext& context, XmlWriter& writer);
-// "dDocumentUser" and the user's position in lower-case hexadecimal; the
-// story writer's AppliedDocumentUser names the same id.
-std::string document_user_self_id(std::size_t position);
 
 void write_cross_reference_formats(const WriterContext& context, XmlWriter& writer);
 

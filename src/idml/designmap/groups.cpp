@@ -71,7 +71,7 @@ void write_colour_groups(const WriterContext& context, XmlWriter& writer) {
                 });
                 continue;
             }
-            const SwatchSelfId* swatch = swatch_reference(
+            const std::optional<AttributeText> swatch = swatch_reference_text(
                 context, group.swatches[k], {"colour group swatch not written", "colour group", group.uid, "swatch"});
             if (!swatch) continue;
             const AttributeText* member =
@@ -80,7 +80,7 @@ void write_colour_groups(const WriterContext& context, XmlWriter& writer) {
             if (!member) continue;
             writer.start_element("ColorGroupSwatch");
             writer.set_attribute("Self", *member);
-            writer.set_attribute("SwatchItemRef", swatch->text());
+            writer.set_attribute("SwatchItemRef", *swatch);
             writer.end_element();
         }
         writer.end_element();
@@ -180,7 +180,7 @@ void write_articles(const WriterContext& context, XmlWriter& writer) {
                                          [&] { return listed_more_than_once("article member", member); });
                 continue;
             }
-            std::optional<std::string> item = object_reference(context, Target::page_item, member, site);
+            std::optional<AttributeText> item = object_reference(context, Target::page_item, member, site);
             if (!item) continue;
             const std::uint32_t place = static_cast<std::uint32_t>(j++);
             const AttributeText* member_self = context.selves.claim(

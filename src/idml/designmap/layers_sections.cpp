@@ -164,10 +164,6 @@ void write_section_elements(const WriterContext& context, XmlWriter& writer,
     }
 }
 
-std::string document_user_self_id(std::size_t position) {
-    return "dDocumentUser" + hex(position);
-}
-
 void write_document_users(const WriterContext& context, XmlWriter& writer) {
     const Document& document = context.document;
     const UiLanguage language = guess_language_from_black_swatch(document.xmp_black_swatch_name);

@@ -128,7 +128,7 @@ void write_destination(const WriterContext& context, XmlWriter& writer,
 }
 
 void write_hyperlink(const WriterContext& context, XmlWriter& writer, const Hyperlink& link,
-                     const std::string& source, const std::optional<std::string>& destination) {
+                     const AttributeText& source, const std::optional<AttributeText>& destination) {
     const AttributeText* self = context.selves.claim(format_object_ref(link.uid), {kSelfTaken, "hyperlink", link.uid});
     if (!self) return;
     writer.start_element("Hyperlink");
@@ -179,11 +179,23 @@ const HyperlinkDestination* find_destination(const Hyperlink& link, const Hyperl
     return nullptr;
 }
 
+// The reference to a destination found in the targets, which hold no
+// destination left out: designmap.xml writes it, or a story does where it
+// holds it.
+AttributeText destination_reference(const HyperlinkTargets& targets, const HyperlinkDestination& destination) {
+    if (is_story_kind(destination.kind) && !targets.story_destinations.contains(destination.uid)) {
+        return self_id(destination);
+    }
+    return AttributeText::checked_reference(self_id(destination));
+}
+
 // The destination text of a hyperlink: nothing leaves the hyperlink out.
-std::optional<std::string> hyperlink_destination(const Hyperlink& link,
-                                                 const HyperlinkTargets& targets) {
-    if (const HyperlinkDestination* found = find_destination(link, targets)) return self_id(*found);
-    if (link.type_code == kTypeWithoutDestination) return std::string("n");
+std::optional<AttributeText> hyperlink_destination(const Hyperlink& link,
+                                                   const HyperlinkTargets& targets) {
+    if (const HyperlinkDestination* found = find_destination(link, targets)) {
+        return destination_reference(targets, *found);
+    }
+    if (link.type_code == kTypeWithoutDestination) return AttributeText("n");
     return std::nullopt;
 }
 
@@ -212,7 +224,7 @@ public:
         writer_.start_element("Bookmark");
         writer_.set_attribute("Self", *self);
         writer_.set_attribute("Name", bookmark.name);
-        writer_.set_attribute("Destination", self_id(destination));
+        writer_.set_attribute("Destination", destination_reference(targets_, destination));
         if (depth < kMaxBookmarkDepth) {
             const auto& map = context_.document.bookmarks;
             for (std::uint32_t child : bookmark.children) {
@@ -387,13 +399,13 @@ void write_hyperlinks(const WriterContext& context, XmlWriter& writer,
     std::stable_sort(links.begin(), links.end(),
                      [](const Hyperlink* a, const Hyperlink* b) { return a->uid < b->uid; });
     for (const Hyperlink* link : links) {
-        std::optional<std::string> destination;
+        std::optional<AttributeText> destination;
         if (!link->no_destination) {
             destination = hyperlink_destination(*link, targets);
             if (!destination) continue;
         }
         if (link->source_uid == 0) continue;
-        const std::optional<std::string> source =
+        const std::optional<AttributeText> source =
             reference_in(context, targets.sources, link->source_uid,
                          {"hyperlink source not written", "hyperlink", link->uid, "source"});
         if (!source) continue;

@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "idml/context.hpp"
 #include "idml/format.hpp"
@@ -103,23 +104,21 @@ void set_zoom(const WriterContext& context, XmlWriter& writer, const Behaviour& 
 }
 
 // Behaviours name only the page items and media that the package writes.
-std::optional<std::string> behaviour_reference(const WriterContext& context, const Behaviour& behaviour,
+std::optional<AttributeText> behaviour_reference(const WriterContext& context, const Behaviour& behaviour,
                                                Target target, std::uint32_t uid, std::string_view what) {
     return object_reference(context, target, uid,
                             {"behaviour reference not written", "behaviour", behaviour.uid, what});
 }
 
-std::string field_refs(const WriterContext& context, const Behaviour& behaviour, bool show) {
-    std::string refs;
+AttributeText field_refs(const WriterContext& context, const Behaviour& behaviour, bool show) {
+    std::vector<AttributeText> refs;
     SeenUids seen;
     for (const ShowHideField& field : behaviour.kind.fields) {
         if (field.show != show || !seen.first_time(field.uid)) continue;
-        const auto reference = behaviour_reference(context, behaviour, Target::page_item, field.uid, "field");
-        if (!reference) continue;
-        if (!refs.empty()) refs += ' ';
-        refs += *reference;
+        auto reference = behaviour_reference(context, behaviour, Target::page_item, field.uid, "field");
+        if (reference) refs.push_back(std::move(*reference));
     }
-    return refs;
+    return join_references(refs);
 }
 
 void set_state_object(const WriterContext& context, XmlWriter& writer, const Behaviour& behaviour) {

@@ -67,7 +67,7 @@ std::string point_text(double x, double y) { return format_number(x) + " " + for
 
 struct KeptTarget {
     const TimingTarget* target;
-    std::string reference;  // DynamicTarget
+    AttributeText reference;  // DynamicTarget
 };
 
 struct KeptGroup {

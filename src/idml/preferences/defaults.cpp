@@ -53,16 +53,14 @@ void add_column_rule(const WriterContext& context, PreferencesPart& part) {
     const Document& document = context.document;
     if (document.version_major < 15) return;
     double width = 1;
-    std::optional<std::string> colour = "Color/Black";
+    std::optional<AttributeText> colour = fixed_resource_reference("Color/Black");
     if (const auto& rule = document.preferences.column_rule) {
         width = rule->stroke_width;
         if (rule->stroke_colour == 0) {
-            colour = std::string("n");  // moved in: GCC 12 misreads assigning the literal as overlapping
-        } else if (const SwatchSelfId* self = swatch_reference(
-                       context, rule->stroke_colour, {"column rule colour not written", "column rule", {}, "colour"})) {
-            colour = self->text();
+            colour.emplace(std::string(1, 'n'));
         } else {
-            colour.reset();
+            colour = swatch_reference_text(context, rule->stroke_colour,
+                                           {"column rule colour not written", "column rule", {}, "colour"});
         }
     }
     Element& element = settings_element(part, "TextFramePreference");
@@ -102,12 +100,12 @@ std::optional<AttributeText> text_default_style_reference(const WriterContext& c
 Element property_entry_element(const PropertyEntry& entry) {
     Element element{entry.name, {}, {}, std::nullopt};
     if (!entry.value.type.empty()) element.attributes.emplace_back("type", entry.value.type);
-    const auto typed = [](std::string name, std::string type, std::optional<std::string> text) {
+    const auto typed = [](std::string name, std::string type, std::optional<AttributeText> text) {
         Element child{std::move(name), {}, {}, std::move(text)};
         child.attributes.emplace_back("type", std::move(type));
         return child;
     };
-    if (const auto* text = std::get_if<std::string>(&entry.value.content)) {
+    if (const auto* text = std::get_if<AttributeText>(&entry.value.content)) {
         element.text = *text;
     } else if (const auto* records = std::get_if<std::vector<TypedRecord>>(&entry.value.content)) {
         for (const TypedRecord& record : *records) {
@@ -149,7 +147,7 @@ std::vector<AttributePair> frame_fitting_attributes(const WriterContext& context
         const AttributeValue* value = list.find(row.id);
         if (!value) continue;
         const auto converted = convert_attribute_value(context, row.spec, *value);
-        const auto* text = converted ? std::get_if<std::string>(&converted->content) : nullptr;
+        const auto* text = converted ? std::get_if<AttributeText>(&converted->content) : nullptr;
         if (text) pairs.emplace_back(row.name(), *text);
     }
     for (std::size_t i = 0; i < rows.size() && i < kFrameFittingDefaults.size(); ++i) {

@@ -14,8 +14,6 @@ namespace quib {
 
 namespace {
 
-constexpr std::string_view kStrokeStylePrefix = "StrokeStyle/$ID/";
-
 struct RuleNames {
     const char* prefix;
     const char* default_width;
@@ -99,9 +97,9 @@ Element defaults_element(std::uint32_t version_major) {
     push_typed_element(p, "ShowPrefixSuffix", "enumeration", "NoPrefixSuffix");
     push_typed_element(p, "MarkerPositioning", "enumeration", "SuperscriptMarker");
     for (const RuleNames& rule : kRules) {
-        push_typed_element(p, rule_name(rule.prefix, "Type"), "object", "StrokeStyle/$ID/Solid");
-        push_typed_element(p, rule_name(rule.prefix, "Color"), "object", "Color/Black");
-        push_typed_element(p, rule_name(rule.prefix, "GapColor"), "object", "Swatch/None");
+        push_typed_element(p, rule_name(rule.prefix, "Type"), "object", fixed_resource_reference("StrokeStyle/$ID/Solid"));
+        push_typed_element(p, rule_name(rule.prefix, "Color"), "object", fixed_resource_reference("Color/Black"));
+        push_typed_element(p, rule_name(rule.prefix, "GapColor"), "object", fixed_resource_reference("Swatch/None"));
     }
     element.children.push_back(std::move(properties));
     return element;
@@ -117,17 +115,18 @@ void add_rule(const WriterContext& context, const char* prefix, const FootnoteRu
     a.emplace_back(rule_name(prefix, "Width"), format_number(rule.width));
     a.emplace_back(rule_name(prefix, "Offset"), format_number(rule.offset));
     if (auto name = stroke_style_name(rule.stroke_type)) {
-        push_typed_element(properties, rule_name(prefix, "Type"), "object",
-                           std::string(kStrokeStylePrefix) + *name);
+        if (auto type = builtin_stroke_style_reference(*name)) {
+            push_typed_element(properties, rule_name(prefix, "Type"), "object", std::move(*type));
+        }
     }
     // Only swatches the document names; a UID without a Self id, 0 among
     // them, writes nothing.
     const ReferenceSite site{"footnote rule colour not written", "footnote rule", {}, "colour"};
-    if (const SwatchSelfId* colour = swatch_reference(context, rule.colour, site)) {
-        push_typed_element(properties, rule_name(prefix, "Color"), "object", colour->text());
+    if (auto colour = swatch_reference_text(context, rule.colour, site)) {
+        push_typed_element(properties, rule_name(prefix, "Color"), "object", std::move(*colour));
     }
-    if (const SwatchSelfId* gap = swatch_reference(context, rule.gap_colour, site)) {
-        push_typed_element(properties, rule_name(prefix, "GapColor"), "object", gap->text());
+    if (auto gap = swatch_reference_text(context, rule.gap_colour, site)) {
+        push_typed_element(properties, rule_name(prefix, "GapColor"), "object", std::move(*gap));
     }
 }
 
@@ -178,8 +177,8 @@ Element stored_element(const WriterContext& context, const FootnoteOptions& opti
 }  // namespace
 
 void push_typed_element(std::vector<Element>& elements, std::string_view name,
-                        std::string_view type, std::string_view text) {
-    Element element{std::string(name), {}, {}, std::string(text)};
+                        std::string_view type, AttributeText text) {
+    Element element{std::string(name), {}, {}, std::move(text)};
     element.attributes.emplace_back("type", std::string(type));
     elements.push_back(std::move(element));
 }

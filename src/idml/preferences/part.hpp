@@ -93,9 +93,10 @@ std::vector<AttributePair> frame_fitting_attributes(const WriterContext& context
 AttributeText resolve_default_style_reference(const WriterContext& context, std::string_view name,
                                             bool paragraph);
 
-// Appends an element with the single attribute `type` and the text.
+// Appends an element with the single attribute `type` and the text (a
+// reference helper's value where the type is "object").
 void push_typed_element(std::vector<Element>& elements, std::string_view name,
-                        std::string_view type, std::string_view text);
+                        std::string_view type, AttributeText text);
 
 // The FootnoteOption element of the document's footnote options, or of the
 // fixed defaults when it has none.

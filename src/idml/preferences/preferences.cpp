@@ -123,7 +123,7 @@ std::unordered_set<std::string> collect_object_style_references(const WriterCont
     std::unordered_set<std::string> references;
     for (const auto& [uid, style] : context.document.object_styles) {
         if (auto reference = format_object_style_reference(context, uid)) {
-            references.insert(std::move(*reference));
+            references.insert(reference->str());
         }
     }
     return references;
@@ -134,7 +134,7 @@ void drop_unknown_object_style_references(ElementAttributes& attributes,
     constexpr std::string_view kSuffix = "ObjectStyle";
     std::erase_if(attributes, [&](const ElementAttribute& attribute) {
         const std::string& name = attribute.first;
-        return name.size() > 10 && name.ends_with(kSuffix) && !references.contains(attribute.second);
+        return name.size() > 10 && name.ends_with(kSuffix) && !references.contains(attribute.second.str());
     });
 }
 

@@ -438,7 +438,7 @@ void write_graphic_attributes(const WriterContext& context, XmlWriter& writer,
         }
     }
     // Whether a compared value differs from what the style gives.
-    const auto differs = [&](std::string_view name, const std::string& value) {
+    const auto differs = [&](std::string_view name, std::string_view value) {
         const AttributeText* styled = style_value(comparison, name);
         return !styled || !same_value(*styled, value);
     };

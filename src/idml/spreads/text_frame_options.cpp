@@ -148,7 +148,7 @@ ElementAttributes text_frame_preference_pairs(const WriterContext& context,
                                               const TextFramePreferences& p) {
     const Document& document = context.document;
     ElementAttributes pairs;
-    const auto add = [&](std::string_view name, std::string value) {
+    const auto add = [&](std::string_view name, AttributeText value) {
         pairs.emplace_back(std::string(name), std::move(value));
     };
     const auto add_code = [&](std::string_view name, std::optional<std::string_view> value) {
@@ -182,7 +182,7 @@ ElementAttributes text_frame_preference_pairs(const WriterContext& context,
     if (has_name(written, "ColumnRuleOffset")) {
         add("ColumnRuleStrokeWidth", format_number(p.column_rule ? p.column_rule->stroke_width : 1.0));
         if (!p.column_rule) {
-            add("ColumnRuleStrokeColor", "Color/Black");
+            add("ColumnRuleStrokeColor", fixed_resource_reference("Color/Black"));
         } else if (p.column_rule->stroke_colour == 0) {
             add("ColumnRuleStrokeColor", "n");
         } else if (auto self = paid_swatch_self_id(context, p.column_rule->stroke_colour)) {

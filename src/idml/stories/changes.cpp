@@ -212,7 +212,7 @@ std::vector<const TrackedChange*> deletions_at(const Story& story, std::uint64_t
 
 }  // namespace
 
-std::pair<std::string, std::string> document_user_self_id(const WriterContext& context,
+std::pair<std::string, AttributeText> document_user_self_id(const WriterContext& context,
                                                           std::string_view user_name) {
     const auto& users = story_inline_lookups(context).users;
     const auto found = users.find(std::string(user_name));
@@ -220,7 +220,7 @@ std::pair<std::string, std::string> document_user_self_id(const WriterContext& c
     const DocumentUser& user = context.document.users[found->second];
     std::string name =
         user.name_flag == kUnknownUserFlag ? std::string(kUnknownUserName) : std::string(user_name);
-    return {std::move(name), document_user_self_id(found->second)};
+    return {std::move(name), document_user_reference(context, found->second)};
 }
 
 void write_change_attributes(const WriterContext& context, XmlWriter& writer,

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "idml/attribute_text.hpp"
 #include "idml/stories/inline_steps.hpp"
 #include "idml/stories/walk.hpp"
 
@@ -26,7 +27,7 @@ inline constexpr std::uint16_t kInsertionChange = 2;
 // (UserName, AppliedDocumentUser) of a change or note by its user's name:
 // the first document user of that name gives its Self id, and the unknown
 // user (name flag 2) its built-in name; no such user gives the name and "n".
-std::pair<std::string, std::string> document_user_self_id(const WriterContext& context,
+std::pair<std::string, AttributeText> document_user_self_id(const WriterContext& context,
                                                           std::string_view user_name);
 
 // Sets Date, ChangeType, UserName and AppliedDocumentUser on the open element.

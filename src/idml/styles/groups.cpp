@@ -76,7 +76,7 @@ void write_text_members(const WriterContext& context, XmlWriter& writer, const S
             continue;
         }
         // A second style whose name gives the same Self is left out.
-        std::string reference = format_style_reference(context, true, member, family.paragraph);
+        std::string reference = format_style_reference(context, true, member, family.paragraph).str();
         if (const auto owner = walk.owners.find(reference); owner != walk.owners.end()) {
             push_writer_warning(context, "style name taken", [&] {
                 return "style " + std::to_string(member) + " has the same name as style " +
@@ -113,7 +113,7 @@ void write_table_members(const WriterContext& context, XmlWriter& writer, const 
         }
         const auto found = styles.find(member);
         if (found == styles.end()) continue;
-        if (!written.insert(format_style_self_id(context, style_element, found->second)).second) {
+        if (!written.insert(format_style_self_id(context, style_element, found->second).str()).second) {
             continue;
         }
         write_table_style(context, writer, style_element, found->second, styles);

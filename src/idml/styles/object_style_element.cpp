@@ -422,7 +422,7 @@ void write_fitting_and_anchoring(const WriterContext& context, const ObjectStyle
         const AttributeValue* value = list.find(row.id);
         if (!value) continue;
         const auto converted = convert_attribute_value(context, row.spec, *value);
-        const auto* text = converted ? std::get_if<std::string>(&converted->content) : nullptr;
+        const auto* text = converted ? std::get_if<AttributeText>(&converted->content) : nullptr;
         if (text) {
             fitting.emplace_back(row.name(), *text);
         } else if (!converted) {

@@ -44,7 +44,7 @@ std::optional<Element> based_on_property(const WriterContext& context, const Obj
     if (b.builtin && b.name == "[None]") {
         return Element{"BasedOn", {{"type", "string"}}, {}, "$ID/[None]"};
     }
-    std::optional<std::string> reference = format_object_style_reference(context, b.uid);
+    std::optional<AttributeText> reference = format_object_style_reference(context, b.uid);
     if (!reference) return std::nullopt;
     return Element{"BasedOn", {{"type", "object"}}, {}, std::move(*reference)};
 }

@@ -47,7 +47,7 @@ bool document_version_at_least(const Document& document, std::uint32_t major, st
 
 // Sets the attribute only when the open start tag does not hold it yet: the
 // element defaults never replace the style's own values.
-void set_attribute_if_absent(XmlWriter& writer, std::string_view name, std::string_view value);
+void set_attribute_if_absent(XmlWriter& writer, std::string_view name, const AttributeText& value);
 
 // The root style of a family: built in, no BasedOn, a name beginning "[No ".
 bool is_root_text_style(const TextStyle& style);

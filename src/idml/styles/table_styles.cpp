@@ -40,8 +40,8 @@ constexpr std::array<AttributeDescriptor, 10> kDefaultTableStyleExtraRows = {{
     row("ClipContentToGraphicCell", 0x10478, enumeration(kFalseOrTrue)),
 }};
 
-const std::string* plain_text(const std::optional<TypedValue>& value) {
-    return value ? std::get_if<std::string>(&value->content) : nullptr;
+const AttributeText* plain_text(const std::optional<TypedValue>& value) {
+    return value ? std::get_if<AttributeText>(&value->content) : nullptr;
 }
 
 // AfterTable without the attribute, BeforeTable for a 16-bit 1, else none.
@@ -79,7 +79,7 @@ std::vector<AttributePair> cell_edge_stroke_pairs(const WriterContext& context,
             const AttributeValue* value = list.find(id);
             if (!value) continue;
             const auto converted = convert_attribute_value(context, spec, *value);
-            if (const std::string* text = plain_text(converted)) {
+            if (const AttributeText* text = plain_text(converted)) {
                 record.values[side] = *text;
             } else {
                 note_unconverted_value(list, id, row.spec.kind, *value);
@@ -187,7 +187,7 @@ void write_default_table_style(const WriterContext& context, XmlWriter& writer,
                     const AttributeValue* value = own->attributes.find(row.id);
                     if (!value) continue;
                     const auto converted = convert_attribute_value(context, row.spec, *value);
-                    if (const std::string* text = plain_text(converted)) {
+                    if (const AttributeText* text = plain_text(converted)) {
                         writer.set_attribute(row.name(), *text);
                     }
                 }

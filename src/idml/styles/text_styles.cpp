@@ -127,7 +127,7 @@ void write_export_tag_maps(const WriterContext& context, XmlWriter& writer,
 
 }  // namespace
 
-void set_attribute_if_absent(XmlWriter& writer, std::string_view name, std::string_view value) {
+void set_attribute_if_absent(XmlWriter& writer, std::string_view name, const AttributeText& value) {
     if (!writer.has_pending_attribute(name)) writer.set_attribute(name, value);
 }
 

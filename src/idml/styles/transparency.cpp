@@ -188,11 +188,11 @@ std::optional<double> ranged_number(const AttributeValue& value) {
     return std::nullopt;
 }
 
-std::optional<std::string> convert_text(const WriterContext& context, const ValueSpec& spec,
+std::optional<AttributeText> convert_text(const WriterContext& context, const ValueSpec& spec,
                                         const AttributeValue& value) {
     auto converted = convert_attribute_value(context, spec, value);
     if (!converted) return std::nullopt;
-    if (auto* text = std::get_if<std::string>(&converted->content)) return std::move(*text);
+    if (auto* text = std::get_if<AttributeText>(&converted->content)) return std::move(*text);
     return std::nullopt;
 }
 
@@ -210,7 +210,7 @@ struct BaseLookup {
 
 const AttributeValue kTrue{V::Integer{1}};
 
-std::optional<std::string> row_text(const WriterContext& context, const AttributeList& attrs,
+std::optional<AttributeText> row_text(const WriterContext& context, const AttributeList& attrs,
                                     bool object_style,
                                     const BaseLookup& base,
                                     const TransparencyRow& row, std::vector<RangeNote>& notes) {

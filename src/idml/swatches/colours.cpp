@@ -152,12 +152,12 @@ void write_tints(XmlWriter& writer, const GraphicScope& scope) {
         const AttributeText* claimed =
             scope.context.selves.claim(self.text(), {kSwatchNameTaken, "tint", tint.uid});
         if (!claimed) continue;
-        const SwatchSelfId* base = swatch_reference(
+        const std::optional<AttributeText> base = swatch_reference_text(
             scope.context, tint.base_uid, {"tint base not written", "tint", tint.uid, "base colour"});
         writer.start_element("Tint");
         writer.set_attribute("Self", *claimed);
         writer.set_attribute("TintValue", format_number(tint.value));
-        writer.set_attribute("BaseColor", base ? base->text() : std::string());
+        writer.set_attribute("BaseColor", base ? *base : fixed_resource_reference(""));
         writer.set_attribute("Name", tint.name());
         writer.set_attribute("ColorOverride", override_name(tint.kind));
         if (const auto colour = scope.colours_by_uid.find(tint.base_uid);

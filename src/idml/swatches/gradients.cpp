@@ -5,6 +5,7 @@
 #include "idml/swatches/graphic_writer.hpp"
 #include "idml/names.hpp"
 #include "idml/object_refs.hpp"
+#include "idml/reference_attributes.hpp"
 #include "model/document.hpp"
 
 namespace quib {
@@ -13,13 +14,6 @@ namespace {
 
 constexpr std::uint32_t kRadial = 2;
 constexpr std::uint16_t kDashesAndGaps = 3;
-
-constexpr std::string_view kBuiltInStrokeStyles[] = {
-    "Triple_Stroke",  "ThickThinThick",    "ThinThickThin",     "ThickThick",
-    "ThickThin",      "ThinThick",         "ThinThin",          "Japanese Dots",
-    "White Diamond",  "Left Slant Hash",   "Right Slant Hash",  "Straight Hash",
-    "Wavy",           "Canned Dotted",     "Canned Dashed 3x2", "Canned Dashed 4x4",
-    "Dashed",         "Solid"};
 
 std::optional<std::string_view> end_cap_name(std::uint32_t code) {
     switch (code) {

@@ -26,13 +26,14 @@ GroupSwatches build_group_swatches(const WriterContext& context) {
     GroupSwatches map;
     SeenUids placed;
     for (const ColourGroup& group : context.document.colour_groups) {
-        const std::string prefix = format_object_ref(group.uid) + "ColorGroupSwatch";
         for (std::size_t i = 0; i < group.swatches.size(); ++i) {
             if (!placed.first_time(group.swatches[i])) continue;
             // The designmap writes a group's entry for a swatch written, and warns of the others.
             if (const SwatchSelfId* self =
                     swatch_reference(context, group.swatches[i], {"", "colour group", group.uid, "swatch"})) {
-                map.try_emplace(self->key(), prefix + hex(i));
+                if (auto entry = colour_group_swatch_reference(context, group, i)) {
+                    map.try_emplace(self->key(), std::move(*entry));
+                }
             }
         }
     }
@@ -114,8 +115,11 @@ std::string_view bool_text(bool value) { return value ? "true" : "false"; }
 void set_group_reference(XmlWriter& writer, const GraphicScope& scope, SwatchSelfKey self_id) {
     if (!scope.group_references) return;
     const auto it = scope.group_swatches.find(self_id);
-    writer.set_attribute("SwatchColorGroupReference",
-                         it == scope.group_swatches.end() ? "n" : std::string_view(it->second));
+    if (it == scope.group_swatches.end()) {
+        writer.set_attribute("SwatchColorGroupReference", "n");
+    } else {
+        writer.set_attribute("SwatchColorGroupReference", it->second);
+    }
 }
 
 void set_element_defaults(XmlWriter& writer, const GraphicScope& scope, std::string_view tag) {

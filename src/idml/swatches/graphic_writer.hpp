@@ -18,7 +18,7 @@ namespace quib {
 
 struct Document;
 
-using GroupSwatches = std::unordered_map<SwatchSelfKey, std::string, SwatchSelfKeyHash>;
+using GroupSwatches = std::unordered_map<SwatchSelfKey, AttributeText, SwatchSelfKeyHash>;
 
 // What every element writer of the part reads: the document, the swatches
 // the other parts use, and the maps built once for the call.

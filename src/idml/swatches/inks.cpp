@@ -150,11 +150,11 @@ void write_mixed_ink(XmlWriter& writer, const GraphicScope& scope, const MixedIn
                                   [&](std::size_t i, std::string& text) {
                                       text = format_plain_decimal(mixed.values[i] * 100);
                                   });
-        const SwatchSelfId* base =
-            mixed.parent_uid ? swatch_reference(scope.context, *mixed.parent_uid,
-                                                {"mixed ink group not written", "mixed ink", mixed.uid, "group"})
-                             : nullptr;
-        writer.set_attribute("BaseColor", base ? base->text() : std::string("n"));
+        const std::optional<AttributeText> base =
+            mixed.parent_uid ? swatch_reference_text(scope.context, *mixed.parent_uid,
+                                                     {"mixed ink group not written", "mixed ink", mixed.uid, "group"})
+                             : std::nullopt;
+        writer.set_attribute("BaseColor", base ? *base : AttributeText("n"));
     }
     set_entry_list(writer, "InkNameList", lists.inks, entries, &ListEntry::name);
     set_entry_list(writer, "MixedInkSpotColorNameList", lists.colours, entries, &ListEntry::name);

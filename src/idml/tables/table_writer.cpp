@@ -57,11 +57,11 @@ constexpr std::size_t kWeightRow = 0;
 constexpr std::size_t kColourRow = 2;
 constexpr std::size_t kPriorityRow = 4;
 
-std::optional<std::string> value_text(const WriterContext& context, const ValueSpec& spec,
+std::optional<AttributeText> value_text(const WriterContext& context, const ValueSpec& spec,
                                       const AttributeValue& value) {
     auto converted = convert_attribute_value(context, spec, value);
     if (!converted) return std::nullopt;
-    if (const auto* text = std::get_if<std::string>(&converted->content)) return *text;
+    if (const auto* text = std::get_if<AttributeText>(&converted->content)) return *text;
     return std::nullopt;
 }
 
@@ -231,7 +231,7 @@ private:
         return found;
     }
 
-    std::optional<std::string> edge_value(const TableCell& cell, const EdgeStrokeRow& row,
+    std::optional<AttributeText> edge_value(const TableCell& cell, const EdgeStrokeRow& row,
                                           bool priority, Edge edge) const {
         const std::uint32_t id = row.ids[edge];
         const CellAttributeRecord* own = own_record(cell);
@@ -263,12 +263,8 @@ private:
             }
         }
         for (const Edge edge : {kLeft, kRight, kTop, kBottom}) {
-            std::optional<std::string>& weight = records[kWeightRow].values[edge];
-            if (weight && records[kColourRow].values[edge] == kNoSwatch) {
-                // Cleared and appended: GCC 12 warns falsely (-Wrestrict) on assigning a literal.
-                weight->clear();
-                weight->push_back('0');
-            }
+            std::optional<AttributeText>& weight = records[kWeightRow].values[edge];
+            if (weight && records[kColourRow].values[edge] == kNoSwatch) weight.emplace(std::string(1, '0'));
         }
         set_pairs(writer_, map_cell_edge_strokes(std::move(records)));
     }

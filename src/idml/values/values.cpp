@@ -148,7 +148,8 @@ bool read_tag_attributes(std::string_view rest, ElementAttributes& out) {
         std::string value = decode_xml_entities(rest.substr(value_start, close - value_start));
         // A default names only a Self the package always writes.
         const bool reference = is_reference_attribute(name);
-        out.emplace_back(std::move(name), reference ? fixed_reference(value) : AttributeText(std::move(value)));
+        out.emplace_back(std::move(name),
+                         reference ? fixed_resource_reference(value) : AttributeText(std::move(value)));
         pos = close + quote_length;
     }
 }
@@ -220,7 +221,13 @@ Element parse_values_xml(std::string_view text) {
         } else if (rest[0] != '<') {
             const std::size_t lt = rest.find('<');
             const std::string_view chunk = rest.substr(0, lt);
-            if (!only_white_space(chunk)) stack.back().text = decode_xml_entities(chunk);
+            if (!only_white_space(chunk)) {
+                Element& holder = stack.back();
+                std::string value = decode_xml_entities(chunk);
+                // A value of type "object" is a reference, as the attributes' are.
+                const std::string* type = holder.attribute("type");
+                holder.text = type && *type == "object" ? fixed_resource_reference(value) : AttributeText(std::move(value));
+            }
             pos += chunk.size();
         } else {
             const std::size_t gt = rest.find('>');

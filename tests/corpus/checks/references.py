@@ -6,7 +6,8 @@ packages of hostile fixtures (`references.py PACKAGE`: one line per fault, exit 
 is any), so both hold the package to the same rules.
 
 What counts as a reference:
-- the value of an attribute of REFERENCE_ATTRIBUTES, whatever its form;
+- the value of an attribute of REFERENCE_ATTRIBUTES, whatever its form, and of an attribute of
+  ELEMENT_REFERENCE_ATTRIBUTES on its element;
 - the text of a Properties child of type "object";
 - any other attribute value that has the form of a Self: "u" and hexadecimal digits (or a list of
   them), a topic id ("u…Topicn…"), or a name behind a prefix of a kind of Self ("ParagraphStyle/…");
@@ -38,7 +39,37 @@ REFERENCE_ATTRIBUTES = {
     "AnchoredParagraphStyle", "AnchoredObjectStyle", "Level1Style", "Level2Style", "Level3Style",
     "Level4Style", "SectionHeadingStyle", "PageNumberStyle", "CrossReferenceStyle",
     "CrossReferenceTopicStyle", "AssociatedTextVariable",
+    # Swatches.
+    "BaseColor", "BottomBorderStrokeColor", "BottomBorderStrokeGapColor", "BottomEdgeStrokeColor",
+    "BottomEdgeStrokeGapColor", "ColumnRuleStrokeColor", "EffectColor", "EndColumnFillColor",
+    "EndColumnStrokeColor", "EndColumnStrokeGapColor", "EndRowFillColor", "EndRowStrokeColor",
+    "EndRowStrokeGapColor", "FillColor", "GapColor", "HighlightColor", "LeftBorderStrokeColor",
+    "LeftBorderStrokeGapColor", "LeftEdgeStrokeColor", "LeftEdgeStrokeGapColor",
+    "RightBorderStrokeColor", "RightBorderStrokeGapColor", "RightEdgeStrokeColor",
+    "RightEdgeStrokeGapColor", "ShadowColor", "SpotInkAliasSpotColorReference",
+    "StartColumnFillColor", "StartColumnStrokeColor", "StartColumnStrokeGapColor",
+    "StartRowFillColor", "StartRowStrokeColor", "StartRowStrokeGapColor", "StopColor",
+    "StrokeColor", "SwatchItemRef", "TopBorderStrokeColor", "TopBorderStrokeGapColor",
+    "TopEdgeStrokeColor", "TopEdgeStrokeGapColor",
+    # Stroke types.
+    "BottomBorderStrokeType", "BottomEdgeStrokeType", "ColumnRuleStrokeType", "EndColumnLineStyle",
+    "EndRowStrokeType", "LeftBorderStrokeType", "LeftEdgeStrokeType", "RightBorderStrokeType",
+    "RightEdgeStrokeType", "StartColumnStrokeType", "StartRowStrokeType", "StrokeType",
+    "TopBorderStrokeType", "TopEdgeStrokeType",
+    # Styles.
+    "BodyRegionCellStyle", "FooterRegionCellStyle", "HeaderRegionCellStyle",
+    "LeftColumnRegionCellStyle", "RightColumnRegionCellStyle", "TitleStyle",
+    # Objects by UID or by a Self made of one, alone or listed.
+    "ActiveConditionSet", "AppliedDocumentUser", "ArticleChildrenList", "AssociatedMultiStateObject",
+    "BeforeGroupingLayerReference", "Destination", "DestinationPage", "DynamicTarget",
+    "EndnoteTextRange", "FieldsToHide", "FieldsToShow", "ItemRef", "MovieItem", "OverrideList",
+    "PageStart", "PaginationMaster", "SoundItem", "SourceEndnote", "SpotColorList", "StoryList",
+    "SwatchColorGroupReference", "TabOrder",
 }
+
+# Attributes that are a reference on one element only, as (element, attribute): elsewhere the name
+# holds something else (InnerGlowSetting's Source is an enumeration).
+ELEMENT_REFERENCE_ATTRIBUTES = {("Hyperlink", "Source")}
 
 # Attributes that hold a space-separated list of references to named Selfs, each with its spaces
 # written "%20" (a mixed ink's inks and spot colours).
@@ -93,7 +124,8 @@ def scan(archive):
             for key, value in attributes.items():
                 if key in TEXT_ATTRIBUTES or key.startswith("xmlns"):
                     continue
-                uses.append((part, name, key, value, key in REFERENCE_ATTRIBUTES))
+                always = key in REFERENCE_ATTRIBUTES or (name, key) in ELEMENT_REFERENCE_ATTRIBUTES
+                uses.append((part, name, key, value, always))
 
         def end(name, part=part):
             _, attributes, text = stack.pop()

@@ -43,7 +43,7 @@ ValueSpec stroke_type_spec(EnumerationTable table) {
 // The text and type of a plain result, "-" for none, or "(form)" for another form.
 std::string describe(const std::optional<TypedValue>& value) {
     if (!value) return "-";
-    if (!std::holds_alternative<std::string>(value->content)) return "(form) " + value->type;
+    if (!std::holds_alternative<AttributeText>(value->content)) return "(form) " + value->type;
     return std::string(value->text()) + " : " + value->type;
 }
 

@@ -23,7 +23,7 @@ using Pairs = std::vector<AttributePair>;
 std::vector<std::string> describe(const std::vector<PropertyEntry>& entries) {
     std::vector<std::string> out;
     for (const PropertyEntry& e : entries) {
-        const auto* text = std::get_if<std::string>(&e.value.content);
+        const auto* text = std::get_if<AttributeText>(&e.value.content);
         out.push_back(e.name + "=" + e.value.type + ":" + (text ? *text : "(form)"));
     }
     return out;

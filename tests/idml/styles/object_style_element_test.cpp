@@ -247,7 +247,7 @@ TEST(ObjectStyleElementTest, InsetSpacing) {
         std::vector<std::string> written;
         for (const Element& item : properties->child("InsetSpacing")->children) {
             EXPECT_EQ(item.name, "ListItem");
-            written.push_back(item.text.value_or("(none)"));
+            written.push_back(item.text ? item.text->str() : "(none)");
         }
         EXPECT_EQ(written, c.written);
     }

@@ -320,7 +320,7 @@ TEST_F(PreferencesSchema, TheWritersFixedTexts) {
         const Element root = parse_values_xml(write_preferences(context));
         for (const Element& element : root.children) {
             if (element.name != "DocumentPreference" && element.name != "ViewPreference") continue;
-            for (const auto& [name, value] : element.attributes) check_attribute(element.name, name, value);
+            for (const auto& [name, value] : element.attributes) check_attribute(element.name, name, value.str());
         }
     }
 }
