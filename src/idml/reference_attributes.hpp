@@ -186,14 +186,19 @@ inline constexpr std::array<std::uint8_t, kSlots> kTable = [] {
     return table;
 }();
 
-// One bit per (length, first byte) and per (length, last byte) of the
-// names: most other names fail one of them, a literal name at compile time.
+// One bit per (length, byte) at three places of the names: the first, a
+// quarter in and three quarters in. Most other names fail one of them, a
+// literal name at compile time; the ends of the names tell less, as many
+// names of each kind end alike ("Color", "Style").
+constexpr std::array<std::size_t, 3> filter_places(std::size_t n) { return {0, n / 4, 3 * n / 4}; }
 inline constexpr auto kFilter = [] {
-    std::array<std::array<std::uint32_t, 32>, 2> filter{};
+    std::array<std::array<std::uint32_t, 32>, 3> filter{};
     for (std::size_t i = 0; i < kListed; ++i) {
         const std::string_view name = listed_name(i);
-        filter[0][name.size()] |= std::uint32_t{1} << (name.front() & 31);
-        filter[1][name.size()] |= std::uint32_t{1} << (name.back() & 31);
+        const auto places = filter_places(name.size());
+        for (std::size_t k = 0; k < places.size(); ++k) {
+            filter[k][name.size()] |= std::uint32_t{1} << (name[places[k]] & 31);
+        }
     }
     return filter;
 }();
@@ -213,7 +218,8 @@ constexpr std::size_t listed_index(std::string_view name) {
 constexpr bool may_be_reference_attribute(std::string_view name) {
     using reference_attributes_detail::kFilter;
     const std::size_t n = name.size();
-    return n >= 2 && n < 32 && ((kFilter[0][n] >> (name.front() & 31)) & 1) && ((kFilter[1][n] >> (name.back() & 31)) & 1);
+    return n >= 2 && n < 32 && ((kFilter[0][n] >> (name[0] & 31)) & 1) &&
+           ((kFilter[1][n] >> (name[n / 4] & 31)) & 1) && ((kFilter[2][n] >> (name[3 * n / 4] & 31)) & 1);
 }
 
 // Whether the name is a reference on every element that has it.

@@ -238,7 +238,7 @@ std::size_t XmlWriter::find_pending(std::string_view name, std::uint64_t key) co
     return pending_.size();
 }
 
-void XmlWriter::close_start_tag(std::string_view ending) {
+[[gnu::flatten]] void XmlWriter::close_start_tag(std::string_view ending) {
     if (!start_tag_open_) return;
     if (number_candidates_ != 0) check_numbers();
     if (pending_in_order_) {
@@ -263,7 +263,9 @@ void XmlWriter::new_line(std::size_t tabs) {
     output_.append(tabs, '\t');
 }
 
-void XmlWriter::start_element(std::string_view name) {
+// The paths every element and text takes are flattened, as put_attribute
+// is: the compiler may otherwise call the string's append out of line.
+[[gnu::flatten]] void XmlWriter::start_element(std::string_view name) {
     // A typed number holding an element is held too: markup is no number.
     if (start_tag_open_ && typed_depth_ == 0 &&
         (pending_keys_[kTypeKey >> 62] >> (kTypeKey & 63) & 1) != 0) [[unlikely]] {
@@ -377,7 +379,7 @@ bool XmlWriter::has_pending_attribute(std::string_view name) const {
     return find_pending(name, name_key(name)) != pending_.size();
 }
 
-void XmlWriter::end_element() {
+[[gnu::flatten]] void XmlWriter::end_element() {
     if (open_starts_.empty()) return;
     const std::size_t depth = open_starts_.size();
     const std::size_t name_at = open_starts_.back().name_at;
@@ -435,7 +437,7 @@ void XmlWriter::drop_attribute(const NumberRange& range, std::size_t index) {
     pending_in_order_ = false;
 }
 
-std::string_view XmlWriter::pending_type() const {
+inline std::string_view XmlWriter::pending_type() const {
     for (const Pending& attribute : pending_) {
         if (attribute.key != kTypeKey || !same_name(pending_name(attribute), "type")) continue;
         return std::string_view(pending_text_.data() + attribute.value_at, attribute.value_size);
@@ -542,16 +544,22 @@ void XmlWriter::leave_out_number(const NumberRange* range, NumberKind kind,
     });
 }
 
-void XmlWriter::write_text_from(std::string_view text, AttributeText::Source source) {
+[[gnu::flatten]] void XmlWriter::write_text_from(std::string_view text, AttributeText::Source source) {
     if (start_tag_open_ && (pending_keys_[kTypeKey >> 62] >> (kTypeKey & 63) & 1) != 0) [[unlikely]] {
-        const std::string_view type = pending_type();
-        if (source == AttributeText::Source::plain && type == "object") refuse_typed_reference(text);
-        if (typed_depth_ == 0) note_type(type);
+        note_text_type(text, source);
     }
     close_start_tag();
     text_written_ = true;
     append_clean(output_, text, Mode::Text);
     check_room();
+}
+
+void XmlWriter::note_text_type(std::string_view text, AttributeText::Source source) {
+    const std::string_view type = pending_type();
+    if (source == AttributeText::Source::plain && type.size() == 6 && same_name(type, "object")) [[unlikely]] {
+        refuse_typed_reference(text);
+    }
+    if (typed_depth_ == 0) note_type(type);
 }
 
 void XmlWriter::refuse_typed_reference(std::string_view text) {

@@ -144,7 +144,7 @@ private:
         if (output_.size() > next_check_) [[unlikely]] look_at_size();
     }
     // Passes the room, or grows a large part's buffer ahead of its bytes.
-    void look_at_size();
+    [[gnu::noinline]] void look_at_size();
     void grow_large_output();
     void new_line(std::size_t tabs);
     std::string_view pending_name(const Pending& attribute) const;
@@ -170,9 +170,13 @@ private:
     [[gnu::noinline]] bool is_reference_name(std::string_view name) const;
     // Counts a value left out for where it was made, with a warning; takes
     // "n" in a reference attribute.
-    void refuse_value(std::string_view name, std::string_view value);
+    [[gnu::noinline]] void refuse_value(std::string_view name, std::string_view value);
 
     void write_text_from(std::string_view text, AttributeText::Source source);
+    // The open start tag has a type, and `text` (made where `source` says)
+    // is its value: a typed reference is held to its maker, a typed number
+    // noted. Out of line: most texts have no type.
+    [[gnu::noinline]] void note_text_type(std::string_view text, AttributeText::Source source);
     // The value of the open start tag's type attribute; empty when it has none.
     std::string_view pending_type() const;
     // Refuses plain text as the open element's typed reference ("n" names
@@ -182,15 +186,15 @@ private:
     // Holds the open start tag's attributes to their ranges: one outside
     // is counted and dropped, and leaves out the element where the element
     // needs it.
-    void check_numbers();
+    [[gnu::noinline]] void check_numbers();
     // Drops the pending attribute outside the row's range, with its warning.
     void drop_attribute(const NumberRange& range, std::size_t index);
     // Notes a type of the open start tag (`type`) that makes its text a number.
-    void note_type(std::string_view type);
+    [[gnu::noinline]] void note_type(std::string_view type);
     [[gnu::noinline]] void note_list();
     // At the end of the open element at `depth`: holds the text of a typed
     // value to its range, and takes the element back where it is left out.
-    void end_numbers(std::size_t depth);
+    [[gnu::noinline]] void end_numbers(std::size_t depth);
     void check_typed_text();
     std::string_view open_name(std::size_t depth) const;
     // The depth of the Properties child that holds the open element at
