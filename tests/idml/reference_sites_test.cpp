@@ -51,6 +51,22 @@ TEST(ReferenceSites, TheWriterAndThePackageCheckKnowTheSameReferenceAttributes) 
     std::vector<std::string> written(std::begin(kReferenceAttributes), std::end(kReferenceAttributes));
     std::ranges::sort(written);
     EXPECT_EQ(written, checked);
+    // And the names that are a reference on one element only, as "element name".
+    const fixture::RunResult by_element = fixture::run_program(
+        {"python3", "-c",
+         "import sys; sys.path.insert(0, sys.argv[1]); import references; "
+         "print('\\n'.join(sorted(e + ' ' + a for e, a in references.ELEMENT_REFERENCE_ATTRIBUTES)))",
+         checks});
+    ASSERT_EQ(by_element.status, 0) << by_element.err;
+    std::vector<std::string> checked_on;
+    std::istringstream element_lines(by_element.out);
+    for (std::string line; std::getline(element_lines, line);) checked_on.push_back(line);
+    std::vector<std::string> written_on;
+    for (const ElementReferenceAttribute& listed_on : kElementReferenceAttributes) {
+        written_on.push_back(std::string(listed_on.element) + " " + std::string(listed_on.name));
+    }
+    std::ranges::sort(written_on);
+    EXPECT_EQ(written_on, checked_on);
     EXPECT_FALSE(is_reference_attribute("Self"));
     EXPECT_FALSE(is_reference_attribute("Name"));
     EXPECT_FALSE(is_reference_attribute("AppliedFont"));  // a name, not a reference

@@ -1,0 +1,341 @@
+// The reference rule holds wherever the package writes a reference: in a
+// typed value of type "object" (a Properties child, a field of a list's
+// record, a list item) as in the reference attributes. Plain text there is
+// refused where it is written, and the Properties child that holds it is
+// left out whole, so that no list loses one item of a record. The attribute
+// tables and the embedded defaults are held to the rule as well: a table
+// row or a default added later names its reference through a helper, or
+// fails here rather than in a package.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <span>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "idml/attrs/spec.hpp"
+#include "idml/attrs/tables.hpp"
+#include "idml/attrs/text.hpp"
+#include "idml/reference_attributes.hpp"
+#include "idml/selves.hpp"
+#include "idml/typed.hpp"
+#include "idml/values/values.hpp"
+#include "idml/xml_writer.hpp"
+#include "schema_tool.hpp"
+#include "text.hpp"
+#include "warnings.hpp"
+
+namespace quib {
+namespace {
+
+// A plain reference in each form a writer could make it, as the attribute
+// test makes them, written as a Properties child after a sibling of
+// another type: through each text type, as a typed value and as a tree.
+struct PlacesForm {
+    const char* name;
+    std::function<void(XmlWriter&, std::string_view, const std::string&)> write;
+};
+
+const PropertyEntry kPlacesSibling{"Leading", TypedValue{"unit", "12"}};
+
+// Properties with the sibling, then the element of type "object" whose text `text` writes.
+void places_by_hand(XmlWriter& writer, std::string_view element, const std::function<void()>& text) {
+    writer.start_element("Properties");
+    writer.start_element(kPlacesSibling.name);
+    writer.set_attribute("type", kPlacesSibling.value.type);
+    writer.write_text(kPlacesSibling.value.text());
+    writer.end_element();
+    writer.start_element(element);
+    writer.set_attribute("type", "object");
+    text();
+    writer.end_element();
+    writer.end_element();
+}
+
+std::vector<PlacesForm> places_plain_forms() {
+    return {
+        {"std::string", [](XmlWriter& w, std::string_view e, const std::string& v) {
+             places_by_hand(w, e, [&] { w.write_text(v); });
+         }},
+        {"std::string_view", [](XmlWriter& w, std::string_view e, const std::string& v) {
+             places_by_hand(w, e, [&] { w.write_text(std::string_view(v)); });
+         }},
+        {"const char*", [](XmlWriter& w, std::string_view e, const std::string& v) {
+             places_by_hand(w, e, [&] { w.write_text(v.c_str()); });
+         }},
+        {"plain AttributeText", [](XmlWriter& w, std::string_view e, const std::string& v) {
+             places_by_hand(w, e, [&] { w.write_text(AttributeText(v)); });
+         }},
+        {"a typed value", [](XmlWriter& w, std::string_view e, const std::string& v) {
+             write_properties(w, {kPlacesSibling, PropertyEntry{std::string(e), TypedValue{"object", v}}}, {});
+         }},
+        {"a tree's text", [](XmlWriter& w, std::string_view e, const std::string& v) {
+             const Element tree{std::string(e), {{"type", AttributeText("object")}}, {}, AttributeText(v)};
+             const Element* trees[] = {&tree};
+             write_shared_properties(w, {kPlacesSibling}, trees);
+         }},
+    };
+}
+
+// The Properties children of type "object" the package writes, a sample of
+// each kind: styles, lists, destinations, composition tables, fonts,
+// swatches, stroke styles and motion presets.
+constexpr std::string_view kPlacesTyped[] = {
+    "BasedOn",        "FormatStyle",    "PageNumberStyle",       "SeparatorStyle",
+    "AppliedNumberingList", "Destination", "Mojikumi",          "AppliedFont",
+    "BulletsCharacterStyle", "RuleAboveColor", "UnderlineGapColor", "UnderlineType",
+    "RuleColor",      "Preset",
+};
+
+std::vector<std::string> places_plain_values() {
+    const std::uint32_t uid = 0x1a0;
+    return {"u" + hex(uid), "ParagraphStyle/Body", "Color/Blue", "StrokeStyle/$ID/Solid", "Swatch/None"};
+}
+
+TEST(ReferencePlaces, APlainTypedReferenceIsLeftOutWithItsPropertiesChild) {
+    for (const std::string_view element : kPlacesTyped) {
+        for (const PlacesForm& form : places_plain_forms()) {
+            for (const std::string& value : places_plain_values()) {
+                SCOPED_TRACE(std::string(element) + ": " + form.name + ": " + value);
+                WarningList warnings;
+                PackageMeter meter;
+                XmlWriter writer(meter, warnings);
+                writer.start_element("Root");
+                form.write(writer, element, value);
+                writer.end_element();
+                EXPECT_EQ(writer.values_refused(), 1u);
+                const std::string xml = writer.finish_xml();
+                std::string tag(1, '<');  // built so: GCC 12 warns falsely on "<" + name
+                tag.append(element);
+                EXPECT_EQ(xml.find(tag), std::string::npos) << xml;
+                EXPECT_NE(xml.find("<Leading type=\"unit\">12</Leading>\n\t</Properties>"), std::string::npos) << xml;
+                ASSERT_EQ(warnings.lines().size(), 1u);
+                EXPECT_EQ(warnings.lines().front(), "Properties " + std::string(element) + " \"" + value +
+                                                        "\" was not made by a reference helper; left out");
+            }
+        }
+    }
+}
+
+// A record's field and a list item of type "object" take the whole list
+// with them: a record without its style would name another.
+TEST(ReferencePlaces, APlainReferenceInAListItemLeavesOutTheWholeList) {
+    struct Case {
+        const char* name;
+        PropertyEntry entry;
+        std::string warning;
+    };
+    const std::vector<Case> cases = {
+        {"a record's field",
+         {"AllNestedStyles",
+          TypedValue{"list", std::vector<TypedRecord>{{{"AppliedCharacterStyle", "object", "CharacterStyle/Em"},
+                                                        {"Repetition", "long", "1"}}}}},
+         "ListItem AppliedCharacterStyle \"CharacterStyle/Em\" was not made by a reference helper; "
+         "AllNestedStyles left out"},
+        {"a list's item",
+         {"AppliedConditions", TypedValue{"list", std::vector<TypedList>{{{"object", "Condition/Draft"}}}}},
+         "ListItem ListItem \"Condition/Draft\" was not made by a reference helper; AppliedConditions left out"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WarningList warnings;
+        PackageMeter meter;
+        XmlWriter writer(meter, warnings);
+        writer.start_element("ParagraphStyle");
+        write_properties(writer, {PropertyEntry{"Leading", make_unit_value(12)}, c.entry}, {});
+        writer.end_element();
+        EXPECT_EQ(writer.values_refused(), 1u);
+        const std::string xml = writer.finish_xml();
+        EXPECT_EQ(xml.find("<" + c.entry.name), std::string::npos) << xml;
+        EXPECT_EQ(xml.find("ListItem"), std::string::npos) << xml;
+        EXPECT_NE(xml.find("<Leading type=\"unit\">12000</Leading>"), std::string::npos) << xml;
+        EXPECT_EQ(warnings.lines(), std::vector<std::string>{c.warning});
+    }
+}
+
+// What the rule takes: a helper's value, a claimed Self and "n" in a typed
+// reference, and plain text of any other type, even in the form of a Self.
+// The part a refusal leaves is valid.
+TEST(ReferencePlaces, AHelpersValueAClaimAndNothingAreWrittenAndThePartStaysValid) {
+    WarningList warnings;
+    SelfRegistry selves(warnings);
+    PackageMeter meter;
+    XmlWriter writer(meter, warnings);
+    start_package_root(writer, "Styles", "16.0");
+    writer.start_element("RootParagraphStyleGroup");
+    writer.set_attribute("Self", *selves.claim("u6d", {kSelfTaken, "group", 0x6d}));
+    const AttributeText* body = selves.claim("ParagraphStyle/Body", {kSelfTaken, "style", 1});
+    writer.start_element("ParagraphStyle");
+    writer.set_attribute("Self", *body);
+    writer.set_attribute("Name", "Body");
+    write_properties(writer,
+                     {{"BasedOn", TypedValue{"object", AttributeText::checked_reference("ParagraphStyle/Head")}},
+                      {"AppliedNumberingList", TypedValue{"object", "n"}},
+                      {"AllNestedStyles", TypedValue{"list", std::vector<TypedRecord>{{
+                                              {"AppliedCharacterStyle", "object", "CharacterStyle/Em"},
+                                              {"Repetition", "long", "1"}}}}}},
+                     {});
+    writer.end_element();
+    writer.start_element("ParagraphStyle");
+    writer.set_attribute("Self", *selves.claim("ParagraphStyle/Head", {kSelfTaken, "style", 2}));
+    writer.set_attribute("Name", "Head");
+    write_properties(writer,
+                     {{"BasedOn", TypedValue{"object", *body}},
+                      {"AppliedFont", TypedValue{"string", "ParagraphStyle/Body"}}},
+                     {});
+    writer.end_element();
+    writer.end_element();
+    EXPECT_EQ(writer.values_refused(), 1u);  // the record's plain style
+    const std::string xml = writer.finish_xml();
+    for (const char* kept : {"<BasedOn type=\"object\">ParagraphStyle/Head</BasedOn>",
+                             "<AppliedNumberingList type=\"object\">n</AppliedNumberingList>",
+                             "<BasedOn type=\"object\">ParagraphStyle/Body</BasedOn>",
+                             "<AppliedFont type=\"string\">ParagraphStyle/Body</AppliedFont>"}) {
+        EXPECT_NE(xml.find(kept), std::string::npos) << kept << "\n" << xml;
+    }
+    EXPECT_EQ(xml.find("AllNestedStyles"), std::string::npos) << xml;
+    fixture::expect_part_valid("Resources/Styles.xml", xml);
+}
+
+// A name that is a reference on one element only is held there, and free
+// on the others: InnerGlowSetting's Source is an enumeration.
+TEST(ReferencePlaces, ANameThatIsAReferenceOnOneElementIsHeldOnThatOne) {
+    ASSERT_GT(std::size(kElementReferenceAttributes), 0u);
+    for (const ElementReferenceAttribute& listed : kElementReferenceAttributes) {
+        SCOPED_TRACE(std::string(listed.element) + " " + std::string(listed.name));
+        EXPECT_FALSE(is_reference_attribute(listed.name));
+        const auto on = [&](std::string_view element) {
+            return is_reference_attribute_on(listed.name, [&] { return element; });
+        };
+        EXPECT_TRUE(on(listed.element));
+        EXPECT_FALSE(on("InnerGlowSetting"));
+        WarningList warnings;
+        PackageMeter meter;
+        XmlWriter writer(meter, warnings);
+        writer.start_element("Root");
+        writer.start_element(listed.element);
+        writer.set_attribute(listed.name, "u1a0");
+        writer.end_element();
+        writer.start_element("InnerGlowSetting");
+        writer.set_attribute(listed.name, "EdgeSourced");
+        writer.end_element();
+        writer.start_element(listed.element);
+        writer.set_attribute(listed.name, AttributeText::checked_reference("u1a0"));
+        writer.end_element();
+        writer.end_element();
+        EXPECT_EQ(writer.values_refused(), 1u);
+        const std::string xml = writer.finish_xml();
+        const std::string name(listed.name);
+        EXPECT_NE(xml.find("<" + std::string(listed.element) + " />"), std::string::npos) << xml;
+        EXPECT_NE(xml.find("<InnerGlowSetting " + name + "=\"EdgeSourced\" />"), std::string::npos) << xml;
+        EXPECT_NE(xml.find("<" + std::string(listed.element) + " " + name + "=\"u1a0\" />"), std::string::npos)
+            << xml;
+    }
+}
+
+bool places_reference_kind(ValueKind kind) {
+    switch (kind) {
+        case ValueKind::StrokeTypeReference:
+        case ValueKind::StrokeStyleReference:
+        case ValueKind::SelfIdReference:
+        case ValueKind::SwatchOrTextColor:
+        case ValueKind::SwatchOrNone:
+        case ValueKind::NumberingListReference:
+        case ValueKind::CharacterStyleReference:
+        case ValueKind::CellStyleReference:
+        case ValueKind::CjkTableReference:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Every row of a table whose value is a reference writes it into a name of
+// the list, or as a Properties child, whose type holds it: a row added
+// later under a new name fails here.
+TEST(ReferencePlaces, EveryAttributeRowOfAReferenceKindNamesAReferenceAttribute) {
+    std::vector<std::string> unlisted;
+    std::size_t rows = 0;
+    const auto check = [&](std::string_view name, const ValueSpec& spec, bool properties) {
+        if (!places_reference_kind(spec.kind) || properties) return;
+        ++rows;
+        if (!is_reference_attribute(name)) unlisted.emplace_back(name);
+    };
+    const AttributeTable tables[] = {
+        table_attribute_table(),      graphic_cell_inset_table(), table_inset_table(),
+        region_cell_style_table(),    cell_attribute_table(),     page_item_attribute_table(),
+        page_item_extra_table(),      table_row_attribute_table(), text_attribute_table(),
+    };
+    for (const AttributeTable table : tables) {
+        for (const AttributeDescriptor& row : table) {
+            for (const std::string_view name : row.all_names()) check(name, row.spec, row.properties);
+        }
+    }
+    for (const auto grouped : {table_border_rows(), text_corner_rows()}) {
+        for (const GroupedDescriptor& row : grouped) {
+            for (const std::string_view name : row.names) check(name, row.spec, false);
+        }
+    }
+    for (const EdgeStrokeRow& row : cell_edge_stroke_rows()) {
+        for (const std::string_view name : row.names) check(name, row.spec, false);
+    }
+    EXPECT_GT(rows, 40u);
+    EXPECT_EQ(unlisted, std::vector<std::string>{});
+}
+
+// Walks a tree of the defaults: each reference attribute and each typed
+// reference must be one the writer takes.
+void places_plain_references(const Element& element, const std::string& path, std::vector<std::string>& out) {
+    const std::string here = path + "/" + element.name;
+    for (const auto& [name, value] : element.attributes) {
+        if (is_reference_attribute(name) && value.source() == AttributeText::Source::plain && value != "n") {
+            out.push_back(here + "@" + name + "=" + value.str());
+        }
+    }
+    const std::string* type = element.attribute("type");
+    if (type && *type == "object" && element.text && element.text->source() == AttributeText::Source::plain &&
+        *element.text != "n") {
+        out.push_back(here + "=" + element.text->str());
+    }
+    for (const Element& child : element.children) places_plain_references(child, here, out);
+}
+
+// The embedded defaults name only what the package writes whenever it is
+// named; a default naming anything else stays plain, and the writer would
+// leave it out of every package.
+TEST(ReferencePlaces, TheEmbeddedDefaultsNameOnlyWhatIsWrittenWhenNamed) {
+    std::size_t read = 0;
+    for (const char* document : {"ElementValues", "ObjectStyleValues", "RootStyleValues", "PreferenceValues"}) {
+        SCOPED_TRACE(document);
+        std::ifstream in(std::string(QUIB_SOURCE_DIR) + "/src/idml/values/" + document + ".xml");
+        ASSERT_TRUE(in) << document;
+        std::ostringstream text;
+        text << in.rdbuf();
+        const Element root = parse_values_xml(text.str());
+        ASSERT_FALSE(root.name.empty());
+        std::vector<std::string> plain;
+        places_plain_references(root, "", plain);
+        EXPECT_EQ(plain, std::vector<std::string>{});
+        ++read;
+    }
+    EXPECT_EQ(read, 4u);
+    // A default naming what is not always written stays plain.
+    const Element parsed = parse_values_xml(
+        "<Values><PageItemDefault FillColor=\"Color/Red\" StrokeColor=\"Swatch/None\">"
+        "<Properties><BasedOn type=\"object\">ParagraphStyle/Body</BasedOn>"
+        "<RuleAboveType type=\"object\">StrokeStyle/$ID/Solid</RuleAboveType></Properties>"
+        "</PageItemDefault></Values>");
+    std::vector<std::string> plain;
+    places_plain_references(parsed, "", plain);
+    EXPECT_EQ(plain, (std::vector<std::string>{"/Values/PageItemDefault@FillColor=Color/Red",
+                                               "/Values/PageItemDefault/Properties/BasedOn=ParagraphStyle/Body"}));
+}
+
+}  // namespace
+}  // namespace quib
