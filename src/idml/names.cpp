@@ -235,6 +235,22 @@ std::string mixed_ink_self_id(std::string_view name, bool group) {
     return (group ? "MixedInkGroup/" : "MixedInk/") + escape_name(name);
 }
 
+std::string ink_self_id(std::string_view name, bool builtin) {
+    return "Ink/" + escape_name(builtin ? "$ID/" + std::string(name) : std::string(name));
+}
+
+std::string spaces_escaped(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        if (c == ' ') {
+            out += "%20";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 std::string custom_stroke_style_self_id(std::string_view name, bool dashed) {
     return (dashed ? "DashedStrokeStyle/" : "StripedStrokeStyle/") + escape_name(name);
 }

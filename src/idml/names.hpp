@@ -277,6 +277,12 @@ std::string gradient_self_id(std::string_view name, std::uint32_t uid);
 // "MixedInkGroup/" or "MixedInk/" and the escaped name.
 std::string mixed_ink_self_id(std::string_view name, bool group);
 
+// "Ink/" and the escaped name, "$ID/" before a built-in one.
+std::string ink_self_id(std::string_view name, bool builtin);
+
+// Spaces as "%20", for the space-separated lists of names; nothing else changes.
+std::string spaces_escaped(std::string_view text);
+
 // "DashedStrokeStyle/" or "StripedStrokeStyle/" and the escaped name of a custom stroke style.
 std::string custom_stroke_style_self_id(std::string_view name, bool dashed);
 

@@ -25,7 +25,9 @@ namespace quib {
 
 class SwatchSelfId;
 struct CjkTable;
+struct Colour;
 struct ColourGroup;
+struct Ink;
 struct CompositeFont;
 struct NumberingList;
 struct StrokeStyle;
@@ -152,6 +154,13 @@ AttributeText swatch_reference_or(const WriterContext& context, std::uint32_t ui
 // writer warns).
 std::optional<AttributeText> colour_group_swatch_reference(const WriterContext& context,
                                                            const ColourGroup& group, std::size_t place);
+
+// The entries of a mixed ink's lists, spaces written "%20" as those lists
+// write them: the Self of an ink, every one of which Resources/Graphic.xml
+// writes (InkList), and of a colour when the package writes it
+// (MixedInkSpotColorList; plain otherwise, which the writer refuses).
+AttributeText ink_list_entry(const Ink& ink);
+AttributeText spot_colour_list_entry(const WriterContext& context, const Colour& colour);
 
 // References to resources by name: the name makes the Self the writer of
 // the resource claims, and a resource named like an earlier one is named by

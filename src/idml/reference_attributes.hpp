@@ -57,7 +57,8 @@ inline constexpr std::string_view kReferenceAttributes[] = {
     "SectionHeadingStyle",
     "SourcePageItem",
     "XMLContent",
-    // Swatches: a Self of Resources/Graphic.xml, or "n".
+    // Swatches and inks: Selfs of Resources/Graphic.xml (a mixed ink's lists
+    // with their spaces written "%20"), or "n".
     "BaseColor",
     "BottomBorderStrokeColor",
     "BottomBorderStrokeGapColor",
@@ -74,10 +75,12 @@ inline constexpr std::string_view kReferenceAttributes[] = {
     "FillColor",
     "GapColor",
     "HighlightColor",
+    "InkList",
     "LeftBorderStrokeColor",
     "LeftBorderStrokeGapColor",
     "LeftEdgeStrokeColor",
     "LeftEdgeStrokeGapColor",
+    "MixedInkSpotColorList",
     "RightBorderStrokeColor",
     "RightBorderStrokeGapColor",
     "RightEdgeStrokeColor",

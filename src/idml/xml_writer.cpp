@@ -284,6 +284,19 @@ void XmlWriter::new_line(std::size_t tabs) {
     check_room();
 }
 
+namespace {
+
+// The first bytes of a value a warning shows, cut at a character's start.
+std::string_view shown_value(std::string_view value) {
+    constexpr std::size_t kShownBytes = 40;
+    if (value.size() <= kShownBytes) return value;
+    std::size_t end = kShownBytes;
+    while (end > 0 && is_utf8_continuation(static_cast<unsigned char>(value[end]))) --end;
+    return value.substr(0, end);
+}
+
+}  // namespace
+
 bool XmlWriter::is_reference_name(std::string_view name) const {
     return is_reference_attribute_on(name, [&] {
         return open_starts_.empty() ? std::string_view() : open_name(open_starts_.size());
@@ -301,7 +314,7 @@ void XmlWriter::refuse_value(std::string_view name, std::string_view value) {
         open_starts_.empty() ? std::string_view() : open_name(open_starts_.size());
     warnings_->push_of_kind("value not made by its helper", [&] {
         std::string text(element);
-        text.append(" ").append(name).append(" \"").append(value.substr(0, 40)).append("\" was not ");
+        text.append(" ").append(name).append(" \"").append(shown_value(value)).append("\" was not ");
         text.append(name == "Self" ? "claimed" : "made by a reference helper").append("; left out");
         return text;
     });
@@ -345,6 +358,24 @@ void XmlWriter::set_list_attribute(std::string_view name, std::size_t count,
         refuse_value(name, "");
         return;
     }
+    put_list(name, count, item);
+}
+
+void XmlWriter::set_reference_list_attribute(std::string_view name, std::size_t count,
+                                             const std::function<const AttributeText&(std::size_t)>& item) {
+    remove_attribute(name);
+    for (std::size_t i = 0; i < count; ++i) {
+        const AttributeText& reference = item(i);
+        if (reference != "n" && !takes_text_from(name, reference.source())) {
+            refuse_value(name, reference);
+            return;
+        }
+    }
+    put_list(name, count, [&](std::size_t i, std::string& text) { text = item(i).str(); });
+}
+
+void XmlWriter::put_list(std::string_view name, std::size_t count,
+                         const std::function<void(std::size_t, std::string&)>& item) {
     put_attribute(name, "");
     // The value is the last bytes before the closing quote: items go there.
     Pending& list = pending_.back();
@@ -571,7 +602,7 @@ void XmlWriter::refuse_typed_reference(std::string_view text) {
     if (!warnings_) return;
     warnings_->push_of_kind("value not made by its helper", [&] {
         std::string text_of(depth > 1 ? open_name(depth - 1) : std::string_view());
-        text_of.append(" ").append(open_name(depth)).append(" \"").append(text.substr(0, 40));
+        text_of.append(" ").append(open_name(depth)).append(" \"").append(shown_value(text));
         text_of.append("\" was not made by a reference helper; ");
         if (target != depth) text_of.append(open_name(target)).append(" ");
         text_of.append("left out");

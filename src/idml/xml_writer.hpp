@@ -85,6 +85,11 @@ public:
     // follows every item that has text before the next, as a join would.
     void set_list_attribute(std::string_view name, std::size_t count,
                             const std::function<void(std::size_t, std::string&)>& item);
+    // The same for a list of references, item(i) giving the i-th as a
+    // reference helper made it: one item of plain text leaves the whole
+    // list out, with the warning of a plain reference.
+    void set_reference_list_attribute(std::string_view name, std::size_t count,
+                                      const std::function<const AttributeText&(std::size_t)>& item);
     // Drops every pending attribute of that name.
     void remove_attribute(std::string_view name);
     bool has_pending_attribute(std::string_view name) const;
@@ -154,6 +159,9 @@ private:
     void clear_pending();
     // Sets the pending attribute, the value as it stands.
     void put_attribute(std::string_view name, std::string_view value);
+    // Sets the pending attribute to the items, as set_list_attribute says.
+    void put_list(std::string_view name, std::size_t count,
+                  const std::function<void(std::size_t, std::string&)>& item);
     // Whether plain text may stand in the attribute: never in a Self, and
     // in a reference attribute only "n", which names nothing.
     bool takes_plain_text(std::string_view name) const { return takes_text_from(name, AttributeText::Source::plain); }

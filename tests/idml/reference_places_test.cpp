@@ -159,6 +159,50 @@ TEST(ReferencePlaces, APlainReferenceInAListItemLeavesOutTheWholeList) {
     }
 }
 
+// A list of references (a mixed ink's inks and spot colours) is written
+// item by item: one plain item, or the list written as plain items, leaves
+// the whole attribute out; a list of helpers' values is written.
+TEST(ReferencePlaces, APlainItemLeavesAReferenceListOut) {
+    const AttributeText items[] = {AttributeText::checked_reference("Ink/$ID/Process%20Cyan"),
+                                   AttributeText("Ink/Spot%20Red"),
+                                   AttributeText::checked_reference("Color/Spot%20Red")};
+    using Write = std::function<void(XmlWriter&)>;
+    const std::vector<std::pair<Write, std::string>> refused = {
+        {[&](XmlWriter& w) {
+             w.set_reference_list_attribute("InkList", 2, [&](std::size_t i) -> const AttributeText& { return items[i]; });
+         },
+         "MixedInk InkList \"Ink/Spot%20Red\" was not made by a reference helper; left out"},
+        {[&](XmlWriter& w) {
+             w.set_list_attribute("MixedInkSpotColorList", 1, [&](std::size_t, std::string& t) { t = items[2].str(); });
+         },
+         "MixedInk MixedInkSpotColorList \"\" was not made by a reference helper; left out"},
+    };
+    for (const auto& [write, warning] : refused) {
+        SCOPED_TRACE(warning);
+        WarningList warnings;
+        PackageMeter meter;
+        XmlWriter writer(meter, warnings);
+        writer.start_element("MixedInk");
+        write(writer);
+        writer.set_attribute("Name", "Mix");
+        writer.end_element();
+        EXPECT_EQ(writer.values_refused(), 1u);
+        EXPECT_NE(writer.finish_xml().find("<MixedInk Name=\"Mix\" />"), std::string::npos);
+        EXPECT_EQ(warnings.lines(), std::vector<std::string>{warning});
+    }
+    WarningList warnings;
+    PackageMeter meter;
+    XmlWriter writer(meter, warnings);
+    writer.start_element("MixedInk");
+    const std::size_t picked[] = {0, 2};
+    writer.set_reference_list_attribute("InkList", 2,
+                                        [&](std::size_t i) -> const AttributeText& { return items[picked[i]]; });
+    writer.end_element();
+    EXPECT_EQ(writer.values_refused(), 0u);
+    EXPECT_NE(writer.finish_xml().find("<MixedInk InkList=\"Ink/$ID/Process%20Cyan Color/Spot%20Red\" />"),
+              std::string::npos);
+}
+
 // What the rule takes: a helper's value, a claimed Self and "n" in a typed
 // reference, and plain text of any other type, even in the form of a Self.
 // The part a refusal leaves is valid.

@@ -172,8 +172,6 @@ constexpr AllowedLine kSwatchNamings[] = {
     {"lookup.cpp", "written.reserve(document.self_ids.size());", "the swatches the package writes"},
     {"lookup.cpp", "for (const auto& [uid, self] : document.self_ids) written.insert(uid);",
      "the swatches the package writes"},
-    {"swatches/inks.cpp", "it->second = {spaces_escaped(color_self_id(colour.name, colour.uid)),",
-     "a mixed ink's spot colours: written for it, and without them the mixed ink is not"},
     {"swatches/colours.cpp", "scope.used_swatches.contains(color_self_id(colour.name, colour.uid));",
      "whether the colour is written"},
     {"swatches/gradients.cpp", "scope.used_swatches.contains(gradient_self_id(gradient.name, gradient.uid));",
@@ -186,12 +184,19 @@ constexpr AllowedLine kSwatchNamings[] = {
 };
 constexpr std::string_view kSwatchNamingCalls[] = {
     ".self_ids", "swatch_self_id_by_uid(", "color_self_id(", "gradient_self_id(",
-    "tint_self_id(", "mixed_ink_self_id(", "custom_stroke_style_self_id(",
+    "tint_self_id(", "mixed_ink_self_id(", "ink_self_id(", "custom_stroke_style_self_id(",
 };
 
+bool is_identifier_byte(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// Uses of a whole name: "ink_self_id(" is not met in "mixed_ink_self_id(".
 std::size_t uses_in(const std::string& line, std::string_view what) {
     std::size_t n = 0;
-    for (std::size_t at = line.find(what); at != std::string::npos; at = line.find(what, at + what.size())) ++n;
+    for (std::size_t at = line.find(what); at != std::string::npos; at = line.find(what, at + what.size())) {
+        if (at == 0 || !is_identifier_byte(what.front()) || !is_identifier_byte(line[at - 1])) ++n;
+    }
     return n;
 }
 

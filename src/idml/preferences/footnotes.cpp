@@ -97,9 +97,12 @@ Element defaults_element(std::uint32_t version_major) {
     push_typed_element(p, "ShowPrefixSuffix", "enumeration", "NoPrefixSuffix");
     push_typed_element(p, "MarkerPositioning", "enumeration", "SuperscriptMarker");
     for (const RuleNames& rule : kRules) {
-        push_typed_element(p, rule_name(rule.prefix, "Type"), "object", fixed_resource_reference("StrokeStyle/$ID/Solid"));
-        push_typed_element(p, rule_name(rule.prefix, "Color"), "object", fixed_resource_reference("Color/Black"));
-        push_typed_element(p, rule_name(rule.prefix, "GapColor"), "object", fixed_resource_reference("Swatch/None"));
+        const auto fixed = [&](std::string_view suffix, std::string_view self) {
+            push_typed_element(p, rule_name(rule.prefix, suffix), "object", fixed_resource_reference(self));
+        };
+        fixed("Type", "StrokeStyle/$ID/Solid");
+        fixed("Color", "Color/Black");
+        fixed("GapColor", "Swatch/None");
     }
     element.children.push_back(std::move(properties));
     return element;

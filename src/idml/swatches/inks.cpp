@@ -21,19 +21,6 @@ std::string display_name(const std::string& name, bool builtin) {
     return builtin ? "$ID/" + name : name;
 }
 
-// Spaces as "%20", for the space-separated lists; nothing else changes.
-std::string spaces_escaped(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        if (c == ' ') {
-            out += "%20";
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
 template <class Record, class Index>
 std::optional<std::vector<const Record*>> resolve(const std::vector<std::uint32_t>& uids,
                                                   const Index& index) {
@@ -49,7 +36,7 @@ std::optional<std::vector<const Record*>> resolve(const std::vector<std::uint32_
 void write_ink(XmlWriter& writer, const GraphicScope& scope, const Ink& ink) {
     const std::string name = display_name(ink.name, ink.builtin);
     const AttributeText* self =
-        scope.context.selves.claim("Ink/" + escape_name(name), {kSwatchNameTaken, "ink", ink.uid});
+        scope.context.selves.claim(ink_self_id(ink.name, ink.builtin), {kSwatchNameTaken, "ink", ink.uid});
     if (!self) return;
     writer.start_element("Ink");
     writer.set_attribute("Self", *self);
@@ -88,41 +75,49 @@ std::optional<ResolvedInkLists> resolve_lists(const GraphicScope& scope, const M
 // lists themselves are written item by item, so that a long list of long
 // names meets the package's ceiling as it grows, never as a whole value.
 struct ListEntry {
-    std::string self;
+    AttributeText self;
     std::string name;
 };
 
 class ListEntries {
 public:
+    explicit ListEntries(const WriterContext& context) : context_(context) {}
+
     const ListEntry& of(const Ink& ink) {
         const auto [it, added] = inks_.try_emplace(&ink);
-        if (added) {
-            const std::string name = display_name(ink.name, ink.builtin);
-            it->second = {spaces_escaped("Ink/" + escape_name(name)), spaces_escaped(name)};
-        }
+        if (added) it->second = {ink_list_entry(ink), spaces_escaped(display_name(ink.name, ink.builtin))};
         return it->second;
     }
     const ListEntry& of(const Colour& colour) {
         const auto [it, added] = colours_.try_emplace(&colour);
         if (added) {
-            it->second = {spaces_escaped(color_self_id(colour.name, colour.uid)),
+            it->second = {spot_colour_list_entry(context_, colour),
                           spaces_escaped(display_name(colour.name, colour.builtin))};
         }
         return it->second;
     }
 
 private:
+    const WriterContext& context_;
     std::unordered_map<const Ink*, ListEntry> inks_;
     std::unordered_map<const Colour*, ListEntry> colours_;
 };
 
+// The names of the list's records.
 template <class Record>
-void set_entry_list(XmlWriter& writer, std::string_view attribute,
-                    const std::vector<const Record*>& records, ListEntries& entries,
-                    std::string ListEntry::*field) {
+void set_name_list(XmlWriter& writer, std::string_view attribute, const std::vector<const Record*>& records,
+                   ListEntries& entries) {
     writer.set_list_attribute(attribute, records.size(), [&](std::size_t i, std::string& text) {
-        text = entries.of(*records[i]).*field;
+        text = entries.of(*records[i]).name;
     });
+}
+
+// The Selfs of the list's records, as references.
+template <class Record>
+void set_self_list(XmlWriter& writer, std::string_view attribute, const std::vector<const Record*>& records,
+                   ListEntries& entries) {
+    writer.set_reference_list_attribute(attribute, records.size(),
+                                        [&](std::size_t i) -> const AttributeText& { return entries.of(*records[i]).self; });
 }
 
 void write_mixed_ink(XmlWriter& writer, const GraphicScope& scope, const MixedInk& mixed,
@@ -144,7 +139,7 @@ void write_mixed_ink(XmlWriter& writer, const GraphicScope& scope, const MixedIn
     writer.set_attribute("Self", *claimed);
     writer.set_attribute("Model", "Mixedinkmodel");
     if (!mixed.group) writer.set_attribute("Space", "MixedInk");
-    set_entry_list(writer, "InkList", lists.inks, entries, &ListEntry::self);
+    set_self_list(writer, "InkList", lists.inks, entries);
     if (!mixed.group) {
         writer.set_list_attribute("InkPercentages", mixed.values.size(),
                                   [&](std::size_t i, std::string& text) {
@@ -156,9 +151,9 @@ void write_mixed_ink(XmlWriter& writer, const GraphicScope& scope, const MixedIn
                              : std::nullopt;
         writer.set_attribute("BaseColor", base ? *base : AttributeText("n"));
     }
-    set_entry_list(writer, "InkNameList", lists.inks, entries, &ListEntry::name);
-    set_entry_list(writer, "MixedInkSpotColorNameList", lists.colours, entries, &ListEntry::name);
-    set_entry_list(writer, "MixedInkSpotColorList", lists.colours, entries, &ListEntry::self);
+    set_name_list(writer, "InkNameList", lists.inks, entries);
+    set_name_list(writer, "MixedInkSpotColorNameList", lists.colours, entries);
+    set_self_list(writer, "MixedInkSpotColorList", lists.colours, entries);
     writer.set_attribute("Name", mixed.name);
     writer.set_attribute("ColorEditable", bool_text(mixed.editable));
     writer.set_attribute("ColorRemovable", bool_text(mixed.removable));
@@ -193,7 +188,7 @@ void write_mixed_inks(XmlWriter& writer, const GraphicScope& scope) {
         return a->name < b->name;
     });
     ResolvedInkCache resolved;
-    ListEntries entries;
+    ListEntries entries(scope.context);
     for (const MixedInk* mixed : order) write_mixed_ink(writer, scope, *mixed, resolved, entries);
 }
 
