@@ -75,6 +75,10 @@ paragraph_list_of_10000_ranges paragraph_list_of_60000_ranges stroke_styles_shar
 stroke_styles_sharing_a_record_2000""".split()
 # A byte that once stopped the lossy decoder from advancing.
 SHAPES += ["link_named_by_a_stray_byte"]
+# Frames under one long page-item base list, flat or in nested groups, which the audit worked out
+# per frame and per group; families sharing one long name, weighed once per family.
+SHAPES += """base_list_4000_frames base_list_6000_frames base_list_20000_frames base_list_in_99_groups
+base_list_in_one_group families_of_one_long_name_40000""".split()
 
 # The object that a shape's users share, which `object` and `dump` read: kSharedObject of
 # hostile_lookup_fixtures.hpp and kSharedData of hostile_share_fixtures.hpp (the first of the
