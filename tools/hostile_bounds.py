@@ -90,6 +90,12 @@ contour_of_100000_points stroke_styles_sharing_a_record_600
 stroke_styles_sharing_a_record_2000""".split()}
 SHARED_UIDS.update({"row_list_of_10000_rows": 0x201, "row_list_of_45000_rows": 0x201,
                     "paragraph_list_of_10000_ranges": 0x53, "paragraph_list_of_60000_ranges": 0x53})
+# The base list that the base-list shapes' frames share (kBaseListObject of
+# hostile_audit_fixtures.cpp), and the family that the others refer to (kFamily of
+# hostile_copy_fixtures.cpp).
+SHARED_UIDS.update({shape: 0x80 for shape in """base_list_4000_frames base_list_6000_frames
+base_list_20000_frames base_list_in_99_groups base_list_in_one_group""".split()})
+SHARED_UIDS["families_of_one_long_name_40000"] = 0x100
 
 MIB = 1 << 20
 MAX_CPU, MAX_PEAK, MAX_LINES = 2.0, 512 * MIB, 250
