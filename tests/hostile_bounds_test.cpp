@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "hostile_audit_fixtures.hpp"
 #include "hostile_chain_fixtures.hpp"
 #include "hostile_copy_fixtures.hpp"
 #include "hostile_fixtures.hpp"
@@ -297,6 +298,70 @@ TEST(HostileBoundsTest, EveryShapeEndsWithinTheCeilingOrFailsLeavingNothing) {
         std::filesystem::remove_all(folder);
     }
 }
+
+// The audit's tracked run costs what the conversion costs, within three
+// times: frames under one long page-item base list, flat or deep in nested
+// groups, once cost the audit seconds where the conversion took hundredths.
+// And families sharing one long name weigh it once, not once per family.
+namespace audit_costs {
+
+namespace audit = fixture::hostile_audit;
+
+// What a small run's CPU figure may stray by: a fifth of a second.
+constexpr double kRunNoise = kCpuLimit / 10;
+
+std::string written_shape(const fixture::ByteVec& bytes) {
+    const std::string folder = fixture::temp_path("audit_costs");
+    std::filesystem::create_directories(folder);
+    const std::string input = folder + "/shape.indd";
+    std::ofstream(input, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return input;
+}
+
+TEST(HostileBoundsTest, AuditCostsWhatTheConversionCosts) {
+    struct Case {
+        const char* label;
+        fixture::ByteVec bytes;
+    };
+    const Case cases[] = {
+        {"1,500 frames under a base list of 15,000 entries",
+         audit::frames_under_a_base_list({.frames = 1500, .entries = 15000})},
+        {"1,000 frames in 99 nested groups under a base list of 1,000 entries",
+         audit::frames_under_a_base_list({.frames = 1000, .entries = 1000, .depth = 99})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string input = written_shape(c.bytes);
+        const std::string folder = std::filesystem::path(input).parent_path();
+        const Measured convert = run_measured({"convert", input, folder + "/shape.idml"});
+        const Measured audited = run_measured({"audit", input});
+        std::filesystem::remove_all(folder);
+        expect_bounded(convert);
+        expect_bounded(audited);
+        ASSERT_EQ(convert.run.status, 0) << convert.run.err;
+        ASSERT_EQ(audited.run.status, 0) << audited.run.err;
+        EXPECT_EQ(line_at(audited.run.out, 1).rfind("objects: ", 0), 0u) << line_at(audited.run.out, 1);
+        EXPECT_LE(audited.cpu_seconds, 3 * convert.cpu_seconds + kRunNoise)
+            << "convert " << convert.cpu_seconds << " s";
+    }
+}
+
+TEST(HostileBoundsTest, FamiliesSharingALongNameWeighItOnce) {
+    // 40,000 families referring to one of a 65,000-letter name: 1.8 MB.
+    const fixture::ByteVec bytes = copies::families_referring_to_a_long_named_family(40000, 0);
+    const std::string input = written_shape(bytes);
+    const std::string folder = std::filesystem::path(input).parent_path();
+    const Measured convert = run_measured({"convert", input, folder + "/shape.idml"});
+    expect_bounded(convert);
+    EXPECT_EQ(convert.run.status, 1);
+    EXPECT_EQ(convert.run.err, ceiling_line(bytes.size()));
+    EXPECT_EQ(files_in(folder), std::vector<std::string>{"shape.indd"});
+    expect_other_commands_bounded(input, bytes.size(), Ends::past_ceiling, 0, std::nullopt);
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace audit_costs
 
 }  // namespace
 }  // namespace quib::hostile_bounds_tests

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "hostile_audit_fixtures.hpp"
 #include "hostile_chain_fixtures.hpp"
 #include "hostile_copy_fixtures.hpp"
 #include "hostile_fixtures.hpp"
@@ -174,5 +175,19 @@ int main(int argc, char** argv) {
     write(folder + "/stroke_styles_sharing_a_record_2000.indd", shares::stroke_styles_sharing_one_record(2000, 64, 16000));
     // A byte that once stopped the lossy decoder: run it under a CPU limit.
     write(folder + "/link_named_by_a_stray_byte.indd", shares::link_named_by_a_stray_byte());
+    // Frames under one long page-item base list, flat or in nested groups,
+    // and families sharing one long name: the audit's tracked run and the
+    // name budget once worked each out per user.
+    namespace audit = quib::fixture::hostile_audit;
+    write(folder + "/base_list_4000_frames.indd", audit::frames_under_a_base_list({.frames = 4000, .entries = 40000}));
+    write(folder + "/base_list_6000_frames.indd", audit::frames_under_a_base_list({.frames = 6000, .entries = 60000}));
+    write(folder + "/base_list_20000_frames.indd",
+          audit::frames_under_a_base_list({.frames = 20000, .entries = 100000}));
+    write(folder + "/base_list_in_99_groups.indd",
+          audit::frames_under_a_base_list({.frames = 2000, .entries = 2000, .depth = 99}));
+    write(folder + "/base_list_in_one_group.indd",
+          audit::frames_under_a_base_list({.frames = 2000, .entries = 2000, .depth = 1}));
+    write(folder + "/families_of_one_long_name_40000.indd",
+          quib::fixture::hostile_copies::families_referring_to_a_long_named_family(40000, 2));
     return 0;
 }
