@@ -23,6 +23,7 @@
 
 #include "hostile_chain_fixtures.hpp"
 #include "hostile_copy_fixtures.hpp"
+#include "hostile_failure_fixtures.hpp"
 #include "hostile_fixtures.hpp"
 #include "hostile_item_fixtures.hpp"
 #include "hostile_lookup_fixtures.hpp"
@@ -159,6 +160,32 @@ void expect_other_commands_bounded(const std::string& input, std::size_t input_b
     }
 }
 
+// A fresh folder holding a shape's bytes, and where its package goes.
+struct ShapeFiles {
+    std::string folder;
+    std::string input;
+    std::string package;
+};
+
+ShapeFiles write_shape(const fixture::ByteVec& bytes, const std::string& stem) {
+    const std::string folder = fixture::temp_path(stem);
+    std::filesystem::create_directories(folder);
+    ShapeFiles files{folder, folder + "/shape.indd", folder + "/shape.idml"};
+    std::ofstream(files.input, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return files;
+}
+
+// A package written beside its input alone, within the ceiling, whose references hold.
+void expect_sound_package(const ShapeFiles& files, std::size_t input_bytes) {
+    const std::string written = fixture::slurp(files.package);
+    EXPECT_LE(written.size(), ceiling_of(input_bytes));
+    const fixture::PackageReferences references = fixture::check_package_references(
+        std::span(reinterpret_cast<const std::uint8_t*>(written.data()), written.size()));
+    EXPECT_TRUE(references.sound()) << fixture::describe(references);
+    EXPECT_EQ(files_in(files.folder), (std::vector<std::string>{"shape.idml", "shape.indd"}));
+}
+
 struct Shape {
     const char* label;
     std::function<fixture::ByteVec()> build;
@@ -268,33 +295,73 @@ TEST(HostileBoundsTest, EveryShapeEndsWithinTheCeilingOrFailsLeavingNothing) {
     };
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(shape.label);
-        const std::string folder = fixture::temp_path("bounds");
-        std::filesystem::create_directories(folder);
-        const std::string input = folder + "/shape.indd";
-        const std::string package = folder + "/shape.idml";
         const fixture::ByteVec bytes = shape.build();
-        std::ofstream(input, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        const Measured measured = run_measured({"convert", input, package});
+        const ShapeFiles files = write_shape(bytes, "bounds");
+        const Measured measured = run_measured({"convert", files.input, files.package});
         const fixture::RunResult& run = measured.run;
         expect_bounded(measured);
         if (shape.ends == Ends::written) {
             ASSERT_EQ(run.status, 0) << run.err;
             EXPECT_GE(lines(run.err), shape.least_warnings) << run.err;
-            const std::string written = fixture::slurp(package);
-            EXPECT_LE(written.size(), ceiling_of(bytes.size()));
-            const fixture::PackageReferences references = fixture::check_package_references(
-                std::span(reinterpret_cast<const std::uint8_t*>(written.data()), written.size()));
-            EXPECT_TRUE(references.sound()) << fixture::describe(references);
-            EXPECT_EQ(files_in(folder), (std::vector<std::string>{"shape.idml", "shape.indd"}));
+            expect_sound_package(files, bytes.size());
         } else {
             EXPECT_EQ(run.status, 1);
             EXPECT_EQ(run.err, ceiling_line(bytes.size()));
-            EXPECT_EQ(files_in(folder), std::vector<std::string>{"shape.indd"});
+            EXPECT_EQ(files_in(files.folder), std::vector<std::string>{"shape.indd"});
         }
-        std::filesystem::remove(package);
-        expect_other_commands_bounded(input, bytes.size(), shape.ends, shape.least_warnings, shape.shared);
-        std::filesystem::remove_all(folder);
+        std::filesystem::remove(files.package);
+        expect_other_commands_bounded(files.input, bytes.size(), shape.ends, shape.least_warnings, shape.shared);
+        std::filesystem::remove_all(files.folder);
+    }
+}
+
+// One broken chain of 65,535 records named by many records, or shared by
+// many tables as their cell data: each command walks it once, not once per
+// record or table that names it. A run ends by its own word: status 0, or
+// 1 and one line; a convert that fails leaves nothing behind.
+struct FailureShape {
+    const char* label;
+    std::function<fixture::ByteVec()> build;
+    bool converts;
+};
+
+TEST(HostileBoundsTest, ABrokenChainIsWalkedOnceUnderEveryCommand) {
+    namespace failures = fixture::hostile_failures;
+    const std::vector<FailureShape> shapes = {
+        {"2,000 records with classes naming the chain",
+         [] { return failures::records_naming_a_broken_chain(2000, 65535, true); }, false},
+        {"2,000 records without classes naming the chain",
+         [] { return failures::records_naming_a_broken_chain(2000, 65535, false); }, true},
+        {"2,000 tables sharing the chain as their cell data",
+         [] { return failures::tables_sharing_a_broken_cell_data(2000, 65535); }, true},
+    };
+    for (const FailureShape& shape : shapes) {
+        SCOPED_TRACE(shape.label);
+        const fixture::ByteVec bytes = shape.build();
+        const ShapeFiles files = write_shape(bytes, "failures");
+        const std::string& input = files.input;
+        const std::string chain = std::to_string(failures::kBrokenChain);
+        const std::vector<std::vector<std::string>> runs = {
+            {"convert", input, files.package}, {"audit", input}, {"info", input}, {"uids", input},
+            {"objects", input}, {"xmp", input}, {"object", input, chain}, {"dump", input, chain}};
+        for (const std::vector<std::string>& args : runs) {
+            SCOPED_TRACE(args[0]);
+            const Measured measured = run_measured(args);
+            expect_bounded(measured);
+            if (args[0] == "convert") {
+                EXPECT_EQ(measured.run.status, shape.converts ? 0 : 1) << measured.run.err;
+            }
+            if (measured.run.status != 0) {
+                EXPECT_EQ(measured.run.status, 1);
+                EXPECT_EQ(lines(measured.run.err), 1u) << measured.run.err;
+            }
+        }
+        if (shape.converts) {
+            expect_sound_package(files, bytes.size());
+        } else {
+            EXPECT_EQ(files_in(files.folder), std::vector<std::string>{"shape.indd"});
+        }
+        std::filesystem::remove_all(files.folder);
     }
 }
 

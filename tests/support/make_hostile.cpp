@@ -7,6 +7,7 @@
 
 #include "hostile_chain_fixtures.hpp"
 #include "hostile_copy_fixtures.hpp"
+#include "hostile_failure_fixtures.hpp"
 #include "hostile_fixtures.hpp"
 #include "hostile_item_fixtures.hpp"
 #include "hostile_lookup_fixtures.hpp"
@@ -174,5 +175,17 @@ int main(int argc, char** argv) {
     write(folder + "/stroke_styles_sharing_a_record_2000.indd", shares::stroke_styles_sharing_one_record(2000, 64, 16000));
     // A byte that once stopped the lossy decoder: run it under a CPU limit.
     write(folder + "/link_named_by_a_stray_byte.indd", shares::link_named_by_a_stray_byte());
+    // One broken chain of records named by many records, or shared by many tables as their cell data.
+    namespace failures = quib::fixture::hostile_failures;
+    write(folder + "/broken_chain_16384_named_2500.indd", failures::records_naming_a_broken_chain(2500, 16384, true));
+    write(folder + "/broken_chain_32768_named_5000.indd", failures::records_naming_a_broken_chain(5000, 32768, true));
+    write(folder + "/broken_chain_65535_named_5000.indd", failures::records_naming_a_broken_chain(5000, 65535, true));
+    write(folder + "/broken_chain_65535_named_5000_unclassed.indd",
+          failures::records_naming_a_broken_chain(5000, 65535, false));
+    write(folder + "/broken_chain_65535_named_20000.indd", failures::records_naming_a_broken_chain(20000, 65535, true));
+    write(folder + "/broken_chain_65535_named_55000.indd", failures::records_naming_a_broken_chain(55000, 65535, true));
+    write(folder + "/broken_cell_data_2000_tables.indd", failures::tables_sharing_a_broken_cell_data(2000, 16384));
+    write(folder + "/broken_cell_data_4000_tables.indd", failures::tables_sharing_a_broken_cell_data(4000, 16384));
+    write(folder + "/broken_cell_data_8000_tables.indd", failures::tables_sharing_a_broken_cell_data(8000, 16384));
     return 0;
 }
