@@ -30,8 +30,8 @@ ByteVec records_naming_a_broken_chain(std::size_t records, std::size_t chain, bo
 // A story holding `tables` tables, each anchored by its own anchor and each
 // naming object kBrokenChain, a broken chain of `chain` records as above
 // that the UID-to-class table does not list, as its cell data: every table
-// is left out with a warning. About 300 bytes a table (8,000 tables on a
-// chain of 16,384: 2.7 MB).
+// is left out with a warning. About 180 bytes a table (8,000 tables on a
+// chain of 65,535: 2.6 MB).
 ByteVec tables_sharing_a_broken_cell_data(std::size_t tables, std::size_t chain);
 
 }  // namespace quib::fixture::hostile_failures

@@ -185,7 +185,7 @@ int main(int argc, char** argv) {
     write(folder + "/broken_chain_65535_named_20000.indd", failures::records_naming_a_broken_chain(20000, 65535, true));
     write(folder + "/broken_chain_65535_named_55000.indd", failures::records_naming_a_broken_chain(55000, 65535, true));
     write(folder + "/broken_cell_data_2000_tables.indd", failures::tables_sharing_a_broken_cell_data(2000, 16384));
-    write(folder + "/broken_cell_data_4000_tables.indd", failures::tables_sharing_a_broken_cell_data(4000, 16384));
-    write(folder + "/broken_cell_data_8000_tables.indd", failures::tables_sharing_a_broken_cell_data(8000, 16384));
+    write(folder + "/broken_cell_data_4000_tables.indd", failures::tables_sharing_a_broken_cell_data(4000, 32768));
+    write(folder + "/broken_cell_data_8000_tables.indd", failures::tables_sharing_a_broken_cell_data(8000, 65535));
     return 0;
 }
