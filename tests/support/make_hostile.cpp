@@ -8,6 +8,7 @@
 #include "hostile_audit_fixtures.hpp"
 #include "hostile_chain_fixtures.hpp"
 #include "hostile_copy_fixtures.hpp"
+#include "hostile_failure_fixtures.hpp"
 #include "hostile_fixtures.hpp"
 #include "hostile_item_fixtures.hpp"
 #include "hostile_lookup_fixtures.hpp"
@@ -189,5 +190,17 @@ int main(int argc, char** argv) {
           audit::frames_under_a_base_list({.frames = 2000, .entries = 2000, .depth = 1}));
     write(folder + "/families_of_one_long_name_40000.indd",
           quib::fixture::hostile_copies::families_referring_to_a_long_named_family(40000, 2));
+    // One broken chain of records named by many records, or shared by many tables as their cell data.
+    namespace failures = quib::fixture::hostile_failures;
+    write(folder + "/broken_chain_16384_named_2500.indd", failures::records_naming_a_broken_chain(2500, 16384, true));
+    write(folder + "/broken_chain_32768_named_5000.indd", failures::records_naming_a_broken_chain(5000, 32768, true));
+    write(folder + "/broken_chain_65535_named_5000.indd", failures::records_naming_a_broken_chain(5000, 65535, true));
+    write(folder + "/broken_chain_65535_named_5000_unclassed.indd",
+          failures::records_naming_a_broken_chain(5000, 65535, false));
+    write(folder + "/broken_chain_65535_named_20000.indd", failures::records_naming_a_broken_chain(20000, 65535, true));
+    write(folder + "/broken_chain_65535_named_55000.indd", failures::records_naming_a_broken_chain(55000, 65535, true));
+    write(folder + "/broken_cell_data_2000_tables.indd", failures::tables_sharing_a_broken_cell_data(2000, 16384));
+    write(folder + "/broken_cell_data_4000_tables.indd", failures::tables_sharing_a_broken_cell_data(4000, 32768));
+    write(folder + "/broken_cell_data_8000_tables.indd", failures::tables_sharing_a_broken_cell_data(8000, 65535));
     return 0;
 }
