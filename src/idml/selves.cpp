@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "idml/xml_text.hpp"
 #include "warnings.hpp"
 
 namespace quib {
@@ -33,6 +34,13 @@ std::uint64_t hash_text(std::string_view text) {
         mix(word);
     }
     return h * kMultiplier;
+}
+
+// The Self as a part carries it: the text itself, or the carried text,
+// kept in `carried`.
+std::string_view as_carried(std::string_view self, std::optional<std::string>& carried) {
+    carried = carried_attribute_text(self);
+    return carried ? std::string_view(*carried) : self;
 }
 
 void append_owner(std::string& text, std::string_view self, const SelfOwner& owner) {
@@ -72,8 +80,8 @@ SelfRegistry::Entry& SelfRegistry::add(std::size_t slot, std::string_view self, 
     }
     Entry& added = *std::construct_at(
         place(count_),
-        Entry{AttributeText(owned ? std::move(*owned) : std::string(self), AttributeText::Source::self), owner,
-              part_, repeats, reserved});
+        Entry{AttributeText(owned ? std::move(*owned) : std::string(self), AttributeText::Source::self, count_),
+              owner, part_, repeats, reserved});
     slots_[slot] = (hash & kMarkBits) | ++count_;
     if (2 * std::size_t{count_} > slots_.size()) {
         // The slot keeps the hash's high bits, so growing reads no entry.
@@ -91,19 +99,39 @@ SelfRegistry::Entry& SelfRegistry::add(std::size_t slot, std::string_view self, 
 }
 
 const SelfOwner* SelfRegistry::holder(std::string_view self) const {
+    std::optional<std::string> carried;
+    self = as_carried(self, carried);
     const std::uint64_t held = slots_[slot_of(self, hash_text(self))];
     return held == 0 ? nullptr : &entry(index_in(held)).owner;
 }
 
 SelfOwner SelfRegistry::reserve(std::string_view self, const SelfOwner& owner) {
+    std::optional<std::string> carried;
+    self = as_carried(self, carried);
     const std::uint64_t hash = hash_text(self);
     const std::size_t slot = slot_of(self, hash);
     if (slots_[slot] != 0) return entry(index_in(slots_[slot])).owner;
-    return add(slot, self, nullptr, hash, owner, SelfRepeats::never, true).owner;
+    return add(slot, self, carried ? &*carried : nullptr, hash, owner, SelfRepeats::never, true).owner;
+}
+
+SelfRegistry::Spend SelfRegistry::spend(const AttributeText& claim) {
+    if (claim.source() != AttributeText::Source::self || claim.claim_ >= count_) return Spend::not_claimed;
+    Entry& held = entry(claim.claim_);
+    // A claim of another registry may stand at the same place.
+    if (&held.self != &claim && held.self.str() != claim.str()) return Spend::not_claimed;
+    if (held.reserved) return Spend::not_claimed;
+    if (held.written) return Spend::written_already;
+    held.written = true;
+    return Spend::taken;
 }
 
 const AttributeText* SelfRegistry::take(std::string_view self, std::string* owned, const SelfOwner& owner,
                                         SelfRepeats repeats, bool warn) {
+    std::optional<std::string> carried;
+    if (const std::string_view as_written = as_carried(self, carried); carried) {
+        self = as_written;
+        owned = &*carried;
+    }
     const std::uint64_t hash = hash_text(self);
     const std::size_t slot = slot_of(self, hash);
     if (slots_[slot] == 0) return &add(slot, self, owned, hash, owner, repeats, false).self;
@@ -117,6 +145,7 @@ const AttributeText* SelfRegistry::take(std::string_view self, std::string* owne
                              repeats == SelfRepeats::within_kind);
     if (may_repeat) {
         held.part = part_;
+        held.written = false;
         return &held.self;
     }
     if (warn) warn_taken(held.self, owner, held.owner);
