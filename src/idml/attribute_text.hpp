@@ -20,10 +20,12 @@ class SelfRegistry;
 
 class AttributeText {
 public:
+    // The sources from `self` on are those the writer asks the Self
+    // registry about.
     enum class Source : std::uint8_t {
         plain,
-        self,       // claimed in the Self registry
         reference,  // made by a reference helper
+        self,       // claimed in the Self registry
         // A reference to a fixed Self the package writes only where the
         // document gives it (idml/reference_attributes.hpp): the writer
         // takes it where the Self registry holds the Self.

@@ -114,7 +114,7 @@ SelfOwner SelfRegistry::reserve(std::string_view self, const SelfOwner& owner) {
     return add(slot, self, carried ? &*carried : nullptr, hash, owner, SelfRepeats::never, true).owner;
 }
 
-SelfRegistry::Spend SelfRegistry::spend(const AttributeText& claim) {
+SelfRegistry::Spend SelfRegistry::spend_copy(const AttributeText& claim) {
     if (claim.source() != AttributeText::Source::self || claim.claim_ >= count_) return Spend::not_claimed;
     Entry& held = entry(claim.claim_);
     // A claim of another registry may stand at the same place.
@@ -127,11 +127,19 @@ SelfRegistry::Spend SelfRegistry::spend(const AttributeText& claim) {
 
 const AttributeText* SelfRegistry::take(std::string_view self, std::string* owned, const SelfOwner& owner,
                                         SelfRepeats repeats, bool warn) {
-    std::optional<std::string> carried;
-    if (const std::string_view as_written = as_carried(self, carried); carried) {
-        self = as_written;
-        owned = &*carried;
-    }
+    if (carried_as_it_stands(self)) [[likely]] return take_carried(self, owned, owner, repeats, warn);
+    return take_to_carry(self, owned, owner, repeats, warn);
+}
+
+const AttributeText* SelfRegistry::take_to_carry(std::string_view self, std::string* owned, const SelfOwner& owner,
+                                                 SelfRepeats repeats, bool warn) {
+    std::optional<std::string> carried = carried_attribute_text(self);
+    return carried ? take_carried(*carried, &*carried, owner, repeats, warn)
+                   : take_carried(self, owned, owner, repeats, warn);
+}
+
+const AttributeText* SelfRegistry::take_carried(std::string_view self, std::string* owned, const SelfOwner& owner,
+                                                SelfRepeats repeats, bool warn) {
     const std::uint64_t hash = hash_text(self);
     const std::size_t slot = slot_of(self, hash);
     if (slots_[slot] == 0) return &add(slot, self, owned, hash, owner, repeats, false).self;

@@ -95,7 +95,18 @@ public:
     // claim was written already, or is none of this registry's. A kind
     // that repeats its Self claims it again for every element.
     enum class Spend : std::uint8_t { taken, written_already, not_claimed };
-    Spend spend(const AttributeText& claim);
+    // Inline for the registry's own claim written the first time, as nearly
+    // every claim is.
+    Spend spend(const AttributeText& claim) {
+        if (claim.claim_ < count_) {
+            Entry& held = entry(claim.claim_);
+            if (&held.self == &claim && !held.written && !held.reserved) [[likely]] {
+                held.written = true;
+                return Spend::taken;
+            }
+        }
+        return spend_copy(claim);
+    }
 
     // A new part begins: Selfs of SelfRepeats::once_per_part may come again.
     void start_part() { ++part_; }
@@ -131,6 +142,13 @@ private:
                const SelfOwner& owner, SelfRepeats repeats, bool reserved);
     const AttributeText* take(std::string_view self, std::string* owned, const SelfOwner& owner,
                               SelfRepeats repeats, bool warn);
+    // take for a Self that the part may carry otherwise, and for the Self as it is carried.
+    [[gnu::noinline]] const AttributeText* take_to_carry(std::string_view self, std::string* owned,
+                                                         const SelfOwner& owner, SelfRepeats repeats, bool warn);
+    const AttributeText* take_carried(std::string_view self, std::string* owned, const SelfOwner& owner,
+                                      SelfRepeats repeats, bool warn);
+    // spend for a copy of a claim, a claim written before or another's.
+    Spend spend_copy(const AttributeText& claim);
     void warn_taken(std::string_view self, const SelfOwner& owner, const SelfOwner& holder) const;
 
     WarningList& warnings_;

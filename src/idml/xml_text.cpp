@@ -115,15 +115,14 @@ void append_special(std::string& out, unsigned char byte, XmlPlace place) {
     out.append(text.substr(run));
 }
 
-}  // namespace xml_text_detail
-
-std::optional<std::string> carried_attribute_text(std::string_view text) {
-    if (text.size() <= 64 && xml_text_detail::plain_short_text(text)) return std::nullopt;
+std::optional<std::string> carried_checked(std::string_view text) {
     std::string carried;
     carried.reserve(text.size());
-    xml_text_detail::append_checked(carried, text, XmlPlace::cdata);
+    append_checked(carried, text, XmlPlace::cdata);
     if (carried == text) return std::nullopt;
     return carried;
 }
+
+}  // namespace xml_text_detail
 
 }  // namespace quib

@@ -79,7 +79,7 @@ public:
     // The same for a value that may be a claimed Self or a reference.
     void set_attribute(std::string_view name, const AttributeText& value) {
         const AttributeText::Source source = value.source();
-        if (source == AttributeText::Source::self || source == AttributeText::Source::fixed) {
+        if (source >= AttributeText::Source::self) {
             set_registered(name, value);
             return;
         }
