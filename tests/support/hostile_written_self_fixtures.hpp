@@ -27,17 +27,16 @@ std::string_view kind_name(NamedKind kind);
 
 // Two objects of the kind (UIDs 0x1000 and 0x1001), the first named `name`
 // followed by `apart`, the second `name`, with what every document holds.
-// XML tags: the XML structure's root element is tagged with the first, its
-// one child with the second. Text variables: chapter-number variables, an
+// XML tags: the XML structure's root element is tagged with the second, its
+// one child (the element the backing story writes) with the first. Text variables: chapter-number variables, an
 // instance of the first in story 0x100. Character styles: the story applies
 // the first. Colours: the story's text is filled with the first.
 ByteVec named_apart_by(NamedKind kind, std::string_view name, std::string_view apart);
 
-// A document of the given version with what the fixed Selfs of the
-// defaults need (pages of a spread, a text frame of a story, a table in it,
-// a rectangle) but neither a style nor a colour of its own: the package
-// takes every style the defaults name from the defaults, or leaves the
-// reference out.
+// A document of the version with what the defaults name fixed Selfs for
+// (a spread's page, a rectangle, a text frame of story 0x100, whose text
+// applies no style) but neither a style nor a colour of its own: the
+// package writes each fixed Self it names from the defaults.
 ByteVec without_styles(std::uint32_t major, std::uint32_t minor);
 
 }  // namespace quib::fixture::hostile_written_selves
