@@ -10,7 +10,6 @@
 #include "idml/utf8.hpp"
 #include "idml/xml_text.hpp"
 #include "process_memory.hpp"
-#include "text.hpp"
 #include "warnings.hpp"
 
 namespace quib {
