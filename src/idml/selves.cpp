@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "idml/xml_text.hpp"
 #include "warnings.hpp"
@@ -78,10 +79,10 @@ SelfRegistry::Entry& SelfRegistry::add(std::size_t slot, std::string_view self, 
         blocks_.reserve(blocks_.size() + 1);
         blocks_.push_back(std::allocator<Entry>().allocate(kBlock));
     }
-    Entry& added = *std::construct_at(
-        place(count_),
+    // Made in place: an entry built first and moved in costs a copy of it.
+    Entry& added = *::new (static_cast<void*>(place(count_)))
         Entry{AttributeText(owned ? std::move(*owned) : std::string(self), AttributeText::Source::self, count_),
-              owner, part_, repeats, reserved});
+              owner, part_, repeats, reserved};
     slots_[slot] = (hash & kMarkBits) | ++count_;
     if (2 * std::size_t{count_} > slots_.size()) {
         // The slot keeps the hash's high bits, so growing reads no entry.
