@@ -4,11 +4,12 @@
 // of a valid character is written as U+FFFD, so a part is always well-formed.
 // A writer of a package part counts against the package's ceiling: once the
 // part would pass it, the meter ends the rendering from inside the writer.
-// A Self is taken only as the Self registry's claim (idml/selves.hpp), and a
-// reference attribute only as a reference helper's value or "n": plain
-// text in either is left out, each time with a warning. So is a typed
-// value of type "object" (a Properties child or a list item), with the
-// Properties child that holds it.
+// A Self is taken only as the Self registry's claim (idml/selves.hpp), once,
+// and a reference attribute only as a reference helper's value or "n": plain
+// text in either is left out, each time with a warning, and an element whose
+// Self is left out is left out whole. So is a typed value of type "object"
+// (a Properties child or a list item), with the Properties child that holds
+// it. What each place of a part carries of a text is idml/xml_text.hpp's.
 // Every number it writes lies within the range the format allows
 // (idml/values/number_ranges.hpp): an attribute outside it is left out, and
 // a typed value outside it is left out with the Properties child that holds
@@ -33,6 +34,7 @@
 
 namespace quib {
 
+class SelfRegistry;
 class WarningList;
 
 inline constexpr std::string_view kXmlDeclaration =
@@ -51,6 +53,11 @@ public:
     // hold what the meter has room for. The element, text or list item
     // whose bytes pass that room ends the rendering (PackageMeter::pass).
     // Each value or number it leaves out is a warning in `warnings`.
+    // Every part writer of a package gives it the package's Self registry:
+    // a claim is then written into one Self only, and a fixed reference
+    // only where the registry holds its Self. Without one (a test's part),
+    // claims and fixed references are taken as they come.
+    XmlWriter(PackageMeter& meter, WarningList& warnings, SelfRegistry& selves);
     XmlWriter(PackageMeter& meter, WarningList& warnings);
 
     void start_element(std::string_view name);
@@ -72,7 +79,12 @@ public:
     void set_attribute(std::string_view name, const char* value) { set_attribute(name, std::string_view(value)); }
     // The same for a value that may be a claimed Self or a reference.
     void set_attribute(std::string_view name, const AttributeText& value) {
-        if (!takes_text_from(name, value.source())) [[unlikely]] {
+        const AttributeText::Source source = value.source();
+        if (source >= AttributeText::Source::self) {
+            set_registered(name, value);
+            return;
+        }
+        if (!takes_text_from(name, source)) [[unlikely]] {
             refuse_value(name, value);
             return;
         }
@@ -86,8 +98,9 @@ public:
     void set_list_attribute(std::string_view name, std::size_t count,
                             const std::function<void(std::size_t, std::string&)>& item);
     // The same for a list of references, item(i) giving the i-th as a
-    // reference helper made it: one item of plain text leaves the whole
-    // list out, with the warning of a plain reference.
+    // reference helper made it: one item of plain text, or a fixed one
+    // whose Self the registry does not hold, leaves the whole list out,
+    // with the warning of that reference.
     void set_reference_list_attribute(std::string_view name, std::size_t count,
                                       const std::function<const AttributeText&(std::size_t)>& item);
     // Drops every pending attribute of that name.
@@ -165,20 +178,39 @@ private:
     // Whether plain text may stand in the attribute: never in a Self, and
     // in a reference attribute only "n", which names nothing.
     bool takes_plain_text(std::string_view name) const { return takes_text_from(name, AttributeText::Source::plain); }
+    static bool is_self(std::string_view name) { return name.size() == 4 && name[0] == 'S' && name == "Self"; }
     // Whether a value made where `source` says may stand in the attribute:
     // in a Self only its claim; in a reference attribute a reference
     // helper's value or a claimed Self, which the package writes.
     bool takes_text_from(std::string_view name, AttributeText::Source source) const {
-        if (name.size() == 4 && name[0] == 'S' && name == "Self") return source == AttributeText::Source::self;
+        if (is_self(name)) return source == AttributeText::Source::self;
         return source != AttributeText::Source::plain || !may_be_reference_attribute(name) ||
                !is_reference_name(name);
     }
     // is_reference_attribute on the open element, out of line: the inline
     // filter rules out most names.
     [[gnu::noinline]] bool is_reference_name(std::string_view name) const;
-    // Counts a value left out for where it was made, with a warning; takes
-    // "n" in a reference attribute.
-    [[gnu::noinline]] void refuse_value(std::string_view name, std::string_view value);
+    // A claim or a fixed reference, which the Self registry answers for: a
+    // claim goes into one Self only, a fixed reference where its Self is held.
+    void set_registered(std::string_view name, const AttributeText& value);
+    // Why a value is left out.
+    enum class Refusal : std::uint8_t {
+        unmade,           // not made where the attribute's values are made
+        written_already,  // a claim whose Self was written
+        not_held,         // a fixed reference to a Self the package does not write
+    };
+    // The warning's kind of each refusal.
+    static std::string_view refusal_kind(Refusal why);
+    // Counts a value left out, with a warning; takes "n" in a reference
+    // attribute. A Self left out leaves out its element. Out of line: cold.
+    [[gnu::noinline]] void refuse_value(std::string_view name, std::string_view value,
+                                        Refusal why = Refusal::unmade);
+    // Leaves out the open element, for a required attribute of it left out,
+    // unless the element holds that attribute already; whether it does.
+    bool refuse_required(std::string_view name);
+    // Takes back the open element at `depth` (1 the root) when it ends,
+    // with whatever it holds by then.
+    void leave_out(std::size_t depth);
 
     void write_text_from(std::string_view text, AttributeText::Source source);
     // The open start tag has a type, and `text` (made where `source` says)
@@ -187,10 +219,11 @@ private:
     [[gnu::noinline]] void note_text_type(std::string_view text, AttributeText::Source source);
     // The value of the open start tag's type attribute; empty when it has none.
     std::string_view pending_type() const;
-    // Refuses plain text as the open element's typed reference ("n" names
-    // nothing and stays): counted, warned of, and the Properties child
-    // holding the element left out.
-    [[gnu::noinline]] void refuse_typed_reference(std::string_view text);
+    // Refuses the open element's typed reference, plain text ("n" names
+    // nothing and stays) or a fixed one whose Self the registry does not
+    // hold: counted, warned of, and the Properties child holding the
+    // element left out.
+    [[gnu::noinline]] void refuse_typed_reference(std::string_view text, Refusal why);
     // Holds the open start tag's attributes to their ranges: one outside
     // is counted and dropped, and leaves out the element where the element
     // needs it.
@@ -237,6 +270,7 @@ private:
     bool text_written_ = false;
     PackageMeter* meter_ = nullptr;
     WarningList* warnings_ = nullptr;
+    SelfRegistry* selves_ = nullptr;
     std::uint64_t values_refused_ = 0;
     std::size_t room_ = SIZE_MAX;
     // The size at which check_room looks again: the room, or sooner where a

@@ -203,6 +203,44 @@ TEST(ReferencePlaces, APlainItemLeavesAReferenceListOut) {
               std::string::npos);
 }
 
+// A fixed Self written only where the document gives it stands, in a typed
+// value or a list of references as in an attribute, only once the registry
+// holds it; before, the Properties child or the list is left out.
+TEST(ReferencePlaces, AFixedReferenceStandsInATypedValueOrAListOnlyWhereItsSelfIsHeld) {
+    const std::string self = "ObjectStyle/$ID/[Normal Text Frame]";
+    const AttributeText reference = fixed_reference(self);
+    ASSERT_EQ(reference.source(), AttributeText::Source::fixed);
+    WarningList warnings;
+    SelfRegistry selves(warnings);
+    PackageMeter meter;
+    XmlWriter writer(meter, warnings, selves);
+    const auto write = [&] {
+        writer.start_element("ObjectStyle");
+        writer.set_reference_list_attribute("InkList", 1, [&](std::size_t) -> const AttributeText& { return reference; });
+        write_properties(writer, {kPlacesSibling, PropertyEntry{"BasedOn", TypedValue{"object", reference}}}, {});
+        writer.end_element();
+    };
+    writer.start_element("Root");
+    write();
+    selves.reserve(self, {kSelfTaken, "style", 1});
+    write();
+    writer.end_element();
+    EXPECT_EQ(writer.values_refused(), 2u);
+    const std::string xml = writer.finish_xml();
+    const std::string kept = "<ObjectStyle InkList=\"" + self + "\">\n\t\t<Properties>\n\t\t\t" +
+                             "<Leading type=\"unit\">12</Leading>\n\t\t\t<BasedOn type=\"object\">" + self +
+                             "</BasedOn>";
+    EXPECT_NE(xml.find("<ObjectStyle>\n\t\t<Properties>\n\t\t\t<Leading type=\"unit\">12</Leading>\n"
+                       "\t\t</Properties>"),
+              std::string::npos)
+        << xml;
+    EXPECT_NE(xml.find(kept), std::string::npos) << xml;
+    EXPECT_EQ(warnings.lines(),
+              (std::vector<std::string>{
+                  "ObjectStyle InkList \"" + self + "\" names a Self the package does not write; left out",
+                  "Properties BasedOn \"" + self + "\" names a Self the package does not write; left out"}));
+}
+
 // What the rule takes: a helper's value, a claimed Self and "n" in a typed
 // reference, and plain text of any other type, even in the form of a Self.
 // The part a refusal leaves is valid.
