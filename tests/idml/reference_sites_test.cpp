@@ -38,29 +38,26 @@ namespace fs = std::filesystem;
 // The writer's list is the package check's: a reference attribute the
 // check knows and the writer does not would take a plain reference.
 TEST(ReferenceSites, TheWriterAndThePackageCheckKnowTheSameReferenceAttributes) {
-    const std::string checks = std::string(QUIB_SOURCE_DIR) + "/tests/corpus/checks";
-    const fixture::RunResult listed = fixture::run_program(
-        {"python3", "-c",
-         "import sys; sys.path.insert(0, sys.argv[1]); import references; "
-         "print('\\n'.join(sorted(references.REFERENCE_ATTRIBUTES)))",
-         checks});
-    ASSERT_EQ(listed.status, 0) << listed.err;
-    std::vector<std::string> checked;
-    std::istringstream lines(listed.out);
-    for (std::string line; std::getline(lines, line);) checked.push_back(line);
+    // The lines the package check's module prints for `names`, a Python expression.
+    const auto checked_list = [](const std::string& names) {
+        const std::string checks = std::string(QUIB_SOURCE_DIR) + "/tests/corpus/checks";
+        const fixture::RunResult listed = fixture::run_program(
+            {"python3", "-c",
+             "import sys; sys.path.insert(0, sys.argv[1]); import references; print('\\n'.join(sorted(" +
+                 names + ")))",
+             checks});
+        EXPECT_EQ(listed.status, 0) << listed.err;
+        std::vector<std::string> checked;
+        std::istringstream lines(listed.out);
+        for (std::string line; std::getline(lines, line);) checked.push_back(line);
+        return checked;
+    };
     std::vector<std::string> written(std::begin(kReferenceAttributes), std::end(kReferenceAttributes));
     std::ranges::sort(written);
-    EXPECT_EQ(written, checked);
+    EXPECT_EQ(written, checked_list("references.REFERENCE_ATTRIBUTES"));
     // And the names that are a reference on one element only, as "element name".
-    const fixture::RunResult by_element = fixture::run_program(
-        {"python3", "-c",
-         "import sys; sys.path.insert(0, sys.argv[1]); import references; "
-         "print('\\n'.join(sorted(e + ' ' + a for e, a in references.ELEMENT_REFERENCE_ATTRIBUTES)))",
-         checks});
-    ASSERT_EQ(by_element.status, 0) << by_element.err;
-    std::vector<std::string> checked_on;
-    std::istringstream element_lines(by_element.out);
-    for (std::string line; std::getline(element_lines, line);) checked_on.push_back(line);
+    const std::vector<std::string> checked_on =
+        checked_list("e + ' ' + a for e, a in references.ELEMENT_REFERENCE_ATTRIBUTES");
     std::vector<std::string> written_on;
     for (const ElementReferenceAttribute& listed_on : kElementReferenceAttributes) {
         written_on.push_back(std::string(listed_on.element) + " " + std::string(listed_on.name));
