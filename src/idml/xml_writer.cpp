@@ -371,10 +371,13 @@ void XmlWriter::refuse_value(std::string_view name, std::string_view value) {
     bool bounded;
     std::uint32_t range = 0;
     if (tag_row_ != 0) [[likely]] {
-        const std::uint32_t entry =
-            kAllowedAttributes.find(AllowedAttributes::attribute_key(attribute_base_, key));
-        if (entry == 0 && refuse_attribute(name)) [[unlikely]] return;
-        schema_due_ -= entry & kAttributeRequired;
+        const std::uint64_t at = AllowedAttributes::attribute_key(attribute_base_, key);
+        std::uint64_t entry = kAllowedAttributes.home(at);
+        if (!AllowedAttributes::holds(entry, at)) [[unlikely]] {
+            entry = kAllowedAttributes.find(at);
+            if (entry == 0 && refuse_attribute(name)) return;
+        }
+        schema_due_ -= entry >> AllowedAttributes::kRequiredAttributeShift & 1;
         range = AllowedAttributes::range_row(entry);
         bounded = range != 0;
     } else {
@@ -494,7 +497,7 @@ constexpr std::size_t kShownSelfBytes = 60;
 
 bool XmlWriter::refuse_attribute(std::string_view name) {
     // A namespace declaration is no attribute in the schema's terms.
-    if (name.starts_with("xmlns")) return false;
+    if (name == "xmlns" || name.starts_with("xmlns:")) return false;
     ++schema_left_out_;
     if ((schema_due_ >> 32 & 0x7FFFFFFF) < kNamedRefusals) {
         if (!refused_names_.empty()) refused_names_.append(", ");
@@ -531,7 +534,9 @@ void XmlWriter::check_schema() {
     const bool complete = (schema_due_ & (kRecount | 0xFFFFFFFF)) == 0;
     schema_due_ = 0;
     if (tag_row_ == 0 || !written || complete) return;
-    const AllowedElement& element = allowed_element_rows()[AllowedAttributes::row_index(tag_row_)];
+    // Filled as the tag closes: the fills are not counted again.
+    const std::uint32_t row = std::exchange(tag_row_, 0);
+    const AllowedElement& element = allowed_element_rows()[AllowedAttributes::row_index(row)];
     for (const AllowedAttribute& attribute : allowed_attribute_rows().subspan(element.first, element.count)) {
         if ((attribute.flags & kAttributeRequired) == 0) continue;
         const std::uint64_t key = name_key(attribute.name);
@@ -550,7 +555,6 @@ void XmlWriter::check_schema() {
         }
         put_attribute(attribute.name, key, attribute.fill);
     }
-    schema_due_ = 0;
 }
 
 [[gnu::noinline]] void XmlWriter::check_numbers() {

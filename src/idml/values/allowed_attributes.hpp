@@ -50,7 +50,8 @@ class AllowedAttributes {
 public:
     // What a lookup finds, 0 for nothing, with kFound. For an element: how many attributes it
     // requires (required_count), its row (the index plus one) and the flags below. For an
-    // attribute: kAttributeRequired, and the row of its number range (range_row).
+    // attribute: the row of its number range (range_row) and whether the element requires it
+    // (kRequiredAttribute).
     static constexpr std::uint32_t kFound = 1u << 19;
     static constexpr int kRowShift = 4;
     static constexpr std::uint32_t kRowMask = 0x0FFF;
@@ -63,35 +64,46 @@ public:
         return (found >> kRowShift & kRowMask) - 1;
     }
     // The index in number_range_rows plus one; 0 for an attribute whose number is not bounded.
-    static constexpr std::uint32_t range_row(std::uint32_t found) { return found >> 1 & 0x1FFF; }
+    static constexpr std::uint32_t range_row(std::uint64_t found) {
+        return static_cast<std::uint32_t>(found & kRangeMask);
+    }
+    static constexpr std::uint32_t kRangeMask = 0x1FFF;
+    static constexpr int kRequiredAttributeShift = 13;
+    static constexpr std::uint32_t kRequiredAttribute = 1u << kRequiredAttributeShift;
 
-    static constexpr std::size_t kSlots = 16384;
+    // About a quarter full, so that most keys are found in the slot they start at.
+    static constexpr std::size_t kSlots = 32768;
 
     constexpr AllowedAttributes(std::span<const AllowedElement> elements,
                                 std::span<const AllowedAttribute> attributes) {
         if (elements.size() >= kRowMask) throw "more rows than the row bits hold";
         if ((elements.size() + attributes.size()) * 2 > kSlots) throw "more rows than half the slots";
+        // The elements first, as they are looked up most: each once per element written.
         for (std::size_t row = 0; row < elements.size(); ++row) {
             const AllowedElement& element = elements[row];
-            const std::uint64_t key = row_key(element);
             std::uint32_t required = 0;
             for (std::size_t i = element.first; i < element.first + element.count; ++i) {
-                const AllowedAttribute& attribute = attributes[i];
-                if (attribute.range > 0x1FFF) throw "a range row past the bits that hold it";
-                const std::uint32_t needed = (attribute.flags & kAttributeRequired) != 0;
-                put(attribute_key(attribute_base(key), name_key(attribute.name)),
-                    kFound | needed | std::uint32_t{attribute.range} << 1);
-                required += needed;
+                required += (attributes[i].flags & kAttributeRequired) != 0;
             }
             if (required > 0xF) throw "more required attributes than the bits that count them";
             std::uint32_t info = kFound | static_cast<std::uint32_t>(row + 1) << kRowShift | required;
             if (element.element == "Properties") info |= kPropertiesRow;
-            put(key, info);
+            put(row_key(element), info);
             // Keyed by context where the parent is no Properties: the name alone says so.
             if (!element.context.empty() && !element.context.ends_with("/Properties")) {
                 const std::uint64_t marker = name_key(element.element);
                 if (find(marker) == 0) put(marker, kFound | kByContext);
                 if ((find(marker) & kByContext) == 0) throw "an element keyed by name and by context";
+            }
+        }
+        for (const AllowedElement& element : elements) {
+            const std::uint64_t base = attribute_base(row_key(element));
+            for (std::size_t i = element.first; i < element.first + element.count; ++i) {
+                const AllowedAttribute& attribute = attributes[i];
+                if (attribute.range > kRangeMask) throw "a range row past the bits that hold it";
+                const std::uint32_t needed = (attribute.flags & kAttributeRequired) != 0;
+                put(attribute_key(base, name_key(attribute.name)),
+                    kFound | needed << kRequiredAttributeShift | attribute.range);
             }
         }
     }
@@ -113,10 +125,14 @@ public:
     [[gnu::always_inline]] constexpr std::uint32_t find(std::uint64_t key) const {
         for (std::size_t i = key >> kShift;; i = (i + 1) & (kSlots - 1)) {
             const std::uint64_t slot = slots_[i];
-            if ((slot ^ key) <= kInfoMask) [[likely]] return static_cast<std::uint32_t>(slot & kInfoMask);
+            if (holds(slot, key)) [[likely]] return static_cast<std::uint32_t>(slot & kInfoMask);
             if (slot == 0) return 0;
         }
     }
+    // The slot where the key is when it is at home, as most are: holds(slot, key) says whether
+    // it is, and then the slot's low bits are its entry; otherwise find looks further.
+    [[gnu::always_inline]] std::uint64_t home(std::uint64_t key) const { return slots_[key >> kShift]; }
+    static constexpr bool holds(std::uint64_t slot, std::uint64_t key) { return (slot ^ key) <= kInfoMask; }
 
     // The row key of a row, from its context and name.
     static constexpr std::uint64_t row_key(const AllowedElement& element) {
@@ -140,7 +156,7 @@ public:
     }
 
 private:
-    static constexpr int kShift = 64 - 14;
+    static constexpr int kShift = 64 - 15;
     static_assert(std::size_t{1} << (64 - kShift) == kSlots);
     static constexpr int kInfoBits = 20;
     static constexpr std::uint64_t kInfoMask = (std::uint64_t{1} << kInfoBits) - 1;

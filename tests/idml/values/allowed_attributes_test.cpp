@@ -102,7 +102,8 @@ TEST(AllowedAttributeTable, FindsEveryRowByItsKeysAndNothingElse) {
             required += (attribute.flags & kAttributeRequired) != 0;
             const std::uint32_t entry = kAllowedAttributes.find(
                 AllowedAttributes::attribute_key(AllowedAttributes::attribute_base(key), name_key(attribute.name)));
-            EXPECT_EQ(entry & kAttributeRequired, attribute.flags & kAttributeRequired) << attribute.name;
+            EXPECT_EQ((entry & AllowedAttributes::kRequiredAttribute) != 0, (attribute.flags & kAttributeRequired) != 0)
+                << attribute.name;
             EXPECT_EQ(AllowedAttributes::range_row(entry), attribute.range) << attribute.name;
         }
         EXPECT_EQ(AllowedAttributes::required_count(found), required);
