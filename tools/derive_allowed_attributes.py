@@ -9,9 +9,9 @@ Usage: derive_allowed_attributes.py [SCHEMA_DIR] [OUT_FILE]
 A row is written for every element the parts of the schema can hold, reached from each part's
 start: the attributes it allows, those it requires (required in every choice the element offers),
 the row of the number ranges that bounds an attribute's number (tools/derive_number_ranges.py, its
-index plus one), and for a
-required attribute the format's own value where the embedded defaults (src/idml/values/*.xml) give
-it one value everywhere they hold it ("Self" and a typed value's "type" never have one).
+index plus one), and for a required attribute the format's own value where the embedded defaults
+(src/idml/values/*.xml) give it one value everywhere they hold it ("Self" and a typed value's "type"
+never have one).
 
 An element is keyed by its name where every place defines it alike. Where places differ, and for
 "Properties" and the children of a Properties element, it is keyed by the row of its parent too:
@@ -19,7 +19,6 @@ the context is the path of names from the nearest element keyed by name alone ("
 or from the root of the part ("/" alone for a root). A Properties element's rows are its children.
 """
 import os
-import re
 import sys
 import xml.etree.ElementTree as ElementTree
 
@@ -27,16 +26,12 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(HERE)
 sys.path.insert(0, HERE)
 
-import derive_number_ranges  # noqa: E402  (its rows give the bounded flag)
+import derive_number_ranges  # noqa: E402  (its tokens, arguments and rows)
+from derive_number_ranges import tokenize  # noqa: E402
 
-TOKEN = re.compile(r'#[^\n]*|"[^"]*"|[A-Za-z0-9_:.\-]+|\S')
 VALUE_DOCUMENTS = ("ElementValues.xml", "ObjectStyleValues.xml", "RootStyleValues.xml",
                    "PreferenceValues.xml")
 NEVER_FILLED = ("Self", "type")
-
-
-def tokenize(text):
-    return [t for t in TOKEN.findall(text) if not t.startswith("#")]
 
 
 class Parser:
@@ -168,7 +163,7 @@ def child_elements(pattern, definitions, out, expanding=frozenset()):
 
 
 def load_parts(schema_dir):
-    """(start element pattern, definitions) of each part of the schema."""
+    """The definitions of each part of the schema, with those of datatype.rnc."""
     shared = Parser(tokenize(open(os.path.join(schema_dir, "datatype.rnc")).read())).grammar()
     paths = []
     for root, _, names in os.walk(schema_dir):
