@@ -164,7 +164,8 @@ void append_special(std::string& out, unsigned char byte, Mode mode) {
     out.append(text.substr(run));
 }
 
-// The pieces of append_pieces: a character, stored in place, or a text.
+// The pieces of append_pieces: a character, stored in place, or a text, which must hold a
+// pointer even when empty: memcpy must not be given none.
 constexpr std::size_t piece_size(char) { return 1; }
 constexpr std::size_t piece_size(std::string_view text) { return text.size(); }
 [[gnu::always_inline]] inline void put_piece(char*& at, char c) { *at++ = c; }
@@ -394,6 +395,8 @@ void XmlWriter::refuse_value(std::string_view name, std::string_view value) {
     const std::size_t name_at = pending_text_.size() + 1;
     const std::size_t value_at = name_at + name.size() + 2;
     if (value.size() <= 64 && plain_short_text(value)) [[likely]] {
+        // A value may be an empty view without a pointer; a name is written, and so has one.
+        if (value.empty()) value = "";
         append_pieces(pending_text_, ' ', name, '=', '"', value, '"');
     } else {
         append_pieces(pending_text_, ' ', name, '=', '"');
