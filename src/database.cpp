@@ -52,13 +52,15 @@ using TreeEntry = std::array<std::uint32_t, 4>;
 
 void summarise_records(ObjectDatabase& db);
 
-// Walks one object tree. The entry count and the number of pages visited are
-// bounded, so a tree whose inner nodes share or revisit pages cannot make
-// the walk run away.
+// Walks one object tree. Each page of the file is visited once at most by
+// the walks of all three trees, and the entry count is bounded, so a tree
+// whose inner nodes share or revisit pages cannot make the walk run away.
 class TreeWalk {
 public:
-    TreeWalk(const ObjectDatabase& db, unsigned tree, std::uint32_t expected_count)
-        : db_(db), tree_(tree), expected_count_(expected_count) {}
+    // `visited` holds one flag per page of the file, shared by the walks.
+    TreeWalk(const ObjectDatabase& db, unsigned tree, std::uint32_t expected_count,
+             std::vector<bool>& visited)
+        : db_(db), tree_(tree), expected_count_(expected_count), visited_(visited) {}
 
     Expected<void> walk(std::uint32_t logical, unsigned depth) {
         if (depth > kMaxTreeDepth) return corrupt("object tree is too deep");
@@ -70,6 +72,11 @@ public:
         if (!n) return std::unexpected(n.error());
         auto type = read_le32(db_.data, base + kTypeOffset);
         if (!type) return std::unexpected(type.error());
+        // The reads above lie in the file, so the page has a flag.
+        if (visited_[*physical]) {
+            return corrupt("tree page " + std::to_string(*physical) + " is named more than once");
+        }
+        visited_[*physical] = true;
 
         if (*type == 7) {
             // Every child lies inside the file, or the first read that does not fails.
@@ -98,7 +105,7 @@ public:
                 if (!entry) return std::unexpected(entry.error());
                 entries_.push_back(*entry);
                 if (entries_.size() > expected_count_) return count_mismatch();
-                // More entries than the file can hold means pages were walked twice.
+                // More entries than the file can hold means leaves whose entries overlap.
                 if (entries_.size() > db_.data.size() / 16) {
                     return corrupt("object tree lists more entries than the file can hold");
                 }
@@ -135,6 +142,7 @@ private:
     std::uint64_t expected_count_;
     std::uint64_t pages_visited_ = 0;
     std::vector<TreeEntry> entries_;
+    std::vector<bool>& visited_;
 };
 
 // The file's bytes that records have taken, one bit each.
@@ -164,20 +172,6 @@ public:
         return true;
     }
 
-    // Frees bytes that take took.
-    void release(std::uint64_t offset, std::uint64_t n) {
-        if (n == 0) return;
-        const Words w = words(offset, n);
-        if (w.first == w.last) {
-            words_[w.first] &= ~(w.head & w.tail);
-            return;
-        }
-        words_[w.first] &= ~w.head;
-        std::fill(words_.begin() + static_cast<std::ptrdiff_t>(w.first + 1),
-                  words_.begin() + static_cast<std::ptrdiff_t>(w.last), 0ull);
-        words_[w.last] &= ~w.tail;
-    }
-
 private:
     // The words of n > 0 bytes, and the bits of them in the first and last.
     struct Words {
@@ -198,7 +192,7 @@ private:
 // The pieces of a record as its segments are walked: the first is only
 // borrowed, and copies begin with a second (none when only checked). The
 // walk made when the database is opened counts nothing and takes the bytes
-// of each record it passes.
+// of each record it passes, for good.
 struct RecordPieces {
     std::size_t count = 0;
     std::uint64_t first_offset = 0;
@@ -207,7 +201,6 @@ struct RecordPieces {
     bool counted = true;
     Record record;
     FileClaims* claims = nullptr;
-    std::vector<std::pair<std::uint64_t, std::uint64_t>>* taken = nullptr;  // (offset, length)
     std::optional<std::uint64_t> shared_at;  // bytes an earlier segment holds
 };
 
@@ -220,7 +213,6 @@ Expected<void> take_bytes(RecordPieces& out, std::uint64_t offset, std::uint64_t
         out.shared_at = offset;
         return corrupt(shared_bytes_text(uid, offset));
     }
-    out.taken->emplace_back(offset, n);
     return {};
 }
 
@@ -254,6 +246,7 @@ Expected<void> read_slotted_segment(const ObjectDatabase& db, const RecordLocati
     // ends; and when the database is opened, each takes bytes of the file
     // no other took.
     for (;;) {
+        ++db.record_steps;
         auto physical = db.page_map.find(logical);
         if (!physical) return corrupt("logical page " + std::to_string(logical) + " is not mapped");
         if (auto ok = expect_page_type(db.data, *physical, 9); !ok) return ok;
@@ -358,12 +351,13 @@ Expected<ObjectDatabase> open_database(const ContainerHeader& header) {
         }
     }
 
+    std::vector<bool> visited(static_cast<std::size_t>(db.data.size() / kPageSize + 1));
     for (unsigned t = 0; t < 3; ++t) {
         auto root = read_le32(db.data, master + master_field::kTreeRoots + 4ull * t);
         if (!root) return std::unexpected(root.error());
         auto count = read_le32(db.data, master + master_field::kTreeCounts + 8ull * t);
         if (!count) return std::unexpected(count.error());
-        TreeWalk walk(db, t, *count);
+        TreeWalk walk(db, t, *count, visited);
         if (auto ok = walk.walk(*root, 0); !ok) return std::unexpected(ok.error());
         if (walk.entries().size() != *count) return walk.count_mismatch();
         for (const TreeEntry& e : walk.entries()) {
@@ -413,6 +407,7 @@ Expected<void> walk_entries(const ObjectDatabase& db, std::size_t first, std::si
                            std::to_string(k));
         }
         if (loc.location <= 0xFFFF) {
+            ++db.record_steps;
             if (loc.location > kShortSegmentMax) {
                 return corrupt("segment of " + std::to_string(loc.location) +
                                " bytes on a data page");
@@ -443,33 +438,30 @@ Expected<bool> walk_record(const ObjectDatabase& db, std::uint32_t uid, RecordPi
 
 // Walks every record in table order, each taking the bytes it names, and
 // refuses those that name bytes taken before. A record that does not read
-// takes nothing, and reads as the same error later.
+// keeps what it took, so that no later record walks those bytes again, and
+// keeps its error, which it answers from then on.
 void summarise_records(ObjectDatabase& db) {
     FileClaims claims(db.data.size());
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> taken;
     const auto& table = db.record_locations;
     for (std::size_t i = 0; i < table.size();) {
         const std::uint32_t uid = table[i].uid;
         std::size_t end = i + 1;
         while (end < table.size() && table[end].uid == uid) ++end;
-        taken.clear();
         RecordPieces out;
         out.keep = false;
         out.counted = false;
         out.claims = &claims;
-        out.taken = &taken;
         RecordSummary summary;
         summary.uid = uid;
-        if (walk_entries(db, i, end, uid, out)) {
+        if (auto walked = walk_entries(db, i, end, uid, out)) {
             summary.kind = out.count == 1 ? RecordSummary::Kind::Piece : RecordSummary::Kind::Joined;
             summary.offset = out.first_offset;
             summary.size = out.size;
+        } else if (out.shared_at) {
+            summary.kind = RecordSummary::Kind::Refused;
+            summary.offset = *out.shared_at;
         } else {
-            for (const auto& [offset, length] : taken) claims.release(offset, length);
-            if (out.shared_at) {
-                summary.kind = RecordSummary::Kind::Refused;
-                summary.offset = *out.shared_at;
-            }
+            db.record_errors.emplace_back(uid, std::move(walked.error()));
         }
         db.record_summaries.push_back(summary);
         i = end;
@@ -483,8 +475,16 @@ const RecordSummary* find_summary(const ObjectDatabase& db, std::uint32_t uid) {
     return it == summaries.end() || it->uid != uid ? nullptr : &*it;
 }
 
-// What the summary answers without a walk: a record of one piece, or a
-// refused one.
+// The error an unreadable record's walk met when the database was opened.
+std::unexpected<Error> record_error(const ObjectDatabase& db, std::uint32_t uid) {
+    const auto& errors = db.record_errors;
+    const auto it = std::lower_bound(errors.begin(), errors.end(), uid,
+                                     [](const auto& entry, std::uint32_t key) { return entry.first < key; });
+    return std::unexpected(it->second);
+}
+
+// What the summary answers without a walk: a record of one piece, a
+// refused or an unreadable one.
 std::optional<Expected<std::optional<Record>>> summarised_record(const ObjectDatabase& db,
                                                                  const RecordSummary* summary,
                                                                  bool keep) {
@@ -498,7 +498,7 @@ std::optional<Expected<std::optional<Record>>> summarised_record(const ObjectDat
             if (keep) return std::nullopt;
             break;
         case RecordSummary::Kind::Unreadable:
-            return std::nullopt;
+            return record_error(db, summary->uid);
     }
     ++db.read_counts.records;
     db.read_counts.bytes += summary->size;

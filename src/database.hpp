@@ -47,7 +47,7 @@ struct RecordSummary {
     enum class Kind : std::uint8_t {
         Piece,       // one piece of the file, at `offset`
         Joined,      // several pieces, joined when read
-        Unreadable,  // its walk fails, and fails again when read
+        Unreadable,  // its walk failed with the error kept in record_errors
         Refused,     // it names bytes an earlier segment holds, at `offset`
     };
     std::uint32_t uid = 0;
@@ -62,10 +62,13 @@ struct RecordSummary {
 // list its entries.
 //
 // Every record is walked once when the database is opened, in table order,
-// and each takes the file bytes its segments name. A record that names bytes
-// an earlier one took, or that it took itself, is refused: it reads as an
-// error, so the records that do read hold each byte of the file once at
-// most, and all of them joined are no longer than the file.
+// and each takes the file bytes its segments name, keeping them whether its
+// walk reads or fails. A record that names bytes an earlier one took, or
+// that it took itself, is refused: it reads as an error. So the open steps
+// over each byte of the file once at most, and a walk that meets bytes
+// taken before ends there; the records that do read hold each byte once at
+// most, and all of them joined are no longer than the file. A record that
+// fails answers its error from then on without a walk.
 struct ObjectDatabase {
     std::vector<RecordLocation> record_locations;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> uid_classes;  // (UID, class id)
@@ -76,10 +79,16 @@ struct ObjectDatabase {
     ByteOrder byte_order = ByteOrder::Little;
     std::uint8_t string_tag = 2;
     // One per UID of the record-location table, in its order: what a
-    // record of one piece or a refused one reads as, without a walk.
+    // record of one piece, a refused or an unreadable one reads as, without
+    // a walk.
     std::vector<RecordSummary> record_summaries;
+    // The error of each unreadable record, by UID in table order.
+    std::vector<std::pair<std::uint32_t, Error>> record_errors;
     // Counted by read_record, which takes the database read-only.
     mutable RecordReadCounts read_counts;
+    // Every record (or short segment) that a walk has stepped on, the
+    // open's included.
+    mutable std::uint64_t record_steps = 0;
 };
 
 Expected<ObjectDatabase> open_database(const ContainerHeader& header);

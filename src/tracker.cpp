@@ -31,8 +31,8 @@ void Tracker::note_attribute_lookup(AttributeListKind kind, std::uint32_t attrib
 }
 
 void Tracker::note_unknown_code(AttributeListKind kind, std::uint32_t attribute_id,
-                                std::uint32_t code) {
-    unknown_codes_.note({kind, attribute_id, code});
+                                std::uint32_t code, std::uint64_t times) {
+    if (times != 0) unknown_codes_.note({kind, attribute_id, code}, times);
 }
 
 void Tracker::note_strand_run_kind(std::uint32_t kind) { strand_run_kinds_.note(kind); }

@@ -48,12 +48,13 @@ struct TrackerContents {
 // the times it was noted. A note is an append to a log; when the log outgrows
 // the keys already sorted it is sorted and merged into them. A note costs an
 // append and a share of the sorting, and the memory stays within about twice
-// the distinct keys, however often each is noted.
+// the distinct keys, however often each is noted. A note may count a key
+// several times at once.
 template <class Key>
 class NotedKeys {
 public:
-    void note(const Key& key) {
-        log_.push_back(key);
+    void note(const Key& key, std::uint64_t times = 1) {
+        log_.emplace_back(key, times);
         if (log_.size() >= std::max(kLeastMerge, counted_.size())) merge();
     }
 
@@ -69,25 +70,24 @@ private:
 
     void merge() {
         if (log_.empty()) return;
-        std::sort(log_.begin(), log_.end());
+        std::sort(log_.begin(), log_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         std::vector<std::pair<Key, std::uint64_t>> merged;
         merged.reserve(counted_.size() + log_.size());
         auto old = counted_.begin();
         for (std::size_t i = 0; i < log_.size();) {
-            std::size_t next = i + 1;
-            while (next < log_.size() && log_[next] == log_[i]) ++next;
-            while (old != counted_.end() && old->first < log_[i]) merged.push_back(*old++);
-            std::uint64_t times = next - i;
-            if (old != counted_.end() && old->first == log_[i]) times += (old++)->second;
-            merged.emplace_back(log_[i], times);
-            i = next;
+            const Key& key = log_[i].first;
+            std::uint64_t times = 0;
+            for (; i < log_.size() && log_[i].first == key; ++i) times += log_[i].second;
+            while (old != counted_.end() && old->first < key) merged.push_back(*old++);
+            if (old != counted_.end() && old->first == key) times += (old++)->second;
+            merged.emplace_back(key, times);
         }
         merged.insert(merged.end(), old, counted_.end());
         counted_ = std::move(merged);
         log_.clear();
     }
 
-    std::vector<Key> log_;
+    std::vector<std::pair<Key, std::uint64_t>> log_;  // (key, times)
     std::vector<std::pair<Key, std::uint64_t>> counted_;
 };
 
@@ -152,7 +152,8 @@ public:
     // One occurrence per entry: an id listed twice counts twice.
     void note_attribute_list(std::span<const std::uint32_t> attribute_ids, AttributeListKind kind);
     void note_attribute_lookup(AttributeListKind kind, std::uint32_t attribute_id);
-    void note_unknown_code(AttributeListKind kind, std::uint32_t attribute_id, std::uint32_t code);
+    void note_unknown_code(AttributeListKind kind, std::uint32_t attribute_id, std::uint32_t code,
+                           std::uint64_t times = 1);
     void note_strand_run_kind(std::uint32_t kind);
 
     // Takes the collections out, leaving the tracker empty.

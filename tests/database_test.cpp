@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 
+#include "hostile_failure_fixtures.hpp"
 #include "hostile_fixtures.hpp"
 #include "indd_builder.hpp"
 #include "object.hpp"
@@ -261,19 +262,22 @@ TEST(DatabaseTest, SlotTableEdges) {
 
 // Faults that could make a small file cost unbounded time or memory.
 TEST(DatabaseTest, HostileStructuresEndInAnError) {
-    // Tree pages walked twice: the second child names the first leaf again.
+    // A tree page is visited once: the second child names the first leaf again.
     {
         InddSpec spec;
         for (std::uint32_t uid = 1; uid <= 3; ++uid) spec.objects.push_back({uid, 1, {1}, {}});
         spec.leaf_capacity = 2;
         BuiltIndd built = fixture::build_indd(spec);
         const std::uint64_t root = built.layout.tree_pages[0][0] * 4096ull;
-        built.put_u32_le(root + 16, built.layout.tree_roots[0] + 2);  // the first leaf's logical page
+        const std::uint32_t first_leaf = built.layout.tree_roots[0] + 2;
+        built.put_u32_le(root + 16, first_leaf);
         auto db = open_bytes(built.bytes);
         ASSERT_FALSE(db);
-        EXPECT_EQ(display_error(db.error()), corrupt_text("tree 0 has 4 entries, master page says 3"));
+        EXPECT_EQ(display_error(db.error()),
+                  corrupt_text("tree page " + std::to_string(built.layout.page_map.at(first_leaf)) +
+                               " is named more than once"));
     }
-    // An inner node whose many children name one empty leaf: more visits than mapped pages.
+    // An inner node whose many children name tree 2's empty leaf.
     {
         InddSpec spec;
         for (std::uint32_t uid = 1; uid <= 3; ++uid) spec.objects.push_back({uid, 1, {1}, {}});
@@ -284,9 +288,11 @@ TEST(DatabaseTest, HostileStructuresEndInAnError) {
         for (std::uint64_t k = 1; k < 300; ++k) built.put_u32_le(root + 4 + 12 * k, built.layout.tree_roots[2]);
         auto db = open_bytes(built.bytes);
         ASSERT_FALSE(db);
-        EXPECT_EQ(display_error(db.error()), corrupt_text("object tree is too deep"));
+        EXPECT_EQ(display_error(db.error()),
+                  corrupt_text("tree page " + std::to_string(built.layout.tree_pages[2][0]) +
+                               " is named more than once"));
     }
-    // A full leaf reached through hundreds of mapped logical pages, with a huge expected count.
+    // Tree 1 reaches tree 0's full leaf through hundreds of mapped logical pages, with a huge expected count.
     {
         InddSpec spec;
         for (std::uint32_t uid = 1; uid <= 200; ++uid) spec.objects.push_back({uid, 1, {}, {}});
@@ -305,9 +311,25 @@ TEST(DatabaseTest, HostileStructuresEndInAnError) {
         const fixture::CpuTimer timer;
         auto db = open_bytes(built.bytes);
         ASSERT_FALSE(db);
-        // Two levels deep: the bound that stops it is the entry count, and the message says so.
-        EXPECT_EQ(display_error(db.error()), corrupt_text("object tree lists more entries than the file can hold"));
+        EXPECT_EQ(display_error(db.error()),
+                  corrupt_text("tree page " + std::to_string(leaf) + " is named more than once"));
         EXPECT_LT(timer.elapsed(), std::chrono::seconds(2));
+
+        // Distinct leaves whose entries run on to the end of the file, each over
+        // the next: the bound that stops them is the entry count, and the message says so.
+        constexpr std::uint32_t kLeaves = 40;
+        const auto first_page = static_cast<std::uint32_t>(built.bytes.size() / 4096);
+        built.bytes.resize(built.bytes.size() + kLeaves * 4096ull);
+        for (std::uint32_t k = 0; k < kLeaves; ++k) {
+            const std::uint64_t base = (first_page + k) * 4096ull;
+            built.put_u32_le(base + 4084, 6);
+            built.put_u32_le(base, static_cast<std::uint32_t>((built.bytes.size() - base - 4) / 16));
+            built.put_u32_le(index + 128 + 4 * (500 + k), first_page + k);
+        }
+        built.put_u32_le(root, kLeaves);
+        db = open_bytes(built.bytes);
+        ASSERT_FALSE(db);
+        EXPECT_EQ(display_error(db.error()), corrupt_text("object tree lists more entries than the file can hold"));
     }
     // One object assembled from many segments that name the same bytes.
     {
@@ -371,6 +393,38 @@ TEST(DatabaseTest, RecordsNamingTakenBytesAreRefused) {
     EXPECT_EQ(result_text(read_record(*db, 7)),
               corrupt_text("object 7 names bytes at " + hex0x(segments[0].records[0].offset) +
                            " that an earlier segment holds"));
+}
+
+// 200 records naming one chain of 300 records whose last is spoiled: the
+// open walks the chain once, the chain's own record keeps its bytes and
+// its error, and every other is refused at the chain's first record. Each
+// answers its error from then on without a walk.
+TEST(DatabaseTest, ABrokenChainIsWalkedOnceWhateverNamesIt) {
+    constexpr std::size_t kChain = 300;
+    constexpr std::uint32_t kNamers = 200;
+    namespace failures = fixture::hostile_failures;
+    for (bool classes : {true, false}) {
+        SCOPED_TRACE(classes ? "with classes" : "without");
+        auto db = open_bytes(failures::records_naming_a_broken_chain(kNamers, kChain, classes));
+        ASSERT_TRUE(db) << debug_error(db.error());
+        // Each other record is one step.
+        const std::uint64_t opened = db->record_steps;
+        EXPECT_LE(opened, kChain + distinct_uids(*db).size());
+
+        const std::string chain_error = result_text(read_record(*db, failures::kBrokenChain));
+        EXPECT_TRUE(chain_error.starts_with(corrupt_text("record at ")) && chain_error.ends_with(" is shorter than 1"))
+            << chain_error;
+        for (std::uint32_t uid = failures::kBrokenChain + 1; uid <= failures::kBrokenChain + kNamers; ++uid) {
+            const std::string refused = result_text(read_record(*db, uid));
+            EXPECT_TRUE(refused.starts_with(corrupt_text("object " + std::to_string(uid) + " names bytes at ")) &&
+                        refused.ends_with(" that an earlier segment holds"))
+                << refused;
+            ASSERT_FALSE(check_record(*db, uid));
+        }
+        EXPECT_EQ(result_text(read_record(*db, failures::kBrokenChain)), chain_error);
+        EXPECT_FALSE(check_record(*db, failures::kBrokenChain));
+        EXPECT_EQ(db->record_steps, opened);
+    }
 }
 
 // Tree 0 lists object 1's segments between the entries of 300 other objects:

@@ -21,8 +21,10 @@
 #include <string>
 #include <vector>
 
+#include "hostile_audit_fixtures.hpp"
 #include "hostile_chain_fixtures.hpp"
 #include "hostile_copy_fixtures.hpp"
+#include "hostile_failure_fixtures.hpp"
 #include "hostile_fixtures.hpp"
 #include "hostile_item_fixtures.hpp"
 #include "hostile_lookup_fixtures.hpp"
@@ -159,6 +161,32 @@ void expect_other_commands_bounded(const std::string& input, std::size_t input_b
     }
 }
 
+// A fresh folder holding a shape's bytes, and where its package goes.
+struct ShapeFiles {
+    std::string folder;
+    std::string input;
+    std::string package;
+};
+
+ShapeFiles write_shape(const fixture::ByteVec& bytes, const std::string& stem) {
+    const std::string folder = fixture::temp_path(stem);
+    std::filesystem::create_directories(folder);
+    ShapeFiles files{folder, folder + "/shape.indd", folder + "/shape.idml"};
+    std::ofstream(files.input, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return files;
+}
+
+// A package written beside its input alone, within the ceiling, whose references hold.
+void expect_sound_package(const ShapeFiles& files, std::size_t input_bytes) {
+    const std::string written = fixture::slurp(files.package);
+    EXPECT_LE(written.size(), ceiling_of(input_bytes));
+    const fixture::PackageReferences references = fixture::check_package_references(
+        std::span(reinterpret_cast<const std::uint8_t*>(written.data()), written.size()));
+    EXPECT_TRUE(references.sound()) << fixture::describe(references);
+    EXPECT_EQ(files_in(files.folder), (std::vector<std::string>{"shape.idml", "shape.indd"}));
+}
+
 struct Shape {
     const char* label;
     std::function<fixture::ByteVec()> build;
@@ -268,35 +296,132 @@ TEST(HostileBoundsTest, EveryShapeEndsWithinTheCeilingOrFailsLeavingNothing) {
     };
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(shape.label);
-        const std::string folder = fixture::temp_path("bounds");
-        std::filesystem::create_directories(folder);
-        const std::string input = folder + "/shape.indd";
-        const std::string package = folder + "/shape.idml";
         const fixture::ByteVec bytes = shape.build();
-        std::ofstream(input, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        const Measured measured = run_measured({"convert", input, package});
+        const ShapeFiles files = write_shape(bytes, "bounds");
+        const Measured measured = run_measured({"convert", files.input, files.package});
         const fixture::RunResult& run = measured.run;
         expect_bounded(measured);
         if (shape.ends == Ends::written) {
             ASSERT_EQ(run.status, 0) << run.err;
             EXPECT_GE(lines(run.err), shape.least_warnings) << run.err;
-            const std::string written = fixture::slurp(package);
-            EXPECT_LE(written.size(), ceiling_of(bytes.size()));
-            const fixture::PackageReferences references = fixture::check_package_references(
-                std::span(reinterpret_cast<const std::uint8_t*>(written.data()), written.size()));
-            EXPECT_TRUE(references.sound()) << fixture::describe(references);
-            EXPECT_EQ(files_in(folder), (std::vector<std::string>{"shape.idml", "shape.indd"}));
+            expect_sound_package(files, bytes.size());
         } else {
             EXPECT_EQ(run.status, 1);
             EXPECT_EQ(run.err, ceiling_line(bytes.size()));
-            EXPECT_EQ(files_in(folder), std::vector<std::string>{"shape.indd"});
+            EXPECT_EQ(files_in(files.folder), std::vector<std::string>{"shape.indd"});
         }
-        std::filesystem::remove(package);
-        expect_other_commands_bounded(input, bytes.size(), shape.ends, shape.least_warnings, shape.shared);
-        std::filesystem::remove_all(folder);
+        std::filesystem::remove(files.package);
+        expect_other_commands_bounded(files.input, bytes.size(), shape.ends, shape.least_warnings, shape.shared);
+        std::filesystem::remove_all(files.folder);
     }
 }
+
+// One broken chain of 65,535 records named by many records, or shared by
+// many tables as their cell data: each command walks it once, not once per
+// record or table that names it. A run ends by its own word: status 0, or
+// 1 and one line; a convert that fails leaves nothing behind.
+struct FailureShape {
+    const char* label;
+    std::function<fixture::ByteVec()> build;
+    bool converts;
+};
+
+TEST(HostileBoundsTest, ABrokenChainIsWalkedOnceUnderEveryCommand) {
+    namespace failures = fixture::hostile_failures;
+    const std::vector<FailureShape> shapes = {
+        {"2,000 records with classes naming the chain",
+         [] { return failures::records_naming_a_broken_chain(2000, 65535, true); }, false},
+        {"2,000 records without classes naming the chain",
+         [] { return failures::records_naming_a_broken_chain(2000, 65535, false); }, true},
+        {"2,000 tables sharing the chain as their cell data",
+         [] { return failures::tables_sharing_a_broken_cell_data(2000, 65535); }, true},
+    };
+    for (const FailureShape& shape : shapes) {
+        SCOPED_TRACE(shape.label);
+        const fixture::ByteVec bytes = shape.build();
+        const ShapeFiles files = write_shape(bytes, "failures");
+        const std::string& input = files.input;
+        const std::string chain = std::to_string(failures::kBrokenChain);
+        const std::vector<std::vector<std::string>> runs = {
+            {"convert", input, files.package}, {"audit", input}, {"info", input}, {"uids", input},
+            {"objects", input}, {"xmp", input}, {"object", input, chain}, {"dump", input, chain}};
+        for (const std::vector<std::string>& args : runs) {
+            SCOPED_TRACE(args[0]);
+            const Measured measured = run_measured(args);
+            expect_bounded(measured);
+            if (args[0] == "convert") {
+                EXPECT_EQ(measured.run.status, shape.converts ? 0 : 1) << measured.run.err;
+            }
+            if (measured.run.status != 0) {
+                EXPECT_EQ(measured.run.status, 1);
+                EXPECT_EQ(lines(measured.run.err), 1u) << measured.run.err;
+            }
+        }
+        if (shape.converts) {
+            expect_sound_package(files, bytes.size());
+        } else {
+            EXPECT_EQ(files_in(files.folder), std::vector<std::string>{"shape.indd"});
+        }
+        std::filesystem::remove_all(files.folder);
+    }
+}
+
+// The audit's tracked run costs what the conversion costs, within three
+// times: frames under one long page-item base list, flat or deep in nested
+// groups, once cost the audit seconds where the conversion took hundredths.
+// And families sharing one long name weigh it once, not once per family.
+namespace audit_costs {
+
+namespace audit = fixture::hostile_audit;
+
+// What a small run's CPU figure may stray by: a fifth of a second.
+constexpr double kRunNoise = kCpuLimit / 10;
+
+TEST(HostileBoundsTest, AuditCostsWhatTheConversionCosts) {
+    struct Case {
+        const char* label;
+        fixture::ByteVec bytes;
+    };
+    const Case cases[] = {
+        {"1,500 frames under a base list of 15,000 entries",
+         audit::frames_under_a_base_list({.frames = 1500, .entries = 15000})},
+        {"1,000 frames in 99 nested groups under a base list of 1,000 entries",
+         audit::frames_under_a_base_list({.frames = 1000, .entries = 1000, .depth = 99})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const ShapeFiles files = write_shape(c.bytes, "audit_costs");
+        const std::string& input = files.input;
+        const std::string& folder = files.folder;
+        const Measured convert = run_measured({"convert", input, files.package});
+        const Measured audited = run_measured({"audit", input});
+        std::filesystem::remove_all(folder);
+        expect_bounded(convert);
+        expect_bounded(audited);
+        ASSERT_EQ(convert.run.status, 0) << convert.run.err;
+        ASSERT_EQ(audited.run.status, 0) << audited.run.err;
+        EXPECT_EQ(line_at(audited.run.out, 1).rfind("objects: ", 0), 0u) << line_at(audited.run.out, 1);
+        EXPECT_LE(audited.cpu_seconds, 3 * convert.cpu_seconds + kRunNoise)
+            << "convert " << convert.cpu_seconds << " s";
+    }
+}
+
+TEST(HostileBoundsTest, FamiliesSharingALongNameWeighItOnce) {
+    // 40,000 families referring to one of a 65,000-letter name: 1.8 MB.
+    const fixture::ByteVec bytes = copies::families_referring_to_a_long_named_family(40000, 0);
+    const ShapeFiles files = write_shape(bytes, "audit_costs");
+    const std::string& input = files.input;
+    const std::string& folder = files.folder;
+    const Measured convert = run_measured({"convert", input, files.package});
+    expect_bounded(convert);
+    EXPECT_EQ(convert.run.status, 1);
+    EXPECT_EQ(convert.run.err, ceiling_line(bytes.size()));
+    EXPECT_EQ(files_in(folder), std::vector<std::string>{"shape.indd"});
+    expect_other_commands_bounded(input, bytes.size(), Ends::past_ceiling, 0, std::nullopt);
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace audit_costs
 
 }  // namespace
 }  // namespace quib::hostile_bounds_tests

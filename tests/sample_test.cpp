@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -24,7 +23,6 @@ namespace {
 
 const std::string kSource = QUIB_SOURCE_DIR;
 const std::string kSample = kSource + "/examples/sample.indd";
-const std::string kTools = kSource + "/../shared/tools";
 
 struct Converted {
     fixture::RunResult run;
@@ -282,20 +280,26 @@ TEST(BundledSampleTest, EveryReferenceResolves) {
 }
 
 TEST(BundledSampleTest, PackagePassesTheCheckingTools) {
-    if (!std::filesystem::exists(kTools)) GTEST_SKIP() << "no " << kTools;
+    using fixture::SharedCheck;
     const std::string package = converted().package;
-    const auto check = fixture::run_program(
-        {"python3", kTools + "/idml_package_check.py", "--strict-order", package});
-    EXPECT_EQ(check.status, 0) << check.out << check.err;
-    const auto references = fixture::run_program({"python3", kTools + "/idml_refcheck.py", package});
-    EXPECT_EQ(references.status, 0) << references.err;
-    for (const std::string& line : lines_of(references.out)) {
-        EXPECT_FALSE(line.starts_with("DANGLING") || line.starts_with("DUPSELF")) << line;
+    if (fixture::can_check(SharedCheck::package_tool, "idml_package_check.py")) {
+        const auto check = fixture::run_program(
+            {"python3", fixture::shared_tool_path("idml_package_check.py"), "--strict-order", package});
+        EXPECT_EQ(check.status, 0) << check.out << check.err;
     }
-    QUIB_REQUIRE_SCHEMA_TOOL();
-    const auto schema = fixture::run_program({"bash", kTools + "/idml_validate.sh", package});
-    EXPECT_EQ(schema.status, 0) << schema.out << schema.err;
-    EXPECT_TRUE(schema.out.find(" 0 failed") != std::string::npos) << schema.out;
+    if (fixture::can_check(SharedCheck::package_tool, "idml_refcheck.py")) {
+        const auto references =
+            fixture::run_program({"python3", fixture::shared_tool_path("idml_refcheck.py"), package});
+        EXPECT_EQ(references.status, 0) << references.err;
+        for (const std::string& line : lines_of(references.out)) {
+            EXPECT_FALSE(line.starts_with("DANGLING") || line.starts_with("DUPSELF")) << line;
+        }
+    }
+    if (fixture::can_validate_package()) {
+        const auto schema = fixture::validate_package(package);
+        EXPECT_EQ(schema.status, 0) << schema.out << schema.err;
+        EXPECT_TRUE(schema.out.find(" 0 failed") != std::string::npos) << schema.out;
+    }
 }
 
 }  // namespace

@@ -75,6 +75,14 @@ paragraph_list_of_10000_ranges paragraph_list_of_60000_ranges stroke_styles_shar
 stroke_styles_sharing_a_record_2000""".split()
 # A byte that once stopped the lossy decoder from advancing.
 SHAPES += ["link_named_by_a_stray_byte"]
+# Frames under one long page-item base list, flat or in nested groups, which the audit worked out
+# per frame and per group; families sharing one long name, weighed once per family.
+SHAPES += """base_list_4000_frames base_list_6000_frames base_list_20000_frames base_list_in_99_groups
+base_list_in_one_group families_of_one_long_name_40000""".split()
+# One broken chain of records named by many records, or shared by many tables as their cell data.
+SHAPES += """broken_chain_16384_named_2500 broken_chain_32768_named_5000 broken_chain_65535_named_5000
+broken_chain_65535_named_5000_unclassed broken_chain_65535_named_20000 broken_chain_65535_named_55000
+broken_cell_data_2000_tables broken_cell_data_4000_tables broken_cell_data_8000_tables""".split()
 
 # The object that a shape's users share, which `object` and `dump` read: kSharedObject of
 # hostile_lookup_fixtures.hpp and kSharedData of hostile_share_fixtures.hpp (the first of the
@@ -86,6 +94,14 @@ contour_of_100000_points stroke_styles_sharing_a_record_600
 stroke_styles_sharing_a_record_2000""".split()}
 SHARED_UIDS.update({"row_list_of_10000_rows": 0x201, "row_list_of_45000_rows": 0x201,
                     "paragraph_list_of_10000_ranges": 0x53, "paragraph_list_of_60000_ranges": 0x53})
+# The base list that the base-list shapes' frames share (kBaseListObject of
+# hostile_audit_fixtures.cpp), and the family that the others refer to (kFamily of
+# hostile_copy_fixtures.cpp).
+SHARED_UIDS.update({shape: 0x80 for shape in """base_list_4000_frames base_list_6000_frames
+base_list_20000_frames base_list_in_99_groups base_list_in_one_group""".split()})
+SHARED_UIDS["families_of_one_long_name_40000"] = 0x100
+# The broken chain itself: kBrokenChain of hostile_failure_fixtures.hpp.
+SHARED_UIDS.update({shape: 0x100 for shape in SHAPES if shape.startswith("broken_")})
 
 MIB = 1 << 20
 MAX_CPU, MAX_PEAK, MAX_LINES = 2.0, 512 * MIB, 250

@@ -1,9 +1,10 @@
 // The text of an attribute with where it was made. The XML writer takes a
-// Self only as a value the Self registry claimed (idml/selves.hpp), and a
-// reference attribute (idml/reference_attributes.hpp) only as a value the
-// reference helpers made (idml/object_refs.hpp): plain text in either is
+// Self only as a value the Self registry claimed (idml/selves.hpp), once,
+// and a reference attribute (idml/reference_attributes.hpp) only as a value
+// the reference helpers made (idml/object_refs.hpp): plain text in either is
 // left out. The text cannot be changed in place, so what is built from a
-// claimed Self or a reference ("u1a0" + "Row1") is plain again.
+// claimed Self or a reference ("u1a0" + "Row1") is plain again; a copy of a
+// claim is the same claim, written once between them.
 #pragma once
 
 #include <compare>
@@ -19,10 +20,16 @@ class SelfRegistry;
 
 class AttributeText {
 public:
+    // The sources from `self` on are those the writer asks the Self
+    // registry about.
     enum class Source : std::uint8_t {
         plain,
-        self,       // claimed in the Self registry
         reference,  // made by a reference helper
+        self,       // claimed in the Self registry
+        // A reference to a fixed Self the package writes only where the
+        // document gives it (idml/reference_attributes.hpp): the writer
+        // takes it where the Self registry holds the Self.
+        fixed,
     };
 
     AttributeText() = default;
@@ -35,6 +42,9 @@ public:
     static AttributeText checked_reference(std::string text) {
         return AttributeText(std::move(text), Source::reference);
     }
+    // A reference to a fixed Self the package writes only where the
+    // document gives it, held to the Self registry where it is written.
+    static AttributeText reference_if_written(std::string text) { return AttributeText(std::move(text), Source::fixed); }
 
     Source source() const { return source_; }
     bool is_reference() const { return source_ == Source::reference; }
@@ -73,11 +83,17 @@ public:
 private:
     friend class SelfRegistry;
 
-    AttributeText(std::string text, Source source) : text_(std::move(text)), source_(source) {}
+    AttributeText(std::string text, Source source, std::uint32_t claim = 0)
+        : text_(std::move(text)), source_(source), claim_(claim) {}
 
     std::string text_;
     Source source_ = Source::plain;
+    // Where the registry keeps a claim, so that a claim and its copies are
+    // written once between them; in what the text leaves free.
+    std::uint32_t claim_ = 0;
 };
+
+static_assert(sizeof(AttributeText) == sizeof(std::string) + 8, "a claim's place costs no size");
 
 inline std::string operator+(const AttributeText& a, std::string_view b) {
     std::string text(a.str());

@@ -7,6 +7,7 @@
 #include "idml/names.hpp"
 #include "idml/styles/name_clashes.hpp"
 #include "idml/styles/reference_budget.hpp"
+#include "idml/styles/styles_part.hpp"
 #include "idml/version.hpp"
 #include "idml/xml/xml_element.hpp"
 #include "model/document.hpp"
@@ -64,6 +65,7 @@ WriterContext::WriterContext(const Document& document, std::string_view document
     StylesNamedAlike named_alike = find_styles_named_alike(*this);
     styles_named_alike = std::move(named_alike.left_out);
     object_style_owners = std::move(named_alike.object_style_owners);
+    reserve_trap_presets(*this);
     name_uses.leave_out(name_uses_left_out ? *name_uses_left_out : names_past_use_budget(*this));
     warn_unwritten_xml_content(*this);
 }

@@ -29,9 +29,9 @@ namespace quib {
 struct AttributeLookups;  // maps of the attribute conversion (idml/attrs/lookups.hpp)
 struct Document;
 struct DocumentMaps;  // document-wide collections by UID or name (idml/document_maps.hpp)
-struct GraphicAttribute;  // a page item's graphic attribute (idml/spreads/graphic_attributes.hpp)
 struct IndexTopic;
 struct InlineLookups;  // lookups of the inline story content (idml/stories/inline_lookups.hpp)
+struct KeptGraphics;  // graphic attributes kept while items are written (idml/spreads/graphic_attributes.cpp)
 struct KeptMemberAttributes;  // what groups take from their members (idml/spreads/member_attributes.hpp)
 struct PageItem;
 struct PageItemDefaults;  // the page-item defaults, mapped (idml/spreads/graphic_attributes.hpp)
@@ -156,10 +156,9 @@ struct WriterContext {
     mutable std::shared_ptr<InlineLookups> inline_lookups;  // built on first use
     mutable std::shared_ptr<const PageItemDefaults> page_item_defaults;  // built on first use
     // The graphic attributes of the page item being written, kept from its
-    // start tag to its frame options, which ask for them again (see
-    // KeptGraphicAttributes).
-    mutable const PageItem* kept_graphic_item = nullptr;
-    mutable std::shared_ptr<const std::vector<GraphicAttribute>> kept_graphic_attributes;
+    // start tag to its frame options, which ask for them again, and the
+    // reuses of groups' kept attributes (see KeptGraphicAttributes).
+    mutable std::shared_ptr<KeptGraphics> kept_graphics;
     // What groups and form fields take from their members, per item, while
     // page items are written (see MemberAttributesScope).
     mutable std::shared_ptr<KeptMemberAttributes> member_attributes;

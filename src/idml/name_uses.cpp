@@ -66,9 +66,12 @@ CostlyNames find_costly_names(const Document& document) {
             add_costly(costly, uid, swatch_kind(id.own()), name_after_kind(id.own()));
         }
     }
+    // Families that refer to another share its record: its name is weighed once.
+    std::unordered_map<const FontFamily*, std::size_t> weighed_families;
     for (const auto& [uid, family] : document.font_families) {
-        add_costly(costly, uid, name_use_kind::kFontFamily,
-                   make_font_name_value(document, *family).text());
+        const auto [found, fresh] = weighed_families.try_emplace(&*family, 0);
+        if (fresh) found->second = written_reference_cost(make_font_name_value(document, *family).text());
+        add_cost(costly, uid, name_use_kind::kFontFamily, found->second);
     }
     for (const auto& [uid, name] : document.language_names) {
         add_costly(costly, uid, name_use_kind::kLanguage, make_language_value(name).text());

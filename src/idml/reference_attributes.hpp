@@ -114,25 +114,37 @@ constexpr bool is_reference_attribute(std::string_view name) {
 }
 
 // The Selfs the package writes whatever the document holds: the root and
-// basic styles, the default object styles and trap preset. The defaults'
-// values and the writers' fallbacks name them.
+// basic styles, which their writers take from the default values where the
+// document gives none. The defaults' values and the writers' fallbacks name
+// them.
 inline constexpr std::string_view kAlwaysWritten[] = {
     "CellStyle/$ID/[None]",
     "CharacterStyle/$ID/[No character style]",
     "ObjectStyle/$ID/[None]",
-    "ObjectStyle/$ID/[Normal Graphics Frame]",
-    "ObjectStyle/$ID/[Normal Grid]",
-    "ObjectStyle/$ID/[Normal Text Frame]",
     "ParagraphStyle/$ID/NormalParagraphStyle",
     "ParagraphStyle/$ID/[No paragraph style]",
     "TableStyle/$ID/[No table style]",
+};
+
+// The Selfs the defaults name that the package writes only where the
+// document gives them: the default object styles of frames and grids, and
+// the trap preset of the versions that have one. The XML writer takes a
+// reference to one only where the Self registry holds the Self, which the
+// styles' writers claim or reserve before any part names them.
+inline constexpr std::string_view kWrittenWhereGiven[] = {
+    "ObjectStyle/$ID/[Normal Graphics Frame]",
+    "ObjectStyle/$ID/[Normal Grid]",
+    "ObjectStyle/$ID/[Normal Text Frame]",
     "TrapPreset/$ID/kDefaultTrapStyleName",
 };
 
-// A reference to a Self the package always writes, as a reference helper's
+// A reference to a fixed Self of either list, as a reference helper's
 // value; any other text stays plain, which the writer leaves out of a
 // reference attribute.
 inline AttributeText fixed_reference(std::string_view self) {
+    if (std::ranges::find(kWrittenWhereGiven, self) != std::end(kWrittenWhereGiven)) {
+        return AttributeText::reference_if_written(std::string(self));
+    }
     if (std::ranges::find(kAlwaysWritten, self) == std::end(kAlwaysWritten)) return AttributeText(self);
     return AttributeText::checked_reference(std::string(self));
 }

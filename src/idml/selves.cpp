@@ -2,7 +2,9 @@
 
 #include <cstring>
 #include <memory>
+#include <new>
 
+#include "idml/xml_text.hpp"
 #include "warnings.hpp"
 
 namespace quib {
@@ -33,6 +35,13 @@ std::uint64_t hash_text(std::string_view text) {
         mix(word);
     }
     return h * kMultiplier;
+}
+
+// The Self as a part carries it: the text itself, or the carried text,
+// kept in `carried`.
+std::string_view as_carried(std::string_view self, std::optional<std::string>& carried) {
+    carried = carried_attribute_text(self);
+    return carried ? std::string_view(*carried) : self;
 }
 
 void append_owner(std::string& text, std::string_view self, const SelfOwner& owner) {
@@ -70,10 +79,10 @@ SelfRegistry::Entry& SelfRegistry::add(std::size_t slot, std::string_view self, 
         blocks_.reserve(blocks_.size() + 1);
         blocks_.push_back(std::allocator<Entry>().allocate(kBlock));
     }
-    Entry& added = *std::construct_at(
-        place(count_),
-        Entry{AttributeText(owned ? std::move(*owned) : std::string(self), AttributeText::Source::self), owner,
-              part_, repeats, reserved});
+    // Made in place: an entry built first and moved in costs a copy of it.
+    Entry& added = *::new (static_cast<void*>(place(count_)))
+        Entry{AttributeText(owned ? std::move(*owned) : std::string(self), AttributeText::Source::self, count_),
+              owner, part_, repeats, reserved};
     slots_[slot] = (hash & kMarkBits) | ++count_;
     if (2 * std::size_t{count_} > slots_.size()) {
         // The slot keeps the hash's high bits, so growing reads no entry.
@@ -91,19 +100,47 @@ SelfRegistry::Entry& SelfRegistry::add(std::size_t slot, std::string_view self, 
 }
 
 const SelfOwner* SelfRegistry::holder(std::string_view self) const {
+    std::optional<std::string> carried;
+    self = as_carried(self, carried);
     const std::uint64_t held = slots_[slot_of(self, hash_text(self))];
     return held == 0 ? nullptr : &entry(index_in(held)).owner;
 }
 
 SelfOwner SelfRegistry::reserve(std::string_view self, const SelfOwner& owner) {
+    std::optional<std::string> carried;
+    self = as_carried(self, carried);
     const std::uint64_t hash = hash_text(self);
     const std::size_t slot = slot_of(self, hash);
     if (slots_[slot] != 0) return entry(index_in(slots_[slot])).owner;
-    return add(slot, self, nullptr, hash, owner, SelfRepeats::never, true).owner;
+    return add(slot, self, carried ? &*carried : nullptr, hash, owner, SelfRepeats::never, true).owner;
+}
+
+SelfRegistry::Spend SelfRegistry::spend_copy(const AttributeText& claim) {
+    if (claim.source() != AttributeText::Source::self || claim.claim_ >= count_) return Spend::not_claimed;
+    Entry& held = entry(claim.claim_);
+    // A claim of another registry may stand at the same place.
+    if (&held.self != &claim && held.self.str() != claim.str()) return Spend::not_claimed;
+    if (held.reserved) return Spend::not_claimed;
+    if (held.written) return Spend::written_already;
+    held.written = true;
+    return Spend::taken;
 }
 
 const AttributeText* SelfRegistry::take(std::string_view self, std::string* owned, const SelfOwner& owner,
                                         SelfRepeats repeats, bool warn) {
+    if (carried_as_it_stands(self)) [[likely]] return take_carried(self, owned, owner, repeats, warn);
+    return take_to_carry(self, owned, owner, repeats, warn);
+}
+
+const AttributeText* SelfRegistry::take_to_carry(std::string_view self, std::string* owned, const SelfOwner& owner,
+                                                 SelfRepeats repeats, bool warn) {
+    std::optional<std::string> carried = carried_attribute_text(self);
+    return carried ? take_carried(*carried, &*carried, owner, repeats, warn)
+                   : take_carried(self, owned, owner, repeats, warn);
+}
+
+const AttributeText* SelfRegistry::take_carried(std::string_view self, std::string* owned, const SelfOwner& owner,
+                                                SelfRepeats repeats, bool warn) {
     const std::uint64_t hash = hash_text(self);
     const std::size_t slot = slot_of(self, hash);
     if (slots_[slot] == 0) return &add(slot, self, owned, hash, owner, repeats, false).self;
@@ -117,6 +154,7 @@ const AttributeText* SelfRegistry::take(std::string_view self, std::string* owne
                              repeats == SelfRepeats::within_kind);
     if (may_repeat) {
         held.part = part_;
+        held.written = false;
         return &held.self;
     }
     if (warn) warn_taken(held.self, owner, held.owner);

@@ -1,9 +1,11 @@
 // The one record of the Selfs a package writes. Every element's Self is
 // claimed here before the element is written, and the XML writer takes a
-// Self only as a claim (an AttributeText the registry made), so a package
-// holds each Self once, whatever kind of object gives it. An object whose
-// Self another object holds is left out with a warning; what names it by
-// name names the one written.
+// Self only as a claim (an AttributeText the registry made), once, so a
+// package holds each Self once, whatever kind of object gives it. A Self is
+// claimed as the part will carry it (idml/xml_text.hpp): two names that
+// differ only in characters an attribute value cannot carry are one Self.
+// An object whose Self another object holds is left out with a warning;
+// what names it by name names the one written.
 #pragma once
 
 #include <concepts>
@@ -58,9 +60,10 @@ public:
     SelfRegistry(const SelfRegistry&) = delete;
     SelfRegistry& operator=(const SelfRegistry&) = delete;
 
-    // The Self, claimed for `owner`, when no other owner holds it (or holds
-    // it only reserved for this one); else null, with the owner's warning.
-    // The claim lives as long as the registry.
+    // The Self as a part carries it, claimed for `owner`, when no other
+    // owner holds it (or holds it only reserved for this one); else null,
+    // with the owner's warning. The claim lives as long as the registry and
+    // is written once (spend).
     const AttributeText* claim(std::string_view self, const SelfOwner& owner,
                                SelfRepeats repeats = SelfRepeats::never) {
         return take(self, nullptr, owner, repeats, true);
@@ -87,6 +90,24 @@ public:
     // Who claimed or reserved the Self; null when no one has.
     const SelfOwner* holder(std::string_view self) const;
 
+    // What the XML writer asks as it writes a claim into a Self: whether
+    // this is the claim's one element (taken, and spent with it), or the
+    // claim was written already, or is none of this registry's. A kind
+    // that repeats its Self claims it again for every element.
+    enum class Spend : std::uint8_t { taken, written_already, not_claimed };
+    // Inline for the registry's own claim written the first time, as nearly
+    // every claim is.
+    Spend spend(const AttributeText& claim) {
+        if (claim.claim_ < count_) {
+            Entry& held = entry(claim.claim_);
+            if (&held.self == &claim && !held.written && !held.reserved) [[likely]] {
+                held.written = true;
+                return Spend::taken;
+            }
+        }
+        return spend_copy(claim);
+    }
+
     // A new part begins: Selfs of SelfRepeats::once_per_part may come again.
     void start_part() { ++part_; }
 
@@ -97,6 +118,7 @@ private:
         std::uint32_t part = 0;
         SelfRepeats repeats = SelfRepeats::never;
         bool reserved = false;  // held for the owner, not yet claimed
+        bool written = false;   // the claim is spent
     };
     // A slot is 0 (empty) or the high half of the Self's hash, which also
     // places it, over its entry's index plus one.
@@ -120,6 +142,13 @@ private:
                const SelfOwner& owner, SelfRepeats repeats, bool reserved);
     const AttributeText* take(std::string_view self, std::string* owned, const SelfOwner& owner,
                               SelfRepeats repeats, bool warn);
+    // take for a Self that the part may carry otherwise, and for the Self as it is carried.
+    [[gnu::noinline]] const AttributeText* take_to_carry(std::string_view self, std::string* owned,
+                                                         const SelfOwner& owner, SelfRepeats repeats, bool warn);
+    const AttributeText* take_carried(std::string_view self, std::string* owned, const SelfOwner& owner,
+                                      SelfRepeats repeats, bool warn);
+    // spend for a copy of a claim, a claim written before or another's.
+    Spend spend_copy(const AttributeText& claim);
     void warn_taken(std::string_view self, const SelfOwner& owner, const SelfOwner& holder) const;
 
     WarningList& warnings_;

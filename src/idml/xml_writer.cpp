@@ -3,166 +3,18 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 
 #include "idml/format.hpp"
+#include "idml/selves.hpp"
 #include "idml/utf8.hpp"
 #include "idml/values/allowed_attributes.hpp"
+#include "idml/xml_text.hpp"
 #include "process_memory.hpp"
-#include "text.hpp"
 #include "warnings.hpp"
 
 namespace quib {
 namespace {
-
-constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
-
-enum class Mode { Text, Attribute, Cdata };
-
-// ASCII that needs attention in each mode: control characters and markup.
-constexpr bool is_special(unsigned char byte, Mode mode) {
-    if (byte < 0x20) return true;
-    switch (mode) {
-        case Mode::Text: return byte == '&' || byte == '<' || byte == '>';
-        case Mode::Attribute: return byte == '&' || byte == '<' || byte == '>' || byte == '"';
-        case Mode::Cdata: return false;
-    }
-    return false;
-}
-
-// For each byte, one bit per mode: set when the byte cannot be copied as it
-// stands (special ASCII, or the start of a character to check).
-constexpr std::array<std::uint8_t, 256> kAttentionBits = [] {
-    std::array<std::uint8_t, 256> bits{};
-    for (unsigned byte = 0; byte < 256; ++byte) {
-        for (Mode mode : {Mode::Text, Mode::Attribute, Mode::Cdata}) {
-            const auto b = static_cast<unsigned char>(byte);
-            if (b >= 0x80 || is_special(b, mode)) {
-                bits[byte] |= static_cast<std::uint8_t>(1u << static_cast<unsigned>(mode));
-            }
-        }
-    }
-    return bits;
-}();
-
-void append_special(std::string& out, unsigned char byte, Mode mode) {
-    switch (byte) {
-        case '&': out.append("&amp;"); return;
-        case '<': out.append("&lt;"); return;
-        case '>': out.append("&gt;"); return;
-        case '"': out.append("&quot;"); return;
-        default: break;
-    }
-    switch (mode) {
-        case Mode::Text:
-            if (byte == '\t' || byte == '\n') {
-                out.push_back(static_cast<char>(byte));
-            } else {
-                out.append("<?ACE ").append(hex(byte)).append("?>");
-            }
-            return;
-        case Mode::Attribute:
-            if (byte == '\t') out.append("&#x9;");
-            if (byte == '\n') out.append("&#xa;");
-            if (byte == '\r') out.append("&#xd;");
-            return;
-        case Mode::Cdata:
-            if (byte == '\t' || byte == '\n' || byte == '\r') out.push_back(static_cast<char>(byte));
-            return;
-    }
-}
-
-// Whether none of the eight bytes of `x` needs attention in any mode: no
-// control character, no byte of a multi-byte character, none of " & < >.
-// These checks are inline wherever text is written: called, they cost more
-// than they do.
-[[gnu::always_inline]] inline bool plain_word(std::uint64_t x) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101;
-    constexpr std::uint64_t kHigh = 0x8080808080808080;
-    const auto has_zero = [&](std::uint64_t v) { return (v - kOnes) & ~v & kHigh; };
-    const std::uint64_t below_space = (x - kOnes * 0x20) & ~x & kHigh;
-    // '"' and '&' differ only in bit 2, '<' and '>' only in bit 1.
-    const std::uint64_t quote_amp = has_zero((x | kOnes * 0x04) ^ (kOnes * 0x26));
-    const std::uint64_t angles = has_zero((x | kOnes * 0x02) ^ (kOnes * 0x3E));
-    return ((x & kHigh) | below_space | quote_amp | angles) == 0;
-}
-
-[[gnu::always_inline]] inline bool plain_chunk(const char* p) {
-    std::uint64_t x;
-    std::memcpy(&x, p, sizeof x);
-    return plain_word(x);
-}
-
-// Whether a short text (at most 64 bytes) holds nothing that needs attention,
-// read in eight-byte words; the last word overlaps. A text under eight bytes
-// is read in overlapping halves or bytes, the rest of the word spaces: most
-// names and numbers are that short, and a copy into a padded word costs a call.
-[[gnu::always_inline]] inline bool plain_short_text(std::string_view text) {
-    const std::size_t n = text.size();
-    const char* p = text.data();
-    if (n < 8) {
-        if (n >= 4) {
-            std::uint32_t first;
-            std::uint32_t last;
-            std::memcpy(&first, p, sizeof first);
-            std::memcpy(&last, p + n - 4, sizeof last);
-            return plain_word(first | std::uint64_t{last} << 32);
-        }
-        if (n == 0) return true;  // an empty view may hold no pointer
-        const auto byte = [&](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(p[i])}; };
-        return plain_word(byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16 | 0x2020202020ULL << 24);
-    }
-    for (std::size_t at = 0; at + 8 < n; at += 8) {
-        if (!plain_chunk(p + at)) return false;
-    }
-    return plain_chunk(p + n - 8);
-}
-
-// Appends `text` made safe for `mode`. U+FFFE and U+FFFF are dropped in every
-// mode, and bytes that are not UTF-8 become U+FFFD so the part stays
-// well-formed whatever a document's strings hold. The path of a text that is
-// long or needs a closer look: append_clean copies a short plain one itself.
-[[gnu::noinline]] void append_checked(std::string& out, std::string_view text, Mode mode) {
-    const auto mask = static_cast<std::uint8_t>(1u << static_cast<unsigned>(mode));
-    std::size_t run = 0;  // start of bytes to copy unchanged
-    std::size_t i = 0;
-    std::size_t bytewise_until = 0;  // end of the last chunk found to need a closer look
-    while (i < text.size()) {
-        if (i >= bytewise_until && text.size() - i >= 8) {
-            if (plain_chunk(text.data() + i)) {
-                i += 8;
-                continue;
-            }
-            bytewise_until = i + 8;
-        }
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if ((kAttentionBits[byte] & mask) == 0) {
-            ++i;
-            continue;
-        }
-        if (byte < 0x80) {
-            out.append(text.substr(run, i - run));
-            append_special(out, byte, mode);
-            run = ++i;
-            continue;
-        }
-        const Utf8Char c = decode_utf8_multibyte(text, i);
-        if (c.length != 0 && c.code != 0xFFFE && c.code != 0xFFFF) {
-            i += c.length;
-            continue;
-        }
-        out.append(text.substr(run, i - run));
-        if (c.length == 0) {
-            out.append(kReplacementCharacter);
-            ++i;
-        } else {
-            i += c.length;
-        }
-        run = i;
-    }
-    out.append(text.substr(run));
-}
 
 // The pieces of append_pieces: a character, stored in place, or a text, which must hold a
 // pointer even when empty: memcpy must not be given none.
@@ -189,19 +41,6 @@ template <class... Pieces>
     });
 }
 
-// Most attribute values and texts are short and plain: copied at once.
-inline void append_clean(std::string& out, std::string_view text, Mode mode) {
-    if (text.size() <= 64 && plain_short_text(text)) [[likely]] {
-        out.append(text);
-        return;
-    }
-    append_checked(out, text, mode);
-}
-
-}  // namespace
-
-namespace {
-
 // A part's buffer past this size grows ahead of its bytes, each time to
 // twice its capacity, and its new untouched pages are marked for huge
 // pages: a part of a hundred megabytes would otherwise take tens of
@@ -226,6 +65,11 @@ XmlWriter::XmlWriter(PackageMeter& meter, WarningList& warnings) : XmlWriter() {
     room_ = static_cast<std::size_t>(std::min<std::uint64_t>(meter.room(), SIZE_MAX));
     next_check_ = std::min(room_, kLargeOutput);
     check_room();
+}
+
+XmlWriter::XmlWriter(PackageMeter& meter, WarningList& warnings, SelfRegistry& selves)
+    : XmlWriter(meter, warnings) {
+    selves_ = &selves;
 }
 
 [[gnu::noinline]] void XmlWriter::look_at_size() {
@@ -338,21 +182,63 @@ void XmlWriter::open_element(std::string_view name, std::uint64_t key) {
 
 bool XmlWriter::is_reference_name(std::string_view name) { return is_reference_attribute(name); }
 
-void XmlWriter::refuse_value(std::string_view name, std::string_view value) {
-    if (value == "n" && name != "Self") {
+void XmlWriter::set_registered(std::string_view name, const AttributeText& value) {
+    if (value.source() == AttributeText::Source::fixed) {
+        if (is_self(name)) {
+            refuse_value(name, value);
+        } else if (selves_ && !selves_->holds(value)) [[unlikely]] {
+            refuse_value(name, value, Refusal::not_held);
+        } else {
+            put_attribute(name, name_key(name), value);
+        }
+        return;
+    }
+    if (is_self(name) && selves_) {
+        if (const SelfRegistry::Spend spent = selves_->spend(value); spent != SelfRegistry::Spend::taken) {
+            refuse_value(name, value,
+                         spent == SelfRegistry::Spend::written_already ? Refusal::written_already : Refusal::unmade);
+            return;
+        }
+    }
+    put_attribute(name, name_key(name), value);
+}
+
+void XmlWriter::refuse_value(std::string_view name, std::string_view value, Refusal why) {
+    const bool self = is_self(name);
+    if (value == "n" && !self && why == Refusal::unmade) {
         put_attribute(name, name_key(name), value);
         return;
     }
     ++values_refused_;
+    const bool element_left_out = self && refuse_required(name);
     if (!warnings_) return;
     const std::string_view element =
         open_starts_.empty() ? std::string_view() : open_name(open_starts_.size());
-    warnings_->push_of_kind("value not made by its helper", [&] {
+    constexpr std::string_view kKinds[] = {"value not made by its helper", "Self written again",
+                                           "reference to a Self not written"};
+    warnings_->push_of_kind(kKinds[static_cast<std::size_t>(why)], [&] {
         std::string text(element);
-        text.append(" ").append(name).append(" \"").append(value.substr(0, 40)).append("\" was not ");
-        text.append(name == "Self" ? "claimed" : "made by a reference helper").append("; left out");
+        text.append(" ").append(name).append(" \"").append(value.substr(0, 40)).append("\" ");
+        switch (why) {
+            case Refusal::unmade: text.append(self ? "was not claimed" : "was not made by a reference helper"); break;
+            case Refusal::written_already: text.append("was written already"); break;
+            case Refusal::not_held: text.append("names a Self the package does not write"); break;
+        }
+        text.append("; ");
+        if (element_left_out) text.append(element).append(" ");
+        text.append("left out");
         return text;
     });
+}
+
+bool XmlWriter::refuse_required(std::string_view name) {
+    if (!start_tag_open_ || has_pending_attribute(name)) return false;
+    leave_out(open_starts_.size());
+    return true;
+}
+
+void XmlWriter::leave_out(std::size_t depth) {
+    if (depth != 0 && (leave_out_depth_ == 0 || depth < leave_out_depth_)) leave_out_depth_ = depth;
 }
 
 // Flattened: every attribute passes here, and the compiler would otherwise
@@ -362,7 +248,7 @@ void XmlWriter::refuse_value(std::string_view name, std::string_view value) {
     if (const std::size_t i = find_pending(name, key); i != pending_.size()) {
         Pending& same = pending_[i];
         same.value_at = pending_text_.size();
-        append_clean(pending_text_, value, Mode::Attribute);
+        append_xml_text(pending_text_, value, XmlPlace::attribute);
         same.value_size = pending_text_.size() - same.value_at;
         pending_in_order_ = false;
         return;
@@ -394,13 +280,13 @@ void XmlWriter::refuse_value(std::string_view name, std::string_view value) {
     }
     const std::size_t name_at = pending_text_.size() + 1;
     const std::size_t value_at = name_at + name.size() + 2;
-    if (value.size() <= 64 && plain_short_text(value)) [[likely]] {
+    if (value.size() <= 64 && xml_text_detail::plain_short_text(value)) [[likely]] {
         // A value may be an empty view without a pointer; a name is written, and so has one.
         if (value.empty()) value = "";
         append_pieces(pending_text_, ' ', name, '=', '"', value, '"');
     } else {
         append_pieces(pending_text_, ' ', name, '=', '"');
-        append_checked(pending_text_, value, Mode::Attribute);
+        xml_text_detail::append_checked(pending_text_, value, XmlPlace::attribute);
         pending_text_.push_back('"');
     }
     const std::size_t value_size = pending_text_.size() - 1 - value_at;
@@ -428,7 +314,7 @@ void XmlWriter::set_list_attribute(std::string_view name, std::size_t count,
         item(i, text);
         if (any_text) pending_text_.push_back(' ');
         any_text = any_text || !text.empty();
-        append_clean(pending_text_, text, Mode::Attribute);
+        append_xml_text(pending_text_, text, XmlPlace::attribute);
         // Whatever else the tag holds, this value alone must fit.
         if (output_.size() + (pending_text_.size() - list.value_at) > room_) [[unlikely]] {
             meter_->pass();
@@ -476,7 +362,7 @@ std::string_view XmlWriter::open_name(std::size_t depth) const {
 
 void XmlWriter::not_allowed() {
     const std::size_t depth = open_starts_.size();
-    leave_out(depth);
+    leave_out_by_schema(depth);
     if (!warnings_) return;
     warnings_->push_of_kind("element not allowed", [&] {
         std::string text(depth > 1 ? open_name(depth - 1) : "the part");
@@ -485,9 +371,9 @@ void XmlWriter::not_allowed() {
     });
 }
 
-void XmlWriter::leave_out(std::size_t depth) {
+void XmlWriter::leave_out_by_schema(std::size_t depth) {
     ++schema_left_out_;
-    if (leave_out_depth_ == 0 || depth < leave_out_depth_) leave_out_depth_ = depth;
+    leave_out(depth);
 }
 
 namespace {
@@ -553,7 +439,7 @@ void XmlWriter::check_schema() {
             });
         }
         if (!filled) {
-            leave_out(depth);
+            leave_out_by_schema(depth);
             return;
         }
         put_attribute(attribute.name, key, attribute.fill);
@@ -681,7 +567,7 @@ void XmlWriter::leave_out_number(const NumberRange* range, NumberKind kind,
                                  std::string_view subject, std::string_view value,
                                  std::size_t depth) {
     ++numbers_left_out_;
-    if (depth != 0 && (leave_out_depth_ == 0 || depth < leave_out_depth_)) leave_out_depth_ = depth;
+    leave_out(depth);
     if (!warnings_) return;
     warnings_->push_of_kind("number out of range", [&] {
         constexpr std::size_t kShownBytes = 40;
@@ -708,7 +594,7 @@ void XmlWriter::write_text(std::string_view text) {
     }
     close_start_tag();
     text_written_ = true;
-    append_clean(output_, text, Mode::Text);
+    append_xml_text(output_, text, XmlPlace::text);
     check_room();
 }
 
@@ -736,7 +622,7 @@ void XmlWriter::write_cdata(std::string_view text, std::size_t max_bytes) {
 
 void XmlWriter::write_split_cdata(std::string_view text) {
     std::string clean;
-    append_clean(clean, text, Mode::Cdata);
+    append_xml_text(clean, text, XmlPlace::cdata);
     std::string_view rest = clean;
     for (std::size_t at = rest.find("]]>"); at != std::string_view::npos; at = rest.find("]]>")) {
         std::string piece(rest.substr(0, at));

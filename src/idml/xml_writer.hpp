@@ -4,9 +4,11 @@
 // of a valid character is written as U+FFFD, so a part is always well-formed.
 // A writer of a package part counts against the package's ceiling: once the
 // part would pass it, the meter ends the rendering from inside the writer.
-// A Self is taken only as the Self registry's claim (idml/selves.hpp), and a
-// reference attribute only as a reference helper's value or "n": plain
-// text in either is left out, each time with a warning.
+// A Self is taken only as the Self registry's claim (idml/selves.hpp), once,
+// and a reference attribute only as a reference helper's value or "n": plain
+// text in either is left out, each time with a warning, and an element whose
+// Self is left out is left out whole. What each place of a part carries of a
+// text is idml/xml_text.hpp's.
 // Every number it writes lies within the range the format allows
 // (idml/values/number_ranges.hpp): an attribute outside it is left out, and
 // a typed value outside it is left out with the Properties child that holds
@@ -37,6 +39,7 @@
 
 namespace quib {
 
+class SelfRegistry;
 class WarningList;
 
 inline constexpr std::string_view kXmlDeclaration =
@@ -58,6 +61,11 @@ public:
     // whose bytes pass that room ends the rendering (PackageMeter::pass).
     // Its elements are held to the schema. Each value, number, attribute or
     // element it leaves out is a warning in `warnings`.
+    // Every part writer of a package gives it the package's Self registry:
+    // a claim is then written into one Self only, and a fixed reference
+    // only where the registry holds its Self. Without one (a test's part),
+    // claims and fixed references are taken as they come.
+    XmlWriter(PackageMeter& meter, WarningList& warnings, SelfRegistry& selves);
     XmlWriter(PackageMeter& meter, WarningList& warnings);
 
     // Inline, so that the key of a literal name is made when compiling.
@@ -80,7 +88,12 @@ public:
     void set_attribute(std::string_view name, const char* value) { set_attribute(name, std::string_view(value)); }
     // The same for a value that may be a claimed Self or a reference.
     void set_attribute(std::string_view name, const AttributeText& value) {
-        if (!takes_text_from(name, value.source())) [[unlikely]] {
+        const AttributeText::Source source = value.source();
+        if (source >= AttributeText::Source::self) {
+            set_registered(name, value);
+            return;
+        }
+        if (!takes_text_from(name, source)) [[unlikely]] {
             refuse_value(name, value);
             return;
         }
@@ -164,19 +177,35 @@ private:
     // Whether plain text may stand in the attribute: never in a Self, and
     // in a reference attribute only "n", which names nothing.
     static bool takes_plain_text(std::string_view name) { return takes_text_from(name, AttributeText::Source::plain); }
+    static bool is_self(std::string_view name) { return name.size() == 4 && name[0] == 'S' && name == "Self"; }
     // Whether a value made where `source` says may stand in the attribute:
     // in a Self only its claim; in a reference attribute a reference
     // helper's value or a claimed Self, which the package writes.
     static bool takes_text_from(std::string_view name, AttributeText::Source source) {
-        if (name.size() == 4 && name[0] == 'S' && name == "Self") return source == AttributeText::Source::self;
+        if (is_self(name)) return source == AttributeText::Source::self;
         return source != AttributeText::Source::plain || !may_be_reference_attribute(name) ||
                !is_reference_name(name);
     }
     // is_reference_attribute, out of line: the inline filter rules out most names.
     [[gnu::noinline]] static bool is_reference_name(std::string_view name);
-    // Counts a value left out for where it was made, with a warning; takes
-    // "n" in a reference attribute.
-    void refuse_value(std::string_view name, std::string_view value);
+    // A claim or a fixed reference, which the Self registry answers for: a
+    // claim goes into one Self only, a fixed reference where its Self is held.
+    void set_registered(std::string_view name, const AttributeText& value);
+    // Why a value is left out.
+    enum class Refusal : std::uint8_t {
+        unmade,           // not made where the attribute's values are made
+        written_already,  // a claim whose Self was written
+        not_held,         // a fixed reference to a Self the package does not write
+    };
+    // Counts a value left out, with a warning; takes "n" in a reference
+    // attribute. A Self left out leaves out its element.
+    void refuse_value(std::string_view name, std::string_view value, Refusal why = Refusal::unmade);
+    // Leaves out the open element, for a required attribute of it left out,
+    // unless the element holds that attribute already; whether it does.
+    bool refuse_required(std::string_view name);
+    // Takes back the open element at `depth` (1 the root) when it ends,
+    // with whatever it holds by then.
+    void leave_out(std::size_t depth);
 
     // Holds the open start tag's attributes to their ranges: one outside
     // is counted and dropped, and leaves out the element where the element
@@ -196,8 +225,9 @@ private:
     // Leaves out the element just opened, which its parent cannot hold, with
     // the warning.
     [[gnu::noinline]] void not_allowed();
-    // Leaves out the open element at `depth`, with everything in it.
-    void leave_out(std::size_t depth);
+    // Leaves out the open element at `depth`, with everything in it, counted
+    // among those the schema left out.
+    void leave_out_by_schema(std::size_t depth);
     // Notes an attribute its element does not allow, for the warning the tag
     // gives; false for a namespace declaration, which is no attribute.
     [[gnu::noinline]] bool refuse_attribute(std::string_view name);
@@ -238,6 +268,7 @@ private:
     bool text_written_ = false;
     PackageMeter* meter_ = nullptr;
     WarningList* warnings_ = nullptr;
+    SelfRegistry* selves_ = nullptr;
     std::uint64_t values_refused_ = 0;
     std::size_t room_ = SIZE_MAX;
     // The size at which check_room looks again: the room, or sooner where a

@@ -15,7 +15,7 @@ std::string with_uid(std::string_view thing, std::uint32_t uid) {
 Expected<SharedObject> Reader::get_object(std::uint32_t uid) {
     if (auto it = object_cache_.find(uid); it != object_cache_.end()) return it->second;
     auto found = lookup_object(*database_, uid);
-    if (!found) return std::unexpected(found.error());
+    if (!found) return object_cache_.emplace(uid, std::unexpected(found.error())).first->second;
     if (!*found) return corrupt("object " + std::to_string(uid) + " has no data");
     auto object = std::make_shared<const Object>(std::move(**found));
     if (database_->tracker) database_->tracker->note_object_read(uid);

@@ -43,8 +43,10 @@ public:
     // A cursor over chunk bytes in the document's byte order and string tag.
     Cursor cursor(Bytes data) const { return Cursor(data, byte_order(), string_tag()); }
 
-    // Loads the object on first use; only a successful load is cached, so
-    // a failed one is tried again next time.
+    // Loads the object on first use and keeps what came of it: the object,
+    // or the error of a record that does not read, which every later ask
+    // answers without reading again. A UID without a record is not kept:
+    // the database answers it without a walk.
     Expected<SharedObject> get_object(std::uint32_t uid);
     // The first chunk with the tag; nothing when the object has no such chunk
     // or its bytes are not a chunk run. The bytes stay valid while the reader
@@ -116,7 +118,7 @@ public:
 
 private:
     const ObjectDatabase* database_;
-    std::unordered_map<std::uint32_t, SharedObject> object_cache_;
+    std::unordered_map<std::uint32_t, Expected<SharedObject>> object_cache_;
     std::unordered_set<std::uint32_t> listed_objects_;
     WarningList warnings_;
     std::uint64_t chunks_copied_ = 0;

@@ -4,7 +4,6 @@ import concurrent.futures
 import importlib.util
 import os
 import re
-import shutil
 import subprocess
 import sys
 import tempfile
@@ -12,10 +11,14 @@ import xml.etree.ElementTree as ET
 import xml.parsers.expat
 import zipfile
 
+# The one helper that answers whether a check resting on the shared folder can run; the family
+# checks import it too.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import schema_tool  # noqa: E402
+
 SKIP = 77
 MIMETYPE = b"application/vnd.adobe.indesign-idml-package"
-PACKAGE_CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)),
-                             "..", "..", "..", "shared", "tools", "idml_package_check.py")
+PACKAGE_CHECK = "idml_package_check.py"
 # Parts every package holds, whatever the document.
 REQUIRED_PARTS = {"META-INF/container.xml", "Resources/Fonts.xml", "Resources/Graphic.xml",
                   "Resources/Preferences.xml", "Resources/Styles.xml", "XML/BackingStory.xml",
@@ -105,20 +108,6 @@ def load_checks():
     return checks
 
 
-def schema_tool_verdict(checks):
-    """A failure when the checks that validate with jing cannot, under CI (QUIB_CI, set by .ci/run),
-    which must never pass unvalidated; elsewhere they skip, and the reason is printed. None when
-    jing is there."""
-    if shutil.which("jing"):
-        return None
-    validating = [name for name, module in checks if "jing" in open(module.__file__, encoding="utf-8").read()]
-    reason = f"jing is not on PATH (apt-get install jing): {', '.join(validating)} cannot validate against the schema"
-    if os.environ.get("QUIB_CI", "") not in ("", "0"):
-        return reason + ", which CI needs"
-    print(f"corpus test: skipped in part: {reason}")
-    return None
-
-
 def run(quib, *args):
     return subprocess.run([quib, *args], capture_output=True, timeout=300)
 
@@ -193,8 +182,8 @@ def check_package(path, package):
                 dangling = []
             if dangling:
                 failures.append(f"{path}: designmap.xml names missing parts {dangling}")
-    if os.path.exists(PACKAGE_CHECK):
-        r = subprocess.run([sys.executable, PACKAGE_CHECK, "--strict-order", package],
+    if schema_tool.can_check(schema_tool.PACKAGE_TOOL, PACKAGE_CHECK):
+        r = subprocess.run([sys.executable, schema_tool.shared_tool_path(PACKAGE_CHECK), "--strict-order", package],
                            capture_output=True, timeout=120)
         if r.returncode != 0:
             failures.append(f"{path}: package check: {r.stdout.decode(errors='replace').strip()}")
@@ -246,9 +235,6 @@ def main():
     checks = load_checks()
     failures = [f"family check {name} is missing"
                 for name in sorted(REQUIRED_CHECKS - {name for name, _ in checks})]
-    missing_tool = schema_tool_verdict(checks)
-    if missing_tool:
-        failures.append(missing_tool)
     reports = {}
 
     def check_file(index, path):
@@ -275,7 +261,8 @@ def main():
     print(f"corpus: {len(files)} INDD files, {len(checks)} family checks, {len(failures)} failures")
     for failure in failures:
         print("FAIL", failure)
-    return 1 if failures else 0
+    # A check that could not run, in any document: skipped, or failed under CI.
+    return schema_tool.closing_status("corpus test", bool(failures))
 
 
 if __name__ == "__main__":

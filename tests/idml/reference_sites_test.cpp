@@ -111,12 +111,15 @@ TEST(ReferenceSites, TheXmlWriterLeavesAPlainReferenceOut) {
     SelfRegistry selves(warnings);
     PackageMeter meter;
     XmlWriter writer(meter, warnings);
+    // A Self only as its claim: left out, and the element without it.
+    writer.start_element("Plain");
+    writer.set_attribute("Self", AttributeText::checked_reference("u1b"));
+    writer.end_element();
     writer.start_element("Root");
     writer.set_attribute("ParentStory", AttributeText::checked_reference(formatted));
     writer.set_attribute("NextStyle", *selves.claim(named, {kSelfTaken, "style", 1}));
     writer.set_attribute("ItemLayer", "n");
     writer.set_attribute("Name", formatted);
-    writer.set_attribute("Self", AttributeText::checked_reference("u1b"));  // a Self only as its claim
     writer.end_element();
     EXPECT_EQ(writer.values_refused(), 1u);
     EXPECT_NE(writer.finish_xml().find("<Root ParentStory=\"u1a0\" NextStyle=\"ParagraphStyle/Body\" "

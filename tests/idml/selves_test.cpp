@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
 #include "idml/archive/ceiling.hpp"
+#include "idml/reference_attributes.hpp"
 #include "idml/xml_writer.hpp"
 #include "warnings.hpp"
 
@@ -102,34 +104,176 @@ TEST(SelfRegistry, AReservedSelfIsClaimedByItsOwnerOnce) {
     EXPECT_EQ(claimed->str(), "ObjectStyle/A");
 }
 
-// The writer takes a Self only as a claim: plain text, from a value or a
-// tree, is left out with a warning, and the claim is written as it is.
-TEST(SelfRegistry, TheXmlWriterTakesASelfOnlyAsAClaim) {
+// A Self is claimed as an attribute value carries it: names that differ
+// only in characters the value cannot carry are one Self, held by the
+// first, and the claim is the text the writer writes for either name.
+TEST(SelfRegistry, ASelfIsClaimedAsAnAttributeValueCarriesIt) {
+    const SelfOwner first{kKind, "XML tag", 1};
+    const SelfOwner second{kKind, "XML tag", 2};
+    struct Case {
+        const char* name;
+        std::string held;   // claimed first
+        std::string later;  // claimed second
+        std::string self;   // the Self written
+        bool one_self;
+    };
+    const std::vector<Case> cases = {
+        {"U+0001 dropped", "XMLTag/head", "XMLTag/head\x01", "XMLTag/head", true},
+        {"U+0001 dropped from the first", "XMLTag/it\x01" "em", "XMLTag/item", "XMLTag/item", true},
+        {"U+FFFE dropped", "Color/Blue\xEF\xBF\xBE", "Color/Blue", "Color/Blue", true},
+        {"U+FFFF dropped", "CharacterStyle/Em", "CharacterStyle/E\xEF\xBF\xBFm", "CharacterStyle/Em", true},
+        {"two broken bytes, each U+FFFD", "Tint/a\xFF", "Tint/a\xFE", "Tint/a\xEF\xBF\xBD", true},
+        {"long names alike but for a dropped character", std::string(100, 'x') + "\x1F", std::string(100, 'x'),
+         std::string(100, 'x'), true},
+        {"TAB, LINE FEED and CARRIAGE RETURN are carried", "dTextVariablenV\t", "dTextVariablenV",
+         "dTextVariablenV\t", false},
+        {"markup is carried, escaped", "ParagraphStyle/a&b", "ParagraphStyle/ab", "ParagraphStyle/a&b", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WarningList warnings;
+        SelfRegistry selves(warnings);
+        const AttributeText* held = selves.claim(c.held, first);
+        ASSERT_NE(held, nullptr);
+        EXPECT_EQ(held->str(), c.self);
+        EXPECT_EQ(selves.holds(c.later), c.one_self);
+        EXPECT_EQ(selves.claim(std::string(c.later), second) == nullptr, c.one_self);
+        EXPECT_EQ(warnings.lines(), c.one_self ? std::vector<std::string>{"XML tag 2 has the same name as XML tag 1; "
+                                                                          "left out"}
+                                               : std::vector<std::string>{});
+        // The claim is written as the name would be.
+        PackageMeter meter;
+        XmlWriter writer(meter, warnings, selves);
+        writer.start_element("Tag");
+        writer.set_attribute("Self", *held);
+        writer.set_attribute("Name", c.held);
+        writer.end_element();
+        const std::string xml = writer.finish_xml();
+        const std::size_t self = xml.find(" Self=\"") + 7;
+        const std::size_t name = xml.find(" Name=\"") + 7;
+        EXPECT_EQ(xml.substr(self, xml.find('"', self) - self), xml.substr(name, xml.find('"', name) - name)) << xml;
+    }
+    // A reservation is held as it will be written too.
     WarningList warnings;
     SelfRegistry selves(warnings);
+    const SelfOwner style{"style name taken", "style", 0x20};
+    EXPECT_EQ(selves.reserve("ObjectStyle/A\x02", style), style);
+    EXPECT_EQ(selves.reserve("ObjectStyle/A", {"style name taken", "style", 0x21}), style);
+    const AttributeText* claimed = selves.claim("ObjectStyle/A", style);
+    ASSERT_NE(claimed, nullptr);
+    EXPECT_EQ(claimed->str(), "ObjectStyle/A");
+}
+
+// The writer takes a Self only as a claim, and a claim into one element:
+// plain text, a claim written already (or a copy of it) and another
+// registry's claim are left out with a warning, and with them the element
+// they would stand on, whole. An element that holds its claim keeps it.
+// A kind the format repeats claims its Self again for each element.
+TEST(SelfRegistry, TheXmlWriterWritesAClaimIntoOneSelf) {
+    WarningList warnings;
+    SelfRegistry selves(warnings);
+    WarningList other_warnings;
+    SelfRegistry other(other_warnings);
     PackageMeter meter;
-    XmlWriter writer(meter, warnings);
-    {
-        writer.start_element("Root");
+    XmlWriter writer(meter, warnings, selves);
+    const AttributeText* layer = selves.claim("u1a", {kSelfTaken, "layer", 0x1a});
+    const AttributeText* element = selves.claim("di2", {kSelfTaken, "XML element", std::nullopt},
+                                                SelfRepeats::once_per_part);
+    ASSERT_TRUE(layer && element);
+    const AttributeText copy = *layer;
+    const Element tree{"Assignment", {{"Self", "u2b"}, {"Name", "a"}}, {{"Child", {}, {}, "kept?"}}, std::nullopt};
+    const auto layer_with = [&](const auto& self) {
         writer.start_element("Layer");
-        writer.set_attribute("Self", "u1a");
-        writer.set_attribute("Self", std::string("u") + "1a");
-        writer.set_attribute("Self", AttributeText(std::string("u1a")));
+        writer.set_attribute("Self", self);
+        writer.start_element("Guide");
         writer.end_element();
-        Element tree{"Assignment", {{"Self", "u2b"}, {"Name", "a"}}, {}, std::nullopt};
-        write_element_tree(writer, tree);
-        writer.start_element("Layer");
-        writer.set_attribute("Self", *selves.claim("u1a", {kSelfTaken, "layer", 0x1a}));
         writer.end_element();
-        write_element_tree(writer, tree, selves.claim("u2b", {kSelfTaken, "assignment", 0x2b}));
-        EXPECT_EQ(writer.values_refused(), 4u);
+    };
+    writer.start_element("Root");
+    layer_with("u1a");
+    layer_with(std::string("u") + "1a");
+    layer_with(AttributeText(std::string("u1a")));
+    write_element_tree(writer, tree);
+    layer_with(*layer);
+    layer_with(*layer);
+    layer_with(copy);
+    write_element_tree(writer, tree, layer);
+    layer_with(*other.claim("u3c", {kSelfTaken, "layer", 0x3c}));
+    // A Self refused where the element holds its claim leaves the element be.
+    writer.start_element("Layer");
+    writer.set_attribute("Self", *selves.claim("u4d", {kSelfTaken, "layer", 0x4d}));
+    writer.set_attribute("Self", "u4e");
+    writer.end_element();
+    writer.start_element("XMLElement");
+    writer.set_attribute("Self", *element);
+    writer.end_element();
+    selves.start_part();
+    ASSERT_EQ(selves.claim("di2", {kSelfTaken, "XML element", std::nullopt}, SelfRepeats::once_per_part), element);
+    writer.start_element("XMLElement");
+    writer.set_attribute("Self", *element);
+    writer.end_element();
+    writer.start_element("XMLElement");
+    writer.set_attribute("Self", *element);
+    writer.end_element();
+    EXPECT_EQ(writer.values_refused(), 10u);
+    EXPECT_EQ(writer.finish_xml(),
+              std::string(kXmlDeclaration) +
+                  "\n<Root>\n\t<Layer Self=\"u1a\">\n\t\t<Guide />\n\t</Layer>\n\t<Layer Self=\"u4d\" />\n"
+                  "\t<XMLElement Self=\"di2\" />\n\t<XMLElement Self=\"di2\" />\n</Root>");
+    EXPECT_EQ(warnings.lines(),
+              (std::vector<std::string>{"Layer Self \"u1a\" was not claimed; Layer left out",
+                                        "Layer Self \"u1a\" was not claimed; Layer left out",
+                                        "Layer Self \"u1a\" was not claimed; Layer left out",
+                                        "Assignment Self \"u2b\" was not claimed; Assignment left out",
+                                        "Layer Self \"u1a\" was written already; Layer left out",
+                                        "Layer Self \"u1a\" was written already; Layer left out",
+                                        "Assignment Self \"u1a\" was written already; Assignment left out",
+                                        "Layer Self \"u3c\" was not claimed; Layer left out",
+                                        "Layer Self \"u4e\" was not claimed; left out",
+                                        "XMLElement Self \"di2\" was written already; XMLElement left out"}));
+}
+
+// The fixed Selfs the package writes only where the document gives them
+// are taken where the registry holds them; the ones it always writes, and
+// any in a writer of no package, as they come.
+TEST(SelfRegistry, AFixedReferenceIsTakenWhereItsSelfIsHeld) {
+    struct Listed {
+        std::span<const std::string_view> selves;
+        bool always;
+    };
+    for (const auto& [listed, always] : {Listed{kWrittenWhereGiven, false}, Listed{kAlwaysWritten, true}}) {
+        for (const std::string_view self : listed) {
+            SCOPED_TRACE(self);
+            WarningList warnings;
+            SelfRegistry selves(warnings);
+            PackageMeter meter;
+            XmlWriter writer(meter, warnings, selves);
+            XmlWriter unregistered(meter, warnings);
+            const AttributeText reference = fixed_reference(self);
+            const std::string written = std::string(" AppliedGraphicObjectStyle=\"") + std::string(self) + "\"";
+            const auto write = [&](XmlWriter& w) {
+                w.start_element("PageItemDefault");
+                w.set_attribute("AppliedGraphicObjectStyle", reference);
+                w.end_element();
+            };
+            writer.start_element("Root");
+            write(writer);
+            write(unregistered);
+            selves.reserve(self, {kSelfTaken, "style", 1});
+            write(writer);
+            EXPECT_EQ(writer.values_refused(), always ? 0u : 1u);
+            EXPECT_EQ(writer.finish_xml(), std::string(kXmlDeclaration) + "\n<Root>\n\t<PageItemDefault" +
+                                               (always ? written : "") + " />\n\t<PageItemDefault" + written +
+                                               " />\n</Root>");
+            EXPECT_NE(unregistered.finish_xml().find(written), std::string::npos);
+            EXPECT_EQ(warnings.lines(), always ? std::vector<std::string>{}
+                                               : std::vector<std::string>{
+                                                     "PageItemDefault AppliedGraphicObjectStyle \"" +
+                                                     std::string(self).substr(0, 40) +
+                                                     "\" names a Self the package does not write; left out"});
+        }
     }
-    const std::string xml = writer.finish_xml();
-    EXPECT_NE(xml.find("<Layer />\n\t<Assignment Name=\"a\" />\n\t<Layer Self=\"u1a\" />\n\t"
-                       "<Assignment Self=\"u2b\" Name=\"a\" />"),
-              std::string::npos)
-        << xml;
-    EXPECT_EQ(warnings.lines().front(), "Layer Self \"u1a\" was not claimed; left out");
+    EXPECT_EQ(fixed_reference("ObjectStyle/$ID/[Basic Graphics Frame]").source(), AttributeText::Source::plain);
 }
 
 }  // namespace

@@ -143,7 +143,7 @@ TEST(XmlWriterSchema, ChildrenTheirPlaceDoesNotHoldAreLeftOutWhole) {
 
 // An element without what it requires takes the format's own value where there is one; else
 // it goes whole, with what came before and after it as they would be without it. A Self
-// refused for being plain text leaves its element without one, and so out.
+// refused for being plain text takes its element with it, in the refusal's one warning.
 TEST(XmlWriterSchema, AnElementLackingWhatItRequiresIsFilledOrLeftOut) {
     const SchemaWritten written = schema_part("Graphic", [](XmlWriter& w, const SchemaClaim& self) {
         w.start_element("PastedSmoothShade");
@@ -174,9 +174,8 @@ TEST(XmlWriterSchema, AnElementLackingWhatItRequiresIsFilledOrLeftOut) {
               (std::vector<std::string>{
                   "PastedSmoothShade \"PastedSmoothShade/u60\" lacks its required Name; the format's \"$ID/\" written",
                   "Tint \"Tint/Pale\" lacks its required BaseColor; left out",
-                  "Color Self \"Color/Plain\" was not claimed; left out",
-                  "Color lacks its required Self; left out"}));
-    EXPECT_EQ(written.left_out, 2u);
+                  "Color Self \"Color/Plain\" was not claimed; Color left out"}));
+    EXPECT_EQ(written.left_out, 1u);
 }
 
 // A fragment's writer, and what an element the schema does not hold contains, are not held

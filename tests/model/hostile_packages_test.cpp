@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,45 +18,12 @@
 #include "link_fixtures.hpp"
 #include "nested_link_fixtures.hpp"
 #include "package_references.hpp"
-#include "run_quib.hpp"
 #include "schema_tool.hpp"
 
 namespace quib {
 namespace {
 
 using namespace fixture::hostile;
-
-// The schema of a part, below the schema folder.
-std::string schema_of(const std::string& part) {
-    constexpr std::pair<std::string_view, std::string_view> kFolders[] = {
-        {"Stories/", "Stories/Story.rnc"},
-        {"Spreads/", "Spreads/Spread.rnc"},
-        {"MasterSpreads/", "MasterSpreads/MasterSpread.rnc"},
-    };
-    for (const auto& [folder, schema] : kFolders) {
-        if (part.starts_with(folder)) return std::string(schema);
-    }
-    return part.substr(0, part.rfind('.')) + ".rnc";
-}
-
-// The part is valid against its schema, where the schema tool runs (under
-// CI it must). One run of the tool per part: a package's every part would
-// cost a run each.
-void expect_part_valid(const fixture::ConvertedFixture& converted, const std::string& part) {
-    if (const auto missing = fixture::schema_tool_missing()) {
-        if (fixture::under_ci()) ADD_FAILURE() << *missing << ", which CI needs";
-        return;
-    }
-    const std::string schemas = std::string(QUIB_SCHEMA_DIR) + "/any-version/";
-    const std::string schema = schema_of(part);
-    ASSERT_TRUE(std::filesystem::exists(schemas + schema)) << schema;
-    const std::string& text = converted.parts.at(part);
-    const std::string file = fixture::write_temp_file(
-        std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), "hostile");
-    const auto valid = fixture::run_program({"jing", "-c", schemas + schema, file});
-    std::filesystem::remove(file);
-    EXPECT_EQ(valid.status, 0) << part << "\n" << valid.out << valid.err;
-}
 
 void expect_references_resolve(const fixture::ByteVec& bytes) {
     auto converted = fixture::convert_fixture(bytes);
@@ -197,7 +163,7 @@ TEST(HostilePackages, ReferencesToWhatIsNotWrittenResolve) {
         EXPECT_EQ(part.find(c.absent), std::string::npos) << part;
         const fixture::PackageReferences references = fixture::check_package_references(converted->package);
         EXPECT_TRUE(references.sound()) << fixture::describe(references);
-        if (c.validate) expect_part_valid(*converted, c.part);
+        if (c.validate) fixture::expect_part_valid(c.part, converted->parts.at(c.part));
     }
 }
 
@@ -289,7 +255,7 @@ TEST(HostilePackages, ObjectsNamedAlikeAreWrittenOnce) {
         EXPECT_EQ(fixture::links::occurrences(part->second, c.written), 1u) << c.written << "\n" << part->second;
         const fixture::PackageReferences references = fixture::check_package_references(converted->package);
         EXPECT_TRUE(references.sound()) << fixture::describe(references);
-        expect_part_valid(*converted, c.part);
+        fixture::expect_part_valid(c.part, converted->parts.at(c.part));
     }
 }
 
@@ -383,8 +349,8 @@ TEST(HostilePackages, NumbersOutsideTheirRangeAreLeftOut) {
         EXPECT_EQ(part.find(c.absent), std::string::npos) << part;
         const fixture::PackageReferences references = fixture::check_package_references(converted->package);
         EXPECT_TRUE(references.sound()) << fixture::describe(references);
-        EXPECT_EQ(schema_of(c.part), c.schema);
-        expect_part_valid(*converted, c.part);
+        EXPECT_EQ(fixture::schema_of_part(c.part), fixture::schema_folder() + "/" + c.schema);
+        fixture::expect_part_valid(c.part, converted->parts.at(c.part));
     }
 }
 

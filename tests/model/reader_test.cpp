@@ -84,7 +84,8 @@ TEST(Reader, MissingObjectsAndChunksAreErrors) {
     EXPECT_EQ(copied(*reader.require_chunk(5, 0x15B)), (std::vector<std::uint8_t>{1, 2, 3}));
 }
 
-TEST(Reader, DatabaseErrorsPassUnchangedAndAreNotCached) {
+// A record that fails answers its error at every ask, without a walk.
+TEST(Reader, DatabaseErrorsPassUnchangedAndAreKept) {
     fixture::InddSpec spec;
     spec.objects = sample_objects(ByteOrder::Little);
     fixture::BuiltIndd built = fixture::build_indd(spec);
@@ -94,10 +95,13 @@ TEST(Reader, DatabaseErrorsPassUnchangedAndAreNotCached) {
     built.put_u16_le(placement.records.front().offset + 2, 0x7F);
     fixture::OpenedIndd doc(built.bytes);
     Reader reader = doc.reader();
+    const std::uint64_t opened = doc.db().record_steps;
     auto direct = read_record(doc.db(), 5);
     ASSERT_FALSE(direct);
     EXPECT_EQ(error_text(reader.get_object(5)), display_error(direct.error()));
     EXPECT_EQ(error_text(reader.get_object(5)), display_error(direct.error()));
+    EXPECT_EQ(error_text(reader.get_chunk(5, 0x15B)), display_error(direct.error()));
+    EXPECT_EQ(doc.db().record_steps, opened);
     EXPECT_TRUE(reader.get_object(6));
 }
 

@@ -5,8 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "hostile_audit_fixtures.hpp"
 #include "hostile_chain_fixtures.hpp"
 #include "hostile_copy_fixtures.hpp"
+#include "hostile_failure_fixtures.hpp"
 #include "hostile_fixtures.hpp"
 #include "hostile_item_fixtures.hpp"
 #include "hostile_lookup_fixtures.hpp"
@@ -174,5 +176,31 @@ int main(int argc, char** argv) {
     write(folder + "/stroke_styles_sharing_a_record_2000.indd", shares::stroke_styles_sharing_one_record(2000, 64, 16000));
     // A byte that once stopped the lossy decoder: run it under a CPU limit.
     write(folder + "/link_named_by_a_stray_byte.indd", shares::link_named_by_a_stray_byte());
+    // Frames under one long page-item base list, flat or in nested groups,
+    // and families sharing one long name: the audit's tracked run and the
+    // name budget once worked each out per user.
+    namespace audit = quib::fixture::hostile_audit;
+    write(folder + "/base_list_4000_frames.indd", audit::frames_under_a_base_list({.frames = 4000, .entries = 40000}));
+    write(folder + "/base_list_6000_frames.indd", audit::frames_under_a_base_list({.frames = 6000, .entries = 60000}));
+    write(folder + "/base_list_20000_frames.indd",
+          audit::frames_under_a_base_list({.frames = 20000, .entries = 100000}));
+    write(folder + "/base_list_in_99_groups.indd",
+          audit::frames_under_a_base_list({.frames = 2000, .entries = 2000, .depth = 99}));
+    write(folder + "/base_list_in_one_group.indd",
+          audit::frames_under_a_base_list({.frames = 2000, .entries = 2000, .depth = 1}));
+    write(folder + "/families_of_one_long_name_40000.indd",
+          quib::fixture::hostile_copies::families_referring_to_a_long_named_family(40000, 2));
+    // One broken chain of records named by many records, or shared by many tables as their cell data.
+    namespace failures = quib::fixture::hostile_failures;
+    write(folder + "/broken_chain_16384_named_2500.indd", failures::records_naming_a_broken_chain(2500, 16384, true));
+    write(folder + "/broken_chain_32768_named_5000.indd", failures::records_naming_a_broken_chain(5000, 32768, true));
+    write(folder + "/broken_chain_65535_named_5000.indd", failures::records_naming_a_broken_chain(5000, 65535, true));
+    write(folder + "/broken_chain_65535_named_5000_unclassed.indd",
+          failures::records_naming_a_broken_chain(5000, 65535, false));
+    write(folder + "/broken_chain_65535_named_20000.indd", failures::records_naming_a_broken_chain(20000, 65535, true));
+    write(folder + "/broken_chain_65535_named_55000.indd", failures::records_naming_a_broken_chain(55000, 65535, true));
+    write(folder + "/broken_cell_data_2000_tables.indd", failures::tables_sharing_a_broken_cell_data(2000, 16384));
+    write(folder + "/broken_cell_data_4000_tables.indd", failures::tables_sharing_a_broken_cell_data(4000, 32768));
+    write(folder + "/broken_cell_data_8000_tables.indd", failures::tables_sharing_a_broken_cell_data(8000, 65535));
     return 0;
 }

@@ -30,11 +30,35 @@ bool on_path(std::string_view name) {
     }
 }
 
-const std::string kShared = QUIB_SHARED_DIR;
+// The shared folder beside the clone, without the "..": the reasons name it.
+const std::string kShared = std::filesystem::path(QUIB_SHARED_DIR).lexically_normal().string();
 
-std::optional<std::string> schema_missing() {
-    if (std::filesystem::is_directory(schema_folder())) return std::nullopt;
-    return "the schema is not in " + schema_folder() + " (the shared folder beside the clone)";
+std::string not_in_shared(std::string_view what, const std::string& folder) {
+    return std::string(what) + " is not in " + folder + " (the shared folder beside the clone)";
+}
+
+// Asked once per run: neither PATH nor the shared folder changes under it.
+const std::optional<std::string>& jing_missing() {
+    static const std::optional<std::string> missing =
+        on_path("jing") ? std::nullopt : std::optional<std::string>("jing is not on PATH (apt-get install jing)");
+    return missing;
+}
+
+const std::optional<std::string>& schema_missing() {
+    static const std::optional<std::string> missing =
+        std::filesystem::is_directory(schema_folder()) ? std::nullopt
+                                                        : std::optional(not_in_shared("the schema", schema_folder()));
+    return missing;
+}
+
+// jing's JVM spends most of a short run compiling and collecting with every
+// core; the quick compiler and one collector thread cut its CPU time by a
+// third or more. Given through the environment, so that the shared tools'
+// own runs of jing take them too.
+std::string jing_java_options() {
+    const char* own = std::getenv("JDK_JAVA_OPTIONS");
+    return "JDK_JAVA_OPTIONS=" + (own != nullptr && *own != '\0' ? std::string(own) + " " : std::string()) +
+           "-XX:TieredStopAtLevel=1 -XX:+UseSerialGC -Xshare:auto";
 }
 
 // The schema of a part, below the schema folder.
@@ -58,15 +82,19 @@ std::string shared_tool_path(std::string_view tool) { return kShared + "/tools/"
 
 std::optional<std::string> check_missing(SharedCheck check, std::string_view tool) {
     switch (check) {
-        case SharedCheck::schema_tool:
-            if (!on_path("jing"))
-                return "jing is not on PATH (apt-get install jing): the package is not validated against the schema";
-            return schema_missing();
+        case SharedCheck::schema_tool: {
+            const auto& jing = jing_missing();
+            const auto& schema = schema_missing();
+            if (!jing && !schema) return std::nullopt;
+            const std::string missing = jing && schema ? *jing + " and " + *schema : jing ? *jing : *schema;
+            return missing + ": not validated against the schema";
+        }
         case SharedCheck::schema:
-            return schema_missing();
+            if (const auto& schema = schema_missing()) return *schema + ": not checked against the schema";
+            return std::nullopt;
         case SharedCheck::package_tool:
             if (::access(shared_tool_path(tool).c_str(), R_OK) == 0) return std::nullopt;
-            return std::string(tool) + " is not in " + kShared + "/tools (the shared folder beside the clone)";
+            return not_in_shared(tool, kShared + "/tools") + ": not run";
     }
     return "unknown check";
 }
@@ -84,9 +112,13 @@ SchemaVerdict validate_text(const std::string& schema, std::string_view text) {
     if (!std::filesystem::exists(schema)) return {false, "no schema " + schema};
     const std::string file = write_temp_file(
         std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), "part");
-    const RunResult run = run_program({"jing", "-c", schema, file});
+    const RunResult run = run_program({"env", jing_java_options(), "jing", "-c", schema, file});
     std::filesystem::remove(file);
     return {run.status == 0, run.out + run.err};
+}
+
+RunResult validate_package(const std::string& package) {
+    return run_program({"env", jing_java_options(), "bash", shared_tool_path("idml_validate.sh"), package});
 }
 
 }  // namespace quib::fixture

@@ -90,7 +90,7 @@ std::string write_designmap(const WriterContext& context, std::string_view docum
     const Document& document = context.document;
     const DomVersion dom = parse_dom_version(context.dom_version);
 
-    XmlWriter writer(context.meter, context.warnings);
+    XmlWriter writer(context.meter, context.warnings, context.selves);
     writer.write_processing_instruction(
         "aid style=\"50\" type=\"document\" readerVersion=\"6.0\" featureSet=\"257\" product=\"" +
         context.dom_version + "\" ");

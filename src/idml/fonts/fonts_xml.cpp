@@ -223,7 +223,7 @@ std::string_view trim_trailing_white_space(std::string_view text) {
 
 std::string write_font_families_part(const WriterContext& context) {
     const Document& document = context.document;
-    XmlWriter writer(context.meter, context.warnings);
+    XmlWriter writer(context.meter, context.warnings, context.selves);
     start_package_root(writer, "Fonts", context.dom_version);
     FontsPartState state{context, writer};
     state.prefix_postscript = postscript_prefix_rule(document);

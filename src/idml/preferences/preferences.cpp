@@ -178,7 +178,7 @@ std::string write_preferences(const WriterContext& context) {
     }
     apply_gated_defaults(part.defaults, parse_dom_version(context.dom_version));
 
-    XmlWriter writer(context.meter, context.warnings);
+    XmlWriter writer(context.meter, context.warnings, context.selves);
     start_package_root(writer, "Preferences", context.dom_version);
     for (const Element& element : part.defaults) write_element_tree(writer, element);
     writer.end_element();

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <optional>
+#include <unordered_map>
 
 #include "idml/attrs/convert.hpp"
 #include "idml/attrs/tables.hpp"
@@ -16,6 +17,94 @@
 #include "model/document.hpp"
 
 namespace quib {
+
+// What KeptGraphicAttributes keeps while page items are written.
+struct KeptGraphics {
+    // An enumeration code without a name, in the tracker that counts it.
+    struct UnknownCode {
+        Tracker* tracker = nullptr;
+        AttributeListKind kind = AttributeListKind::None;
+        std::uint32_t id = 0;
+        std::uint32_t code = 0;
+    };
+
+    // Where a group's kept result stood in for working it out again, the
+    // codes of every member below it (through member groups) went uncounted.
+    // Reuses are counted per group as they come, and members' codes when the
+    // groups are worked out; the sums are counted when nothing more can be
+    // reused, in time and memory linear in the groups and members met.
+    class GroupReuses {
+    public:
+        // A member met in working out the group, with the codes that working
+        // out its own attributes counts; one without codes is left out.
+        void add_member(const PageItem& group, const PageItem& member, std::vector<UnknownCode> codes) {
+            if (codes.empty()) return;
+            const std::size_t at = entry(member);
+            if (entries_[at].codes.empty()) entries_[at].codes = std::move(codes);
+            link(at, group);
+        }
+        // A member group met in working out the group: reuses of the group
+        // count for the members below the member group too.
+        void add_member_group(const PageItem& group, const PageItem& member) {
+            if (const auto found = index_.find(&member); found != index_.end()) link(found->second, group);
+        }
+        // The group's kept result stood in once more. A group with no member
+        // of codes below it has nothing to count.
+        void reuse(const PageItem& group) {
+            if (const auto found = index_.find(&group); found != index_.end()) ++entries_[found->second].reuses;
+        }
+        // Counts each member's codes once per reuse of each group around it,
+        // and forgets everything.
+        void count() {
+            constexpr std::uint64_t kOpen = UINT64_MAX;
+            std::vector<std::uint64_t> around(entries_.size(), kOpen);
+            std::vector<std::size_t> path;
+            for (std::size_t i = 0; i < entries_.size(); ++i) {
+                path.clear();
+                std::size_t at = i;
+                for (; at != kNone && around[at] == kOpen; at = entries_[at].group) path.push_back(at);
+                std::uint64_t sum = at == kNone ? 0 : around[at];
+                for (auto step = path.rbegin(); step != path.rend(); ++step) {
+                    sum += entries_[*step].reuses;
+                    around[*step] = sum;
+                }
+            }
+            for (std::size_t i = 0; i < entries_.size(); ++i) {
+                for (const UnknownCode& c : entries_[i].codes) {
+                    c.tracker->note_unknown_code(c.kind, c.id, c.code, around[i]);
+                }
+            }
+            index_.clear();
+            entries_.clear();
+        }
+
+    private:
+        static constexpr std::size_t kNone = SIZE_MAX;
+        struct Entry {
+            std::size_t group = kNone;  // the entry of the group whose member it is
+            std::uint64_t reuses = 0;
+            std::vector<UnknownCode> codes;
+        };
+
+        std::size_t entry(const PageItem& item) {
+            const auto [found, fresh] = index_.try_emplace(&item, entries_.size());
+            if (fresh) entries_.emplace_back();
+            return found->second;
+        }
+        void link(std::size_t member, const PageItem& group) {
+            const std::size_t at = entry(group);
+            entries_[member].group = at;
+        }
+
+        std::unordered_map<const PageItem*, std::size_t> index_;
+        std::vector<Entry> entries_;
+    };
+
+    std::uint32_t open = 0;  // KeptGraphicAttributes alive
+    const PageItem* item = nullptr;
+    std::shared_ptr<const std::vector<GraphicAttribute>> attributes;
+    GroupReuses reuses;  // while any is open
+};
 
 namespace {
 
@@ -68,19 +157,61 @@ bool not_enabled(const ComparisonStyle& comparison, std::string_view name) {
     return comparison.category_codes && category_not_enabled(name, *comparison.category_codes);
 }
 
-PageItemDefaults map_defaults(const WriterContext& context, const AttributeList& list) {
+// The code that mapping the row's value counts in the list's tracker, when
+// the value has no name; as append_attributes_by_table counts it.
+std::optional<std::uint32_t> unnamed_code(const WriterContext& context, const AttributeDescriptor& row,
+                                          const AttributeValue& value) {
+    if (!is_noted_kind(row.spec.kind) || convert_attribute_value(context, row.spec, value)) return std::nullopt;
+    return attribute_value_code(value);
+}
+
+PageItemDefaults map_defaults(const WriterContext& context, const AttributeList& base) {
     PageItemDefaults mapped;
+    // A tracked list is mapped through an untracked copy, once: each item
+    // notes its own share (note_default_lookups).
+    std::optional<AttributeList> copy;
+    if (base.tracker()) copy.emplace(base.entries(), base.kind());
+    const AttributeList& list = copy ? *copy : base;
     const AttributeTable table = graphic_attribute_table();
     for (std::size_t row = 0; row < table.size(); ++row) {
         append_attributes_by_table(context, list, table.subspan(row, 1), mapped.pairs);
         mapped.ids.resize(mapped.pairs.size(), table[row].id);
+        if (!copy) continue;
+        if (const AttributeValue* value = list.find_unnoted(table[row].id)) {
+            mapped.rows.push_back({table[row].id, unnamed_code(context, table[row], *value)});
+        }
     }
     return mapped;
 }
 
+const PageItemDefaults& mapped_defaults(const WriterContext& context, const AttributeList& base) {
+    if (!context.page_item_defaults) {
+        context.page_item_defaults = std::make_shared<const PageItemDefaults>(map_defaults(context, base));
+    }
+    return *context.page_item_defaults;
+}
+
+// What mapping the base list without the item's own ids would note: each
+// of the item's ids that the base list holds, looked up in the item's list;
+// each row left, looked up in the base list, and its code without a name.
+void note_default_lookups(const AttributeList& base, const PageItem& item, const PageItemDefaults& mapped) {
+    if (item.attributes.tracker()) {
+        for (const AttributeEntry& entry : item.attributes.entries()) {
+            if (base.find_unnoted(entry.id)) item.attributes.find(entry.id);
+        }
+    }
+    Tracker* tracker = base.tracker().get();
+    if (!tracker) return;
+    for (const PageItemDefaults::Row& row : mapped.rows) {
+        if (item.attributes.find_unnoted(row.id)) continue;
+        tracker->note_attribute_lookup(base.kind(), row.id);
+        if (row.unknown_code) tracker->note_unknown_code(base.kind(), row.id, *row.unknown_code);
+    }
+}
+
 // The page-item defaults without the ids the item sets itself. The defaults
-// are mapped once per run; a tracked run maps each item's copy as it stands,
-// so the tracker sees every lookup it saw before.
+// are mapped once per package; a tracker sees what mapping them for each
+// item saw.
 struct ItemDefaults {
     std::shared_ptr<const PageItemDefaults> source;
     std::vector<const AttributePair*> pairs;
@@ -90,25 +221,41 @@ ItemDefaults document_defaults(const WriterContext& context, const PageItem& ite
                                const ComparisonStyle& comparison) {
     const auto& base = context.document.preferences.page_item_base;
     if (!base || comparison.unresolved) return {};
+    const PageItemDefaults& mapped = mapped_defaults(context, *base);
+    note_default_lookups(*base, item, mapped);
     ItemDefaults defaults;
-    if (base->tracker() || item.attributes.tracker()) {
-        const AttributeList list = without_item_attributes(*base, item);
-        defaults.source = std::make_shared<const PageItemDefaults>(map_defaults(context, list));
-    } else {
-        if (!context.page_item_defaults) {
-            context.page_item_defaults =
-                std::make_shared<const PageItemDefaults>(map_defaults(context, *base));
-        }
-        defaults.source = context.page_item_defaults;
-    }
-    const PageItemDefaults& mapped = *defaults.source;
+    defaults.source = context.page_item_defaults;
     defaults.pairs.reserve(mapped.pairs.size());
     for (std::size_t i = 0; i < mapped.pairs.size(); ++i) {
-        if (item.attributes.tracker() || !item.attributes.find(mapped.ids[i])) {
-            defaults.pairs.push_back(&mapped.pairs[i]);
-        }
+        if (!item.attributes.find_unnoted(mapped.ids[i])) defaults.pairs.push_back(&mapped.pairs[i]);
     }
     return defaults;
+}
+
+// The codes without a name that working out a member's graphic attributes
+// counts: those of its own list and those of its defaults. None in an
+// untracked run, at the cost of two looks.
+std::vector<KeptGraphics::UnknownCode> member_unknown_codes(const WriterContext& context, const PageItem& item) {
+    const auto& base = context.document.preferences.page_item_base;
+    const bool base_tracked = base && base->tracker();
+    if (item.form_field() || (!item.attributes.tracker() && !base_tracked)) return {};
+    std::vector<KeptGraphics::UnknownCode> codes;
+    if (Tracker* tracker = item.attributes.tracker().get()) {
+        for (const AttributeDescriptor& row : graphic_attribute_table()) {
+            const AttributeValue* value = item.attributes.find_unnoted(row.id);
+            if (!value) continue;
+            if (const auto code = unnamed_code(context, row, *value)) {
+                codes.push_back({tracker, item.attributes.kind(), row.id, *code});
+            }
+        }
+    }
+    if (!base_tracked || comparison_style(context, item).unresolved) return codes;
+    for (const PageItemDefaults::Row& row : mapped_defaults(context, *base).rows) {
+        if (row.unknown_code && !item.attributes.find_unnoted(row.id)) {
+            codes.push_back({base->tracker().get(), base->kind(), row.id, *row.unknown_code});
+        }
+    }
+    return codes;
 }
 
 const AttributeText* find_default(const ItemDefaults& defaults, std::string_view name) {
@@ -201,40 +348,37 @@ private:
     std::array<bool, kNames.size()> dropped_{};
 };
 
-// Whether working out a member's graphic attributes maps a list that a
-// tracker watches: the tracker counts each mapping, so such results are
-// worked out afresh each time, as they always were.
-bool maps_tracked_list(const WriterContext& context, const PageItem& member) {
-    if (member.form_field()) return false;
-    const auto& base = context.document.preferences.page_item_base;
-    return member.attributes.tracker() || (base && base->tracker());
+// The kept graphic attributes while a KeptGraphicAttributes is open; none
+// otherwise, when nothing is kept.
+KeptGraphics* open_kept_graphics(const WriterContext& context) {
+    KeptGraphics* kept = context.kept_graphics.get();
+    return kept && kept->open != 0 ? kept : nullptr;
 }
 
-struct GroupGraphicAttributes {
-    std::shared_ptr<const std::vector<GraphicAttribute>> attributes;
-    bool tracked = false;
-};
-
-GroupGraphicAttributes group_graphic_attributes(const WriterContext& context,
-                                                const PageItem& group) {
-    MemberAttributes* kept = kept_member_attributes(context, group);
-    if (kept && kept->graphic) return {kept->graphic, false};
+// What the group's members share, worked out once while items are written:
+// a member's attributes are worked out for the group around it, and every
+// group further out takes that group's result.
+std::shared_ptr<const std::vector<GraphicAttribute>> group_graphic_attributes(const WriterContext& context,
+                                                                             const PageItem& group) {
+    KeptGraphics* graphics = open_kept_graphics(context);
+    MemberAttributes* kept = graphics ? kept_member_attributes(context, group) : nullptr;
+    if (kept && kept->graphic) {
+        graphics->reuses.reuse(group);
+        return kept->graphic;
+    }
     SharedGraphicAttributes shared;
-    bool tracked = false;
     for (const PageItem& member : group.children) {
         if (std::holds_alternative<Group>(member.kind)) {
-            const GroupGraphicAttributes inner = group_graphic_attributes(context, member);
-            tracked = tracked || inner.tracked;
-            shared.add(*inner.attributes, false);
+            shared.add(*group_graphic_attributes(context, member), false);
+            if (kept) graphics->reuses.add_member_group(group, member);
         } else {
-            tracked = tracked || maps_tracked_list(context, member);
-            shared.add(item_graphic_attributes(context, member),
-                       std::holds_alternative<EpsText>(member.kind));
+            shared.add(item_graphic_attributes(context, member), std::holds_alternative<EpsText>(member.kind));
+            if (kept) graphics->reuses.add_member(group, member, member_unknown_codes(context, member));
         }
     }
     auto attributes = std::make_shared<const std::vector<GraphicAttribute>>(shared.take());
-    if (kept && !tracked) kept->graphic = attributes;
-    return {std::move(attributes), tracked};
+    if (kept) kept->graphic = attributes;
+    return attributes;
 }
 
 // The items whose gradients a group or form field shares: a group's and
@@ -353,19 +497,11 @@ bool has_full_tint(const PageItem& item, std::string_view name) {
     return value && real_or_integer(*value) == 100.0;
 }
 
-AttributeList without_item_attributes(const AttributeList& list, const PageItem& item) {
-    std::vector<AttributeEntry> kept;
-    for (const AttributeEntry& entry : list.entries()) {
-        if (!item.attributes.find(entry.id)) kept.push_back(entry);
-    }
-    return AttributeList(std::move(kept), list.kind(), list.tracker());
-}
-
 std::vector<GraphicAttribute> item_graphic_attributes(const WriterContext& context,
                                                       const PageItem& item) {
     if (item.form_field()) return {};
     if (std::holds_alternative<Group>(item.kind)) {
-        return *group_graphic_attributes(context, item).attributes;
+        return *group_graphic_attributes(context, item);
     }
     const ComparisonStyle comparison = comparison_style(context, item);
     const std::vector<AttributePair> own =
@@ -400,29 +536,40 @@ std::vector<GraphicAttribute> item_graphic_attributes(const WriterContext& conte
     return result;
 }
 
+namespace {
+
+KeptGraphics& kept_graphics_of(const WriterContext& context) {
+    if (!context.kept_graphics) context.kept_graphics = std::make_shared<KeptGraphics>();
+    return *context.kept_graphics;
+}
+
+}  // namespace
+
 KeptGraphicAttributes::KeptGraphicAttributes(const WriterContext& context, const PageItem& item)
-    : context_(context),
-      previous_item_(context.kept_graphic_item),
-      previous_attributes_(std::move(context.kept_graphic_attributes)) {
-    context.kept_graphic_item = item.attributes.tracker() ? nullptr : &item;
-    context.kept_graphic_attributes = nullptr;
+    : kept_(kept_graphics_of(context)),
+      previous_item_(kept_.item),
+      previous_attributes_(std::move(kept_.attributes)) {
+    ++kept_.open;
+    kept_.item = item.attributes.tracker() ? nullptr : &item;
+    kept_.attributes = nullptr;
 }
 
 KeptGraphicAttributes::~KeptGraphicAttributes() {
-    context_.kept_graphic_item = previous_item_;
-    context_.kept_graphic_attributes = std::move(previous_attributes_);
+    kept_.item = previous_item_;
+    kept_.attributes = std::move(previous_attributes_);
+    if (--kept_.open == 0) kept_.reuses.count();
 }
 
 std::shared_ptr<const std::vector<GraphicAttribute>> kept_item_graphic_attributes(
     const WriterContext& context, const PageItem& item) {
-    if (context.kept_graphic_item != &item) {
+    KeptGraphics* kept = context.kept_graphics.get();
+    if (!kept || kept->item != &item) {
         return std::make_shared<const std::vector<GraphicAttribute>>(item_graphic_attributes(context, item));
     }
-    if (!context.kept_graphic_attributes) {
-        context.kept_graphic_attributes =
-            std::make_shared<const std::vector<GraphicAttribute>>(item_graphic_attributes(context, item));
+    if (!kept->attributes) {
+        kept->attributes = std::make_shared<const std::vector<GraphicAttribute>>(item_graphic_attributes(context, item));
     }
-    return context.kept_graphic_attributes;
+    return kept->attributes;
 }
 
 void write_graphic_attributes(const WriterContext& context, XmlWriter& writer,
@@ -468,8 +615,8 @@ void write_graphic_attributes(const WriterContext& context, XmlWriter& writer,
         }
         return;
     }
-    const GroupGraphicAttributes shared = group_graphic_attributes(context, item);
-    for (const GraphicAttribute& a : *shared.attributes) {
+    const auto shared = group_graphic_attributes(context, item);
+    for (const GraphicAttribute& a : *shared) {
         if (!comparison.style || not_enabled(comparison, a.name) || a.full_tint ||
             differs(a.name, a.value)) {
             writer.set_attribute(a.name, a.value);

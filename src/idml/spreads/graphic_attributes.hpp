@@ -19,6 +19,7 @@ namespace quib {
 
 struct AttributeList;
 struct AttributeValue;
+struct KeptGraphics;
 struct PageItem;
 struct ResolvedObjectStyle;
 struct WriterContext;
@@ -65,13 +66,21 @@ bool category_not_enabled(std::string_view name, const CategorySet& codes);
 // Whether the item's own tint of that name is stored as exactly 100.
 bool has_full_tint(const PageItem& item, std::string_view name);
 
-// The list without the entries whose id the item's own list holds.
-AttributeList without_item_attributes(const AttributeList& list, const PageItem& item);
-
-// A list mapped by the graphic table, each pair with the id of its row.
+// The page-item base list mapped by the graphic table once per package, each
+// pair with the id of its row. An item takes the pairs of the ids it does
+// not set itself; what that share of the mapping would note in a tracker is
+// noted per item, from the rows.
 struct PageItemDefaults {
     std::vector<AttributePair> pairs;
     std::vector<std::uint32_t> ids;  // one per pair
+
+    // A row of the table whose id the list holds, and the code of its value
+    // when that has no name (and its kind is counted). Tracked runs only.
+    struct Row {
+        std::uint32_t id = 0;
+        std::optional<std::uint32_t> unknown_code;
+    };
+    std::vector<Row> rows;
 };
 
 // A group's are those all its members give alike (see MemberAttributes).
@@ -83,8 +92,15 @@ std::shared_ptr<const std::vector<GraphicAttribute>> kept_item_graphic_attribute
     const WriterContext& context, const PageItem& item);
 
 // While it lives, the graphic attributes of `item` are kept once worked out;
-// it gives back the item kept before it, so nested items keep their own.
-// A tracked run keeps nothing: the tracker sees every lookup as before.
+// it gives back the item kept before it, so nested items keep their own. An
+// item whose own list is tracked keeps nothing: each ask is counted as before.
+//
+// While any lives, what a group's members share is kept (in its
+// MemberAttributes) and worked out once, however many groups enclose it. A
+// tracker counted each working-out of a member's codes that have no name;
+// the outermost, when it closes, counts for each member as many more as the
+// kept results of groups around it stood in for. Open it after the item's
+// MemberAttributesScope, so that it closes first.
 class KeptGraphicAttributes {
 public:
     KeptGraphicAttributes(const WriterContext& context, const PageItem& item);
@@ -93,7 +109,7 @@ public:
     KeptGraphicAttributes& operator=(const KeptGraphicAttributes&) = delete;
 
 private:
-    const WriterContext& context_;
+    KeptGraphics& kept_;
     const PageItem* previous_item_;
     std::shared_ptr<const std::vector<GraphicAttribute>> previous_attributes_;
 };

@@ -417,7 +417,7 @@ std::optional<AttributeText> primary_text_frame_ref(const WriterContext& context
 std::string write_spread_xml(const WriterContext& context, const Spread& spread, bool master,
                              std::uint64_t& page_counter) {
     const std::string element = master ? "MasterSpread" : "Spread";
-    XmlWriter writer(context.meter, context.warnings);
+    XmlWriter writer(context.meter, context.warnings, context.selves);
     start_package_root(writer, element, context.dom_version);
     const SelfOwner owner{kSelfTaken, master ? "master spread" : "spread", spread.uid};
     const AttributeText* self = context.selves.claim(format_object_ref(spread.uid), owner);

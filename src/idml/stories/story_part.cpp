@@ -181,7 +181,7 @@ void write_story_element_attributes(const WriterContext& context, XmlWriter& wri
 }
 
 std::string write_story_xml(const WriterContext& context, const Story& story) {
-    XmlWriter writer(context.meter, context.warnings);
+    XmlWriter writer(context.meter, context.warnings, context.selves);
     start_package_root(writer, "Story", context.dom_version);
     // XML elements come again in every story part that holds them.
     context.selves.start_part();
@@ -217,7 +217,7 @@ std::string write_story_xml(const WriterContext& context, const Story& story) {
 }
 
 std::string write_backing_story_xml(const WriterContext& context) {
-    XmlWriter writer(context.meter, context.warnings);
+    XmlWriter writer(context.meter, context.warnings, context.selves);
     start_package_root(writer, "BackingStory", context.dom_version);
     context.selves.start_part();
     const auto& story = context.document.xml_story;

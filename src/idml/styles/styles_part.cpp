@@ -97,6 +97,9 @@ void write_text_family(const WriterContext& context, XmlWriter& writer, const St
     writer.end_element();
 }
 
+// The trap presets come from the default values alone, as the version has them.
+constexpr SelfOwner kTrapPresetOwner{kSelfTaken, "trap preset", std::nullopt};
+
 void write_table_family(const WriterContext& context, XmlWriter& writer, const StyleFamily& family,
                         const std::map<std::uint32_t, NamedStyle>& styles) {
     const std::string_view default_name =
@@ -124,7 +127,7 @@ void write_table_family(const WriterContext& context, XmlWriter& writer, const S
 
 std::string write_styles_xml(const WriterContext& context) {
     const Document& document = context.document;
-    XmlWriter writer(context.meter, context.warnings);
+    XmlWriter writer(context.meter, context.warnings, context.selves);
     start_package_root(writer, "Styles", context.dom_version);
     write_text_family(context, writer, kCharacterFamily);
     write_text_family(context, writer, kParagraphFamily);
@@ -134,11 +137,16 @@ std::string write_styles_xml(const WriterContext& context) {
     write_object_style_group(context, writer);
     for (const Element& preset : list_values("TrapPreset", document.version_major)) {
         const std::string* self = preset.attribute("Self");
-        const AttributeText* claimed =
-            self ? context.selves.claim(*self, {kSelfTaken, "trap preset", std::nullopt}) : nullptr;
+        const AttributeText* claimed = self ? context.selves.claim(*self, kTrapPresetOwner) : nullptr;
         if (claimed) write_element_tree(writer, preset, claimed);
     }
     return writer.finish_xml();
+}
+
+void reserve_trap_presets(const WriterContext& context) {
+    for (const Element& preset : list_values("TrapPreset", context.document.version_major)) {
+        if (const std::string* self = preset.attribute("Self")) context.selves.reserve(*self, kTrapPresetOwner);
+    }
 }
 
 }  // namespace quib

@@ -11,4 +11,8 @@ struct WriterContext;
 // Never fails; what it leaves out goes to the context's warnings.
 std::string write_styles_xml(const WriterContext& context);
 
+// Holds the Selfs of the trap presets that write_styles_xml writes before
+// any part is written: the pages' defaults name one.
+void reserve_trap_presets(const WriterContext& context);
+
 }  // namespace quib

@@ -138,7 +138,7 @@ bool set_keyed_defaults(XmlWriter& writer, std::string_view tag, std::string_vie
 std::string write_graphic_part(const WriterContext& context,
                                const std::unordered_set<std::string>& used_swatches) {
     const GraphicScope scope(context, used_swatches);
-    XmlWriter writer(context.meter, context.warnings);
+    XmlWriter writer(context.meter, context.warnings, context.selves);
     start_package_root(writer, "Graphic", context.dom_version);
     write_colours(writer, scope);
     write_inks(writer, scope);

@@ -29,7 +29,7 @@ std::string write_tags_xml(const WriterContext& context) {
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
 
-    XmlWriter writer(context.meter, context.warnings);
+    XmlWriter writer(context.meter, context.warnings, context.selves);
     start_package_root(writer, "Tags", context.dom_version);
     for (std::size_t i : order) {
         const XmlTag& tag = tags[i];

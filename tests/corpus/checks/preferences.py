@@ -10,9 +10,10 @@ the twin."""
 import importlib.util
 import os
 import re
-import shutil
 import subprocess
 import tempfile
+
+import schema_tool
 
 _spec = importlib.util.spec_from_file_location(
     "corpus_shared_version_record", os.path.join(os.path.dirname(os.path.abspath(__file__)), "_version_record.py"))
@@ -20,8 +21,6 @@ _version_record = importlib.util.module_from_spec(_spec)
 _spec.loader.exec_module(_version_record)
 
 PART = "Resources/Preferences.xml"
-HERE = os.path.dirname(os.path.abspath(__file__))
-SCHEMA = os.path.join(HERE, "..", "..", "..", "..", "shared", "corpus", "schema", "any-version")
 
 DEFAULTS = [
     "ButtonPreference", "PrintPreference", "PrintBookletOption", "PrintBookletPrintPreference",
@@ -56,7 +55,7 @@ def enumerations():
     if _enumerations is None:
         # Built whole before it is published: documents are checked side by side.
         found = {}
-        for root, _, names in os.walk(SCHEMA):
+        for root, _, names in os.walk(schema_tool.schema_folder()):
             for name in names:
                 if not name.endswith(".rnc"):
                     continue
@@ -73,10 +72,10 @@ def expected_defaults(root):
 
 
 def valid(part_bytes):
-    """True when jing accepts the part, None when jing or the schema is missing."""
-    schema = os.path.join(SCHEMA, "Resources", "Preferences.rnc")
-    if not shutil.which("jing") or not os.path.isfile(schema):
+    """True when jing accepts the part, None when jing or the schema is missing (noted)."""
+    if not schema_tool.can_check(schema_tool.SCHEMA_TOOL):
         return None
+    schema = os.path.join(schema_tool.schema_folder(), "Resources", "Preferences.rnc")
     with tempfile.NamedTemporaryFile(suffix=".xml", delete=False) as f:
         f.write(part_bytes)
         path = f.name
@@ -110,7 +109,8 @@ def check(doc):
 
     designmap = doc.xml("designmap.xml")
     if designmap is not None:
-        for name, enumeration in ENUMERATED.items():
+        enumerated = ENUMERATED.items() if schema_tool.can_check(schema_tool.SCHEMA) else ()
+        for name, enumeration in enumerated:
             value = designmap.get(name)
             if value is not None and value not in enumerations().get(enumeration, {value}):
                 failures.append(f"designmap Document {name}={value} is not a schema value")

@@ -10,14 +10,12 @@ import base64
 import binascii
 import os
 import re
-import shutil
 import subprocess
 import tempfile
 
+import schema_tool
+
 PART = "Resources/Preferences.xml"
-HERE = os.path.dirname(os.path.abspath(__file__))
-SCHEMA = os.path.join(HERE, "..", "..", "..", "..", "shared", "corpus", "schema", "any-version",
-                      "Resources", "Preferences.rnc")
 PRINT_ELEMENTS = ("PrintPreference", "PrintBookletPrintPreference")
 PLAIN = re.compile(r"-?\d+(\.\d+)?")
 
@@ -53,14 +51,15 @@ COMPARED = {
 
 
 def schema_errors(part_bytes):
-    """jing's error lines for the part, or None when jing or the schema is missing."""
-    if not shutil.which("jing") or not os.path.isfile(SCHEMA):
+    """jing's error lines for the part, or None when jing or the schema is missing (noted)."""
+    if not schema_tool.can_check(schema_tool.SCHEMA_TOOL):
         return None
     with tempfile.NamedTemporaryFile(suffix=".xml", delete=False) as f:
         f.write(part_bytes)
         path = f.name
     try:
-        r = subprocess.run(["jing", "-c", SCHEMA, path], capture_output=True, timeout=120)
+        schema = os.path.join(schema_tool.schema_folder(), "Resources", "Preferences.rnc")
+        r = subprocess.run(["jing", "-c", schema, path], capture_output=True, timeout=120)
         return [l for l in r.stdout.decode(errors="replace").splitlines() if l.strip()]
     finally:
         os.unlink(path)

@@ -4,9 +4,10 @@ same pages and page items per spread as the application's export."""
 
 import os
 import re
-import shutil
 import subprocess
 import tempfile
+
+import schema_tool
 
 PKG = "{http://ns.adobe.com/AdobeInDesign/idml/1.0/packaging}"
 ITEM_ELEMENTS = {"TextFrame", "EndnoteTextFrame", "Rectangle", "Oval", "Polygon", "GraphicLine",
@@ -73,13 +74,6 @@ def check(doc):
     return failures
 
 
-def schema_folder(doc):
-    """The schema below the corpus root (QUIB_CORPUS), when the corpus has one."""
-    corpus = os.environ.get("QUIB_CORPUS", "")
-    folder = os.path.join(corpus, "schema", "any-version")
-    return folder if corpus and os.path.isdir(folder) else None
-
-
 # jing's JVM spends most of a short run compiling and collecting with every
 # core; the quick compiler and one collector thread halve its CPU time.
 JING_JVM_OPTIONS = "-XX:TieredStopAtLevel=1 -XX:+UseSerialGC -Xshare:auto"
@@ -112,9 +106,9 @@ def invalid_parts(packages, schema):
 
 def validate_against_twin(doc):
     """Our spread parts pass the schema wherever the application's export of them does."""
-    schema = schema_folder(doc)
-    if schema is None or shutil.which("jing") is None:
+    if not schema_tool.can_check(schema_tool.SCHEMA_TOOL):
         return []
+    schema = schema_tool.schema_folder()
     twin = doc.twin()
     invalid = invalid_parts([("ours", doc.archive, doc.names), ("theirs", twin, twin.namelist())], schema)
     return [f"{part}: fails the schema, the application's export of it passes"

@@ -16,6 +16,7 @@
 #include "idml/archive/crc32.hpp"
 #include "indd_builder.hpp"
 #include "run_quib.hpp"
+#include "schema_tool.hpp"
 
 namespace quib {
 namespace {
@@ -191,8 +192,8 @@ TEST(ZipWriterTest, PackageReadsBackWithIndependentReaders) {
 }
 
 TEST(ZipWriterTest, PackageCheckTool) {
-    const std::string tool = QUIB_SOURCE_DIR "/../shared/tools/idml_package_check.py";
-    if (::access(tool.c_str(), R_OK) != 0) GTEST_SKIP() << tool << " is absent";
+    QUIB_REQUIRE_SHARED_CHECK(fixture::SharedCheck::package_tool, "idml_package_check.py");
+    const std::string tool = fixture::shared_tool_path("idml_package_check.py");
     const std::string designmap =
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
         "<Document DOMVersion=\"16.2\" />";

@@ -10,6 +10,7 @@
 #include "idml/attrs/tables.hpp"
 #include "idml/attrs/text.hpp"
 #include "rnc_schema.hpp"
+#include "schema_tool.hpp"
 
 namespace quib {
 namespace {
@@ -17,14 +18,15 @@ namespace {
 using fixture::RncSchema;
 
 const RncSchema& schema() {
-    static const RncSchema loaded = fixture::load_rnc_schema(std::string(QUIB_SCHEMA_DIR) + "/any-version");
+    static const RncSchema loaded = fixture::load_rnc_schema(fixture::schema_folder());
     return loaded;
 }
 
 class AttributeTablesSchema : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (schema().files == 0) GTEST_SKIP() << "no schema below " << QUIB_SCHEMA_DIR;
+        QUIB_REQUIRE_SHARED_CHECK(fixture::SharedCheck::schema);
+        ASSERT_NE(schema().files, 0u) << "no .rnc files below " << fixture::schema_folder();
     }
 
     // The name must be an attribute (or, for `property`, a Properties child) of one of the

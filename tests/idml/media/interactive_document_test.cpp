@@ -146,8 +146,6 @@ ItemDocument interactive_document(ByteOrder o) {
     return doc;
 }
 
-const std::string kValidateTool = std::string(QUIB_SOURCE_DIR) + "/../shared/tools/idml_validate.sh";
-
 struct Converted {
     std::string spread;      // the spread part
     std::string validation;  // the schema tool's lines for spread parts
@@ -164,8 +162,8 @@ Converted convert(const ItemDocument& doc, bool validate) {
     Converted converted;
     converted.warnings = run.err;
     converted.spread = fixture::run_program({"unzip", "-p", output, "Spreads/*.xml"}).out;
-    if (validate && std::filesystem::exists(kValidateTool) && !fixture::schema_tool_missing()) {
-        const std::string report = fixture::run_program({"bash", kValidateTool, output}).out;
+    if (validate && fixture::can_validate_package()) {
+        const std::string report = fixture::validate_package(output).out;
         for (std::size_t at = 0; at < report.size();) {
             const std::size_t end = std::min(report.find('\n', at), report.size());
             const std::string_view line = std::string_view(report).substr(at, end - at);
@@ -234,9 +232,6 @@ TEST(InteractiveDocumentTest, ConvertsWithEveryReferenceResolved) {
         EXPECT_EQ(references, 4u);
         EXPECT_EQ(converted.warnings.find("left out"), std::string::npos) << converted.warnings;
     }
-    // The spread was validated only where the tools are.
-    if (!std::filesystem::exists(kValidateTool)) GTEST_SKIP() << "no " << kValidateTool;
-    QUIB_REQUIRE_SCHEMA_TOOL();
 }
 
 }  // namespace

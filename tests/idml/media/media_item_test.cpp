@@ -16,6 +16,7 @@
 #include "object_style_documents.hpp"
 #include "written_xml.hpp"
 #include "rnc_schema.hpp"
+#include "schema_tool.hpp"
 #include "xml_attributes.hpp"
 
 namespace quib {
@@ -138,9 +139,9 @@ TEST(MediaItemWriterTest, ChildrenInOrderWithThePosterInTheFrame) {
 // Items on a master spread carry AllowOverrides; the movie or sound they
 // hold must not, since the schema has it on neither.
 TEST(MediaItemWriterTest, MediaOnAMasterSpreadFitTheSchema) {
-    const fixture::RncSchema schema =
-        fixture::load_rnc_schema(std::string(QUIB_SCHEMA_DIR) + "/any-version/MasterSpreads");
-    if (schema.files == 0) GTEST_SKIP() << "no schema below " << QUIB_SCHEMA_DIR;
+    QUIB_REQUIRE_SHARED_CHECK(fixture::SharedCheck::schema);
+    const fixture::RncSchema schema = fixture::load_rnc_schema(fixture::schema_folder() + "/MasterSpreads");
+    ASSERT_NE(schema.files, 0u) << "no .rnc files below " << fixture::schema_folder() << "/MasterSpreads";
     for (MediaKind kind : {MediaKind::Movie, MediaKind::Sound}) {
         const std::string element = kind == MediaKind::Movie ? "Movie" : "Sound";
         SCOPED_TRACE(element);

@@ -13,6 +13,7 @@
 #include "model/document.hpp"
 #include "written_xml.hpp"
 #include "run_quib.hpp"
+#include "schema_tool.hpp"
 
 namespace quib {
 namespace {
@@ -189,9 +190,9 @@ TEST(PackageTest, ReadsBackWithZipfileAndPassesThePackageCheck) {
          path});
     EXPECT_EQ(zipfile.status, 0) << zipfile.err;
     EXPECT_EQ(zipfile.out, "10\n");
-    const std::string tool = QUIB_SOURCE_DIR "/../shared/tools/idml_package_check.py";
-    if (::access(tool.c_str(), R_OK) == 0) {
-        const fixture::RunResult check = fixture::run_program({"python3", tool, "--strict-order", path});
+    if (fixture::can_check(fixture::SharedCheck::package_tool, "idml_package_check.py")) {
+        const fixture::RunResult check = fixture::run_program(
+            {"python3", fixture::shared_tool_path("idml_package_check.py"), "--strict-order", path});
         EXPECT_EQ(check.status, 0) << check.out << check.err;
     }
     ::unlink(path.c_str());

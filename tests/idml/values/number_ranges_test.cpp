@@ -8,13 +8,14 @@
 
 #include "idml/values/number_ranges.hpp"
 #include "rnc_schema.hpp"
+#include "schema_tool.hpp"
 
 namespace quib {
 namespace {
 
 const fixture::RncNumbers& schema() {
     static const fixture::RncNumbers loaded =
-        fixture::load_rnc_numbers(std::string(QUIB_SCHEMA_DIR) + "/any-version");
+        fixture::load_rnc_numbers(fixture::schema_folder());
     return loaded;
 }
 
@@ -39,7 +40,8 @@ std::string site_name(NumberSite site) {
 class NumberRangeTable : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (schema().files == 0) GTEST_SKIP() << "no schema below " << QUIB_SCHEMA_DIR;
+        QUIB_REQUIRE_SHARED_CHECK(fixture::SharedCheck::schema);
+        ASSERT_NE(schema().files, 0u) << "no .rnc files below " << fixture::schema_folder();
     }
 };
 

@@ -2,15 +2,17 @@
 """Checks every element, attribute, Properties child and sub-element of the embedded default-value
 documents against the IDML RELAX NG (compact) schema that the authoring application generated.
 
-Usage: values_schema_test.py VALUES_DIR SCHEMA_DIR
-Exits 77 (skipped) when SCHEMA_DIR holds no schema."""
+Usage: values_schema_test.py VALUES_DIR
+The schema is the shared folder's, beside the clone: without it the test is skipped (77) with the
+reason, or fails under CI (QUIB_CI)."""
 import collections
 import os
 import re
 import sys
 import xml.etree.ElementTree as ET
 
-SKIP = 77
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+import schema_tool  # noqa: E402
 DOCUMENTS = ["ObjectStyleValues", "ElementValues", "RootStyleValues", "PreferenceValues"]
 # Names of ours that are no IDML element or attribute.
 HOLDERS = {"Preferences"}      # holds the preference elements of ElementValues
@@ -124,18 +126,16 @@ def check_element(schema, element, where, problems, parent=None):
 
 
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) != 2:
         print(__doc__)
         return 2
-    values_dir, schema_dir = sys.argv[1], sys.argv[2]
-    if not os.path.isdir(schema_dir):
-        print(f"values schema test skipped: no schema folder at {schema_dir}")
-        return SKIP
-    any_version = os.path.join(schema_dir, "any-version")
-    schema, files = load_schema(any_version if os.path.isdir(any_version) else schema_dir)
+    values_dir = sys.argv[1]
+    if not schema_tool.can_check(schema_tool.SCHEMA):
+        return schema_tool.closing_status("values schema test", False)
+    schema, files = load_schema(schema_tool.schema_folder())
     if files == 0:
-        print(f"values schema test skipped: no .rnc files below {schema_dir}")
-        return SKIP
+        print(f"FAIL no .rnc files below {schema_tool.schema_folder()}")
+        return 1
     problems = []
     checked = failed = 0
     for document in DOCUMENTS:

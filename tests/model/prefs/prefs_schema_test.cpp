@@ -16,6 +16,7 @@
 #include "prefs_cases.hpp"
 #include "print_export_fixtures.hpp"
 #include "rnc_schema.hpp"
+#include "schema_tool.hpp"
 
 namespace quib {
 namespace {
@@ -27,7 +28,7 @@ using fixture::RncSchema;
 
 const RncSchema& schema() {
     static const RncSchema loaded =
-        fixture::load_rnc_schema(std::string(QUIB_SCHEMA_DIR) + "/any-version");
+        fixture::load_rnc_schema(fixture::schema_folder());
     return loaded;
 }
 
@@ -102,7 +103,8 @@ std::vector<PrefsDocument> documents_with_every_code() {
 class PreferencesSchema : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (schema().files == 0) GTEST_SKIP() << "no schema below " << QUIB_SCHEMA_DIR;
+        QUIB_REQUIRE_SHARED_CHECK(fixture::SharedCheck::schema);
+        ASSERT_NE(schema().files, 0u) << "no .rnc files below " << fixture::schema_folder();
     }
 
     // The attribute is one of the element's; a value of an enumerated attribute is in it.
