@@ -23,37 +23,38 @@ struct SchemaProbe {
     std::string part;
     std::vector<std::string> warnings;  // each once among the run's
     std::string kept;                   // in the part
-    std::vector<std::string> absent;    // nowhere in the part
+    std::vector<std::string> absent;    // nowhere in the element
+    std::vector<std::string> present;   // in the element, filled by the writer
 };
 
 const std::vector<SchemaProbe>& schema_probes() {
     static const std::vector<SchemaProbe> probes = {
         {Unfit::CharacterIndent, "Resources/Styles.xml",
          {"CharacterStyle \"CharacterStyle/Indented\" may not hold LeftIndent; left out"},
-         "<CharacterStyle Self=\"CharacterStyle/Indented\" Name=\"Indented\"", {"LeftIndent"}},
+         "<CharacterStyle Self=\"CharacterStyle/Indented\" Name=\"Indented\"", {"LeftIndent"}, {}},
         {Unfit::CharacterEverything, "Resources/Styles.xml",
          {"CharacterStyle Properties may not hold BulletsCharacterStyle; left out",
           "CharacterStyle Properties may not hold NumberingCharacterStyle; left out",
           "CharacterStyle Properties may not hold BalanceRaggedLines; left out"},
          "<CharacterStyle Self=\"CharacterStyle/Everything\" Name=\"Everything\"",
          {"LeftIndent", "DropCapLines", "HyphenateCapitalizedWords", "KeepWithNext", "RuleAbove",
-          "BulletsCharacterStyle", "BalanceRaggedLines"}},
+          "BulletsCharacterStyle", "BalanceRaggedLines"}, {}},
         {Unfit::ParagraphRuby, "Resources/Styles.xml",
          {"ParagraphStyle \"ParagraphStyle/Ruby\" may not hold RubyFlag; left out"},
-         "<ParagraphStyle Self=\"ParagraphStyle/Ruby\" Name=\"Ruby\"", {"RubyFlag"}},
+         "<ParagraphStyle Self=\"ParagraphStyle/Ruby\" Name=\"Ruby\"", {"RubyFlag"}, {}},
         {Unfit::DefaultRuby, "Resources/Preferences.xml", {"TextDefault may not hold RubyFlag; left out"},
-         "<TextDefault ", {"RubyFlag"}},
+         "<TextDefault ", {"RubyFlag"}, {}},
         {Unfit::CellPriorities, "Resources/Styles.xml",
          {"CellStyle \"CellStyle/Edged\" may not hold 4 of its attributes (LeftEdgeStrokePriority, "
           "TopEdgeStrokePriority, RightEdgeStrokePriority, ...); left out"},
-         "<CellStyle Self=\"CellStyle/Edged\" Name=\"Edged\"", {"EdgeStrokePriority"}},
+         "<CellStyle Self=\"CellStyle/Edged\" Name=\"Edged\"", {"EdgeStrokePriority"}, {}},
         {Unfit::ObjectGradientLengths, "Resources/Styles.xml",
          {"ObjectStyle \"ObjectStyle/Graded\" may not hold 2 of its attributes (GradientFillLength, "
           "GradientStrokeLength); left out"},
-         "<ObjectStyle Self=\"ObjectStyle/Graded\" Name=\"Graded\"", {"GradientFillLength", "GradientStrokeLength"}},
+         "<ObjectStyle Self=\"ObjectStyle/Graded\" Name=\"Graded\"", {"GradientFillLength", "GradientStrokeLength"}, {}},
         {Unfit::NamelessShade, "Resources/Graphic.xml",
          {"PastedSmoothShade \"PastedSmoothShade/u525\" lacks its required Name; the format's \"$ID/\" written"},
-         "<PastedSmoothShade Self=\"PastedSmoothShade/u525\" ContentsType=\"ConstantShade\"", {}},
+         "<PastedSmoothShade Self=\"PastedSmoothShade/u525\" ContentsType=\"ConstantShade\"", {}, {" Name=\"$ID/\""}},
     };
     return probes;
 }
@@ -77,6 +78,7 @@ void expect_probe(const fixture::ConvertedFixture& converted, const SchemaProbe&
     const std::string_view element = schema_probe_element(converted.parts.at(probe.part), probe.kept);
     ASSERT_FALSE(element.empty()) << probe.kept;
     for (const std::string& text : probe.absent) EXPECT_EQ(element.find(text), std::string::npos) << text;
+    for (const std::string& text : probe.present) EXPECT_NE(element.find(text), std::string::npos) << text;
 }
 
 // Each on its own: its warnings, its element kept, and its part valid.
