@@ -43,6 +43,10 @@ if(QUIB_TESTS)
   add_test(NAME values_schema
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/idml/values/values_schema_test.py ${QUIB_VALUES_DIR})
   set_tests_properties(values_schema PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+  add_test(NAME values_tables
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/idml/values/tables_regenerate_test.py
+            ${CMAKE_SOURCE_DIR})
+  set_tests_properties(values_tables PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
   add_test(NAME values_corpus
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/idml/values/values_corpus_test.py
             ${QUIB_VALUES_DIR})

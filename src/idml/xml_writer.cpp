@@ -8,12 +8,38 @@
 #include "idml/format.hpp"
 #include "idml/selves.hpp"
 #include "idml/utf8.hpp"
+#include "idml/values/allowed_attributes.hpp"
 #include "idml/xml_text.hpp"
 #include "process_memory.hpp"
 #include "warnings.hpp"
 
 namespace quib {
 namespace {
+
+// The pieces of append_pieces: a character, stored in place, or a text, which must hold a
+// pointer even when empty: memcpy must not be given none.
+constexpr std::size_t piece_size(char) { return 1; }
+constexpr std::size_t piece_size(std::string_view text) { return text.size(); }
+[[gnu::always_inline]] inline void put_piece(char*& at, char c) { *at++ = c; }
+[[gnu::always_inline]] inline void put_piece(char*& at, std::string_view text) {
+    std::memcpy(at, text.data(), text.size());
+    at += text.size();
+}
+
+// Appends the pieces with one check of the room: the string's own appends
+// check it, and write the terminator, once per piece.
+template <class... Pieces>
+[[gnu::always_inline]] inline void append_pieces(std::string& out, const Pieces&... pieces) {
+    const std::size_t old_size = out.size();
+    const std::size_t size = (old_size + ... + piece_size(pieces));
+    // The size handed to the operation is not relied on: the library of g++ 12 hands the
+    // capacity it grew to.
+    out.resize_and_overwrite(size, [&](char* data, std::size_t) {
+        char* at = data + old_size;
+        (put_piece(at, pieces), ...);
+        return size;
+    });
+}
 
 // A part's buffer past this size grows ahead of its bytes, each time to
 // twice its capacity, and its new untouched pages are marked for huge
@@ -33,6 +59,7 @@ XmlWriter::XmlWriter() {
 }
 
 XmlWriter::XmlWriter(PackageMeter& meter, WarningList& warnings) : XmlWriter() {
+    unchecked_ = 0;
     meter_ = &meter;
     warnings_ = &warnings;
     room_ = static_cast<std::size_t>(std::min<std::uint64_t>(meter.room(), SIZE_MAX));
@@ -45,7 +72,7 @@ XmlWriter::XmlWriter(PackageMeter& meter, WarningList& warnings, SelfRegistry& s
     selves_ = &selves;
 }
 
-void XmlWriter::look_at_size() {
+[[gnu::noinline]] void XmlWriter::look_at_size() {
     if (output_.size() > room_) meter_->pass();
     if (output_.size() >= kLargeOutput) grow_large_output();
     const std::size_t capacity = output_.capacity();
@@ -82,11 +109,16 @@ std::size_t XmlWriter::find_pending(std::string_view name, std::uint64_t key) co
     return pending_.size();
 }
 
+// Flattened, as put_attribute is: every tag closes here and every element
+// ends in end_element, and the string's append called out of line costs more
+// than the copy.
 [[gnu::flatten]] void XmlWriter::close_start_tag(std::string_view ending) {
     if (!start_tag_open_) return;
     if (number_candidates_ != 0) check_numbers();
+    if (schema_due_ != 0) [[unlikely]] check_schema();
+    tag_row_ = 0;
     if (pending_in_order_) {
-        output_.append(pending_text_);
+        append_pieces(output_, std::string_view(pending_text_), ending);
     } else {
         for (const Pending& attribute : pending_) {
             output_.push_back(' ');
@@ -95,21 +127,19 @@ std::size_t XmlWriter::find_pending(std::string_view name, std::uint64_t key) co
             output_.append(pending_value(attribute));
             output_.push_back('"');
         }
+        output_.append(ending);
     }
     clear_pending();
-    output_.append(ending);
     start_tag_open_ = false;
     check_room();
 }
 
-void XmlWriter::new_line(std::size_t tabs) {
+[[gnu::noinline]] void XmlWriter::new_line(std::size_t tabs) {
     output_.push_back('\n');
     output_.append(tabs, '\t');
 }
 
-// The paths every element and text takes are flattened, as put_attribute
-// is: the compiler may otherwise call the string's append out of line.
-[[gnu::flatten]] void XmlWriter::start_element(std::string_view name) {
+void XmlWriter::open_element(std::string_view name, std::uint64_t key) {
     // A typed number holding an element is held too: markup is no number.
     if (start_tag_open_ && typed_depth_ == 0 &&
         (pending_keys_[kTypeKey >> 62] >> (kTypeKey & 63) & 1) != 0) [[unlikely]] {
@@ -118,10 +148,32 @@ void XmlWriter::new_line(std::size_t tabs) {
     close_start_tag();
     const std::size_t at = output_.size();
     if (!open_starts_.empty() && !text_written_) new_line(open_starts_.size());
-    output_.push_back('<');
-    output_.append(name);
-    open_starts_.push_back({open_names_.size(), at});
+    append_pieces(output_, '<', name);
+    open_starts_.push_back({open_names_.size(), at, key, 0});
     open_names_.append(name);
+    // The element's schema row: most are keyed by their name alone, the
+    // children of a Properties element by its row, and a few by their parent's.
+    OpenElement& element = open_starts_.back();
+    std::uint32_t row = 0;
+    // Inside an element the schema does not hold, or one left out, nothing is looked at.
+    const OpenElement* parent = open_starts_.size() > 1 ? &element - 1 : nullptr;
+    if ((leave_out_depth_ | unchecked_) == 0 && (!parent || parent->row != 0)) [[likely]] {
+        const std::uint64_t parent_key = parent ? parent->row_key : 0;
+        bool by_context = parent && (parent->row & AllowedAttributes::kPropertiesRow) != 0;
+        if (by_context) element.row_key = AllowedAttributes::context_key(parent_key, key);
+        row = kAllowedAttributes.find(element.row_key);
+        if ((row & AllowedAttributes::kByContext) != 0) [[unlikely]] {
+            by_context = true;
+            element.row_key = AllowedAttributes::context_key(parent_key, key);
+            row = kAllowedAttributes.find(element.row_key);
+        }
+        // The parent's rows are every place the element may stand.
+        if (row == 0 && by_context) [[unlikely]] not_allowed();
+    }
+    element.row = row;
+    tag_row_ = row;
+    attribute_base_ = AllowedAttributes::attribute_base(element.row_key);
+    schema_due_ = AllowedAttributes::required_count(row);
     start_tag_open_ = true;
     text_written_ = false;
     clear_pending();
@@ -160,7 +212,7 @@ void XmlWriter::set_registered(std::string_view name, const AttributeText& value
         } else if (selves_ && !selves_->holds(value)) [[unlikely]] {
             refuse_value(name, value, Refusal::not_held);
         } else {
-            put_attribute(name, value);
+            put_attribute(name, name_key(name), value);
         }
         return;
     }
@@ -171,13 +223,13 @@ void XmlWriter::set_registered(std::string_view name, const AttributeText& value
             return;
         }
     }
-    put_attribute(name, value);
+    put_attribute(name, name_key(name), value);
 }
 
 void XmlWriter::refuse_value(std::string_view name, std::string_view value, Refusal why) {
     const bool self = is_self(name);
     if (value == "n" && !self && why == Refusal::unmade) {
-        put_attribute(name, value);
+        put_attribute(name, name_key(name), value);
         return;
     }
     ++values_refused_;
@@ -212,8 +264,8 @@ void XmlWriter::leave_out(std::size_t depth) {
 
 // Flattened: every attribute passes here, and the compiler would otherwise
 // call the string's append out of line, which costs more than the copy.
-[[gnu::flatten]] void XmlWriter::put_attribute(std::string_view name, std::string_view value) {
-    const std::uint64_t key = name_key(name);
+[[gnu::flatten]] void XmlWriter::put_attribute(std::string_view name, std::uint64_t key,
+                                               std::string_view value) {
     if (const std::size_t i = find_pending(name, key); i != pending_.size()) {
         Pending& same = pending_[i];
         same.value_at = pending_text_.size();
@@ -222,21 +274,43 @@ void XmlWriter::leave_out(std::size_t depth) {
         pending_in_order_ = false;
         return;
     }
+    // Looked up in the element's row: whether the element allows it, requires
+    // it, and bounds its number. Without a row, only the number is asked after.
+    bool bounded;
+    std::uint32_t range = 0;
+    if (tag_row_ != 0) [[likely]] {
+        const std::uint64_t at = AllowedAttributes::attribute_key(attribute_base_, key);
+        std::uint64_t entry = kAllowedAttributes.home(at);
+        if (!AllowedAttributes::holds(entry, at)) [[unlikely]] {
+            entry = kAllowedAttributes.find(at);
+            if (entry == 0 && refuse_attribute(name)) return;
+        }
+        schema_due_ -= entry >> AllowedAttributes::kRequiredAttributeShift & 1;
+        range = AllowedAttributes::range_row(entry);
+        bounded = range != 0;
+    } else {
+        bounded = kNumberRanges.may_bound_attribute(key);
+    }
     // Held to its range as the tag closes, when its value is the tag's last word.
-    if (kNumberRanges.may_bound_attribute(key)) [[unlikely]] {
+    if (bounded) [[unlikely]] {
         if (number_candidates_ < candidate_at_.size()) {
             candidate_at_[number_candidates_] = static_cast<std::uint32_t>(pending_.size());
+            candidate_range_[number_candidates_] = static_cast<std::uint16_t>(range);
         }
         ++number_candidates_;
     }
-    pending_text_.push_back(' ');
-    const std::size_t name_at = pending_text_.size();
-    pending_text_.append(name);
-    pending_text_.append("=\"");
-    const std::size_t value_at = pending_text_.size();
-    append_xml_text(pending_text_, value, XmlPlace::attribute);
-    const std::size_t value_size = pending_text_.size() - value_at;
-    pending_text_.push_back('"');
+    const std::size_t name_at = pending_text_.size() + 1;
+    const std::size_t value_at = name_at + name.size() + 2;
+    if (value.size() <= 64 && xml_text_detail::plain_short_text(value)) [[likely]] {
+        // A value may be an empty view without a pointer; a name is written, and so has one.
+        if (value.empty()) value = "";
+        append_pieces(pending_text_, ' ', name, '=', '"', value, '"');
+    } else {
+        append_pieces(pending_text_, ' ', name, '=', '"');
+        xml_text_detail::append_checked(pending_text_, value, XmlPlace::attribute);
+        pending_text_.push_back('"');
+    }
+    const std::size_t value_size = pending_text_.size() - 1 - value_at;
     pending_.push_back({name_at, name.size(), value_at, value_size, key});
     pending_keys_[key >> 62] |= std::uint64_t{1} << (key & 63);
 }
@@ -270,7 +344,9 @@ void XmlWriter::set_reference_list_attribute(std::string_view name, std::size_t 
 
 void XmlWriter::put_list(std::string_view name, std::size_t count,
                          const std::function<void(std::size_t, std::string&)>& item) {
-    put_attribute(name, "");
+    const std::size_t before = pending_.size();
+    put_attribute(name, name_key(name), "");
+    if (pending_.size() == before) return;  // refused
     // The value is the last bytes before the closing quote: items go there.
     Pending& list = pending_.back();
     pending_text_.pop_back();
@@ -297,10 +373,11 @@ void XmlWriter::remove_attribute(std::string_view name) {
         pending_in_order_ = false;
         // The places noted are gone: every attribute is looked at.
         if (number_candidates_ != 0) number_candidates_ = candidate_at_.size() + 1;
+        if (tag_row_ != 0) schema_due_ |= kRecount;
     }
 }
 
-bool XmlWriter::has_pending_attribute(std::string_view name) const {
+[[gnu::flatten]] bool XmlWriter::has_pending_attribute(std::string_view name) const {
     return find_pending(name, name_key(name)) != pending_.size();
 }
 
@@ -312,9 +389,7 @@ bool XmlWriter::has_pending_attribute(std::string_view name) const {
         close_start_tag(" />");
     } else {
         if (!text_written_) new_line(depth - 1);
-        output_.append("</");
-        output_.append(std::string_view(open_names_).substr(name_at));
-        output_.push_back('>');
+        append_pieces(output_, '<', '/', std::string_view(open_names_).substr(name_at), '>');
     }
     text_written_ = false;
     if ((typed_depth_ | leave_out_depth_ | list_depth_) != 0) [[unlikely]] end_numbers(depth);
@@ -328,11 +403,98 @@ std::string_view XmlWriter::open_name(std::size_t depth) const {
     return std::string_view(open_names_).substr(at, end - at);
 }
 
-void XmlWriter::check_numbers() {
+void XmlWriter::not_allowed() {
+    const std::size_t depth = open_starts_.size();
+    leave_out_by_schema(depth);
+    if (!warnings_) return;
+    warnings_->push_of_kind("element not allowed", [&] {
+        std::string text(depth > 1 ? open_name(depth - 1) : "the part");
+        if (depth > 2 && text == "Properties") text = std::string(open_name(depth - 2)) + " " + text;
+        return text.append(" may not hold ").append(open_name(depth)).append("; left out");
+    });
+}
+
+void XmlWriter::leave_out_by_schema(std::size_t depth) {
+    ++schema_left_out_;
+    leave_out(depth);
+}
+
+namespace {
+
+// The attributes a warning names; the rest are counted.
+constexpr std::uint32_t kNamedRefusals = 3;
+constexpr std::size_t kShownSelfBytes = 60;
+
+}  // namespace
+
+bool XmlWriter::refuse_attribute(std::string_view name) {
+    // A namespace declaration is no attribute in the schema's terms.
+    if (name == "xmlns" || name.starts_with("xmlns:")) return false;
+    ++schema_left_out_;
+    if ((schema_due_ >> 32 & 0x7FFFFFFF) < kNamedRefusals) {
+        if (!refused_names_.empty()) refused_names_.append(", ");
+        refused_names_.append(name);
+    }
+    schema_due_ += kRefusedOne;
+    return true;
+}
+
+std::string XmlWriter::tag_subject() const {
+    std::string text(open_name(open_starts_.size()));
+    if (const std::size_t self = find_pending("Self", name_key("Self")); self != pending_.size()) {
+        text.append(" \"").append(pending_value(pending_[self]).substr(0, kShownSelfBytes)).append("\"");
+    }
+    return text;
+}
+
+void XmlWriter::check_schema() {
+    const std::size_t depth = open_starts_.size();
+    // An element already left out is not looked at again: none of it is written.
+    const bool written = leave_out_depth_ == 0 || leave_out_depth_ > depth;
+    const auto refused = static_cast<std::uint32_t>(schema_due_ >> 32 & 0x7FFFFFFF);
+    if (refused != 0) {
+        if (written && warnings_) {
+            warnings_->push_of_kind("attribute not allowed", [&] {
+                std::string text = tag_subject() + " may not hold ";
+                if (refused == 1) return text + refused_names_ + "; left out";
+                text.append(std::to_string(refused)).append(" of its attributes (").append(refused_names_);
+                return text.append(refused > kNamedRefusals ? ", ...); left out" : "); left out");
+            });
+        }
+        refused_names_.clear();
+    }
+    const bool complete = (schema_due_ & (kRecount | 0xFFFFFFFF)) == 0;
+    schema_due_ = 0;
+    if (tag_row_ == 0 || !written || complete) return;
+    // Filled as the tag closes: the fills are not counted again.
+    const std::uint32_t row = std::exchange(tag_row_, 0);
+    const AllowedElement& element = allowed_element_rows()[AllowedAttributes::row_index(row)];
+    for (const AllowedAttribute& attribute : allowed_attribute_rows().subspan(element.first, element.count)) {
+        if ((attribute.flags & kAttributeRequired) == 0) continue;
+        const std::uint64_t key = name_key(attribute.name);
+        if (find_pending(attribute.name, key) != pending_.size()) continue;
+        const bool filled = (attribute.flags & kAttributeFilled) != 0;
+        if (warnings_) {
+            warnings_->push_of_kind(filled ? "required attribute filled" : "required attribute missing", [&] {
+                std::string text = tag_subject() + " lacks its required " + std::string(attribute.name);
+                if (!filled) return text + "; left out";
+                return text.append("; the format's \"").append(attribute.fill).append("\" written");
+            });
+        }
+        if (!filled) {
+            leave_out_by_schema(depth);
+            return;
+        }
+        put_attribute(attribute.name, key, attribute.fill);
+    }
+}
+
+[[gnu::noinline]] void XmlWriter::check_numbers() {
     const std::string_view element = std::string_view(open_names_).substr(open_starts_.back().name_at);
-    const std::uint64_t element_key = name_key(element);
-    // Where few may be bounded, their places were noted; otherwise all are looked at.
+    // Where few may be bounded, their places were noted, and their rows where the schema row
+    // gave them; otherwise all are looked at, and up.
     const bool noted = number_candidates_ <= candidate_at_.size();
+    const std::span<const NumberRange> rows = number_range_rows();
     // From the last, so that dropping one keeps the places of the others.
     for (std::size_t n = noted ? number_candidates_ : pending_.size(); n-- > 0;) {
         const std::size_t i = noted ? candidate_at_[n] : n;
@@ -341,7 +503,9 @@ void XmlWriter::check_numbers() {
         const std::string_view name(pending_text_.data() + attribute.name_at, attribute.name_size);
         const std::string_view value(pending_text_.data() + attribute.value_at, attribute.value_size);
         const NumberRange* range =
-            kNumberRanges.find(element, element_key, NumberSite::Attribute, name, attribute.key);
+            noted && candidate_range_[n] != 0
+                ? &rows[candidate_range_[n] - 1]
+                : kNumberRanges.find(element, name_key(element), NumberSite::Attribute, name, attribute.key);
         if (range && !number_text_in_range(value, range->kind, range->min, range->max,
                                            (range->flags & kList) != 0)) [[unlikely]] {
             drop_attribute(*range, i);
@@ -360,6 +524,7 @@ void XmlWriter::drop_attribute(const NumberRange& range, std::size_t index) {
     }
     pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(index));
     pending_in_order_ = false;
+    if (tag_row_ != 0) schema_due_ |= kRecount;
 }
 
 inline std::string_view XmlWriter::pending_type() const {
@@ -390,7 +555,7 @@ void XmlWriter::note_list() {
                       : nullptr;
 }
 
-void XmlWriter::end_numbers(std::size_t depth) {
+[[gnu::noinline]] void XmlWriter::end_numbers(std::size_t depth) {
     if (typed_depth_ == depth) check_typed_text();
     if (list_depth_ == depth) list_depth_ = 0;
     if (leave_out_depth_ == depth) {
@@ -497,7 +662,7 @@ void XmlWriter::refuse_typed_reference(std::string_view text, Refusal why) {
     ++values_refused_;
     const std::size_t depth = open_starts_.size();
     const std::size_t target = properties_child_depth(depth);
-    if (leave_out_depth_ == 0 || target < leave_out_depth_) leave_out_depth_ = target;
+    leave_out(target);
     if (!warnings_) return;
     warnings_->push_of_kind(refusal_kind(why), [&] {
         std::string text_of(depth > 1 ? open_name(depth - 1) : std::string_view());

@@ -14,6 +14,12 @@
 // (idml/values/number_ranges.hpp): an attribute outside it is left out, and
 // a typed value outside it is left out with the Properties child that holds
 // it, whole list and all; each counts one warning.
+// Every element a part's writer writes carries only what its schema allows
+// (idml/values/allowed_attributes.hpp): an attribute it does not allow is left
+// out, a Properties child it does not allow is left out whole, and a required
+// attribute missing as the tag closes gets the format's own value, or the
+// element is left out; each with a warning. What an element the schema does
+// not hold contains is not looked at: the schema places nothing inside it.
 #pragma once
 
 #include <array>
@@ -47,12 +53,15 @@ inline constexpr std::size_t kCdataSectionBytes = 0x40000;
 class XmlWriter {
 public:
     // Starts the part with the XML declaration and a line feed. Numbers
-    // left out are only counted (numbers_left_out).
+    // left out are only counted (numbers_left_out). The writer of a fragment
+    // (a test's, or one whose text is thrown away): its elements lack the
+    // context of their part, and are not held to the schema.
     XmlWriter();
     // The same, for a part of the package that `meter` counts: the part may
     // hold what the meter has room for. The element, text or list item
     // whose bytes pass that room ends the rendering (PackageMeter::pass).
-    // Each value or number it leaves out is a warning in `warnings`.
+    // Its elements are held to the schema. Each value, number, attribute or
+    // element it leaves out is a warning in `warnings`.
     // Every part writer of a package gives it the package's Self registry:
     // a claim is then written into one Self only, and a fixed reference
     // only where the registry holds its Self. Without one (a test's part),
@@ -60,7 +69,8 @@ public:
     XmlWriter(PackageMeter& meter, WarningList& warnings, SelfRegistry& selves);
     XmlWriter(PackageMeter& meter, WarningList& warnings);
 
-    void start_element(std::string_view name);
+    // Inline, so that the key of a literal name is made when compiling.
+    void start_element(std::string_view name) { open_element(name, name_key(name)); }
     // Sets an attribute of the open start tag; a name already pending keeps its
     // position and takes the new value. Without an open start tag the value
     // waits and is discarded by the next start_element. The values standing
@@ -71,7 +81,7 @@ public:
             refuse_value(name, value);
             return;
         }
-        put_attribute(name, value);
+        put_attribute(name, name_key(name), value);
     }
     void set_attribute(std::string_view name, const std::string& value) {
         set_attribute(name, std::string_view(value));
@@ -88,7 +98,7 @@ public:
             refuse_value(name, value);
             return;
         }
-        put_attribute(name, value);
+        put_attribute(name, name_key(name), value);
     }
     // An attribute whose value is a list of `count` items separated by
     // spaces, item(i, text) putting the i-th into an empty text; each is
@@ -141,6 +151,9 @@ public:
     std::uint64_t values_refused() const { return values_refused_; }
     // The numbers outside their range left out so far.
     std::uint64_t numbers_left_out() const { return numbers_left_out_; }
+    // The attributes and elements left out so far because their place does
+    // not allow them, or lacks what it requires.
+    std::uint64_t schema_left_out() const { return schema_left_out_; }
 
 private:
     // Where a pending attribute's name and escaped value lie in pending_text_,
@@ -170,8 +183,9 @@ private:
     // The index of the pending attribute of that name, or pending_.size().
     std::size_t find_pending(std::string_view name, std::uint64_t key) const;
     void clear_pending();
-    // Sets the pending attribute, the value as it stands.
-    void put_attribute(std::string_view name, std::string_view value);
+    void open_element(std::string_view name, std::uint64_t key);
+    // Sets the pending attribute, the value as it stands; `key` is name_key(name).
+    void put_attribute(std::string_view name, std::uint64_t key, std::string_view value);
     // Sets the pending attribute to the items, as set_list_attribute says.
     void put_list(std::string_view name, std::size_t count,
                   const std::function<void(std::size_t, std::string&)>& item);
@@ -241,6 +255,21 @@ private:
     // The depth of the Properties child that holds the open element at
     // `depth`; `depth` itself outside Properties.
     std::size_t properties_child_depth(std::size_t depth) const;
+
+    // Leaves out the element just opened, which its parent cannot hold, with
+    // the warning.
+    [[gnu::noinline]] void not_allowed();
+    // Leaves out the open element at `depth`, with everything in it, counted
+    // among those the schema left out.
+    void leave_out_by_schema(std::size_t depth);
+    // Notes an attribute its element does not allow, for the warning the tag
+    // gives; false for a namespace declaration, which is no attribute.
+    [[gnu::noinline]] bool refuse_attribute(std::string_view name);
+    // The open start tag's element, with its Self where it has one.
+    std::string tag_subject() const;
+    // As the tag closes: the warning for the attributes refused, and what the
+    // element requires that it lacks.
+    [[gnu::noinline]] void check_schema();
     // Counts a number left out, with a warning naming the subject, and
     // leaves out the open element at `depth` (1 the root) where it is not 0.
     void leave_out_number(const NumberRange* range, NumberKind kind, std::string_view subject,
@@ -254,6 +283,9 @@ private:
         std::size_t name_at;
         // Text came before the element where no line break begins it.
         std::size_t at;
+        // The element's schema row: its key, and what the lookup found (0 nothing).
+        std::uint64_t row_key;
+        std::uint32_t row;
     };
     std::string open_names_;
     std::vector<OpenElement> open_starts_;
@@ -286,10 +318,31 @@ private:
     // of the first few in pending_; past their count once one is removed.
     std::size_t number_candidates_ = 0;
     std::array<std::uint32_t, 6> candidate_at_{};
+    // Their rows in number_range_rows plus one, where the element's schema row
+    // gave them; 0 to look the row up.
+    std::array<std::uint16_t, 6> candidate_range_{};
     // The depth of the open list whose items' row is list_range_; 0 for none.
     std::size_t list_depth_ = 0;
     const NumberRange* list_range_ = nullptr;
     std::uint64_t numbers_left_out_ = 0;
+
+    // 1 for a writer of a fragment, whose elements lack the context of a
+    // part: they are not held to the schema.
+    std::size_t unchecked_ = 1;
+    // The open start tag's schema row (0 for none: an element the schema does
+    // not hold, or one left out) and what its attributes' keys are made from.
+    std::uint32_t tag_row_ = 0;
+    std::uint64_t attribute_base_ = 0;
+    // What the tag leaves to do as it closes, 0 for nothing: the required
+    // attributes it still lacks, counted down as they come (low half); the
+    // attributes refused (high half, kRefusedOne each); kRecount once a
+    // required one may have gone.
+    static constexpr std::uint64_t kRefusedOne = std::uint64_t{1} << 32;
+    static constexpr std::uint64_t kRecount = std::uint64_t{1} << 63;
+    std::uint64_t schema_due_ = 0;
+    // The first few attributes refused, for the warning.
+    std::string refused_names_;
+    std::uint64_t schema_left_out_ = 0;
 };
 
 // Writes the element, its attributes, its text, then its children; iterative,

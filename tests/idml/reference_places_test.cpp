@@ -126,28 +126,34 @@ TEST(ReferencePlaces, APlainTypedReferenceIsLeftOutWithItsPropertiesChild) {
 // A record's field and a list item of type "object" take the whole list
 // with them: a record without its style would name another.
 TEST(ReferencePlaces, APlainReferenceInAListItemLeavesOutTheWholeList) {
+    // A style's list of records; a list of objects, which no element's
+    // schema holds, under an element the schema does not look into.
     struct Case {
         const char* name;
+        const char* element;
         PropertyEntry entry;
         std::string warning;
     };
     const std::vector<Case> cases = {
-        {"a record's field",
+        {"a record's field", "ParagraphStyle",
          {"AllNestedStyles",
           TypedValue{"list", std::vector<TypedRecord>{{{"AppliedCharacterStyle", "object", "CharacterStyle/Em"},
                                                         {"Repetition", "long", "1"}}}}},
          "ListItem AppliedCharacterStyle \"CharacterStyle/Em\" was not made by a reference helper; "
          "AllNestedStyles left out"},
-        {"a list's item",
+        {"a list's item", "Root",
          {"AppliedConditions", TypedValue{"list", std::vector<TypedList>{{{"object", "Condition/Draft"}}}}},
          "ListItem ListItem \"Condition/Draft\" was not made by a reference helper; AppliedConditions left out"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WarningList warnings;
+        SelfRegistry selves(warnings);
         PackageMeter meter;
-        XmlWriter writer(meter, warnings);
-        writer.start_element("ParagraphStyle");
+        XmlWriter writer(meter, warnings, selves);
+        writer.start_element(c.element);
+        writer.set_attribute("Self", *selves.claim("ParagraphStyle/Body", {kSelfTaken, "style", 1}));
+        writer.set_attribute("Name", "Body");
         write_properties(writer, {PropertyEntry{"Leading", make_unit_value(12)}, c.entry}, {});
         writer.end_element();
         EXPECT_EQ(writer.values_refused(), 1u);
@@ -182,6 +188,7 @@ TEST(ReferencePlaces, APlainItemLeavesAReferenceListOut) {
         WarningList warnings;
         PackageMeter meter;
         XmlWriter writer(meter, warnings);
+        writer.start_element("Root");  // not held to the schema: a mixed ink without its Self
         writer.start_element("MixedInk");
         write(writer);
         writer.set_attribute("Name", "Mix");
@@ -193,6 +200,7 @@ TEST(ReferencePlaces, APlainItemLeavesAReferenceListOut) {
     WarningList warnings;
     PackageMeter meter;
     XmlWriter writer(meter, warnings);
+    writer.start_element("Root");
     writer.start_element("MixedInk");
     const std::size_t picked[] = {0, 2};
     writer.set_reference_list_attribute("InkList", 2,

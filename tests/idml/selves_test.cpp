@@ -250,10 +250,10 @@ TEST(SelfRegistry, AFixedReferenceIsTakenWhereItsSelfIsHeld) {
             XmlWriter writer(meter, warnings, selves);
             XmlWriter unregistered(meter, warnings);
             const AttributeText reference = fixed_reference(self);
-            const std::string written = std::string(" AppliedObjectStyle=\"") + std::string(self) + "\"";
+            const std::string written = std::string(" AppliedGraphicObjectStyle=\"") + std::string(self) + "\"";
             const auto write = [&](XmlWriter& w) {
                 w.start_element("PageItemDefault");
-                w.set_attribute("AppliedObjectStyle", reference);
+                w.set_attribute("AppliedGraphicObjectStyle", reference);
                 w.end_element();
             };
             writer.start_element("Root");
@@ -268,7 +268,7 @@ TEST(SelfRegistry, AFixedReferenceIsTakenWhereItsSelfIsHeld) {
             EXPECT_NE(unregistered.finish_xml().find(written), std::string::npos);
             EXPECT_EQ(warnings.lines(), always ? std::vector<std::string>{}
                                                : std::vector<std::string>{
-                                                     "PageItemDefault AppliedObjectStyle \"" +
+                                                     "PageItemDefault AppliedGraphicObjectStyle \"" +
                                                      std::string(self).substr(0, 40) +
                                                      "\" names a Self the package does not write; left out"});
         }

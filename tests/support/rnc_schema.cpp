@@ -5,6 +5,7 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <vector>
 
 namespace quib::fixture {
@@ -141,6 +142,20 @@ namespace {
 
 using Tokens = std::vector<Token>;
 using Definitions = std::map<std::string, Tokens, std::less<>>;
+
+// The parts of the schema below the folder, beside datatype.rnc, in order.
+std::vector<std::filesystem::path> part_files(const std::filesystem::path& root) {
+    std::vector<std::filesystem::path> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root, error)) {
+        if (entry.is_regular_file() && entry.path().extension() == ".rnc" &&
+            entry.path().filename() != "datatype.rnc") {
+            files.push_back(entry.path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
 
 std::vector<Token> read_tokens(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -320,14 +335,7 @@ RncNumbers load_rnc_numbers(const std::string& folder) {
             type_texts[name] = tokens[4].text;
         }
     }
-    std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(root, error)) {
-        if (entry.is_regular_file() && entry.path().extension() == ".rnc" &&
-            entry.path().filename() != "datatype.rnc") {
-            files.push_back(entry.path());
-        }
-    }
-    std::sort(files.begin(), files.end());
+    const std::vector<std::filesystem::path> files = part_files(root);
     for (const auto& path : files) {
         const Tokens tokens = read_tokens(path);
         Definitions definitions = read_definitions(tokens);
@@ -343,6 +351,256 @@ RncNumbers load_rnc_numbers(const std::string& folder) {
         ++numbers.files;
     }
     return numbers;
+}
+
+namespace {
+
+// A pattern of the grammar as a tree: an element or attribute (with its name and its body as
+// the one item), a group, choice or interleave of items, an optional or repeated item, a
+// reference to a definition, or anything that holds no element or attribute.
+struct Pattern {
+    enum Kind { Element, Attribute, Group, Choice, Interleave, Optional, Repeated, OneOrMore, Ref, Leaf } kind;
+    std::string name;
+    std::vector<Pattern> items;
+};
+
+class PatternParser {
+public:
+    explicit PatternParser(const Tokens& t) : t_(t) {}
+
+    std::map<std::string, Pattern, std::less<>> grammar() {
+        std::map<std::string, Pattern, std::less<>> definitions;
+        while (at_ < t_.size()) {
+            if (!is(t_, at_++, Token::Name, "grammar")) continue;  // the preamble
+            expect("{");
+            while (at_ < t_.size() && !is(t_, at_, Token::Punct, "}")) {
+                if (is(t_, at_, Token::Name, "include")) {
+                    at_ += 2;
+                    continue;
+                }
+                const std::string name = t_[at_++].text;
+                expect("=");
+                definitions[name] = pattern();
+            }
+            ++at_;
+        }
+        return definitions;
+    }
+
+private:
+    void expect(std::string_view punct) {
+        if (!is(t_, at_, Token::Punct, punct)) throw std::runtime_error("expected " + std::string(punct));
+        ++at_;
+    }
+    bool punct(std::string_view text) const { return is(t_, at_, Token::Punct, text); }
+
+    Pattern pattern() {
+        Pattern first = particle();
+        std::optional<std::string> op;
+        Pattern combined{Pattern::Group, {}, {}};
+        while (punct("|") || punct(",") || punct("&")) {
+            const std::string found = t_[at_++].text;
+            if (op && *op != found) throw std::runtime_error("operators mixed without parentheses");
+            if (!op) {
+                op = found;
+                combined.kind = found == "|" ? Pattern::Choice : found == "&" ? Pattern::Interleave : Pattern::Group;
+                combined.items.push_back(std::move(first));
+            }
+            combined.items.push_back(particle());
+        }
+        return op ? combined : first;
+    }
+
+    Pattern particle() {
+        Pattern p = primary();
+        while (punct("?") || punct("*") || punct("+")) {
+            const std::string suffix = t_[at_++].text;
+            p = Pattern{suffix == "?" ? Pattern::Optional : suffix == "*" ? Pattern::Repeated : Pattern::OneOrMore, {},
+                        {std::move(p)}};
+        }
+        return p;
+    }
+
+    Pattern primary() {
+        const Token& token = t_.at(at_++);
+        if (token.kind == Token::Name && (token.text == "element" || token.text == "attribute")) {
+            Pattern p{token.text == "element" ? Pattern::Element : Pattern::Attribute, t_.at(at_++).text, {}};
+            expect("{");
+            p.items.push_back(punct("}") ? Pattern{Pattern::Leaf, {}, {}} : pattern());
+            expect("}");
+            return p;
+        }
+        if (token.kind == Token::Punct && token.text == "(") {
+            Pattern p = pattern();
+            expect(")");
+            return p;
+        }
+        if (token.kind == Token::Name && (token.text == "list" || token.text == "mixed")) {
+            expect("{");
+            Pattern inner = pattern();
+            expect("}");
+            // A list holds no attribute; mixed content holds its pattern's.
+            return token.text == "mixed" ? inner : Pattern{Pattern::Leaf, {}, {}};
+        }
+        if (token.kind == Token::String) return {Pattern::Leaf, {}, {}};
+        if (token.kind == Token::Name && token.text == "string" && is(t_, at_, Token::String)) {
+            ++at_;
+            return {Pattern::Leaf, {}, {}};
+        }
+        if (token.kind == Token::Name &&
+            (token.text.find(':') != std::string::npos || token.text == "string" || token.text == "token" ||
+             token.text == "text" || token.text == "empty" || token.text == "notAllowed")) {
+            if (token.text.find(':') != std::string::npos && punct("{")) at_ = past_block(t_, at_);  // facets
+            return {Pattern::Leaf, {}, {}};
+        }
+        return {Pattern::Ref, token.text, {}};
+    }
+
+    const Tokens& t_;
+    std::size_t at_ = 0;
+};
+
+using Grammar = std::map<std::string, Pattern, std::less<>>;
+
+// The attributes a pattern allows and those it requires, not looking inside elements.
+void attributes_of(const Grammar& grammar, const Pattern& p, std::set<std::string>& allowed,
+                   std::set<std::string>& required, std::set<std::string>& expanding) {
+    switch (p.kind) {
+        case Pattern::Attribute:
+            allowed.insert(p.name);
+            required.insert(p.name);
+            return;
+        case Pattern::Group:
+        case Pattern::Interleave:
+        case Pattern::OneOrMore:
+            for (const Pattern& item : p.items) attributes_of(grammar, item, allowed, required, expanding);
+            return;
+        case Pattern::Choice: {
+            std::optional<std::set<std::string>> in_every;
+            for (const Pattern& item : p.items) {
+                std::set<std::string> item_required;
+                attributes_of(grammar, item, allowed, item_required, expanding);
+                if (!in_every) {
+                    in_every = std::move(item_required);
+                } else {
+                    std::erase_if(*in_every, [&](const std::string& name) { return !item_required.contains(name); });
+                }
+            }
+            if (in_every) required.insert(in_every->begin(), in_every->end());
+            return;
+        }
+        case Pattern::Optional:
+        case Pattern::Repeated: {
+            std::set<std::string> ignored;
+            attributes_of(grammar, p.items[0], allowed, ignored, expanding);
+            return;
+        }
+        case Pattern::Ref: {
+            const auto found = grammar.find(p.name);
+            if (found == grammar.end() || !expanding.insert(p.name).second) return;
+            attributes_of(grammar, found->second, allowed, required, expanding);
+            expanding.erase(p.name);
+            return;
+        }
+        case Pattern::Element:
+        case Pattern::Leaf: return;
+    }
+}
+
+// The elements a pattern holds directly.
+void elements_of(const Grammar& grammar, const Pattern& p, std::vector<const Pattern*>& out,
+                 std::set<std::string>& expanding) {
+    if (p.kind == Pattern::Element) {
+        out.push_back(&p);
+    } else if (p.kind == Pattern::Ref) {
+        const auto found = grammar.find(p.name);
+        if (found == grammar.end() || !expanding.insert(p.name).second) return;
+        elements_of(grammar, found->second, out, expanding);
+        expanding.erase(p.name);
+    } else if (p.kind != Pattern::Attribute) {
+        for (const Pattern& item : p.items) elements_of(grammar, item, out, expanding);
+    }
+}
+
+RncElements::Row row_of(const Grammar& grammar, const Pattern& element) {
+    RncElements::Row row;
+    std::set<std::string> expanding;
+    attributes_of(grammar, element.items[0], row.allowed, row.required, expanding);
+    return row;
+}
+
+std::vector<const Pattern*> children_of(const Grammar& grammar, const Pattern& element) {
+    std::vector<const Pattern*> children;
+    std::set<std::string> expanding;
+    elements_of(grammar, element.items[0], children, expanding);
+    return children;
+}
+
+}  // namespace
+
+RncElements load_rnc_elements(const std::string& folder) {
+    RncElements result;
+    const std::filesystem::path root(folder);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(root / "datatype.rnc", error)) return result;
+    const Grammar shared = PatternParser(read_tokens(root / "datatype.rnc")).grammar();
+    const std::vector<std::filesystem::path> files = part_files(root);
+    std::vector<Grammar> parts;
+    for (const auto& path : files) {
+        Grammar grammar = PatternParser(read_tokens(path)).grammar();
+        grammar.insert(shared.begin(), shared.end());
+        parts.push_back(std::move(grammar));
+    }
+    const auto start_of = [](const Grammar& grammar) -> const Pattern& {
+        return grammar.at(grammar.at("start").name);
+    };
+    // The names defined two ways somewhere are keyed by context everywhere, as Properties is.
+    std::map<std::string, std::set<std::pair<std::set<std::string>, std::set<std::string>>>> ways;
+    for (const Grammar& grammar : parts) {
+        std::vector<const Pattern*> stack{&start_of(grammar)};
+        std::set<const Pattern*> seen;
+        while (!stack.empty()) {
+            const Pattern* element = stack.back();
+            stack.pop_back();
+            if (!seen.insert(element).second) continue;
+            RncElements::Row row = row_of(grammar, *element);
+            ways[element->name].insert({std::move(row.allowed), std::move(row.required)});
+            for (const Pattern* child : children_of(grammar, *element)) stack.push_back(child);
+        }
+    }
+    std::set<std::string> by_context{"Properties"};
+    for (const auto& [name, found] : ways) {
+        if (found.size() > 1) by_context.insert(name);
+    }
+    for (const Grammar& grammar : parts) {
+        // Each element with the path of names that keys its row; the root's path begins with "".
+        std::vector<std::pair<const Pattern*, std::vector<std::string>>> stack{{&start_of(grammar), {""}}};
+        std::set<std::pair<const Pattern*, std::vector<std::string>>> seen;
+        while (!stack.empty()) {
+            auto [element, parent] = std::move(stack.back());
+            stack.pop_back();
+            std::vector<std::string> key{element->name};
+            if ((!parent.empty() && parent.back() == "Properties") || by_context.contains(element->name)) {
+                key = parent;
+                key.push_back(element->name);
+            }
+            if (!seen.insert({element, key}).second) continue;
+            std::string context;
+            for (std::size_t i = 0; i + 1 < key.size(); ++i) {
+                if (i > 0) context += '/';
+                context += key[i];
+            }
+            if (!key.empty() && key.size() > 1 && key[0].empty()) context = context.empty() ? "/" : context;
+            const RncElements::Row row = row_of(grammar, *element);
+            const auto [it, added] = result.rows.emplace(std::pair{context, element->name}, row);
+            if (!added && it->second != row) {
+                throw std::runtime_error(context + " " + element->name + " is defined two ways in one context");
+            }
+            for (const Pattern* child : children_of(grammar, *element)) stack.push_back({child, key});
+        }
+    }
+    result.files = files.size();
+    return result;
 }
 
 RncSchema load_rnc_schema(const std::string& folder) {

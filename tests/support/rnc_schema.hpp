@@ -57,4 +57,24 @@ struct RncNumbers {
 // own definitions and the shared ones; an empty result (files 0) when there is none.
 RncNumbers load_rnc_numbers(const std::string& folder);
 
+// What each element may carry, in every place a part can hold it, reached from each part's
+// start: the attributes it allows and those it requires (in every choice it offers). An
+// element is keyed by its name where every place defines it alike; where places differ, and
+// for "Properties" and the children of a Properties element, by the path of names from the
+// nearest element keyed by name alone, or from the part's root ("/" first): the context.
+struct RncElements {
+    struct Row {
+        std::set<std::string> allowed;
+        std::set<std::string> required;
+        bool operator==(const Row&) const = default;
+    };
+    // (context, element) -> row; the context is empty for an element keyed by name.
+    std::map<std::pair<std::string, std::string>, Row> rows;
+    std::size_t files = 0;
+};
+
+// As load_rnc_numbers reads the parts; an empty result (files 0) when there is none. A place
+// that defines an element two ways in one context is an exception: the reading cannot key it.
+RncElements load_rnc_elements(const std::string& folder);
+
 }  // namespace quib::fixture

@@ -42,20 +42,31 @@ struct NumberRange {
 // typed value besides (typed_number_kind).
 std::span<const NumberRange> number_range_rows();
 
-// A hash of a name from its length and its first and last eight bytes; equal names give
-// equal keys. The XML writer keeps its pending attributes by the same key.
+// A hash of a name from its length and every eight bytes of it, the last eight overlapping:
+// equal names give equal keys, and the names of the schema give distinct ones. The XML writer
+// keeps its pending attributes by the same key. Most names are at most sixteen bytes long.
 constexpr std::uint64_t name_key(std::string_view name) {
     const std::size_t n = name.size();
     std::uint64_t head = 0;
     std::uint64_t tail = 0;
+    std::uint64_t middle = 0;
     if (n >= 8 && !std::is_constant_evaluated()) {
         std::memcpy(&head, name.data(), sizeof head);
         std::memcpy(&tail, name.data() + n - 8, sizeof tail);
-    } else if (n >= 8) {
-        for (std::size_t i = 0; i < 8; ++i) {
-            head |= std::uint64_t{static_cast<unsigned char>(name[i])} << (8 * i);
-            tail |= std::uint64_t{static_cast<unsigned char>(name[n - 8 + i])} << (8 * i);
+        for (std::size_t at = 8; at + 8 < n; at += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, name.data() + at, sizeof word);
+            middle = (middle ^ word) * 0xFF51AFD7ED558CCD;
         }
+    } else if (n >= 8) {
+        const auto word = [&](std::size_t at) {
+            std::uint64_t x = 0;
+            for (std::size_t i = 0; i < 8; ++i) x |= std::uint64_t{static_cast<unsigned char>(name[at + i])} << (8 * i);
+            return x;
+        };
+        head = word(0);
+        tail = word(n - 8);
+        for (std::size_t at = 8; at + 8 < n; at += 8) middle = (middle ^ word(at)) * 0xFF51AFD7ED558CCD;
     } else if (n >= 4 && !std::is_constant_evaluated()) {
         // Two overlapping loads give the bytes the loop below would: most names are short.
         std::uint32_t first = 0;
@@ -68,7 +79,7 @@ constexpr std::uint64_t name_key(std::string_view name) {
             head |= std::uint64_t{static_cast<unsigned char>(name[i])} << (8 * i);
         }
     }
-    std::uint64_t h = (head ^ (tail * 0x9E3779B97F4A7C15) ^ n) * 0xC2B2AE3D27D4EB4F;
+    std::uint64_t h = (head ^ (tail * 0x9E3779B97F4A7C15) ^ n ^ middle) * 0xC2B2AE3D27D4EB4F;
     return h ^ (h >> 29);
 }
 

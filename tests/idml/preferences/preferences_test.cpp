@@ -77,8 +77,9 @@ Document sample_document(std::uint32_t major) {
     prefs.data_entries = {{"PrintPreference", "PrintRecord", bytes_of(57)},
                           {"PrintPreference", "PaperSizeSelector", bytes_of(58)}};
     prefs.property_entries = {
-        {"GridPreference", "First", PreferenceTypedText{"A", "string"}},
-        {"GridPreference", "Second", PreferencePairs{{"Top", "1"}, {"Left", "2"}}},
+        {"GridPreference", "BaselineColor", PreferenceTypedText{"LightBlue", "enumeration"}},
+        {"PrintPreference", "PaperSizeRect",
+         PreferencePairs{{"Top", "1"}, {"Left", "2"}, {"Bottom", "3"}, {"Right", "4"}}},
     };
     prefs.colour_entries = {{"GridPreference", "GridColor", {0.73, 0.73, 0.73}},
                             {"GridPreference", "BaselineColor", {0.123, 0.5, 0.5}},
@@ -144,16 +145,18 @@ TEST(PreferencesPartTest, DefaultsThenSettingsInTheirOrder) {
                         " RulerOrigin=\"SpineOrigin\""),
               std::string::npos);
 
-    // An element only the settings have keeps exactly its own attributes; two property
-    // entries and a colour share one Properties; a colour off the 1/255 grid is left out.
+    // An element only the settings have keeps exactly its own attributes; a property entry
+    // and a colour share one Properties; a colour off the 1/255 grid is left out. A property
+    // entry of attribute pairs is an element of those attributes.
     EXPECT_EQ(element_text(part, "GridPreference"),
               "\t<GridPreference BaselineDivision=\"12\">\n"
               "\t\t<Properties>\n"
-              "\t\t\t<First type=\"string\">A</First>\n"
-              "\t\t\t<Second Top=\"1\" Left=\"2\" />\n"
+              "\t\t\t<BaselineColor type=\"enumeration\">LightBlue</BaselineColor>\n"
               "\t\t\t<GridColor type=\"enumeration\">LightGray</GridColor>\n"
               "\t\t</Properties>\n"
               "\t</GridPreference>");
+    EXPECT_NE(part.find("\t\t\t<PaperSizeRect Top=\"1\" Left=\"2\" Bottom=\"3\" Right=\"4\" />\n"),
+              std::string::npos);
     EXPECT_EQ(element_text(part, "MarginPreference"), "\t<MarginPreference Left=\"36\" />");
 
     // Data of 57 bytes fills one Base64 line; 58 bytes break it and end with a line feed.

@@ -266,11 +266,13 @@ TEST_P(GraphicDocumentTest, EveryElement) {
 
     const auto shades = children_named(root, "PastedSmoothShade");
     ASSERT_EQ(shades.size(), 2u);
+    // The constant shade has no name: the format's own, "$ID/", ends its tag.
     expect_element(root, "PastedSmoothShade", "PastedSmoothShade/u60",
                    {{"Self", "PastedSmoothShade/u60"}, {"ContentsType", "ConstantShade"},
                     {"ContentsVersion", "0"}, {"SpotColorList", ""}, {"ContentsEncoding", "Ascii64Encoding"},
                     {"ContentsMatrix", "1 0 0 1 0 0"}, {"ColorEditable", "true"}, {"ColorRemovable", "true"},
-                    {"Visible", "false"}, {"SwatchCreatorID", "7937"}, {"SwatchColorGroupReference", "n"}},
+                    {"Visible", "false"}, {"SwatchCreatorID", "7937"}, {"SwatchColorGroupReference", "n"},
+                    {"Name", "$ID/"}},
                    major);
     expect_element(root, "PastedSmoothShade", "PastedSmoothShade/u61",
                    {{"Self", "PastedSmoothShade/u61"}, {"ContentsType", "AxialShade"},
