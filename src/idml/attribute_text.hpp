@@ -34,7 +34,10 @@ public:
     };
 
     AttributeText() = default;
-    AttributeText(std::string text) : text_(std::move(text)) {}
+    // A string is taken by reference: a value built for a Properties child
+    // is moved once into its place, not twice.
+    AttributeText(std::string&& text) noexcept : text_(std::move(text)) {}
+    AttributeText(const std::string& text) : text_(text) {}
     AttributeText(std::string_view text) : text_(text) {}
     AttributeText(const char* text) : text_(text) {}
 

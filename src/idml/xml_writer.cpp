@@ -139,7 +139,7 @@ std::size_t XmlWriter::find_pending(std::string_view name, std::uint64_t key) co
     output_.append(tabs, '\t');
 }
 
-void XmlWriter::open_element(std::string_view name, std::uint64_t key) {
+[[gnu::flatten]] void XmlWriter::open_element(std::string_view name, std::uint64_t key) {
     // A typed number holding an element is held too: markup is no number.
     if (start_tag_open_ && typed_depth_ == 0 &&
         (pending_keys_[kTypeKey >> 62] >> (kTypeKey & 63) & 1) != 0) [[unlikely]] {
