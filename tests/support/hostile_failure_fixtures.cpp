@@ -27,7 +27,7 @@ enum FailureUid : std::uint32_t {
 };
 
 // The root listing the basic layers (and the story, when there is one) and
-// the document basics, in a spec the caller adds to.
+// the document basics, in a document description the caller adds to.
 InddSpec basic_document(std::vector<std::uint32_t> stories) {
     const ByteOrder o = kFailureOrder;
     InddSpec spec;
@@ -48,8 +48,8 @@ ObjectSpec broken_chain_object(std::size_t chain, std::optional<std::uint32_t> c
     return {kBrokenChain, class_id, ByteVec(chain, 0x63), {std::move(segment)}};
 }
 
-// Builds the spec with the chain's last record cut to its header, and
-// points the records of `namers` at the chain's first record.
+// Builds the described document with the chain's last record cut to its
+// header, and points the records of `namers` at the chain's first record.
 ByteVec build_with_broken_chain(InddSpec& spec, std::size_t chain, const std::vector<std::uint32_t>& namers) {
     std::sort(spec.objects.begin(), spec.objects.end(),
               [](const ObjectSpec& a, const ObjectSpec& b) { return a.uid < b.uid; });
