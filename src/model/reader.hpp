@@ -118,6 +118,11 @@ public:
 private:
     const ObjectDatabase* database_;
     HashMap<std::uint32_t, Expected<SharedObject>> object_cache_;
+    // The object asked for last, which the next ask is most often for again
+    // (one chunk after another of it), answered without hashing. The cache
+    // keeps its elements where they are.
+    std::uint32_t last_object_uid_ = 0;
+    const Expected<SharedObject>* last_object_ = nullptr;
     HashSet<std::uint32_t> listed_objects_;
     WarningList warnings_;
     std::uint64_t chunks_copied_ = 0;
