@@ -140,33 +140,33 @@ concept HasHashParts = requires(const T& value) { value.hash_parts(); };
 // the key's hash_parts() gives.
 template <class T>
 std::uint64_t keyed_hash_of(const T& value) {
-    using namespace hash_detail;
-    if constexpr (Word<T>) {
-        if constexpr (word_bits<T>() <= 32) {
-            return keyed_hash_u32(static_cast<std::uint32_t>(word_of(value)));
+    namespace hd = hash_detail;
+    if constexpr (hd::Word<T>) {
+        if constexpr (hd::word_bits<T>() <= 32) {
+            return keyed_hash_u32(static_cast<std::uint32_t>(hd::word_of(value)));
         } else {
-            return keyed_hash_words({word_of(value)});
+            return keyed_hash_words({hd::word_of(value)});
         }
-    } else if constexpr (Text<T>) {
+    } else if constexpr (hd::Text<T>) {
         return keyed_hash_bytes(std::string_view(value));
-    } else if constexpr (is_pair<T>::value) {
+    } else if constexpr (hd::is_pair<T>::value) {
         using First = typename T::first_type;
         using Second = typename T::second_type;
-        if constexpr (Word<First> && Word<Second>) {
-            if constexpr (word_bits<First>() <= 32 && word_bits<Second>() <= 32) {
-                return keyed_hash_words({(word_of(value.first) << 32) | word_of(value.second)});
+        if constexpr (hd::Word<First> && hd::Word<Second>) {
+            if constexpr (hd::word_bits<First>() <= 32 && hd::word_bits<Second>() <= 32) {
+                return keyed_hash_words({(hd::word_of(value.first) << 32) | hd::word_of(value.second)});
             } else {
-                return keyed_hash_words({word_of(value.first), word_of(value.second)});
+                return keyed_hash_words({hd::word_of(value.first), hd::word_of(value.second)});
             }
-        } else if constexpr (Word<First> && Text<Second>) {
-            return keyed_hash_words({word_of(value.first)}, std::string_view(value.second));
+        } else if constexpr (hd::Word<First> && hd::Text<Second>) {
+            return keyed_hash_words({hd::word_of(value.first)}, std::string_view(value.second));
         } else {
-            static_assert(always_false<T>, "a pair is hashed as two integers or an integer and a text");
+            static_assert(hd::always_false<T>, "a pair is hashed as two integers or an integer and a text");
         }
-    } else if constexpr (HasHashParts<T>) {
+    } else if constexpr (hd::HasHashParts<T>) {
         return keyed_hash_of(value.hash_parts());
     } else {
-        static_assert(always_false<T>, "no keyed hash for this key");
+        static_assert(hd::always_false<T>, "no keyed hash for this key");
     }
 }
 

@@ -35,9 +35,11 @@
 #include "hostile_share_fixtures.hpp"
 #include "hostile_warning_fixtures.hpp"
 #include "hostile_written_self_fixtures.hpp"
+#include "idml/selves.hpp"
 #include "indd_builder.hpp"
 #include "keyed_hash.hpp"
 #include "run_quib.hpp"
+#include "warnings.hpp"
 
 namespace quib {
 namespace {
@@ -171,6 +173,27 @@ TEST(KeyedHashTest, UidsAtMultiplesOfTheBucketCountSpreadOverTheBuckets) {
     // below one in a billion.
     EXPECT_LE(largest_bucket_of_multiples<HashSet<std::uint32_t>>(kUids), 16u);
     EXPECT_LE(largest_bucket_of_multiples<HashSet<std::uint64_t>>(kUids), 16u);
+}
+
+// The Self registry's table places every claim again as it grows, from the
+// hashes it keeps beside the claims: each is still found, and refused to a
+// second owner.
+TEST(KeyedHashTest, TheSelfRegistryFindsEveryClaimAfterGrowing) {
+    WarningList warnings;
+    SelfRegistry selves(warnings);
+    constexpr std::uint32_t kClaims = 5000;
+    for (std::uint32_t i = 1; i <= kClaims; ++i) {
+        ASSERT_NE(selves.claim("Color/u" + std::to_string(i), {kSelfTaken, "colour", i}), nullptr);
+    }
+    std::size_t found = 0;
+    for (std::uint32_t i = 1; i <= kClaims; ++i) {
+        const SelfOwner* holder = selves.holder("Color/u" + std::to_string(i));
+        if (holder != nullptr && holder->uid == i) ++found;
+    }
+    EXPECT_EQ(found, kClaims);
+    EXPECT_FALSE(selves.holds("Color/u0"));
+    EXPECT_EQ(selves.claim("Color/u4999", {kSelfTaken, "colour", 1}), nullptr);
+    EXPECT_EQ(warnings.size(), 1u);
 }
 
 // The check that keeps the hash the only one: src/ names the library's hash
