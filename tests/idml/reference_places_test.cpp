@@ -27,6 +27,7 @@
 #include "idml/typed.hpp"
 #include "idml/values/values.hpp"
 #include "idml/xml_writer.hpp"
+#include "run_quib.hpp"
 #include "schema_tool.hpp"
 #include "text.hpp"
 #include "warnings.hpp"
@@ -425,6 +426,53 @@ TEST(ReferencePlaces, TheEmbeddedDefaultsNameOnlyWhatIsWrittenWhenNamed) {
     places_plain_references(parsed, "", plain);
     EXPECT_EQ(plain, (std::vector<std::string>{"/Values/PageItemDefault@FillColor=Color/Red",
                                                "/Values/PageItemDefault/Properties/BasedOn=ParagraphStyle/Body"}));
+}
+
+// The package check reads a typed reference as the schema types it: a
+// string, whitespace kept, and an instruction in it as the character it
+// stands for. Stripped, "Em" + CR LF would dangle while written right, and
+// a wrong reference beside a style "Em" would resolve to that one.
+TEST(ReferencePlaces, ThePackageCheckReadsATypedReferenceWhitespaceAndInstructionsKept) {
+    struct Case {
+        const char* name;
+        std::string selves;  // ParagraphStyle elements, as written
+        std::string text;    // the typed reference's character data, as written
+        std::string dangling;  // the line for it, or nothing when it resolves
+    };
+    const std::string em = "<ParagraphStyle Self=\"ParagraphStyle/Em\" />";
+    const std::string em_lf = "<ParagraphStyle Self=\"ParagraphStyle/Em&#xa;\" />";
+    const std::string em_crlf = "<ParagraphStyle Self=\"ParagraphStyle/Em%0d&#xa;\" />";
+    const std::string em_cr = "<ParagraphStyle Self=\"ParagraphStyle/Em&#xd;\" />";
+    const std::string in = "dangling Resources/Styles.xml Properties/BasedOn@#text ";
+    const std::vector<Case> cases = {
+        {"CR escaped in the name, LF kept", em_crlf, "ParagraphStyle/Em%0d\n", ""},
+        {"LF beside a name without it", em + em_lf, "ParagraphStyle/Em\n", ""},
+        {"two LF beside names of none and one", em + em_lf, "ParagraphStyle/Em\n\n", in + "ParagraphStyle/Em\\n\\n"},
+        {"a space before, beside the name", em, " ParagraphStyle/Em", in + " ParagraphStyle/Em"},
+        {"CR as a character reference", em_cr, "ParagraphStyle/Em&#xd;", ""},
+        {"a raw CR, which a parser reads as LF", em_cr, "ParagraphStyle/Em\r", in + "ParagraphStyle/Em\\n"},
+        {"an instruction for a character the Self drops", em, "ParagraphStyle/E<?ACE 1?>m",
+         in + "ParagraphStyle/E\\x01m"},
+        {"an instruction for LF", em_lf, "ParagraphStyle/Em<?ACE a?>", ""},
+        {"an instruction of another kind", em, "ParagraphStyle/E<?AID 0001?>m", in + "ParagraphStyle/E<?AID 0001?>m"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string part = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Styles>" + c.selves +
+                                 "<ParagraphStyle Self=\"ParagraphStyle/Sub\"><Properties><BasedOn type=\"object\">" +
+                                 c.text + "</BasedOn></Properties></ParagraphStyle></Styles>";
+        const fixture::RunResult checked = fixture::run_program(
+            {"python3", "-c",
+             "import io, sys, zipfile\n"
+             "sys.path.insert(0, sys.argv[1])\n"
+             "import references\n"
+             "data = io.BytesIO()\n"
+             "with zipfile.ZipFile(data, 'w') as z: z.writestr('Resources/Styles.xml', sys.argv[2])\n"
+             "with zipfile.ZipFile(data) as z: print('\\n'.join(references.describe(*references.scan(z))))\n",
+             std::string(QUIB_SOURCE_DIR) + "/tests/corpus/checks", part});
+        EXPECT_EQ(checked.status, 0) << checked.err;
+        EXPECT_EQ(checked.out, c.dangling + "\n");
+    }
 }
 
 }  // namespace
