@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "run_quib.hpp"
 
@@ -105,6 +106,18 @@ inline void expect_part_valid(std::string_view part, std::string_view text) {
     const SchemaVerdict verdict = validate_text(schema_of_part(part), text);
     EXPECT_TRUE(verdict.valid) << part << "\n" << verdict.message;
 }
+
+// A part of a package for expect_parts_valid: `label` names it in a
+// failure (the case and the part).
+struct PartText {
+    std::string label;
+    std::string part;
+    std::string_view text;
+};
+
+// Each part is valid against its schema, where the schema tool runs; else
+// noted as above. One run of the tool per schema, however many parts.
+void expect_parts_valid(const std::vector<PartText>& parts);
 
 // Why the package's parts cannot be validated here (jing or the schema is
 // missing), or nothing: check_missing(SharedCheck::schema_tool), for callers
