@@ -9,7 +9,8 @@
 // text in either is left out, each time with a warning, and an element whose
 // Self is left out is left out whole. So is a typed value of type "object"
 // (a Properties child or a list item), with the Properties child that holds
-// it. What each place of a part carries of a text is idml/xml_text.hpp's.
+// it; its text is written in the form its Self is (XmlPlace::reference).
+// What each place of a part carries of a text is idml/xml_text.hpp's.
 // Every number it writes lies within the range the format allows
 // (idml/values/number_ranges.hpp): an attribute outside it is left out, and
 // a typed value outside it is left out with the Properties child that holds
