@@ -271,20 +271,15 @@ TEST(HostileBoundsTest, EveryShapeEndsWithinTheCeilingOrFailsLeavingNothing) {
         // Many objects referring to one object's long data, which none copies.
         {"300 tints of a colour named by 60,000 quotation marks",
          [](bool half) { return copies::tints_of_a_long_named_colour(half ? 150 : 300); }, Ends::past_ceiling, 0},
+        // Each page writes what it takes: half the size keeps the 200 pages.
         {"a master's 20,000 column positions on 200 pages",
-         [](bool half) {
-             return half ? copies::master_columns_on_many_pages(10000, 100)
-                         : copies::master_columns_on_many_pages(20000, 200);
-         },
-         Ends::written, 0},
+         [](bool half) { return copies::master_columns_on_many_pages(half ? 10000 : 20000, 200); }, Ends::written, 0},
         {"100 families referring to one of 65,000-letter names",
          [](bool half) { return copies::families_referring_to_a_long_named_family(half ? 50 : 100, 1, half ? 32500 : 65000); },
          Ends::past_ceiling, 0},
+        // Each page's name holds the prefix: half the size keeps its 2,000 letters.
         {"a section's 2,000-letter prefix and marker over 2,000 pages",
-         [](bool half) {
-             return half ? copies::long_section_strings_over_many_pages(1000, 1000)
-                         : copies::long_section_strings_over_many_pages(2000, 2000);
-         },
+         [](bool half) { return copies::long_section_strings_over_many_pages(2000, half ? 1000 : 2000); },
          Ends::written, 0},
         {"a master of 2,500 pages named by 6,000 quotation marks",
          [](bool half) {
@@ -343,11 +338,9 @@ TEST(HostileBoundsTest, EveryShapeEndsWithinTheCeilingOrFailsLeavingNothing) {
                          : lookups::shared_object_of_many_chunks(ChunkAsker::frame_content, 500, 5000);
          },
          Ends::written, 0, lookups::kSharedObject},
+        // Each frame writes the contour's points: half the size keeps 1,000.
         {"100 frames wrapping one contour of 1,000 points and 5,000 chunks",
-         [](bool half) {
-             return half ? lookups::frames_wrapping_one_contour(50, 500, 2500)
-                         : lookups::frames_wrapping_one_contour(100, 1000, 5000);
-         },
+         [](bool half) { return lookups::frames_wrapping_one_contour(half ? 50 : 100, 1000, half ? 2500 : 5000); },
          Ends::written, 0, lookups::kSharedObject},
         {"30 x 30 cells taking one record of 1,000 entries",
          [](bool half) {
