@@ -23,6 +23,12 @@ struct GrowthMargin {
     double noise = 0.02 * kCpuSlowdown;
 };
 
+// Numbers the recorded figures of a test binary's run.
+inline int next_cost_record() {
+    static int recorded = 0;
+    return ++recorded;
+}
+
 // CPU seconds of one call of `work`.
 template <class Work>
 double cpu_seconds_of(Work&& work) {
@@ -45,8 +51,7 @@ template <class Shape, class Control>
         shape_seconds = std::min(shape_seconds, shape());
         control_seconds = std::min(control_seconds, control());
     }
-    static int recorded = 0;
-    ::testing::Test::RecordProperty("costs_" + std::to_string(++recorded),
+    ::testing::Test::RecordProperty("costs_" + std::to_string(next_cost_record()),
                                     std::to_string(shape_seconds) + " s against " +
                                         std::to_string(control_seconds) + " s");
     if (within()) return ::testing::AssertionSuccess();
