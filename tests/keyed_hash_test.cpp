@@ -166,7 +166,9 @@ std::size_t largest_bucket_of_multiples(std::size_t count) {
 }
 
 TEST(KeyedHashTest, UidsAtMultiplesOfTheBucketCountSpreadOverTheBuckets) {
-    constexpr std::size_t kUids = 20000;
+    // The library's own table walks its one bucket at each insert: a few
+    // thousand are enough to show it.
+    constexpr std::size_t kUids = 2000;
     EXPECT_EQ(largest_bucket_of_multiples<std::unordered_set<std::uint32_t>>(kUids), kUids);
     EXPECT_EQ(largest_bucket_of_multiples<std::unordered_set<std::uint64_t>>(kUids), kUids);
     // At most one element per bucket on average: a bucket of 16 is odds
