@@ -27,14 +27,22 @@ void WarningList::push(std::string text) {
     line_kinds_.push_back({kPlain, false});
 }
 
-std::size_t WarningList::kind_index(std::string_view kind) {
+int WarningList::KindOrder::compare(std::string_view whole, const WarningKind& parts) {
+    const int head = whole.substr(0, parts.head.size()).compare(parts.head);
+    if (head != 0) return head;
+    return whole.substr(parts.head.size()).compare(parts.tail);
+}
+
+std::size_t WarningList::kind_index(WarningKind kind) {
     if (auto found = kind_indices_.find(kind); found != kind_indices_.end()) return found->second;
-    kinds_.push_back(Kind{std::string(kind)});
-    kind_indices_.emplace(std::string(kind), kinds_.size() - 1);
+    std::string name(kind.head);
+    name.append(kind.tail);
+    kinds_.push_back(Kind{name});
+    kind_indices_.emplace(std::move(name), kinds_.size() - 1);
     return kinds_.size() - 1;
 }
 
-std::size_t WarningList::keeps(std::string_view kind) {
+std::size_t WarningList::keeps(WarningKind kind) {
     ++count_;
     const std::size_t index = kind_index(kind);
     Kind& counted = kinds_[index];

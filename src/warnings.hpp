@@ -14,6 +14,19 @@
 
 namespace quib {
 
+// The kind of a warning, whole or in two parts ("cell block", " listed
+// again"): a warning that is only counted finds its kind without the parts
+// being joined.
+struct WarningKind {
+    WarningKind(std::string_view name) : head(name) {}
+    WarningKind(const char* name) : head(name) {}
+    WarningKind(const std::string& name) : head(name) {}
+    WarningKind(std::string_view head, std::string_view tail) : head(head), tail(tail) {}
+
+    std::string_view head;
+    std::string_view tail;
+};
+
 class WarningList {
 public:
     // Of each kind of warning, this many are kept as they come.
@@ -39,7 +52,7 @@ public:
     // `text` is a string, or a callable that makes it; it is called for kept
     // warnings alone, so a counted one costs no text.
     template <class Text>
-    void push_of_kind(std::string_view kind, Text&& text) {
+    void push_of_kind(WarningKind kind, Text&& text) {
         const std::size_t at = keeps(kind);
         if (at == kNotKept) return;
         if constexpr (std::is_invocable_v<Text>) {
@@ -102,9 +115,18 @@ private:
         bool is_count = false;  // the count line of the kind
     };
 
+    // Orders kinds' names, whole or in parts, as their joined texts.
+    struct KindOrder {
+        using is_transparent = void;
+        bool operator()(const std::string& a, const std::string& b) const { return a < b; }
+        bool operator()(const std::string& a, const WarningKind& b) const { return compare(a, b) < 0; }
+        bool operator()(const WarningKind& a, const std::string& b) const { return compare(b, a) > 0; }
+        static int compare(std::string_view whole, const WarningKind& parts);
+    };
+
     // Counts a warning of the kind; its index when it is to be kept.
-    std::size_t keeps(std::string_view kind);
-    std::size_t kind_index(std::string_view kind);
+    std::size_t keeps(WarningKind kind);
+    std::size_t kind_index(WarningKind kind);
     // Counts `n` warnings of the kind that are not kept.
     void count_left_out(std::size_t kind, std::uint64_t n);
     // How many warnings each line stands for, by kind.
@@ -115,7 +137,7 @@ private:
     mutable bool counts_stale_ = false;
     std::vector<LineKind> line_kinds_;
     std::vector<Kind> kinds_{Kind{}};  // kPlain first, then in order of first use
-    std::map<std::string, std::size_t, std::less<>> kind_indices_;
+    std::map<std::string, std::size_t, KindOrder> kind_indices_;
     std::uint64_t count_ = 0;
 };
 

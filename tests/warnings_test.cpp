@@ -199,5 +199,33 @@ TEST(WarningListTest, AppendKeepsTheFirstHundredOfAKindAcrossLists) {
     EXPECT_EQ(list.count(), 252u);
 }
 
+// A kind given in two parts is the kind of its joined text, however it is
+// split, and stands in the closing line as that text.
+TEST(WarningListTest, AKindInPartsIsTheKindOfItsJoinedText) {
+    WarningList list;
+    const WarningKind splits[] = {{"cell block", " listed again"}, {"cell block listed again", ""},
+                                  {"", "cell block listed again"}, {"cell", " block listed again"},
+                                  WarningKind("cell block listed again")};
+    for (int n = 0; n < 300; ++n) {
+        // Kinds around it in the order: none may be taken for it.
+        list.push_of_kind(splits[n % 5], [&] { return "block " + std::to_string(n); });
+        list.push_of_kind(WarningKind("cell block", " listed"), "shorter");
+        list.push_of_kind(WarningKind("cell block", " listed again!"), "longer");
+    }
+    list.push("plain");
+    EXPECT_EQ(list.count(), 901u);
+    // The kinds' first hundred interleave; each count line follows its kind's last.
+    ASSERT_EQ(list.size(), 304u);
+    EXPECT_EQ(list[297], "block 99");
+    EXPECT_EQ(list[298], "200 more like the last left out");
+    EXPECT_EQ(list[299], "shorter");
+    EXPECT_EQ(list[300], "200 more like the last left out");
+    EXPECT_EQ(list[301], "longer");
+    EXPECT_EQ(list[302], "200 more like the last left out");
+    EXPECT_EQ(list.shown_lines().back(),
+              "652 more warnings not shown (217 cell block listed again, 217 cell block listed, "
+              "217 cell block listed again!, 1 other)");
+}
+
 }  // namespace
 }  // namespace quib
