@@ -44,12 +44,14 @@ std::string_view as_carried(std::string_view self, std::optional<std::string>& c
     return carried ? std::string_view(*carried) : self;
 }
 
+// An owner without a UID is named by its Self, which is the document's
+// text (an XML attribute's name, line feeds and all): shown escaped and cut.
 void append_owner(std::string& text, std::string_view self, const SelfOwner& owner) {
     text.append(owner.what).append(" ");
     if (owner.uid) {
         text.append(std::to_string(*owner.uid));
     } else {
-        text.append(self);
+        append_shown_text(text, self);
     }
 }
 

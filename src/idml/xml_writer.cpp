@@ -180,19 +180,6 @@ std::size_t XmlWriter::find_pending(std::string_view name, std::uint64_t key) co
     check_room();
 }
 
-namespace {
-
-// The first bytes of a value a warning shows, cut at a character's start.
-std::string_view shown_value(std::string_view value) {
-    constexpr std::size_t kShownBytes = 40;
-    if (value.size() <= kShownBytes) return value;
-    std::size_t end = kShownBytes;
-    while (end > 0 && is_utf8_continuation(static_cast<unsigned char>(value[end]))) --end;
-    return value.substr(0, end);
-}
-
-}  // namespace
-
 std::string_view XmlWriter::refusal_kind(Refusal why) {
     constexpr std::string_view kKinds[] = {"value not made by its helper", "Self written again",
                                            "reference to a Self not written"};
