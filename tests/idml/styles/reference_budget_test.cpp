@@ -11,7 +11,7 @@
 #include <string>
 
 #include "convert.hpp"
-#include "cpu_timer.hpp"
+#include "cost_growth.hpp"
 #include "hostile_output_fixtures.hpp"
 #include "idml/attrs/convert.hpp"
 #include "idml/context.hpp"
@@ -146,8 +146,6 @@ TEST(ReferenceBudgetTest, ARefusedReferenceIsNeverMade) {
          colour, swatch},
     };
     constexpr int kUses = 20000;
-    // What a run of tiny calls may stray by.
-    constexpr double kNoise = 0.02 * fixture::kCpuSlowdown;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const BudgetProbe refusing = c.refusing();
@@ -159,18 +157,17 @@ TEST(ReferenceBudgetTest, ARefusedReferenceIsNeverMade) {
         const std::size_t refused_size = c.use(*refusing.context, c.refused);
         const std::size_t paid_size = c.use(*paying.context, c.paid);
         ASSERT_GT(paid_size, 0u);
-
-        const auto time_uses = [&](const BudgetProbe& probe, std::uint32_t uid, std::size_t size) {
-            std::size_t made = 0;
-            const fixture::CpuTimer timer;
-            for (int i = 0; i < kUses; ++i) made += c.use(*probe.context, uid);
-            const double seconds = timer.elapsed().count();
-            EXPECT_EQ(made, kUses * size);
-            return seconds;
+        const auto uses = [&](const BudgetProbe& probe, std::uint32_t uid, std::size_t size) {
+            return [&c, context = probe.context.get(), uid, size] {
+                std::size_t made = 0;
+                const double seconds = fixture::cpu_seconds_of([&] {
+                    for (int i = 0; i < kUses; ++i) made += c.use(*context, uid);
+                });
+                EXPECT_EQ(made, kUses * size);
+                return seconds;
+            };
         };
-        const double refused_seconds = time_uses(refusing, c.refused, refused_size);
-        const double paid_seconds = time_uses(paying, c.paid, paid_size);
-        EXPECT_LE(refused_seconds, 3 * paid_seconds + kNoise) << "paid " << paid_seconds << " s";
+        EXPECT_TRUE(fixture::grows_within(uses(refusing, c.refused, refused_size), uses(paying, c.paid, paid_size)));
     }
 }
 
