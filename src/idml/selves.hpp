@@ -36,9 +36,13 @@ struct SelfOwner {
     std::optional<std::uint32_t> uid;
     std::string_view in_what = {};
     std::uint32_t in_uid = 0;
+    // Tells apart owners of one kind without a UID of their own (the
+    // topics of an index, in the order their ids are made); never shown.
+    std::uint32_t place = 0;
 
     bool operator==(const SelfOwner& other) const {
-        return what == other.what && uid == other.uid && in_what == other.in_what && in_uid == other.in_uid;
+        return what == other.what && uid == other.uid && in_what == other.in_what && in_uid == other.in_uid &&
+               place == other.place;
     }
 };
 
