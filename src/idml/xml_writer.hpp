@@ -10,6 +10,8 @@
 // Self is left out is left out whole. So is a typed value of type "object"
 // (a Properties child or a list item), with the Properties child that holds
 // it; its text is written in the form its Self is (XmlPlace::reference).
+// An element the writer takes back, for whatever reason, gives the registry
+// back the Selfs it carried, so that the package's check finds them unwritten.
 // What each place of a part carries of a text is idml/xml_text.hpp's.
 // Every number it writes lies within the range the format allows
 // (idml/values/number_ranges.hpp): an attribute outside it is left out, and
