@@ -43,7 +43,7 @@ WriterContext::WriterContext(const Document& document, std::string_view document
       document(document),
       page_sections(document),
       element_defaults(parse_dom_version(dom_version).major),
-      topic_self_ids(build_topic_self_ids(document, &warnings, topics_left_out)) {
+      topic_self_ids(build_topic_self_ids(document, selves, &warnings, topics_left_out)) {
     PathBudget left;
     style_group_paths = build_style_group_paths(document, &long_named_styles, &left);
     style_reference_weights =

@@ -163,6 +163,16 @@ const AttributeText* SelfRegistry::take_carried(std::string_view self, std::stri
     return nullptr;
 }
 
+SelfRegistry::Unwritten SelfRegistry::unwritten() const {
+    Unwritten found;
+    for (std::uint32_t i = 0; i < count_; ++i) {
+        const Entry& held = entry(i);
+        if (held.written) continue;
+        if (found.count++ == 0) append_owner(found.first, held.self, held.owner);
+    }
+    return found;
+}
+
 void SelfRegistry::warn_taken(std::string_view self, const SelfOwner& owner, const SelfOwner& holder) const {
     warnings_.push_of_kind(owner.kind, [&] {
         std::string text;
