@@ -372,6 +372,8 @@ TEST(KeyedHashOutputTest, TheHostileShapesAreTheSameUnderTwoKeys) {
         {"cut-short text variables", [] { return warnings::cut_short_text_variables(100); }},
         {"many warning kinds", [] { return warnings::many_warning_kinds(120); }},
         {"repeats in many lists", [] { return warnings::repeats_in_many_lists(50, 5); }},
+        {"topics named alike", [] { return names::topics_named_alike("\x01"); }},
+        {"XML attributes of line feeds", [] { return warnings::xml_attributes_of_line_feeds(50, 100); }},
         {"XML tags apart by a dropped character",
          [] { return written::named_apart_by(written::NamedKind::xml_tag, "Tag", "\x01"); }},
         {"colours apart by a dropped character",
