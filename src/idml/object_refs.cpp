@@ -13,6 +13,7 @@
 #include "keyed_hash.hpp"
 #include "model/document.hpp"
 #include "text.hpp"
+#include "warnings.hpp"
 
 namespace quib {
 
@@ -313,7 +314,7 @@ std::optional<AttributeText> xml_tag_reference(const WriterContext& context, std
     }
     if (tags->contains(tag)) return AttributeText::checked_reference("XMLTag/" + escape_name(tag));
     push_writer_warning(context, "XML tag not written", [&] {
-        return "XML tag " + std::string(tag) + " is not written; left out";
+        return "XML tag " + shown_text(tag) + " is not written; left out";
     });
     return std::nullopt;
 }

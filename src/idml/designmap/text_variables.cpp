@@ -8,6 +8,7 @@
 #include "idml/xml_writer.hpp"
 #include "model/document.hpp"
 #include "text.hpp"
+#include "warnings.hpp"
 
 namespace quib {
 
@@ -202,7 +203,7 @@ void write_text_variables(const WriterContext& context, XmlWriter& writer) {
         writer.end_element();
         if (!variable_type_name(variable->variable_type)) {
             push_writer_warning(context, "text variable settings left out", [&] {
-                return "text variable " + variable->name + ": settings of kind " +
+                return "text variable " + shown_text(variable->name) + ": settings of kind " +
                        hex0x(variable->variable_type) + " left out";
             });
         }

@@ -309,5 +309,15 @@ TEST(TextVariableWriterTest, CustomTextAndUnknownKinds) {
     }
 }
 
+// The variable's name is the document's text: the warning shows it escaped
+// and cut, one short line.
+TEST(TextVariableWriterTest, AnUnknownKindNamesItsVariableAsWarningsShowNames) {
+    Document document = document_of_version(16);
+    document.text_variables = {text_variable("v\r\n" + std::string(60, 'w'), 0xCAAD)};
+    const Written w = write_into_document(document, write_text_variables);
+    EXPECT_EQ(w.warnings, std::vector<std::string>{"text variable v\\r\\n" + std::string(37, 'w') +
+                                                   "...: settings of kind 0xcaad left out"});
+}
+
 }  // namespace
 }  // namespace quib

@@ -63,5 +63,18 @@ TEST(WriteXmlElementTest, SelfTagContentAndAttributes) {
     }
 }
 
+// A tag's name is the document's text: its warning shows it escaped and
+// cut, so the warning stays one short line.
+TEST(WriteXmlElementTest, ATagNotWrittenIsNamedAsWarningsShowNames) {
+    Document document;
+    document.xml_tags.push_back({"para", std::nullopt, 0});
+    const WriterContext context(document, "doc");
+    XmlWriter writer;
+    writer.start_element("Story");
+    write_xml_element(context, writer, XmlElement{"di2", "g\n" + std::string(50, 'x'), {}, std::nullopt}, UidSet{});
+    ASSERT_EQ(context.warnings.size(), 1u);
+    EXPECT_EQ(context.warnings.front(), "XML tag g\\n" + std::string(38, 'x') + "... is not written; left out");
+}
+
 }  // namespace
 }  // namespace quib
