@@ -89,7 +89,8 @@ broken_cell_data_2000_tables broken_cell_data_4000_tables broken_cell_data_8000_
 # each shape beside its control of the same size (CONTROLS), which differs only in what is aimed.
 AIMED = """registry_xml_tags_54000 registry_character_styles_30000 registry_colours_20000
 library_xml_attributes_110000 library_xml_tags_48000 library_text_variables_34000
-library_document_users_110000 library_font_styles_42000
+library_document_users_110000 library_font_styles_42000 library_tinted_colours_17500
+library_composite_fonts_17000
 bucket_xml_tags_41000 bucket_frames_listed_again bucket_pages_in_tab_orders
 shared_cell_data_4000_tables shared_cell_data_18000_tables line_feed_attributes_small
 line_feed_attributes long_style_in_backing_story""".split()

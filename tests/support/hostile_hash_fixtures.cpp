@@ -44,6 +44,11 @@ constexpr std::uint32_t kAppliedFont = 0x1B2B;
 constexpr std::uint32_t kFontStyle = 0x1B02;
 constexpr std::uint32_t kFontFamilyClass = 0x3E03;
 constexpr std::uint32_t kUserListChunk = 0xA443;
+constexpr std::uint32_t kAppliedNumberingList = 0x1A417;
+constexpr std::uint32_t kCompositeFontClass = 0xCB02;
+constexpr std::uint32_t kCompositeEntryClass = 0xCB03;
+constexpr std::uint32_t kFirstTint = 0x100000;   // a tint of each named colour, in turn
+constexpr std::uint32_t kFirstEntry = 0x100000;  // an entry of each composite font, in turn
 constexpr std::uint32_t kTabOrderChunk = 0x14580;
 
 // A document of the basics and what `doc` holds, listing `stories`.
@@ -169,6 +174,32 @@ ByteVec named_document(NamedKind kind, const std::vector<std::string>& names) {
             listed.push_back(kHashStory);
             break;
         }
+        case NamedKind::tinted_colour:
+            for (std::size_t i = 0; i < names.size(); ++i) {
+                doc.add(colour::colour_object(kHashOrder, uid(i), {.name = names[i]}));
+                doc.add(colour::tint_object(kHashOrder, kFirstTint + static_cast<std::uint32_t>(i), uid(i), 50));
+            }
+            break;
+        case NamedKind::composite_font:
+            for (std::size_t i = 0; i < names.size(); ++i) {
+                const std::uint32_t entry = kFirstEntry + static_cast<std::uint32_t>(i);
+                fonts::CompositeFontSpec font;
+                font.name = names[i];
+                font.entry_uids = {entry};
+                doc.object(uid(i), kCompositeFontClass,
+                           {{kCompositeFontClass, fonts::composite_font_record(kHashOrder, font)}});
+                doc.object(entry, kCompositeEntryClass,
+                           {{kCompositeEntryClass, fonts::composite_font_entry_record(kHashOrder, {})}});
+            }
+            add_objects(doc, stories::story_objects(
+                                 kHashOrder, stories::simple_story(
+                                                 kHashOrder, kHashStory, "ab\r",
+                                                 {stories::attribute_run(
+                                                     kHashOrder, 3, kBasicParagraphStyle,
+                                                     {tables::u32_entry(kHashOrder, kAppliedNumberingList,
+                                                                        hostile_names::kBasicPreferences + 1)})})));
+            listed.push_back(kHashStory);
+            break;
         case NamedKind::text_variable:
             add_variable_and_instance(doc, names);
             listed.push_back(kHashStory);
@@ -205,6 +236,8 @@ const char* kind_name(NamedKind kind) {
         case NamedKind::xml_attribute: return "XML attribute";
         case NamedKind::document_user: return "document user";
         case NamedKind::font_style: return "font style";
+        case NamedKind::tinted_colour: return "tinted colour";
+        case NamedKind::composite_font: return "composite font";
     }
     return "";
 }
@@ -229,6 +262,8 @@ std::size_t library_name_length(NamedKind kind) {
         case NamedKind::text_variable: return 24;
         case NamedKind::document_user: return 21;
         case NamedKind::font_style: return 17;
+        case NamedKind::tinted_colour: return 18;
+        case NamedKind::composite_font: return 18;
         default: throw std::invalid_argument("no shape of the kind aims at the library's hash");
     }
 }

@@ -33,6 +33,8 @@ enum class NamedKind {
     xml_attribute,    // attributes of one XML element, empty values
     document_user,    // the document's users, beside a text variable whose instance a story holds
     font_style,       // the fonts of one family, applied with an empty style by one range
+    tinted_colour,    // colours, each the base of a tint
+    composite_font,   // composite fonts of an entry each, beside a paragraph of a numbering list
 };
 
 // The kind as a shape's label says it ("XML tag").
@@ -50,10 +52,12 @@ std::size_t registry_name_length(NamedKind kind);
 // standard library's hash of a string: the XML tags of one element's
 // lookup of written tags, the text variables and the users of the
 // instances' lookups, the attributes of one XML element, whose repeats the
-// reader looks for, the styles of a family's lookup of its fonts. About 80
-// bytes a tag (48,000: 3.8 MB), 119 a text variable (34,000: 4.0 MB), 35
-// an attribute (110,000: 3.9 MB), 34 a user (110,000: 3.8 MB) and 91 a
-// font (42,000: 3.8 MB).
+// reader looks for, the styles of a family's lookup of its fonts, the
+// colours that the reader's tints share, the composite fonts of the
+// lookup that the writer's attributes build. About 80 bytes a tag (48,000:
+// 3.8 MB), 119 a text variable (34,000: 4.0 MB), 35 an attribute (110,000:
+// 3.9 MB), 34 a user (110,000: 3.8 MB), 91 a font (42,000: 3.8 MB), 224 a
+// tinted colour (17,500: 3.9 MB) and 230 a composite font (17,000: 3.9 MB).
 ByteVec library_named(NamedKind kind, std::size_t count, Aim aim);
 std::size_t library_name_length(NamedKind kind);
 

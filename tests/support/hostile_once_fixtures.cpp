@@ -30,6 +30,7 @@ constexpr std::uint32_t kOnceXmlStory = kXmlNodeObject - 4;  // and the four UID
 constexpr std::uint32_t kOnceTag = 0x60;
 constexpr std::uint32_t kOnceCharacterGroup = 0x21;
 constexpr std::uint32_t kNothing = 0;                 // a UID that names no object
+constexpr std::uint32_t kFillColour = 0x1B01;
 
 ByteVec once_document(ItemDocument& doc) {
     for (hostile_names::ChunkObject& basic : hostile_names::document_basics()) {
@@ -108,13 +109,15 @@ ByteVec long_named_style_in_backing_story(std::size_t ranges, std::size_t name_l
     style.root_group(kOnceCharacterGroup, kCharacterStyleRoot, {kBasicCharacterRoot, kLongStyle});
     for (ObjectSpec& object : style.take()) doc.add(std::move(object));
     std::string text;
-    text.reserve(2 * ranges + 1);
+    text.reserve(ranges + 1);
     std::vector<stories::RunSpec> character_runs;
-    character_runs.reserve(2 * ranges + 1);
+    character_runs.reserve(ranges + 1);
+    // Every range applies the style; ranges apart by their fill stay apart.
+    const std::uint32_t fills[] = {hostile_names::kBasicLayer + 1, hostile_names::kBasicLayer + 2};
     for (std::size_t k = 0; k < ranges; ++k) {
-        text += "ab";
-        character_runs.push_back(stories::attribute_run(kOnceOrder, 1, kLongStyle));
-        character_runs.push_back(stories::attribute_run(kOnceOrder, 1, kBasicCharacterRoot));
+        text += "a";
+        character_runs.push_back(stories::attribute_run(kOnceOrder, 1, kLongStyle,
+                                                        {tables::u32_entry(kOnceOrder, kFillColour, fills[k % 2])}));
     }
     text += "\r";
     character_runs.push_back(stories::attribute_run(kOnceOrder, 1, kBasicCharacterRoot));

@@ -37,10 +37,10 @@ ByteVec tables_sharing_a_cell_data(std::size_t tables, std::size_t entries, Aim 
 ByteVec attributes_named_by_line_feeds(std::size_t elements, std::size_t length, Aim aim);
 
 // One character style named by `name_length` letters, applied by `ranges`
-// ranges of one character, between ranges that apply none, in the story
+// ranges of one character, filled by Black and Paper in turn, in the story
 // that the XML structure is backed by (aimed) or in one the root lists
-// (control). About 32 bytes a range (120,000 ranges of a 4,000-letter
-// name: 3.9 MB).
+// (control). About 35 bytes a range (112,000 ranges of a 4,000-letter
+// name: 4.0 MB).
 ByteVec long_named_style_in_backing_story(std::size_t ranges, std::size_t name_length, Aim aim);
 
 }  // namespace quib::fixture::hostile_once

@@ -227,6 +227,10 @@ int main(int argc, char** argv) {
     pair("library_document_users_110000",
          [](Aim aim) { return hashes::library_named(NamedKind::document_user, 110000, aim); });
     pair("library_font_styles_42000", [](Aim aim) { return hashes::library_named(NamedKind::font_style, 42000, aim); });
+    pair("library_tinted_colours_17500",
+         [](Aim aim) { return hashes::library_named(NamedKind::tinted_colour, 17500, aim); });
+    pair("library_composite_fonts_17000",
+         [](Aim aim) { return hashes::library_named(NamedKind::composite_font, 17000, aim); });
     pair("bucket_xml_tags_41000", [](Aim aim) { return hashes::xml_tags_of_bucket_uids(41000, aim); });
     pair("bucket_frames_listed_again", [](Aim aim) { return hashes::frames_listed_again(20700, 550000, aim); });
     pair("bucket_pages_in_tab_orders", [](Aim aim) { return hashes::pages_named_by_tab_orders(10000, 300000, aim); });
@@ -235,6 +239,6 @@ int main(int argc, char** argv) {
     pair("line_feed_attributes_small", [](Aim aim) { return once::attributes_named_by_line_feeds(160, 2000, aim); });
     pair("line_feed_attributes", [](Aim aim) { return once::attributes_named_by_line_feeds(160, 12000, aim); });
     pair("long_style_in_backing_story",
-         [](Aim aim) { return once::long_named_style_in_backing_story(120000, 4000, aim); });
+         [](Aim aim) { return once::long_named_style_in_backing_story(112000, 4000, aim); });
     return 0;
 }
