@@ -242,7 +242,7 @@ TEST(HostileHashTest, NamesAimedAtTheHashesCostWhatOrdinaryNamesCost) {
         {"colours that tints share, aimed at the library's hash",
          [](Aim aim) { return hashes::library_named(NamedKind::tinted_colour, 7000, aim); }, hashes::kFirstNamed},
         {"composite fonts aimed at the library's hash",
-         [](Aim aim) { return hashes::library_named(NamedKind::composite_font, 7000, aim); }, hashes::kFirstNamed},
+         [](Aim aim) { return hashes::library_named(NamedKind::composite_font, 9000, aim); }, hashes::kFirstNamed},
     };
     for (const AimedShape& shape : shapes) expect_costs_what_its_control_costs(shape);
 }

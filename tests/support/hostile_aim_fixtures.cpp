@@ -39,16 +39,17 @@ constexpr std::string_view kLeftOut = "\"%&:<>";
 constexpr std::uint64_t kOnes = 0x0101010101010101;
 constexpr std::uint64_t kHigh = 0x8080808080808080;
 
-bool allowed_word(std::uint64_t word) {
+[[gnu::always_inline]] inline bool allowed_word(std::uint64_t word) {
     // Below 0x80, from 0x21 on, and not 0x7F.
     if ((word & kHigh) != 0 || ((word + 0x5F * kOnes) & kHigh) != kHigh || ((word + kOnes) & kHigh) != 0) {
         return false;
     }
-    for (const char c : kLeftOut) {
-        const std::uint64_t x = word ^ (kOnes * static_cast<unsigned char>(c));
-        if (((x - kOnes) & ~x & kHigh) != 0) return false;
-    }
-    return true;
+    // No byte of a left-out character: a byte equal to it is zero after the exclusive or.
+    const auto none_of = [word](unsigned char c) {
+        const std::uint64_t x = word ^ (kOnes * c);
+        return ((x - kOnes) & ~x & kHigh) == 0;
+    };
+    return none_of('"') && none_of('%') && none_of('&') && none_of(':') && none_of('<') && none_of('>');
 }
 
 // The allowed characters, in order.
@@ -115,30 +116,6 @@ std::string name_frame(std::string_view kind, std::size_t length, std::size_t in
 // letters, as ordinary names.
 constexpr std::string_view kOrdinaryWord = "ordinary";
 
-// Counts attempts in the characters before the solved word.
-class Attempt {
-public:
-    explicit Attempt(std::string& text, std::size_t at) : text_(text), at_(at) { write(); }
-
-    void next() {
-        for (std::size_t i = 0; i < kNonceCharacters; ++i) {
-            digits_[i] = digits_[i] + 1 == kDigits.size() ? 0 : digits_[i] + 1;
-            if (digits_[i] != 0) break;
-            if (i + 1 == kNonceCharacters) throw std::runtime_error("no name solves the hash");
-        }
-        write();
-    }
-
-private:
-    void write() {
-        for (std::size_t i = 0; i < kNonceCharacters; ++i) text_[at_ + i] = kDigits[digits_[i]];
-    }
-
-    std::string& text_;
-    std::size_t at_;
-    std::array<std::size_t, kNonceCharacters> digits_{};
-};
-
 // The registry's hash, step by step.
 constexpr std::uint64_t kGolden = 0x9E3779B97F4A7C15;
 constexpr std::uint64_t kRegistryMultiplier = 0xBF58476D1CE4E5B9;
@@ -193,6 +170,67 @@ std::vector<std::uint64_t> registry_solved_words(std::string_view text) {
     return out;
 }
 
+// A word and the solved word after it.
+struct Solved {
+    std::uint64_t word = 0;
+    std::uint64_t solved = 0;
+};
+
+// The attempts, where solving spends its time: the characters at `at` of
+// `word` (zero there) run through the allowed ones until an allowed word
+// solves the hash after it. The two solvers are optimised and unchecked
+// even in the tests' unoptimised, sanitized build, which would otherwise
+// spend seconds on a shape.
+
+// `solve` says whether a tried word is solved, and gives the solved word:
+// nothing here may be a call, which the unoptimised library would not let
+// be inlined.
+template <class Solve>
+[[gnu::always_inline]] inline bool attempts(std::uint64_t word, std::size_t at, Solve solve, Solved& out) {
+    const unsigned shift = static_cast<unsigned>(8 * at);
+    const char* digits = kDigits.data();
+    for (std::size_t a = 0; a < kDigits.size(); ++a) {
+        for (std::size_t b = 0; b < kDigits.size(); ++b) {
+            for (std::size_t c = 0; c < kDigits.size(); ++c) {
+                out.word = word | (std::uint64_t{static_cast<unsigned char>(digits[a])} << shift) |
+                           (std::uint64_t{static_cast<unsigned char>(digits[b])} << (shift + 8)) |
+                           (std::uint64_t{static_cast<unsigned char>(digits[c])} << (shift + 16));
+                if (solve(out.word, out.solved)) return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The entries as a plain array, for the same reason.
+[[gnu::optimize("O2"), gnu::no_sanitize("address", "undefined")]]
+bool registry_attempts(std::uint64_t before, std::uint64_t word, std::size_t at,
+                                    const std::uint64_t* entries, std::size_t count, Solved& out) {
+    const auto solve = [&](std::uint64_t tried, std::uint64_t& solved) __attribute__((always_inline)) {
+        std::uint64_t state = (before ^ tried) * kRegistryMultiplier;
+        state ^= state >> 31;
+        for (std::size_t i = 0; i < count; ++i) {
+            solved = entries[i] ^ state;
+            if (allowed_word(solved)) return true;
+        }
+        return false;
+    };
+    return attempts(word, at, solve, out);
+}
+
+[[gnu::optimize("O2"), gnu::no_sanitize("address", "undefined")]]
+bool library_attempts(std::uint64_t before, std::uint64_t wanted, std::uint64_t word, std::size_t at,
+                                   Solved& out) {
+    const auto solve = [&](std::uint64_t tried, std::uint64_t& solved) __attribute__((always_inline)) {
+        std::uint64_t mixed = tried * kLibraryMultiplier;
+        const std::uint64_t state = (before ^ ((mixed ^ (mixed >> 47)) * kLibraryMultiplier)) * kLibraryMultiplier;
+        mixed = (wanted ^ state) * kLibraryInverse;
+        solved = (mixed ^ (mixed >> 47)) * kLibraryInverse;
+        return allowed_word(solved);
+    };
+    return attempts(word, at, solve, out);
+}
+
 }  // namespace
 
 std::uint64_t registry_hash(std::string_view self) {
@@ -203,30 +241,42 @@ std::uint64_t registry_hash(std::string_view self) {
 
 std::size_t library_hash(std::string_view text) { return std::hash<std::string_view>{}(text); }
 
+namespace {
+
+// The name's text with the attempt's characters zero, for solving, or the
+// first of them, as the control holds them.
+void clear_attempt(std::string& text, const Layout& layout, Aim aim) {
+    const char c = aim == Aim::control ? kDigits[0] : '\0';
+    for (std::size_t i = 0; i < kNonceCharacters; ++i) text[layout.solved_at - kNonceCharacters + i] = c;
+}
+
+// Puts what solves the hash in the text.
+void put_solved(std::string& text, const Layout& layout, bool found, const Solved& solved) {
+    if (!found) throw std::runtime_error("no attempt solves the hash");
+    put_word(text, layout.nonce_word_at, solved.word);
+    put_word(text, layout.solved_at, solved.solved);
+}
+
+}  // namespace
+
 std::vector<std::string> registry_names(std::string_view kind, std::size_t count, std::size_t length, Aim aim) {
     const Layout layout(kind.size(), length, count);
+    const std::size_t at = layout.solved_at - kNonceCharacters - layout.nonce_word_at;
     std::vector<std::string> names;
     names.reserve(count);
-    std::vector<std::uint64_t> solved;
+    std::vector<std::uint64_t> entries;
     for (std::size_t i = 0; i < count; ++i) {
         std::string self = name_frame(kind, length, i, count);
-        Attempt attempt(self, layout.solved_at - kNonceCharacters);
+        clear_attempt(self, layout, aim);
         if (aim == Aim::control) {
             self.replace(layout.solved_at, 8, kOrdinaryWord);
-            names.push_back(self.substr(kind.size()));
-            continue;
-        }
-        if (solved.empty()) solved = registry_solved_words(self);
-        const std::uint64_t before = registry_state(self, layout.nonce_word_at / 8);
-        for (bool found = false; !found;) {
-            const std::uint64_t state = registry_step(before, word_at(self, layout.nonce_word_at));
-            for (const std::uint64_t entry : solved) {
-                if (!allowed_word(entry ^ state)) continue;
-                put_word(self, layout.solved_at, entry ^ state);
-                found = true;
-                break;
-            }
-            if (!found) attempt.next();
+        } else {
+            if (entries.empty()) entries = registry_solved_words(self);
+            const std::uint64_t before = registry_state(self, layout.nonce_word_at / 8);
+            Solved solved;
+            const bool found = registry_attempts(before, word_at(self, layout.nonce_word_at), at, entries.data(),
+                                                 entries.size(), solved);
+            put_solved(self, layout, found, solved);
         }
         names.push_back(self.substr(kind.size()));
     }
@@ -235,11 +285,12 @@ std::vector<std::string> registry_names(std::string_view kind, std::size_t count
 
 std::vector<std::string> library_names(std::size_t count, std::size_t length, Aim aim) {
     const Layout layout(0, length, count);
+    const std::size_t at = layout.solved_at - kNonceCharacters - layout.nonce_word_at;
     std::vector<std::string> names;
     names.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         std::string name = name_frame("", length, i, count);
-        Attempt attempt(name, layout.solved_at - kNonceCharacters);
+        clear_attempt(name, layout, aim);
         if (aim == Aim::control) {
             name.replace(layout.solved_at, 8, kOrdinaryWord);
             names.push_back(std::move(name));
@@ -249,16 +300,13 @@ std::vector<std::string> library_names(std::size_t count, std::size_t length, Ai
         // through the final mixing and the tail, times the inverse.
         std::uint64_t after = shift_mix(shift_mix(kLibraryTarget) * kLibraryInverse);
         if (length % 8 != 0) after = (after * kLibraryInverse) ^ tail_word(name);
-        const std::uint64_t wanted = after * kLibraryInverse;
         std::uint64_t before = kLibrarySeed ^ (length * kLibraryMultiplier);
-        for (std::size_t at = 0; at < layout.nonce_word_at; at += 8) before = library_step(before, word_at(name, at));
-        for (;; attempt.next()) {
-            const std::uint64_t state = library_step(before, word_at(name, layout.nonce_word_at));
-            const std::uint64_t solved = shift_mix((wanted ^ state) * kLibraryInverse) * kLibraryInverse;
-            if (!allowed_word(solved)) continue;
-            put_word(name, layout.solved_at, solved);
-            break;
+        for (std::size_t word = 0; word < layout.nonce_word_at; word += 8) {
+            before = library_step(before, word_at(name, word));
         }
+        Solved solved;
+        const bool found = library_attempts(before, after * kLibraryInverse, word_at(name, layout.nonce_word_at), at, solved);
+        put_solved(name, layout, found, solved);
         names.push_back(std::move(name));
     }
     return names;
