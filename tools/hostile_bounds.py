@@ -388,7 +388,8 @@ def main():
         parser.error("give --after (and --before for the table)")
     limit = int(args.limit_gib * (1 << 30))
     with tempfile.TemporaryDirectory(prefix="hostile_documents.") as written:
-        folder = args.folder
+        # Absolute: every run starts in a folder of its own.
+        folder = os.path.abspath(args.folder) if args.folder else None
         if args.make_hostile:
             subprocess.run([args.make_hostile, written], check=True, stdout=subprocess.DEVNULL)
             folder = written

@@ -62,7 +62,9 @@ constexpr std::array<char, 94 - kLeftOut.size()> kDigits = [] {
     return digits;
 }();
 
-void put_word(std::string& text, std::size_t at, std::uint64_t word) { std::memcpy(text.data() + at, &word, sizeof word); }
+void put_word(std::string& text, std::size_t at, std::uint64_t word) {
+    std::memcpy(text.data() + at, &word, sizeof word);
+}
 
 // The bytes after the last whole word, as both hashes take them: in a word
 // of their own, zero above.
@@ -177,14 +179,11 @@ struct Solved {
 };
 
 // The attempts, where solving spends its time: the characters at `at` of
-// `word` (zero there) run through the allowed ones until an allowed word
-// solves the hash after it. The two solvers are optimised and unchecked
-// even in the tests' unoptimised, sanitized build, which would otherwise
-// spend seconds on a shape.
-
-// `solve` says whether a tried word is solved, and gives the solved word:
-// nothing here may be a call, which the unoptimised library would not let
-// be inlined.
+// `word` (zero there) run through the allowed ones until `solve` finds an
+// allowed word that solves the hash after the tried one. The two solvers
+// below are optimised and unchecked even in the tests' unoptimised,
+// sanitized build, which would otherwise spend seconds on a shape; nothing
+// in them may be a call, which an unoptimised library function would stay.
 template <class Solve>
 [[gnu::always_inline]] inline bool attempts(std::uint64_t word, std::size_t at, Solve solve, Solved& out) {
     const unsigned shift = static_cast<unsigned>(8 * at);
@@ -204,8 +203,8 @@ template <class Solve>
 
 // The entries as a plain array, for the same reason.
 [[gnu::optimize("O2"), gnu::no_sanitize("address", "undefined")]]
-bool registry_attempts(std::uint64_t before, std::uint64_t word, std::size_t at,
-                                    const std::uint64_t* entries, std::size_t count, Solved& out) {
+bool registry_attempts(std::uint64_t before, std::uint64_t word, std::size_t at, const std::uint64_t* entries,
+                       std::size_t count, Solved& out) {
     const auto solve = [&](std::uint64_t tried, std::uint64_t& solved) __attribute__((always_inline)) {
         std::uint64_t state = (before ^ tried) * kRegistryMultiplier;
         state ^= state >> 31;
@@ -220,7 +219,7 @@ bool registry_attempts(std::uint64_t before, std::uint64_t word, std::size_t at,
 
 [[gnu::optimize("O2"), gnu::no_sanitize("address", "undefined")]]
 bool library_attempts(std::uint64_t before, std::uint64_t wanted, std::uint64_t word, std::size_t at,
-                                   Solved& out) {
+                      Solved& out) {
     const auto solve = [&](std::uint64_t tried, std::uint64_t& solved) __attribute__((always_inline)) {
         std::uint64_t mixed = tried * kLibraryMultiplier;
         const std::uint64_t state = (before ^ ((mixed ^ (mixed >> 47)) * kLibraryMultiplier)) * kLibraryMultiplier;
@@ -305,7 +304,8 @@ std::vector<std::string> library_names(std::size_t count, std::size_t length, Ai
             before = library_step(before, word_at(name, word));
         }
         Solved solved;
-        const bool found = library_attempts(before, after * kLibraryInverse, word_at(name, layout.nonce_word_at), at, solved);
+        const bool found =
+            library_attempts(before, after * kLibraryInverse, word_at(name, layout.nonce_word_at), at, solved);
         put_solved(name, layout, found, solved);
         names.push_back(std::move(name));
     }
@@ -320,7 +320,7 @@ std::size_t bucket_count_holding(std::size_t count) {
 
 std::vector<std::uint32_t> bucket_uids(std::size_t count, std::size_t reached, Aim aim) {
     const std::size_t step = bucket_count_holding(reached) + (aim == Aim::control ? 1 : 0);
-    if ((count + 1) * step > 0xFFFFFFFFu) throw std::invalid_argument("UIDs past 32 bits");
+    if (count * step > 0xFFFFFFFFu) throw std::invalid_argument("UIDs past 32 bits");
     std::vector<std::uint32_t> uids(count);
     for (std::size_t i = 0; i < count; ++i) uids[i] = static_cast<std::uint32_t>((i + 1) * step);
     return uids;

@@ -25,12 +25,11 @@ namespace {
 
 using hostile_names::kBasicCharacterRoot;
 using hostile_names::kBasicLayer;
-using hostile_names::kBasicParagraphRoot;
 using hostile_names::kBasicParagraphStyle;
 using items::ItemDocument;
 
 constexpr ByteOrder kHashOrder = ByteOrder::Little;
-constexpr std::uint32_t kHashStory = 0x100;                // and its strands and blocks after it, as instance_story's
+constexpr std::uint32_t kHashStory = 0x100;                  // as instance_story's, its strands and blocks after it
 constexpr std::uint32_t kHashXmlStory = kXmlNodeObject - 4;  // and the four UIDs after it
 constexpr std::uint32_t kSpreadLayer = 4;
 constexpr std::uint32_t kCharacterGroup = 0x21;
@@ -252,7 +251,8 @@ std::size_t registry_name_length(NamedKind kind) {
 }
 
 ByteVec registry_named(NamedKind kind, std::size_t count, Aim aim) {
-    return named_document(kind, hostile_aims::registry_names(registry_kind(kind), count, registry_name_length(kind), aim));
+    const std::string_view self_kind = registry_kind(kind);
+    return named_document(kind, hostile_aims::registry_names(self_kind, count, registry_name_length(kind), aim));
 }
 
 std::size_t library_name_length(NamedKind kind) {

@@ -25,11 +25,11 @@ using hostile_names::kBasicParagraphStyle;
 using items::ItemDocument;
 
 constexpr ByteOrder kOnceOrder = ByteOrder::Little;
-constexpr std::uint32_t kOnceStory = 0x200;      // its strands and blocks take the UIDs up to 0x20B
+constexpr std::uint32_t kOnceStory = 0x200;                  // its strands and blocks take the UIDs up to 0x20B
 constexpr std::uint32_t kOnceXmlStory = kXmlNodeObject - 4;  // and the four UIDs after it
 constexpr std::uint32_t kOnceTag = 0x60;
 constexpr std::uint32_t kOnceCharacterGroup = 0x21;
-constexpr std::uint32_t kNothing = 0;                 // a UID that names no object
+constexpr std::uint32_t kNothing = 0;  // a UID that names no object
 constexpr std::uint32_t kFillColour = 0x1B01;
 
 ByteVec once_document(ItemDocument& doc) {
@@ -91,7 +91,8 @@ ByteVec attributes_named_by_line_feeds(std::size_t elements, std::size_t length,
     for (std::size_t i = 0; i < elements; ++i) {
         const XmlElementKey key{1, static_cast<std::uint32_t>(2 + i)};
         root.children.push_back(key);
-        nodes.push_back({.key = key, .parent = root.key, .tag = kOnceTag, .attributes = {{name, ""}, {name + "\x01", ""}}});
+        nodes.push_back(
+            {.key = key, .parent = root.key, .tag = kOnceTag, .attributes = {{name, ""}, {name + "\x01", ""}}});
     }
     nodes.insert(nodes.begin(), std::move(root));
     for (hostile_names::ChunkObject& object : hostile_names::marked_xml_story(kOnceXmlStory, std::move(nodes))) {
