@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <new>
 
 #include "bytes.hpp"
+#include "cost_growth.hpp"
 #include "cli.hpp"
 #include "indd_builder.hpp"
 #include "run_quib.hpp"
@@ -328,36 +330,53 @@ double children_cpu_seconds() {
 
 // A stream that is not a document fails on its first page, with the error a
 // file of the same bytes gives, in every command that reads a document; an
-// endless one no longer runs to the 4 GiB limit first. A document through a
+// endless one no longer runs to the 4 GiB limit first: together they cost
+// about what the same commands cost on a stream of the first page alone.
+// Reading to the limit took tens of seconds for each. A document through a
 // pipe is read whole.
 TEST(CliTest, StreamsThatAreNotDocumentsEndAtTheirFirstPage) {
     const std::string out = fixture::temp_path("stream.idml");
     const auto piped = [](const std::string& producer, const std::string& command) {
         return fixture::run_program({"/bin/sh", "-c", producer + " | exec \"$0\" " + command, QUIB_BINARY});
     };
+    const std::string page = " | head -c 4096";
     struct Case {
         const char* name;
-        RunResult run;
+        std::function<RunResult()> run;
+        std::function<RunResult()> first_page;  // the same command, on a stream of the first page
         std::string err;
     };
-    const double before = children_cpu_seconds();
     const Case cases[] = {
-        {"info of /dev/zero", run_quib({"info", "/dev/zero"}), "/dev/zero: not an INDD file\n"},
-        {"convert of /dev/zero", run_quib({"convert", "/dev/zero", out}), "not an INDD file\n"},
-        {"uids of /dev/zero", run_quib({"uids", "/dev/zero"}), "not an INDD file\n"},
-        {"endless text through a pipe", piped("yes", "xmp /dev/stdin"), "not an INDD file\n"},
-        {"endless zeros through a pipe", piped("cat /dev/zero", "objects /dev/stdin"), "not an INDD file\n"},
-        {"a short text through a pipe", piped("printf abc", "info /dev/stdin"),
-         "/dev/stdin: file truncated: need 37 bytes, got 3\n"},
+        {"info of /dev/zero", [&] { return run_quib({"info", "/dev/zero"}); },
+         [&] { return piped("cat /dev/zero" + page, "info /dev/stdin"); }, "/dev/zero: not an INDD file\n"},
+        {"convert of /dev/zero", [&] { return run_quib({"convert", "/dev/zero", out}); },
+         [&] { return piped("cat /dev/zero" + page, "convert /dev/stdin " + out); }, "not an INDD file\n"},
+        {"uids of /dev/zero", [&] { return run_quib({"uids", "/dev/zero"}); },
+         [&] { return piped("cat /dev/zero" + page, "uids /dev/stdin"); }, "not an INDD file\n"},
+        {"endless text through a pipe", [&] { return piped("yes", "xmp /dev/stdin"); },
+         [&] { return piped("yes" + page, "xmp /dev/stdin"); }, "not an INDD file\n"},
+        {"endless zeros through a pipe", [&] { return piped("cat /dev/zero", "objects /dev/stdin"); },
+         [&] { return piped("cat /dev/zero" + page, "objects /dev/stdin"); }, "not an INDD file\n"},
+        {"a short text through a pipe", [&] { return piped("printf abc", "info /dev/stdin"); },
+         [&] { return piped("printf abc", "info /dev/stdin"); }, "/dev/stdin: file truncated: need 37 bytes, got 3\n"},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(c.run.status, 1) << c.name;
-        EXPECT_EQ(c.run.err, c.err) << c.name;
-        EXPECT_EQ(c.run.out, "") << c.name;
-    }
-    // Reading to the limit took tens of seconds for each. The producers'
-    // own time counts too, and grows while a busy machine keeps quib waiting.
-    EXPECT_LT(children_cpu_seconds() - before, 10.0);
+    // The CPU time of every run, the producers' and the shell's included.
+    const auto streams = [&] {
+        const double before = children_cpu_seconds();
+        for (const Case& c : cases) {
+            const RunResult r = c.run();
+            EXPECT_EQ(r.status, 1) << c.name;
+            EXPECT_EQ(r.err, c.err) << c.name;
+            EXPECT_EQ(r.out, "") << c.name;
+        }
+        return children_cpu_seconds() - before;
+    };
+    const auto first_pages = [&] {
+        const double before = children_cpu_seconds();
+        for (const Case& c : cases) EXPECT_EQ(c.first_page().status, 1) << c.name << ", first page";
+        return children_cpu_seconds() - before;
+    };
+    EXPECT_TRUE(fixture::grows_within(streams, first_pages));
 
     SampleFile good = sample_file(ByteOrder::Little);
     const RunResult file = run_quib({"info", good.path});

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
 
 #include "hostile_failure_fixtures.hpp"
@@ -13,7 +12,7 @@
 #include "object.hpp"
 #include "run_quib.hpp"
 #include "text.hpp"
-#include "cpu_timer.hpp"
+#include "cost_growth.hpp"
 
 namespace quib {
 namespace {
@@ -292,28 +291,38 @@ TEST(DatabaseTest, HostileStructuresEndInAnError) {
                   corrupt_text("tree page " + std::to_string(built.layout.tree_pages[2][0]) +
                                " is named more than once"));
     }
-    // Tree 1 reaches tree 0's full leaf through hundreds of mapped logical pages, with a huge expected count.
+    // Tree 1 reaches tree 0's full leaf through hundreds of mapped logical
+    // pages, with a huge expected count: the second naming ends the open, at
+    // about twice the cost of half as many namings.
     {
         InddSpec spec;
         for (std::uint32_t uid = 1; uid <= 200; ++uid) spec.objects.push_back({uid, 1, {}, {}});
-        BuiltIndd built = fixture::build_indd(spec);
-        const std::uint32_t leaf = built.layout.tree_pages[0][0];
-        const std::uint64_t index = built.layout.index_pages[0] * 4096ull;
-        for (std::uint32_t j = 500; j < 989; ++j) built.put_u32_le(index + 128 + 4 * j, leaf);
-        // Tree 1's leaf becomes an inner node over those pages.
-        const std::uint64_t root = built.layout.tree_pages[1][0] * 4096ull;
-        built.put_u32_le(root + 4084, 7);
-        built.put_u32_le(root, 340);
-        for (std::uint64_t k = 0; k < 340; ++k) {
-            built.put_u32_le(root + (k == 0 ? 4 : 4 + 12 * k), 500 + static_cast<std::uint32_t>(k));
-        }
-        built.put_u32_le(2952 + 8, 0xFFFFFFFF);
-        const fixture::CpuTimer timer;
-        auto db = open_bytes(built.bytes);
-        ASSERT_FALSE(db);
-        EXPECT_EQ(display_error(db.error()),
-                  corrupt_text("tree page " + std::to_string(leaf) + " is named more than once"));
-        EXPECT_LT(timer.elapsed(), std::chrono::seconds(2));
+        const BuiltIndd plain = fixture::build_indd(spec);
+        const std::uint32_t leaf = plain.layout.tree_pages[0][0];
+        const std::uint64_t index = plain.layout.index_pages[0] * 4096ull;
+        const std::uint64_t root = plain.layout.tree_pages[1][0] * 4096ull;
+        // Tree 1's leaf becomes an inner node over `namings` of those pages.
+        const auto naming_the_leaf = [&](std::uint32_t namings) {
+            BuiltIndd built = plain;
+            for (std::uint32_t j = 500; j < 989; ++j) built.put_u32_le(index + 128 + 4 * j, leaf);
+            built.put_u32_le(root + 4084, 7);
+            built.put_u32_le(root, namings);
+            for (std::uint64_t k = 0; k < namings; ++k) {
+                built.put_u32_le(root + (k == 0 ? 4 : 4 + 12 * k), 500 + static_cast<std::uint32_t>(k));
+            }
+            built.put_u32_le(2952 + 8, 0xFFFFFFFF);
+            return built;
+        };
+        const auto opened = [&](std::uint32_t namings) {
+            const BuiltIndd built = naming_the_leaf(namings);
+            std::optional<Expected<ObjectDatabase>> db;
+            const double seconds = fixture::cpu_seconds_of([&] { db.emplace(open_bytes(built.bytes)); });
+            EXPECT_EQ(*db ? "opened" : display_error((*db).error()),
+                      corrupt_text("tree page " + std::to_string(leaf) + " is named more than once"));
+            return seconds;
+        };
+        EXPECT_TRUE(fixture::grows_within([&] { return opened(340); }, [&] { return opened(170); }));
+        BuiltIndd built = naming_the_leaf(340);
 
         // Distinct leaves whose entries run on to the end of the file, each over
         // the next: the bound that stops them is the entry count, and the message says so.
@@ -327,7 +336,7 @@ TEST(DatabaseTest, HostileStructuresEndInAnError) {
             built.put_u32_le(index + 128 + 4 * (500 + k), first_page + k);
         }
         built.put_u32_le(root, kLeaves);
-        db = open_bytes(built.bytes);
+        auto db = open_bytes(built.bytes);
         ASSERT_FALSE(db);
         EXPECT_EQ(display_error(db.error()), corrupt_text("object tree lists more entries than the file can hold"));
     }

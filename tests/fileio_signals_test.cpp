@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,8 @@ public:
 private:
     [[noreturn]] static void start(const std::string& output, bool refused, int ignored) {
         if (refused && !fixture::refuse_unnamed_files_in_this_thread()) ::_exit(kNoFilter);
+        // The run's signals are those a shell gives, not this binary's (nohup, a background job).
+        fixture::reset_signals_for_exec();
         if (ignored != 0) ::signal(ignored, SIG_IGN);
         const int null = ::open("/dev/null", O_RDWR);
         ::dup2(null, 0);
@@ -299,6 +302,15 @@ TEST(FileIoSignalsTest, AStoppedRunLeavesNothingBehind) {
     }
 }
 
+// Runs on to the opening of the output's unnamed temporary file; false
+// when the run ends first.
+bool runs_to_the_opening(TracedConversion& run) {
+    for (SystemCall call; run.next_call(call);) {
+        if (call.nr == SYS_openat && (call.args[2] & (O_TMPFILE & ~O_DIRECTORY)) != 0) return true;
+    }
+    return false;
+}
+
 // A signal the run was started with ignored (nohup) stays ignored: the
 // run goes on to the complete package.
 TEST(FileIoSignalsTest, AnIgnoredSignalStaysIgnored) {
@@ -308,16 +320,73 @@ TEST(FileIoSignalsTest, AnIgnoredSignalStaysIgnored) {
     std::ofstream(output) << "earlier";
     TracedConversion run(output, false, SIGHUP);
     if (!run.why_not().empty()) GTEST_SKIP() << "cannot trace a run here: " << run.why_not();
-    SystemCall call;
-    bool opened = false;
-    while (!opened && run.next_call(call)) {
-        opened = call.nr == SYS_openat && (call.args[2] & (O_TMPFILE & ~O_DIRECTORY)) != 0;
-    }
-    ASSERT_TRUE(opened);
+    ASSERT_TRUE(runs_to_the_opening(run));
     const int status = run.stop_with(SIGHUP);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_TRUE(fixture::slurp(output).starts_with("PK"));
     EXPECT_EQ(fixture::names_in_folder(folder), std::vector<std::string>{"out.idml"});
+    std::filesystem::remove_all(folder);
+}
+
+// This process as nohup and a script's background job start it, until the
+// scope ends: the hang-up, the interrupt, quit and a closed pipe ignored,
+// and termination blocked.
+class StartedDetached {
+public:
+    StartedDetached() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        for (std::size_t i = 0; i < kIgnored.size(); ++i) ::sigaction(kIgnored[i], &ignore, &before_[i]);
+        sigset_t blocked;
+        ::sigemptyset(&blocked);
+        ::sigaddset(&blocked, SIGTERM);
+        ::sigprocmask(SIG_BLOCK, &blocked, &mask_);
+    }
+    StartedDetached(const StartedDetached&) = delete;
+    StartedDetached& operator=(const StartedDetached&) = delete;
+    ~StartedDetached() {
+        for (std::size_t i = 0; i < kIgnored.size(); ++i) ::sigaction(kIgnored[i], &before_[i], nullptr);
+        ::sigprocmask(SIG_SETMASK, &mask_, nullptr);
+    }
+
+    static constexpr std::array<int, 4> kIgnored{SIGHUP, SIGINT, SIGQUIT, SIGPIPE};
+
+private:
+    std::array<struct sigaction, 4> before_{};
+    sigset_t mask_{};
+};
+
+// Whatever this binary was started with, the programs its tests start
+// begin with every signal at its default and none blocked: a runner's
+// child ignores nothing, and a traced run ends by the hang-up and the
+// interrupt it is sent, leaving the earlier output as it was.
+TEST(FileIoSignalsTest, ChildrenStartWithDefaultSignals) {
+    const StartedDetached detached;
+    // The standard signals (1 to 31) that the child blocks and ignores, as
+    // masks of bit `signal - 1`; the C library keeps its own above them.
+    const fixture::RunResult listed = fixture::run_program({"grep", "-E", "^Sig(Blk|Ign):", "/proc/self/status"});
+    std::istringstream masks(listed.out);
+    std::string blocked_name, blocked, ignored_name, ignored;
+    masks >> blocked_name >> blocked >> ignored_name >> ignored;
+    ASSERT_EQ(blocked_name + ignored_name, "SigBlk:SigIgn:") << listed.out << listed.err;
+    constexpr std::uint64_t kStandard = 0x7FFFFFFF;
+    EXPECT_EQ(std::stoull(blocked, nullptr, 16) & kStandard, 0u) << blocked;
+    EXPECT_EQ(std::stoull(ignored, nullptr, 16) & kStandard, 0u) << ignored;
+
+    const std::string folder = fixture::temp_path("detached");
+    std::filesystem::create_directories(folder);
+    const std::string output = folder + "/out.idml";
+    for (const int signal : {SIGHUP, SIGINT}) {
+        SCOPED_TRACE(strsignal(signal));
+        std::ofstream(output) << "earlier";
+        TracedConversion run(output, false);
+        if (!run.why_not().empty()) GTEST_SKIP() << "cannot trace a run here: " << run.why_not();
+        ASSERT_TRUE(runs_to_the_opening(run));
+        const int status = run.stop_with(signal);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        EXPECT_EQ(fixture::slurp(output), "earlier");
+        EXPECT_EQ(fixture::names_in_folder(folder), std::vector<std::string>{"out.idml"});
+    }
     std::filesystem::remove_all(folder);
 }
 

@@ -3,14 +3,15 @@
 // once escaped, names of thousands of letters), deep groups and minimal
 // frames. Each ends within the package's ceiling, 20 times the input and
 // 16 MiB, or fails with the ceiling's one line and leaves nothing behind;
-// either way in bounded time, memory and warnings. The audit, which runs
-// the same conversion, and the inspection commands keep the same bounds on
-// every shape, and `object` and `dump` the object that a shape's users
-// share.
+// either way in bounded memory and warnings, and at a cost that grows with
+// the input: about twice that of the same shape at half the size, where a
+// walk or a copy per use costs four times. The audit, which runs the same
+// conversion, and the inspection commands keep the same bounds on every
+// shape, and `object` and `dump` the object that a shape's users share.
 //
-// The sizes keep the unsanitized test build (which is not optimised) well
-// inside the bounds: make_hostile writes the same shapes at about 4 MB,
-// where the release build is measured.
+// The sizes keep the unsanitized test build (which is not optimised) quick:
+// make_hostile writes the same shapes at about 4 MB, where
+// tools/hostile_bounds.py measures the release build's time.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "cost_growth.hpp"
 #include "hostile_audit_fixtures.hpp"
 #include "hostile_chain_fixtures.hpp"
 #include "hostile_copy_fixtures.hpp"
@@ -89,19 +91,35 @@ Measured run_measured(const std::vector<std::string>& args) {
 
 enum class Ends { written, past_ceiling };
 
-// Two seconds of the release build. The sanitized build's plain quib is
-// unoptimised and takes some twice as long for the same work.
+// What the CPU figure of a run strays by: its start and the first touch of
+// its memory. The sanitized build's plain quib is unoptimised and takes
+// some twice as long for the same work.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr double kCpuLimit = 5.0;
+constexpr double kRunNoise = 0.5;
 #else
-constexpr double kCpuLimit = 2.0;
+constexpr double kRunNoise = 0.2;
 #endif
 
 void expect_bounded(const Measured& measured) {
     EXPECT_GT(measured.peak_bytes, 0u);
-    EXPECT_LT(measured.cpu_seconds, kCpuLimit);
     EXPECT_LT(measured.peak_bytes, 512 * kMebibyte);
     EXPECT_LE(lines(measured.run.err), 250u);
+}
+
+// Runs a command on a shape and on its control (the same command on the
+// same shape at half the size, or on one of the same size with ordinary
+// content), in turns: the shape's run, its cost held to grow with the
+// input, and within the bounds.
+Measured run_against(const std::vector<std::string>& shape_args, const std::vector<std::string>& control_args) {
+    Measured shape;
+    EXPECT_TRUE(fixture::grows_within(
+        [&] {
+            shape = run_measured(shape_args);
+            return shape.cpu_seconds;
+        },
+        [&] { return run_measured(control_args).cpu_seconds; }, {.factor = 3.0, .noise = kRunNoise}));
+    expect_bounded(shape);
+    return shape;
 }
 
 std::string line_at(const std::string& text, std::size_t index) {
@@ -116,13 +134,12 @@ std::string line_at(const std::string& text, std::size_t index) {
 
 // The audit reports the conversion's end as convert meets it, and its
 // warnings; the inspection commands end by their own word, those of one
-// object on the `shared` one.
-void expect_other_commands_bounded(const std::string& input, std::size_t input_bytes, Ends ends,
-                                   std::size_t least_warnings, std::optional<std::uint32_t> shared) {
-    const Measured audit = run_measured({"audit", input});
+// object on the `shared` one. Each against the same command on `control`.
+void expect_other_commands_bounded(const std::string& input, const std::string& control, std::size_t input_bytes,
+                                   Ends ends, std::size_t least_warnings, std::optional<std::uint32_t> shared) {
     {
         SCOPED_TRACE("audit");
-        expect_bounded(audit);
+        const Measured audit = run_against({"audit", input}, {"audit", control});
         ASSERT_EQ(audit.run.status, 0) << audit.run.err;
         EXPECT_EQ(audit.run.err, "");
         EXPECT_EQ(line_at(audit.run.out, 0), input);
@@ -138,8 +155,7 @@ void expect_other_commands_bounded(const std::string& input, std::size_t input_b
     }
     for (const char* command : {"info", "uids", "objects", "xmp"}) {
         SCOPED_TRACE(command);
-        const Measured measured = run_measured({command, input});
-        expect_bounded(measured);
+        const Measured measured = run_against({command, input}, {command, control});
         if (std::string_view(command) == "xmp") {
             // The shapes carry no XMP packet.
             EXPECT_EQ(measured.run.status, 1);
@@ -153,8 +169,8 @@ void expect_other_commands_bounded(const std::string& input, std::size_t input_b
     if (!shared) return;
     for (const char* command : {"object", "dump"}) {
         SCOPED_TRACE(command);
-        const Measured measured = run_measured({command, input, std::to_string(*shared)});
-        expect_bounded(measured);
+        const Measured measured =
+            run_against({command, input, std::to_string(*shared)}, {command, control, std::to_string(*shared)});
         EXPECT_EQ(measured.run.status, 0) << measured.run.err;
         EXPECT_EQ(measured.run.err, "");
         EXPECT_FALSE(measured.run.out.empty());
@@ -189,7 +205,7 @@ void expect_sound_package(const ShapeFiles& files, std::size_t input_bytes) {
 
 struct Shape {
     const char* label;
-    std::function<fixture::ByteVec()> build;
+    std::function<fixture::ByteVec(bool half)> build;  // the shape, or the same at half the size
     Ends ends;
     std::size_t least_warnings;  // the shape's own warnings, at least
     std::optional<std::uint32_t> shared = std::nullopt;  // what its users share, for object and dump
@@ -197,110 +213,184 @@ struct Shape {
 
 TEST(HostileBoundsTest, EveryShapeEndsWithinTheCeilingOrFailsLeavingNothing) {
     const std::vector<Shape> shapes = {
-        {"character styles named by quotation marks", [] { return output::quoted_character_styles(12000); },
+        {"character styles named by quotation marks",
+         [](bool half) { return output::quoted_character_styles(half ? 6000 : 12000); }, Ends::written, 1},
+        {"a table whose style groups are named by quotation marks",
+         [](bool half) { return output::quoted_group_table(half ? 42 : 60); }, Ends::written, 1},
+        {"colours named by 999 quotation marks",
+         [](bool half) { return output::quoted_colour_names(half ? 4000 : 8000); }, Ends::written, 1},
+        {"a colour named by 60,000 quotation marks",
+         [](bool half) { return output::long_colour_name(half ? 4000 : 8000); }, Ends::written, 1},
+        {"a font family of 60,000 letters",
+         [](bool half) { return output::long_font_family_name(half ? 4000 : 8000); }, Ends::written, 1},
+        {"font families of 4,000 letters",
+         [](bool half) { return output::long_font_family_names(half ? 4000 : 8000); }, Ends::written, 1},
+        {"languages of 4,000 letters",
+         [](bool half) { return output::long_language_names(half ? 4000 : 8000); }, Ends::written, 1},
+        {"numbering lists of 8,000 letters",
+         [](bool half) { return output::long_numbering_list_names(half ? 4000 : 8000); }, Ends::written, 1},
+        {"a TOC style of 20,000 letters", [](bool half) { return output::long_toc_style_name(half ? 750 : 1500); },
          Ends::written, 1},
-        {"a table whose style groups are named by quotation marks", [] { return output::quoted_group_table(60); },
-         Ends::written, 1},
-        {"colours named by 999 quotation marks", [] { return output::quoted_colour_names(8000); }, Ends::written, 1},
-        {"a colour named by 60,000 quotation marks", [] { return output::long_colour_name(8000); }, Ends::written, 1},
-        {"a font family of 60,000 letters", [] { return output::long_font_family_name(8000); }, Ends::written, 1},
-        {"font families of 4,000 letters", [] { return output::long_font_family_names(8000); }, Ends::written, 1},
-        {"languages of 4,000 letters", [] { return output::long_language_names(8000); }, Ends::written, 1},
-        {"numbering lists of 8,000 letters", [] { return output::long_numbering_list_names(8000); }, Ends::written,
-         1},
-        {"a TOC style of 20,000 letters", [] { return output::long_toc_style_name(1500); }, Ends::written, 1},
-        {"a text variable's text of 4,000 letters", [] { return output::long_text_variable_text(4000); },
-         Ends::written, 1},
-        {"minimal frames", [] { return items::minimal_frames(6000); }, Ends::written, 0},
-        {"frames in one group", [] { return items::flat_group(6000); }, Ends::written, 0},
-        {"frames under 99 nested groups", [] { return items::deep_groups(6000); }, Ends::written, 0},
+        {"a text variable's text of 4,000 letters",
+         [](bool half) { return output::long_text_variable_text(half ? 2000 : 4000); }, Ends::written, 1},
+        {"minimal frames", [](bool half) { return items::minimal_frames(half ? 3000 : 6000); }, Ends::written, 0},
+        {"frames in one group", [](bool half) { return items::flat_group(half ? 3000 : 6000); }, Ends::written, 0},
+        {"frames under 99 nested groups", [](bool half) { return items::deep_groups(half ? 3000 : 6000); },
+         Ends::written, 0},
         // 45 times the input as written: past the ceiling.
-        {"more frames under 99 nested groups", [] { return items::deep_groups(10000); }, Ends::past_ceiling, 0},
+        {"more frames under 99 nested groups", [](bool half) { return items::deep_groups(half ? 5000 : 10000); },
+         Ends::past_ceiling, 0},
         // BasedOn chains used by many objects.
         {"500 object styles in one chain, a frame applying each",
-         [] { return chains::object_style_chain(500); }, Ends::written, 0},
+         [](bool half) { return chains::object_style_chain(half ? 250 : 500); }, Ends::written, 0},
         {"cells applying the deepest of 4,000 cell styles in one chain",
-         [] { return chains::cell_style_chain(4000, 40, 40); }, Ends::written, 0},
+         [](bool half) { return half ? chains::cell_style_chain(2000, 40, 20) : chains::cell_style_chain(4000, 40, 40); },
+         Ends::written, 0},
         {"a table applying the deepest of 4,000 table styles in one chain",
-         [] { return chains::table_style_chain(4000, 40, 40); }, Ends::written, 0},
+         [](bool half) {
+             return half ? chains::table_style_chain(2000, 40, 20) : chains::table_style_chain(4000, 40, 40);
+         },
+         Ends::written, 0},
         // Resources that name a long name in the resource parts themselves,
         // each hundreds of times past the ceiling if written whole.
         {"gradient stops naming a colour of 60,000 quotation marks",
-         [] { return resources::gradient_stops(2, 3000); }, Ends::past_ceiling, 0},
-        {"colour groups listing that colour", [] { return resources::colour_groups(2000); }, Ends::past_ceiling,
-         0},
+         [](bool half) { return resources::gradient_stops(2, half ? 1500 : 3000); }, Ends::past_ceiling, 0},
+        {"colour groups listing that colour", [](bool half) { return resources::colour_groups(half ? 1000 : 2000); },
+         Ends::past_ceiling, 0},
         {"colour-group entries naming 100 tints of it",
-         [] { return resources::colour_group_entries(20000, 100); }, Ends::past_ceiling, 0},
+         [](bool half) {
+             return half ? resources::colour_group_entries(10000, 50) : resources::colour_group_entries(20000, 100);
+         },
+         Ends::past_ceiling, 0},
         {"mixed-ink members writing their group's lists, which name it",
-         [] { return resources::mixed_ink_members(300); }, Ends::past_ceiling, 0},
+         [](bool half) { return resources::mixed_ink_members(half ? 150 : 300); }, Ends::past_ceiling, 0},
         {"composite-font entries of a family of 60,000 quotation marks",
-         [] { return resources::composite_font_entries(1000); }, Ends::past_ceiling, 0},
+         [](bool half) { return resources::composite_font_entries(half ? 500 : 1000); }, Ends::past_ceiling, 0},
         {"bullets naming a family of 60,000 ampersands",
-         [] { return resources::bullets_of_a_long_family(5000); }, Ends::past_ceiling, 0},
+         [](bool half) { return resources::bullets_of_a_long_family(half ? 2500 : 5000); }, Ends::past_ceiling, 0},
         // Many objects referring to one object's long data, which none copies.
         {"300 tints of a colour named by 60,000 quotation marks",
-         [] { return copies::tints_of_a_long_named_colour(300); }, Ends::past_ceiling, 0},
+         [](bool half) { return copies::tints_of_a_long_named_colour(half ? 150 : 300); }, Ends::past_ceiling, 0},
+        // Each page writes what it takes: half the size keeps the 200 pages.
         {"a master's 20,000 column positions on 200 pages",
-         [] { return copies::master_columns_on_many_pages(20000, 200); }, Ends::written, 0},
+         [](bool half) { return copies::master_columns_on_many_pages(half ? 10000 : 20000, 200); }, Ends::written, 0},
         {"100 families referring to one of 65,000-letter names",
-         [] { return copies::families_referring_to_a_long_named_family(100, 1); }, Ends::past_ceiling, 0},
+         [](bool half) { return copies::families_referring_to_a_long_named_family(half ? 50 : 100, 1, half ? 32500 : 65000); },
+         Ends::past_ceiling, 0},
+        // Each page's name holds the prefix: half the size keeps its 2,000 letters.
         {"a section's 2,000-letter prefix and marker over 2,000 pages",
-         [] { return copies::long_section_strings_over_many_pages(2000, 2000); }, Ends::written, 0},
+         [](bool half) { return copies::long_section_strings_over_many_pages(2000, half ? 1000 : 2000); },
+         Ends::written, 0},
         {"a master of 2,500 pages named by 6,000 quotation marks",
-         [] { return copies::master_of_many_pages_with_a_long_prefix(2500, 6000); }, Ends::past_ceiling, 0},
+         [](bool half) {
+             return half ? copies::master_of_many_pages_with_a_long_prefix(1250, 3000)
+                         : copies::master_of_many_pages_with_a_long_prefix(2500, 6000);
+         },
+         Ends::past_ceiling, 0},
         // Uses that each counted a long run, scanned every cell or a long list.
         {"text sources spread over a run of 600,000 letters",
-         [] { return links::long_run_uses(LongRunUse::TextSources, 600000, 8000); }, Ends::written, 0},
+         [](bool half) {
+             return half ? links::long_run_uses(LongRunUse::TextSources, 300000, 4000)
+                         : links::long_run_uses(LongRunUse::TextSources, 600000, 8000);
+         },
+         Ends::written, 0},
         {"endnote ranges spread over a run of 600,000 letters",
-         [] { return links::long_run_uses(LongRunUse::EndnoteRanges, 600000, 8000); }, Ends::written, 0},
+         [](bool half) {
+             return half ? links::long_run_uses(LongRunUse::EndnoteRanges, 300000, 4000)
+                         : links::long_run_uses(LongRunUse::EndnoteRanges, 600000, 8000);
+         },
+         Ends::written, 0},
         {"bare XML markers at the start of a run of 600,000 letters",
-         [] { return links::long_run_uses(LongRunUse::BareXmlMarkers, 600000, 8000); }, Ends::written, 1},
+         [](bool half) {
+             return half ? links::long_run_uses(LongRunUse::BareXmlMarkers, 300000, 4000)
+                         : links::long_run_uses(LongRunUse::BareXmlMarkers, 600000, 8000);
+         },
+         Ends::written, 1},
         {"text sources past the text of a story holding 20,000 cells",
-         [] { return links::sources_fitting_no_cell(100, 200, 8000); }, Ends::written, 1},
+         [](bool half) {
+             return half ? links::sources_fitting_no_cell(50, 200, 4000) : links::sources_fitting_no_cell(100, 200, 8000);
+         },
+         Ends::written, 1},
         {"30,000 instances of a text variable of 65,333 letters",
-         [] { return output::named_uses(output::NamedKind::text_variable, 30000, 1, std::string(65333, 'v')); },
+         [](bool half) {
+             return half ? output::named_uses(output::NamedKind::text_variable, 15000, 1, std::string(32666, 'v'))
+                         : output::named_uses(output::NamedKind::text_variable, 30000, 1, std::string(65333, 'v'));
+         },
          Ends::written, 1},
         {"an object style listing 200,000 categories, applied by 2,000 frames",
-         [] { return chains::long_category_list(200000, 2000); }, Ends::written, 0},
+         [](bool half) {
+             return half ? chains::long_category_list(100000, 1000) : chains::long_category_list(200000, 2000);
+         },
+         Ends::written, 0},
         // One link object named by many graphics.
         {"2,000 images naming one link of 60,000 quotation marks",
-         [] { return fixture::hostile::images_sharing_a_long_link(2000, 60000); }, Ends::written, 1},
+         [](bool half) {
+             return half ? fixture::hostile::images_sharing_a_long_link(1000, 30000)
+                         : fixture::hostile::images_sharing_a_long_link(2000, 60000);
+         },
+         Ends::written, 1},
         // One object of many chunks, of which every user asks one; one list
         // or collection that every use searches; one object's data that many
         // referrers share.
         {"500 text frames of one content object of 5,000 chunks",
-         [] { return lookups::shared_object_of_many_chunks(ChunkAsker::frame_content, 500, 5000); },
+         [](bool half) {
+             return half ? lookups::shared_object_of_many_chunks(ChunkAsker::frame_content, 250, 2500)
+                         : lookups::shared_object_of_many_chunks(ChunkAsker::frame_content, 500, 5000);
+         },
          Ends::written, 0, lookups::kSharedObject},
+        // Each frame writes the contour's points: half the size keeps 1,000.
         {"100 frames wrapping one contour of 1,000 points and 5,000 chunks",
-         [] { return lookups::frames_wrapping_one_contour(100, 1000, 5000); }, Ends::written, 0,
-         lookups::kSharedObject},
+         [](bool half) { return lookups::frames_wrapping_one_contour(half ? 50 : 100, 1000, half ? 2500 : 5000); },
+         Ends::written, 0, lookups::kSharedObject},
         {"30 x 30 cells taking one record of 1,000 entries",
-         [] { return lookups::table_sharing_a_long_cell_record(30, 30, 1000); }, Ends::written, 0},
-        {"20 frames of 1,000 fitting entries applying a style of 1,000 more",
-         [] { return lookups::frames_fitting_by_a_long_style_list(20, 1000, 1000); }, Ends::written, 0,
-         lookups::kSharedObject},
-        {"1,000 frames in a group over 1,000 colours",
-         [] { return lookups::frames_over_many_colours(1000, 1000, true); }, Ends::written, 0},
-        {"1,000 ranges of an empty font style on a family of 2,000 fonts",
-         [] { return lookups::empty_font_styles_on_a_large_family(1000, 2000); }, Ends::written, 0,
-         lookups::kSharedObject},
-        {"200 rows sharing a list of 60,000 bytes",
-         [] { return shares::rows_sharing_a_long_list(200, 60000); }, Ends::written, 0,
-         shares::kSharedRowTable},
-        {"500 ranges of one paragraph whose list holds 60,000 bytes",
-         [] { return shares::ranges_sharing_a_long_paragraph_list(500, 60000); }, Ends::written, 0,
-         shares::kSharedParagraphBlock},
-        // A lead byte that starts no UTF-8 sequence, in a name the lossy decoder reads.
-        {"a link whose resource URI holds the bytes a, 0xFF, c", [] { return shares::link_named_by_a_stray_byte(); },
+         [](bool half) {
+             return half ? lookups::table_sharing_a_long_cell_record(21, 21, 500)
+                         : lookups::table_sharing_a_long_cell_record(30, 30, 1000);
+         },
          Ends::written, 0},
+        // The frames' own lists are their input: half the size keeps them 20.
+        {"20 frames of 1,000 fitting entries applying a style of 1,000 more",
+         [](bool half) {
+             return half ? lookups::frames_fitting_by_a_long_style_list(20, 500, 500)
+                         : lookups::frames_fitting_by_a_long_style_list(20, 1000, 1000);
+         },
+         Ends::written, 0, lookups::kSharedObject},
+        {"1,000 frames in a group over 1,000 colours",
+         [](bool half) {
+             return half ? lookups::frames_over_many_colours(500, 500, true)
+                         : lookups::frames_over_many_colours(1000, 1000, true);
+         },
+         Ends::written, 0},
+        {"1,000 ranges of an empty font style on a family of 2,000 fonts",
+         [](bool half) {
+             return half ? lookups::empty_font_styles_on_a_large_family(500, 1000)
+                         : lookups::empty_font_styles_on_a_large_family(1000, 2000);
+         },
+         Ends::written, 0, lookups::kSharedObject},
+        {"200 rows sharing a list of 60,000 bytes",
+         [](bool half) {
+             return half ? shares::rows_sharing_a_long_list(100, 30000) : shares::rows_sharing_a_long_list(200, 60000);
+         },
+         Ends::written, 0, shares::kSharedRowTable},
+        {"500 ranges of one paragraph whose list holds 60,000 bytes",
+         [](bool half) {
+             return half ? shares::ranges_sharing_a_long_paragraph_list(250, 30000)
+                         : shares::ranges_sharing_a_long_paragraph_list(500, 60000);
+         },
+         Ends::written, 0, shares::kSharedParagraphBlock},
+        // A lead byte that starts no UTF-8 sequence, in a name the lossy
+        // decoder reads; of no size to halve, its control is itself.
+        {"a link whose resource URI holds the bytes a, 0xFF, c",
+         [](bool) { return shares::link_named_by_a_stray_byte(); }, Ends::written, 0},
     };
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(shape.label);
-        const fixture::ByteVec bytes = shape.build();
+        const fixture::ByteVec bytes = shape.build(false);
         const ShapeFiles files = write_shape(bytes, "bounds");
-        const Measured measured = run_measured({"convert", files.input, files.package});
+        const ShapeFiles half = write_shape(shape.build(true), "bounds_half");
+        const Measured measured =
+            run_against({"convert", files.input, files.package}, {"convert", half.input, half.package});
         const fixture::RunResult& run = measured.run;
-        expect_bounded(measured);
         if (shape.ends == Ends::written) {
             ASSERT_EQ(run.status, 0) << run.err;
             EXPECT_GE(lines(run.err), shape.least_warnings) << run.err;
@@ -311,18 +401,21 @@ TEST(HostileBoundsTest, EveryShapeEndsWithinTheCeilingOrFailsLeavingNothing) {
             EXPECT_EQ(files_in(files.folder), std::vector<std::string>{"shape.indd"});
         }
         std::filesystem::remove(files.package);
-        expect_other_commands_bounded(files.input, bytes.size(), shape.ends, shape.least_warnings, shape.shared);
+        expect_other_commands_bounded(files.input, half.input, bytes.size(), shape.ends, shape.least_warnings,
+                                      shape.shared);
         std::filesystem::remove_all(files.folder);
+        std::filesystem::remove_all(half.folder);
     }
 }
 
 // One broken chain of 65,535 records named by many records, or shared by
 // many tables as their cell data: each command walks it once, not once per
-// record or table that names it. A run ends by its own word: status 0, or
-// 1 and one line; a convert that fails leaves nothing behind.
+// record or table that names it, and costs about twice half as many
+// records naming a chain half as long. A run ends by its own word: status
+// 0, or 1 and one line; a convert that fails leaves nothing behind.
 struct FailureShape {
     const char* label;
-    std::function<fixture::ByteVec()> build;
+    std::function<fixture::ByteVec(bool half)> build;  // the shape, or the same at half the size
     bool converts;
 };
 
@@ -330,25 +423,40 @@ TEST(HostileBoundsTest, ABrokenChainIsWalkedOnceUnderEveryCommand) {
     namespace failures = fixture::hostile_failures;
     const std::vector<FailureShape> shapes = {
         {"2,000 records with classes naming the chain",
-         [] { return failures::records_naming_a_broken_chain(2000, 65535, true); }, false},
+         [](bool half) {
+             return failures::records_naming_a_broken_chain(half ? 1000 : 2000, half ? 32767 : 65535, true);
+         },
+         false},
         {"2,000 records without classes naming the chain",
-         [] { return failures::records_naming_a_broken_chain(2000, 65535, false); }, true},
+         [](bool half) {
+             return failures::records_naming_a_broken_chain(half ? 1000 : 2000, half ? 32767 : 65535, false);
+         },
+         true},
         {"2,000 tables sharing the chain as their cell data",
-         [] { return failures::tables_sharing_a_broken_cell_data(2000, 65535); }, true},
+         [](bool half) {
+             return failures::tables_sharing_a_broken_cell_data(half ? 1000 : 2000, half ? 32767 : 65535);
+         },
+         true},
+    };
+    // Each command with its input, and where a package goes.
+    const auto runs_of = [](const ShapeFiles& files) {
+        const std::string& input = files.input;
+        const std::string chain = std::to_string(failures::kBrokenChain);
+        return std::vector<std::vector<std::string>>{
+            {"convert", input, files.package}, {"audit", input}, {"info", input}, {"uids", input},
+            {"objects", input}, {"xmp", input}, {"object", input, chain}, {"dump", input, chain}};
     };
     for (const FailureShape& shape : shapes) {
         SCOPED_TRACE(shape.label);
-        const fixture::ByteVec bytes = shape.build();
+        const fixture::ByteVec bytes = shape.build(false);
         const ShapeFiles files = write_shape(bytes, "failures");
-        const std::string& input = files.input;
-        const std::string chain = std::to_string(failures::kBrokenChain);
-        const std::vector<std::vector<std::string>> runs = {
-            {"convert", input, files.package}, {"audit", input}, {"info", input}, {"uids", input},
-            {"objects", input}, {"xmp", input}, {"object", input, chain}, {"dump", input, chain}};
-        for (const std::vector<std::string>& args : runs) {
+        const ShapeFiles half = write_shape(shape.build(true), "failures_half");
+        const std::vector<std::vector<std::string>> runs = runs_of(files);
+        const std::vector<std::vector<std::string>> half_runs = runs_of(half);
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            const std::vector<std::string>& args = runs[i];
             SCOPED_TRACE(args[0]);
-            const Measured measured = run_measured(args);
-            expect_bounded(measured);
+            const Measured measured = run_against(args, half_runs[i]);
             if (args[0] == "convert") {
                 EXPECT_EQ(measured.run.status, shape.converts ? 0 : 1) << measured.run.err;
             }
@@ -363,6 +471,7 @@ TEST(HostileBoundsTest, ABrokenChainIsWalkedOnceUnderEveryCommand) {
             EXPECT_EQ(files_in(files.folder), std::vector<std::string>{"shape.indd"});
         }
         std::filesystem::remove_all(files.folder);
+        std::filesystem::remove_all(half.folder);
     }
 }
 
@@ -373,9 +482,6 @@ TEST(HostileBoundsTest, ABrokenChainIsWalkedOnceUnderEveryCommand) {
 namespace audit_costs {
 
 namespace audit = fixture::hostile_audit;
-
-// What a small run's CPU figure may stray by: a fifth of a second.
-constexpr double kRunNoise = kCpuLimit / 10;
 
 TEST(HostileBoundsTest, AuditCostsWhatTheConversionCosts) {
     struct Case {
@@ -393,32 +499,34 @@ TEST(HostileBoundsTest, AuditCostsWhatTheConversionCosts) {
         const ShapeFiles files = write_shape(c.bytes, "audit_costs");
         const std::string& input = files.input;
         const std::string& folder = files.folder;
+        // The audit is the shape, the conversion its control.
+        const Measured audited = run_against({"audit", input}, {"convert", input, files.package});
         const Measured convert = run_measured({"convert", input, files.package});
-        const Measured audited = run_measured({"audit", input});
         std::filesystem::remove_all(folder);
         expect_bounded(convert);
-        expect_bounded(audited);
         ASSERT_EQ(convert.run.status, 0) << convert.run.err;
         ASSERT_EQ(audited.run.status, 0) << audited.run.err;
         EXPECT_EQ(line_at(audited.run.out, 1).rfind("objects: ", 0), 0u) << line_at(audited.run.out, 1);
-        EXPECT_LE(audited.cpu_seconds, 3 * convert.cpu_seconds + kRunNoise)
-            << "convert " << convert.cpu_seconds << " s";
     }
 }
 
 TEST(HostileBoundsTest, FamiliesSharingALongNameWeighItOnce) {
-    // 40,000 families referring to one of a 65,000-letter name: 1.8 MB.
+    // 40,000 families referring to one of a 65,000-letter name: 1.8 MB,
+    // against the same families referring to one of an 8-letter name.
+    // Weighed per family, the name costs seconds.
     const fixture::ByteVec bytes = copies::families_referring_to_a_long_named_family(40000, 0);
     const ShapeFiles files = write_shape(bytes, "audit_costs");
+    const ShapeFiles control = write_shape(copies::families_referring_to_a_long_named_family(40000, 0, 8), "audit_costs");
     const std::string& input = files.input;
     const std::string& folder = files.folder;
-    const Measured convert = run_measured({"convert", input, files.package});
-    expect_bounded(convert);
+    const Measured convert =
+        run_against({"convert", input, files.package}, {"convert", control.input, control.package});
     EXPECT_EQ(convert.run.status, 1);
     EXPECT_EQ(convert.run.err, ceiling_line(bytes.size()));
     EXPECT_EQ(files_in(folder), std::vector<std::string>{"shape.indd"});
-    expect_other_commands_bounded(input, bytes.size(), Ends::past_ceiling, 0, std::nullopt);
+    expect_other_commands_bounded(input, control.input, bytes.size(), Ends::past_ceiling, 0, std::nullopt);
     std::filesystem::remove_all(folder);
+    std::filesystem::remove_all(control.folder);
 }
 
 }  // namespace audit_costs

@@ -12,6 +12,7 @@
 #include <regex>
 #include <sstream>
 
+#include "cost_growth.hpp"
 #include "expect_error.hpp"
 #include "hostile_name_fixtures.hpp"
 #include "idml/names.hpp"
@@ -298,12 +299,10 @@ TimedRun run_timed(const std::vector<std::string>& args) {
 }
 
 #if defined(__SANITIZE_ADDRESS__)
-// The sanitizers check every access and keep shadow memory: the bounds are
-// the release build's, and the checked build is given this much more.
-constexpr double kCheckedCpuFactor = 10;
+// The sanitizers keep shadow memory: the bound is the release build's, and
+// the checked build is given this much more.
 constexpr std::uint64_t kCheckedMemoryFactor = 2;
 #else
-constexpr double kCheckedCpuFactor = 1;
 constexpr std::uint64_t kCheckedMemoryFactor = 1;
 #endif
 
@@ -313,27 +312,47 @@ constexpr std::uint64_t kCheckedMemoryFactor = 1;
 // (250 MB in 5 s); 3.8 MB of page references to a topic four levels of
 // 1,000 letters deep (204 MB in 2.5 s); 4 MB of hyperlinks to a
 // destination named by 4,000 letters (185 MB in 3 s). Converted by the
-// program, as the system counts it.
+// program, as the system counts it, each costs about what the same file
+// with names of 8 letters costs.
 TEST(HostileNamesTest, FilesOfRepeatedLongNamesStayWithinBounds) {
-    const std::vector<std::pair<const char*, fixture::ByteVec>> files = {
-        {"deep_styled_table", fixture::hostile_names::deep_styled_table(240, 240, 1300)},
-        {"referenced_deep_topic", fixture::hostile_names::referenced_deep_topic(50000, 4, 1000)},
-        {"links_to_a_long_named_destination",
-         fixture::nested_links::links_to_a_long_named_destination(44000, 4000)},
+    struct File {
+        const char* name;
+        std::function<fixture::ByteVec(std::size_t)> build;  // with names of that many letters
+        std::size_t letters;
     };
-    for (const auto& [name, bytes] : files) {
+    const File files[] = {
+        {"deep_styled_table",
+         [](std::size_t letters) { return fixture::hostile_names::deep_styled_table(240, 240, letters); }, 1300},
+        {"referenced_deep_topic",
+         [](std::size_t letters) { return fixture::hostile_names::referenced_deep_topic(50000, 4, letters); }, 1000},
+        {"links_to_a_long_named_destination",
+         [](std::size_t letters) { return fixture::nested_links::links_to_a_long_named_destination(44000, letters); },
+         4000},
+    };
+    for (const auto& [name, build, letters] : files) {
         SCOPED_TRACE(name);
+        const fixture::ByteVec bytes = build(letters);
         const std::string input = fixture::write_temp_file(bytes, name);
         const std::string output = fixture::temp_path(name) + ".idml";
-        const TimedRun run = run_timed({"convert", input, output});
+        const std::string control_input = fixture::write_temp_file(build(8), std::string(name) + "_control");
+        const std::string control_output = fixture::temp_path(name) + "_control.idml";
+        TimedRun run;
+        const auto shape = [&] {
+            run = run_timed({"convert", input, output});
+            return run.cpu_seconds;
+        };
+        const auto control = [&] {
+            const TimedRun controlled = run_timed({"convert", control_input, control_output});
+            EXPECT_EQ(controlled.status, 0);
+            return controlled.cpu_seconds;
+        };
+        EXPECT_TRUE(fixture::grows_within(shape, control));
         EXPECT_EQ(run.status, 0);
         EXPECT_LE(run.warning_lines, 250u);
-        EXPECT_LT(run.cpu_seconds, 2 * kCheckedCpuFactor);
         EXPECT_LT(run.peak_bytes, 512ull * 1024 * 1024 * kCheckedMemoryFactor);
         std::ifstream in(output, std::ios::binary);
         const std::vector<std::uint8_t> package{std::istreambuf_iterator<char>(in), {}};
-        std::remove(input.c_str());
-        std::remove(output.c_str());
+        for (const std::string& path : {input, output, control_input, control_output}) std::remove(path.c_str());
         EXPECT_LE(package.size(), 20 * bytes.size() + 16 * 1000 * 1000);
         const fixture::PackageReferences references = fixture::check_package_references(package);
         EXPECT_TRUE(references.sound()) << fixture::describe(references);

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cpu_timer.hpp"
+#include "cost_growth.hpp"
 #include "indd_builder.hpp"
 
 namespace quib {
@@ -105,20 +105,28 @@ TEST(ChunkTest, LongRunsFindTheFirstOfEachTag) {
 }
 
 // An object of 200,000 chunks that 20,000 items share answers each ask
-// without walking its run; one walk per ask takes seconds.
+// without walking its run: it costs about twice an object of half as many
+// chunks, asked half as often. One walk per ask takes seconds, four times
+// the half.
 TEST(ChunkTest, ALongRunIsAskedPerUseWithoutAWalk) {
-    constexpr std::uint32_t kChunks = 200000;
-    std::vector<fixture::Chunk> chunks;
-    for (std::uint32_t i = 0; i < kChunks; ++i) chunks.push_back({0x1000, {}});
-    chunks.push_back({0x2000, {7}});
-    const ByteVec run = fixture::chunk_run(ByteOrder::Little, chunks);
-    const fixture::CpuTimer timer;
-    const Object object(ByteOrder::Little, Bytes(run));
-    for (int use = 0; use < 20000; ++use) {
-        ASSERT_TRUE(find_chunk(object, 0x2000));
-        ASSERT_FALSE(find_chunk(object, 0x3000));
-    }
-    EXPECT_LT(timer.elapsed().count(), 0.5 * fixture::kCpuSlowdown);
+    // An object of `chunks` chunks and the one asked for after them, asked
+    // a tenth as many times; timed from its making.
+    const auto asked = [](std::uint32_t chunks) {
+        std::vector<fixture::Chunk> listed;
+        for (std::uint32_t i = 0; i < chunks; ++i) listed.push_back({0x1000, {}});
+        listed.push_back({0x2000, {7}});
+        const ByteVec run = fixture::chunk_run(ByteOrder::Little, listed);
+        std::uint32_t answered = 0;
+        const double seconds = fixture::cpu_seconds_of([&] {
+            const Object object(ByteOrder::Little, Bytes(run));
+            for (std::uint32_t use = 0; use < chunks / 10; ++use) {
+                answered += find_chunk(object, 0x2000) && !find_chunk(object, 0x3000);
+            }
+        });
+        EXPECT_EQ(answered, chunks / 10);
+        return seconds;
+    };
+    EXPECT_TRUE(fixture::grows_within([&] { return asked(200000); }, [&] { return asked(100000); }));
 }
 
 TEST(TrackerTest, CountsOccurrencesAndSetsLookups) {

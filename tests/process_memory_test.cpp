@@ -115,6 +115,7 @@ RunResult run_quib_within(std::uint64_t limit, const std::vector<std::string>& a
     argv.push_back(nullptr);
     const pid_t pid = ::fork();
     if (pid == 0) {
+        fixture::reset_signals_for_exec();
         const rlimit bound{limit, limit};
         const int null = ::open("/dev/null", O_WRONLY);
         const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);

@@ -11,17 +11,19 @@ namespace {
 
 constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
 
-constexpr XmlPlace kPlaces[] = {XmlPlace::text, XmlPlace::attribute, XmlPlace::cdata};
+constexpr XmlPlace kPlaces[] = {XmlPlace::text, XmlPlace::attribute, XmlPlace::cdata, XmlPlace::reference};
 
-// The control characters XML carries. An attribute value and a CDATA section
-// drop every other one, and so carry the same characters of any text.
+// The control characters XML carries. An attribute value, a CDATA section and
+// a reference drop every other one, and so carry the same characters of any
+// text.
 constexpr bool xml_carries(unsigned char control) { return control == '\t' || control == '\n' || control == '\r'; }
 
 // ASCII that needs attention in each place: control characters and markup.
 constexpr bool is_special(unsigned char byte, XmlPlace place) {
     if (byte < 0x20) return true;
     switch (place) {
-        case XmlPlace::text: return byte == '&' || byte == '<' || byte == '>';
+        case XmlPlace::text:
+        case XmlPlace::reference: return byte == '&' || byte == '<' || byte == '>';
         case XmlPlace::attribute: return byte == '&' || byte == '<' || byte == '>' || byte == '"';
         case XmlPlace::cdata: return false;
     }
@@ -66,6 +68,13 @@ void append_special(std::string& out, unsigned char byte, XmlPlace place) {
             return;
         case XmlPlace::cdata:
             if (xml_carries(byte)) out.push_back(static_cast<char>(byte));
+            return;
+        case XmlPlace::reference:
+            if (byte == '\r') {
+                out.append("&#xd;");
+            } else if (xml_carries(byte)) {
+                out.push_back(static_cast<char>(byte));
+            }
             return;
     }
 }

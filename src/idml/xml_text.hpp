@@ -4,7 +4,9 @@
 // and a byte that is not part of a valid UTF-8 character is carried as
 // U+FFFD, so a part is always well-formed. The XML writer escapes every text
 // here, and the Self registry claims a Self as an attribute value carries it,
-// so two texts that one value would carry alike are one Self.
+// so two texts that one value would carry alike are one Self. A reference
+// written as character data carries the same characters as one written as
+// an attribute value, so that it names the Self as written.
 #pragma once
 
 #include <cstddef>
@@ -26,6 +28,11 @@ enum class XmlPlace : std::uint8_t {
     // A CDATA section: TAB, LINE FEED and CARRIAGE RETURN kept, other control
     // characters dropped; nothing escaped.
     cdata,
+    // Character data that is a reference: the characters of an attribute
+    // value. & < > escaped, TAB and LINE FEED kept, CARRIAGE RETURN as a
+    // character reference (a parser reads a raw one as a line feed), other
+    // control characters dropped; never an instruction.
+    reference,
 };
 
 namespace xml_text_detail {

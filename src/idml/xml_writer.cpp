@@ -392,7 +392,7 @@ void XmlWriter::remove_attribute(std::string_view name) {
         append_pieces(output_, '<', '/', std::string_view(open_names_).substr(name_at), '>');
     }
     text_written_ = false;
-    if ((typed_depth_ | leave_out_depth_ | list_depth_) != 0) [[unlikely]] end_numbers(depth);
+    if ((typed_depth_ | leave_out_depth_ | list_depth_ | reference_depth_) != 0) [[unlikely]] end_numbers(depth);
     open_starts_.pop_back();
     open_names_.resize(name_at);
 }
@@ -558,6 +558,7 @@ void XmlWriter::note_list() {
 [[gnu::noinline]] void XmlWriter::end_numbers(std::size_t depth) {
     if (typed_depth_ == depth) check_typed_text();
     if (list_depth_ == depth) list_depth_ = 0;
+    if (reference_depth_ == depth) reference_depth_ = 0;
     if (leave_out_depth_ == depth) {
         const std::size_t at = open_starts_.back().at;
         // Text came before an element that no line break begins.
@@ -635,32 +636,54 @@ void XmlWriter::leave_out_number(const NumberRange* range, NumberKind kind,
 }
 
 [[gnu::flatten]] void XmlWriter::write_text_from(std::string_view text, AttributeText::Source source) {
-    if (start_tag_open_ && (pending_keys_[kTypeKey >> 62] >> (kTypeKey & 63) & 1) != 0) [[unlikely]] {
-        note_text_type(text, source);
+    XmlPlace place = XmlPlace::text;
+    if (reference_depth_ != 0) [[unlikely]] refuse_reference_content(text);
+    if (start_tag_open_ && may_have_type()) [[unlikely]] {
+        place = note_text_type(text, source);
     }
     close_start_tag();
     text_written_ = true;
-    append_xml_text(output_, text, XmlPlace::text);
+    append_xml_text(output_, text, place);
     check_room();
 }
 
-void XmlWriter::note_text_type(std::string_view text, AttributeText::Source source) {
+namespace {
+
+// Whether a typed value of the type is a reference.
+bool is_reference_type(std::string_view type) { return type.size() == 6 && same_name(type, "object"); }
+
+}  // namespace
+
+bool XmlWriter::opens_reference() const { return is_reference_type(pending_type()); }
+
+XmlPlace XmlWriter::note_text_type(std::string_view text, AttributeText::Source source) {
     const std::string_view type = pending_type();
-    if ((source == AttributeText::Source::plain || source == AttributeText::Source::fixed) && type.size() == 6 &&
-        same_name(type, "object")) [[unlikely]] {
+    XmlPlace place = XmlPlace::text;
+    if (is_reference_type(type)) [[unlikely]] {
+        // Written as the registry keys a Self, so that holds() is asked
+        // about the text a reader reads.
+        place = XmlPlace::reference;
+        reference_depth_ = open_starts_.size();
         if (source == AttributeText::Source::plain) {
-            refuse_typed_reference(text, Refusal::unmade);
-        } else if (selves_ && !selves_->holds(text)) {
-            refuse_typed_reference(text, Refusal::not_held);
+            // "n" names nothing.
+            if (text != "n") refuse_typed_reference(text, Refusal::unmade, reference_depth_);
+        } else if (source == AttributeText::Source::fixed && selves_ && !selves_->holds(text)) {
+            refuse_typed_reference(text, Refusal::not_held, reference_depth_);
         }
     }
     if (typed_depth_ == 0) note_type(type);
+    return place;
 }
 
-void XmlWriter::refuse_typed_reference(std::string_view text, Refusal why) {
-    if (text == "n" && why == Refusal::unmade) return;
+void XmlWriter::refuse_reference_content(std::string_view content) {
+    if (reference_depth_ == 0) reference_depth_ = open_starts_.size();
+    // Once left out, what else it holds is not looked at.
+    if (leave_out_depth_ != 0 && leave_out_depth_ <= reference_depth_) return;
+    refuse_typed_reference(content, Refusal::unmade, reference_depth_);
+}
+
+void XmlWriter::refuse_typed_reference(std::string_view text, Refusal why, std::size_t depth) {
     ++values_refused_;
-    const std::size_t depth = open_starts_.size();
     const std::size_t target = properties_child_depth(depth);
     leave_out(target);
     if (!warnings_) return;
@@ -677,6 +700,7 @@ void XmlWriter::refuse_typed_reference(std::string_view text, Refusal why) {
 }
 
 void XmlWriter::write_cdata(std::string_view text, std::size_t max_bytes) {
+    check_reference_content(text);
     close_start_tag();
     text_written_ = true;
     max_bytes = std::max<std::size_t>(max_bytes, 4);
@@ -713,6 +737,7 @@ void XmlWriter::write_split_cdata(std::string_view text) {
 }
 
 void XmlWriter::write_processing_instruction(std::string_view content) {
+    check_reference_content(content);
     close_start_tag();
     output_.append("<?");
     output_.append(content);

@@ -9,7 +9,8 @@
 // text in either is left out, each time with a warning, and an element whose
 // Self is left out is left out whole. So is a typed value of type "object"
 // (a Properties child or a list item), with the Properties child that holds
-// it. What each place of a part carries of a text is idml/xml_text.hpp's.
+// it; its text is written in the form its Self is (XmlPlace::reference).
+// What each place of a part carries of a text is idml/xml_text.hpp's.
 // Every number it writes lies within the range the format allows
 // (idml/values/number_ranges.hpp): an attribute outside it is left out, and
 // a typed value outside it is left out with the Properties child that holds
@@ -42,6 +43,7 @@ namespace quib {
 
 class SelfRegistry;
 class WarningList;
+enum class XmlPlace : std::uint8_t;
 
 inline constexpr std::string_view kXmlDeclaration =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>";
@@ -121,7 +123,10 @@ public:
     void end_element();
     // Character data: & < > escaped, TAB and line feed kept, other control
     // characters as "<?ACE x?>", U+FFFE and U+FFFF dropped. The text of a
-    // value of type "object" is a reference: plain text there is refused.
+    // value of type "object" is a reference: plain text there is refused,
+    // and the text is carried as an attribute value carries it (XmlPlace::
+    // reference), in one piece: a second text, a CDATA section or an
+    // instruction in it leaves it out as plain text does.
     void write_text(std::string_view text) { write_text_from(text, AttributeText::Source::plain); }
     void write_text(const std::string& text) { write_text(std::string_view(text)); }
     void write_text(const char* text) { write_text(std::string_view(text)); }
@@ -229,15 +234,28 @@ private:
     void write_text_from(std::string_view text, AttributeText::Source source);
     // The open start tag has a type, and `text` (made where `source` says)
     // is its value: a typed reference is held to its maker, a typed number
-    // noted. Out of line: most texts have no type.
-    [[gnu::noinline]] void note_text_type(std::string_view text, AttributeText::Source source);
+    // noted; the place that carries the text. Out of line: most texts have
+    // no type.
+    [[gnu::noinline]] XmlPlace note_text_type(std::string_view text, AttributeText::Source source);
+    // Whether the open start tag may have a type attribute: false rules it out.
+    bool may_have_type() const { return (pending_keys_[kTypeKey >> 62] >> (kTypeKey & 63) & 1) != 0; }
+    // Whether the open start tag is a typed reference's.
+    bool opens_reference() const;
     // The value of the open start tag's type attribute; empty when it has none.
     std::string_view pending_type() const;
-    // Refuses the open element's typed reference, plain text ("n" names
-    // nothing and stays) or a fixed one whose Self the registry does not
-    // hold: counted, warned of, and the Properties child holding the
-    // element left out.
-    [[gnu::noinline]] void refuse_typed_reference(std::string_view text, Refusal why);
+    // Refuses the typed reference open at `depth`, plain text or a fixed one
+    // whose Self the registry does not hold: counted, warned of, and the
+    // Properties child holding it left out.
+    [[gnu::noinline]] void refuse_typed_reference(std::string_view text, Refusal why, std::size_t depth);
+    // Text, a CDATA section or an instruction (`content`) about to be
+    // written: inside a typed reference it is not the one text the
+    // reference was checked as, and leaves the reference out.
+    void check_reference_content(std::string_view content) {
+        if (reference_depth_ != 0 || (start_tag_open_ && may_have_type() && opens_reference())) [[unlikely]] {
+            refuse_reference_content(content);
+        }
+    }
+    [[gnu::noinline]] void refuse_reference_content(std::string_view content);
     // Holds the open start tag's attributes to their ranges: one outside
     // is counted and dropped, and leaves out the element where the element
     // needs it.
@@ -313,6 +331,8 @@ private:
     std::size_t leave_out_depth_ = 0;
     // The depth of the open typed value whose text is a number; 0 for none.
     std::size_t typed_depth_ = 0;
+    // The depth of the open typed reference whose text is written; 0 for none.
+    std::size_t reference_depth_ = 0;
     NumberKind typed_kind_ = NumberKind::Double;
     // How many pending attributes may hold a bounded number, and the places
     // of the first few in pending_; past their count once one is removed.

@@ -27,6 +27,8 @@
 #include "idml/typed.hpp"
 #include "idml/values/values.hpp"
 #include "idml/xml_writer.hpp"
+#include "indd_builder.hpp"
+#include "run_quib.hpp"
 #include "schema_tool.hpp"
 #include "text.hpp"
 #include "warnings.hpp"
@@ -425,6 +427,177 @@ TEST(ReferencePlaces, TheEmbeddedDefaultsNameOnlyWhatIsWrittenWhenNamed) {
     places_plain_references(parsed, "", plain);
     EXPECT_EQ(plain, (std::vector<std::string>{"/Values/PageItemDefault@FillColor=Color/Red",
                                                "/Values/PageItemDefault/Properties/BasedOn=ParagraphStyle/Body"}));
+}
+
+// A typed reference carries the characters its Self carries: written as
+// character data, it reads back as the same text written as an attribute
+// value reads, whatever it holds, in every form a writer makes it: a
+// Properties child, a record's field, a tree's text, from a helper, a
+// claim or a fixed Self the registry holds. It holds no instruction.
+TEST(ReferencePlaces, ATypedReferenceReadsBackAsTheAttributeValueOfItsText) {
+    std::string text;
+    for (int c = 1; c < 0x80; ++c) text.push_back(static_cast<char>(c));
+    text += std::string_view("\0", 1);
+    text += "\r\n]]>\xEF\xBF\xBE\xEF\xBF\xBF\xFF\xC3\xE2\x82\xAC";
+    WarningList warnings;
+    SelfRegistry selves(warnings);
+    const AttributeText* claim = selves.claim(text, {kSelfTaken, "style", 1});
+    ASSERT_NE(claim, nullptr);
+    const AttributeText fixed = AttributeText::reference_if_written(text);
+    ASSERT_EQ(fixed.source(), AttributeText::Source::fixed);
+    const AttributeText helper = AttributeText::checked_reference(text);
+    struct Form {
+        const char* name;
+        std::function<void(XmlWriter&)> write;
+    };
+    const std::vector<Form> forms = {
+        {"a helper's value", [&](XmlWriter& w) { write_properties(w, {{"BasedOn", TypedValue{"object", helper}}}, {}); }},
+        {"a claim", [&](XmlWriter& w) { write_properties(w, {{"BasedOn", TypedValue{"object", *claim}}}, {}); }},
+        {"a fixed Self held", [&](XmlWriter& w) { write_properties(w, {{"BasedOn", TypedValue{"object", fixed}}}, {}); }},
+        {"a record's field", [&](XmlWriter& w) {
+             write_properties(w, {{"AllNestedStyles", TypedValue{"list", std::vector<TypedRecord>{{
+                                                          {"AppliedCharacterStyle", "object", helper}}}}}},
+                              {});
+         }},
+        {"a tree's text", [&](XmlWriter& w) {
+             const Element tree{"Properties", {}, {Element{"BasedOn", {{"type", AttributeText("object")}}, {}, helper}}, {}};
+             write_element_tree(w, tree);
+         }},
+        {"text by hand", [&](XmlWriter& w) {
+             w.start_element("Properties");
+             w.start_element("BasedOn");
+             w.set_attribute("type", "object");
+             w.write_text(helper);
+             w.end_element();
+             w.end_element();
+         }},
+    };
+    PackageMeter meter;
+    XmlWriter writer(meter, warnings, selves);
+    writer.start_element("Root");
+    for (const Form& form : forms) {
+        writer.start_element("Ref");
+        writer.set_attribute("Form", form.name);
+        writer.set_attribute("Value", text);
+        form.write(writer);
+        writer.end_element();
+    }
+    writer.end_element();
+    EXPECT_EQ(writer.values_refused(), 0u) << ::testing::PrintToString(warnings.lines());
+    const std::string out = writer.finish_xml();
+    const std::string path =
+        fixture::write_temp_file(std::span(reinterpret_cast<const std::uint8_t*>(out.data()), out.size()), "part.xml");
+    const fixture::RunResult result = fixture::run_program(
+        {"python3", "-c",
+         "import sys, xml.dom.minidom as m\n"
+         "d = m.parse(sys.argv[1])\n"
+         "def typed(e):\n"
+         "    for c in e.childNodes:\n"
+         "        if c.nodeType == c.ELEMENT_NODE:\n"
+         "            if c.getAttribute('type') == 'object': yield c\n"
+         "            else: yield from typed(c)\n"
+         "for r in d.getElementsByTagName('Ref'):\n"
+         "    found = list(typed(r))\n"
+         "    assert len(found) == 1, r.getAttribute('Form')\n"
+         "    assert all(n.nodeType == n.TEXT_NODE for n in found[0].childNodes), r.getAttribute('Form')\n"
+         "    read = ''.join(n.data for n in found[0].childNodes)\n"
+         "    assert read == r.getAttribute('Value'), (r.getAttribute('Form'), read)\n"
+         "    print(r.getAttribute('Form'))\n",
+         path});
+    std::filesystem::remove(path);
+    EXPECT_EQ(result.status, 0) << result.err;
+    std::string forms_read;
+    for (const Form& form : forms) forms_read.append(form.name).append("\n");
+    EXPECT_EQ(result.out, forms_read);
+}
+
+// A typed reference is written in one text: a second text, a CDATA section
+// or an instruction in it would make it other than the reference checked,
+// and leaves it out with its Properties child, as plain text does.
+TEST(ReferencePlaces, MoreThanOneTextInATypedReferenceLeavesItOut) {
+    const AttributeText helper = AttributeText::checked_reference("CharacterStyle/Em");
+    struct Case {
+        const char* name;
+        std::function<void(XmlWriter&)> content;
+        std::string shown;  // what the warning shows of it
+    };
+    const std::vector<Case> cases = {
+        {"a second text", [&](XmlWriter& w) { w.write_text(helper); w.write_text("x"); }, "x"},
+        {"a second helper's value", [&](XmlWriter& w) { w.write_text(helper); w.write_text(helper); }, "CharacterStyle/Em"},
+        {"an instruction after the text", [&](XmlWriter& w) { w.write_text(helper); w.write_processing_instruction("ACE 1"); },
+         "ACE 1"},
+        {"an instruction alone", [&](XmlWriter& w) { w.write_processing_instruction("ACE 1"); }, "ACE 1"},
+        {"a CDATA section", [&](XmlWriter& w) { w.write_cdata("CharacterStyle/Em"); }, "CharacterStyle/Em"},
+        {"a CDATA section after the text", [&](XmlWriter& w) { w.write_text(helper); w.write_split_cdata("a]]>b"); },
+         "a]]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WarningList warnings;
+        PackageMeter meter;
+        XmlWriter writer(meter, warnings);
+        writer.start_element("Root");
+        places_by_hand(writer, "BasedOn", [&] { c.content(writer); });
+        // An instruction and a text outside the reference stay.
+        writer.write_processing_instruction("ACE 7");
+        writer.write_text("after");
+        writer.end_element();
+        EXPECT_EQ(writer.values_refused(), 1u);
+        const std::string xml = writer.finish_xml();
+        EXPECT_EQ(xml.find("BasedOn"), std::string::npos) << xml;
+        EXPECT_NE(xml.find("<Leading type=\"unit\">12</Leading>\n\t</Properties><?ACE 7?>after</Root>"),
+                  std::string::npos)
+            << xml;
+        EXPECT_EQ(warnings.lines(), std::vector<std::string>{"Properties BasedOn \"" + c.shown +
+                                                             "\" was not made by a reference helper; left out"});
+    }
+}
+
+// The package check reads a typed reference as the schema types it: a
+// string, whitespace kept, and an instruction in it as the character it
+// stands for. Stripped, "Em" + CR LF would dangle while written right, and
+// a wrong reference beside a style "Em" would resolve to that one.
+TEST(ReferencePlaces, ThePackageCheckReadsATypedReferenceWhitespaceAndInstructionsKept) {
+    struct Case {
+        const char* name;
+        std::string selves;  // ParagraphStyle elements, as written
+        std::string text;    // the typed reference's character data, as written
+        std::string dangling;  // the line for it, or nothing when it resolves
+    };
+    const std::string em = "<ParagraphStyle Self=\"ParagraphStyle/Em\" />";
+    const std::string em_lf = "<ParagraphStyle Self=\"ParagraphStyle/Em&#xa;\" />";
+    const std::string em_crlf = "<ParagraphStyle Self=\"ParagraphStyle/Em%0d&#xa;\" />";
+    const std::string em_cr = "<ParagraphStyle Self=\"ParagraphStyle/Em&#xd;\" />";
+    const std::string in = "dangling Resources/Styles.xml Properties/BasedOn@#text ";
+    const std::vector<Case> cases = {
+        {"CR escaped in the name, LF kept", em_crlf, "ParagraphStyle/Em%0d\n", ""},
+        {"LF beside a name without it", em + em_lf, "ParagraphStyle/Em\n", ""},
+        {"two LF beside names of none and one", em + em_lf, "ParagraphStyle/Em\n\n", in + "ParagraphStyle/Em\\n\\n"},
+        {"a space before, beside the name", em, " ParagraphStyle/Em", in + " ParagraphStyle/Em"},
+        {"CR as a character reference", em_cr, "ParagraphStyle/Em&#xd;", ""},
+        {"a raw CR, which a parser reads as LF", em_cr, "ParagraphStyle/Em\r", in + "ParagraphStyle/Em\\n"},
+        {"an instruction for a character the Self drops", em, "ParagraphStyle/E<?ACE 1?>m",
+         in + "ParagraphStyle/E\\x01m"},
+        {"an instruction for LF", em_lf, "ParagraphStyle/Em<?ACE a?>", ""},
+        {"an instruction of another kind", em, "ParagraphStyle/E<?AID 0001?>m", in + "ParagraphStyle/E<?AID 0001?>m"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string part = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Styles>" + c.selves +
+                                 "<ParagraphStyle Self=\"ParagraphStyle/Sub\"><Properties><BasedOn type=\"object\">" +
+                                 c.text + "</BasedOn></Properties></ParagraphStyle></Styles>";
+        const fixture::RunResult checked = fixture::run_program(
+            {"python3", "-c",
+             "import io, sys, zipfile\n"
+             "sys.path.insert(0, sys.argv[1])\n"
+             "import references\n"
+             "data = io.BytesIO()\n"
+             "with zipfile.ZipFile(data, 'w') as z: z.writestr('Resources/Styles.xml', sys.argv[2])\n"
+             "with zipfile.ZipFile(data) as z: print('\\n'.join(references.describe(*references.scan(z))))\n",
+             std::string(QUIB_SOURCE_DIR) + "/tests/corpus/checks", part});
+        EXPECT_EQ(checked.status, 0) << checked.err;
+        EXPECT_EQ(checked.out, c.dangling + "\n");
+    }
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <functional>
 
-#include "cpu_timer.hpp"
+#include "cost_growth.hpp"
 #include "expect_error.hpp"
 #include "indd_builder.hpp"
 
@@ -251,19 +251,26 @@ TEST(AttributeList, FindsTheFirstEntryOfAnId) {
 }
 
 // A list of 60,000 entries that as many cells share answers each lookup
-// without a scan; one scan per lookup takes seconds.
+// without a scan: it costs about twice the list of half as many, asked
+// half as often. One scan per lookup takes seconds, four times the half.
 TEST(AttributeList, ALongListIsAskedPerUseWithoutAScan) {
-    constexpr std::uint32_t kEntries = 60000;
-    std::vector<AttributeEntry> entries;
-    for (std::uint32_t i = 0; i < kEntries; ++i) entries.push_back({0x10000 + i, V{V::Short{1}}});
-    entries.push_back({0x1B07, V{V::Short{2}}});
-    const fixture::CpuTimer timer;
-    const AttributeList list(std::move(entries));
-    for (std::uint32_t use = 0; use < kEntries; ++use) {
-        ASSERT_NE(list.find(0x1B07), nullptr);
-        ASSERT_EQ(list.find(0x1B08), nullptr);
-    }
-    EXPECT_LT(timer.elapsed().count(), 0.5 * fixture::kCpuSlowdown);
+    // A list of `entries` entries and the one asked for after them, asked
+    // as many times; timed from its making.
+    const auto asked = [](std::uint32_t entries) {
+        std::vector<AttributeEntry> listed;
+        for (std::uint32_t i = 0; i < entries; ++i) listed.push_back({0x10000 + i, V{V::Short{1}}});
+        listed.push_back({0x1B07, V{V::Short{2}}});
+        std::uint32_t answered = 0;
+        const double seconds = fixture::cpu_seconds_of([&] {
+            const AttributeList list(std::move(listed));
+            for (std::uint32_t use = 0; use < entries; ++use) {
+                answered += list.find(0x1B07) != nullptr && list.find(0x1B08) == nullptr;
+            }
+        });
+        EXPECT_EQ(answered, entries);
+        return seconds;
+    };
+    EXPECT_TRUE(fixture::grows_within([&] { return asked(60000); }, [&] { return asked(30000); }));
 }
 
 // Value decoding: each case writes its bytes in the order under test; no

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <bit>
-#include <chrono>
 #include <functional>
 
-#include "cpu_timer.hpp"
+#include "cost_growth.hpp"
 #include "idml/fonts/fonts.hpp"
 #include "idml/stories/content.hpp"
 #include "idml/unicode_lower.hpp"
@@ -202,15 +202,22 @@ TEST(Strings, UnflaggedScanner) {
 
 TEST(Strings, CraftedOverlappingCandidatesDoNotMakeTheScanQuadratic) {
     // Every 29 bytes a candidate claims 65,535 units whose Latin-1 segments
-    // chain through the following blocks until they overshoot.
-    ByteVec block = {0x00, 0x02, 0x00, 0xFF, 0xFF, 0xFF, 0x7F};
-    block.resize(29, 0xFF);
-    ByteVec data;
-    while (data.size() < (std::size_t{1} << 20)) data.insert(data.end(), block.begin(), block.end());
-    const fixture::CpuTimer timer;
-    EXPECT_FALSE(find_embedded_string(ByteOrder::Little, 2, data, 0));
-    const double seconds = timer.elapsed().count();
-    EXPECT_LT(seconds, 10.0);
+    // chain through the following blocks until they overshoot. A MiB of
+    // them costs about twice half a MiB; a scan that follows each
+    // candidate's chain costs four times.
+    const auto scanned = [](std::size_t size) {
+        ByteVec block = {0x00, 0x02, 0x00, 0xFF, 0xFF, 0xFF, 0x7F};
+        block.resize(29, 0xFF);
+        ByteVec data;
+        while (data.size() < size) data.insert(data.end(), block.begin(), block.end());
+        bool found = true;
+        const double seconds =
+            fixture::cpu_seconds_of([&] { found = find_embedded_string(ByteOrder::Little, 2, data, 0).has_value(); });
+        EXPECT_FALSE(found);
+        return seconds;
+    };
+    EXPECT_TRUE(fixture::grows_within([&] { return scanned(std::size_t{1} << 20); },
+                                      [&] { return scanned(std::size_t{1} << 19); }));
 }
 
 // Well-formed UTF-8, decided without the decoders under test: each
@@ -241,13 +248,23 @@ std::string_view text_of(Bytes bytes) {
 
 ByteVec bytes_of_text(std::string_view text) { return ByteVec(text.begin(), text.end()); }
 
-// The case a decoder is on, for the alarm below: a decoder that stops
+// The case a decoder is on, for the watch below: a decoder that stops
 // moving on never returns, and the test then ends with the case named
 // instead of waiting for the test timeout.
 volatile sig_atomic_t g_decoder_row = -1;
 volatile sig_atomic_t g_decoder_case = -1;
 
-extern "C" void on_decoder_stuck(int) {
+// Every ten seconds of the process's CPU time the watch looks at the case:
+// one still on the case it was on at the last look is stuck (a case takes
+// microseconds), however long a busy machine makes the whole run.
+extern "C" void on_decoder_watch(int) {
+    static sig_atomic_t seen_row = -2;
+    static sig_atomic_t seen_case = -2;
+    if (g_decoder_row != seen_row || g_decoder_case != seen_case) {
+        seen_row = g_decoder_row;
+        seen_case = g_decoder_case;
+        return;
+    }
     char line[96];
     std::size_t n = 0;
     const auto put = [&](const char* text) {
@@ -513,11 +530,13 @@ std::vector<Decoder> every_decoder() {
 // and cut short at every length. Each must return, read nothing past its
 // input (the sanitizers watch), and answer as its kind says.
 TEST(Decoders, EveryLeadByteAndEveryTruncation) {
-    struct sigaction stuck {};
-    stuck.sa_handler = on_decoder_stuck;
+    struct sigaction watch {};
+    watch.sa_handler = on_decoder_watch;
+    watch.sa_flags = SA_RESTART;
     struct sigaction before {};
-    ASSERT_EQ(sigaction(SIGALRM, &stuck, &before), 0);
-    alarm(120);
+    ASSERT_EQ(sigaction(SIGPROF, &watch, &before), 0);
+    const itimerval every_ten_seconds{{10, 0}, {10, 0}};
+    ASSERT_EQ(setitimer(ITIMER_PROF, &every_ten_seconds, nullptr), 0);
     const std::vector<Decoder> rows = every_decoder();
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const Decoder& row = rows[r];
@@ -573,8 +592,9 @@ TEST(Decoders, EveryLeadByteAndEveryTruncation) {
             }
         }
     }
-    alarm(0);
-    sigaction(SIGALRM, &before, nullptr);
+    const itimerval stopped{};
+    setitimer(ITIMER_PROF, &stopped, nullptr);
+    sigaction(SIGPROF, &before, nullptr);
 }
 
 }  // namespace

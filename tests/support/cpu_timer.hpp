@@ -9,8 +9,8 @@
 namespace quib::fixture {
 
 // The sanitized build does the same work some five times slower, and more
-// on a machine whose other processes share its caches; a bound on a test's
-// CPU time is its release figure times this.
+// on a machine whose other processes share its caches; what a short run's
+// figure strays by is its release figure times this (cost_growth.hpp).
 #if defined(__SANITIZE_ADDRESS__)
 inline constexpr double kCpuSlowdown = 5.0;
 #else

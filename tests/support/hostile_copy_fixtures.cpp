@@ -81,9 +81,9 @@ ByteVec master_columns_on_many_pages(std::size_t positions, std::size_t pages) {
     return doc.bytes();
 }
 
-ByteVec families_referring_to_a_long_named_family(std::size_t families, std::size_t fonts) {
+ByteVec families_referring_to_a_long_named_family(std::size_t families, std::size_t fonts, std::size_t letters) {
     items::ItemDocument doc = document_with_basics();
-    const std::string name = hostile_names::letters(65000, 0);
+    const std::string name = hostile_names::letters(letters, 0);
     fonts::FamilySpec family;
     family.name = name;
     family.native_name = name;

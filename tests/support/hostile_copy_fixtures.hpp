@@ -24,8 +24,9 @@ ByteVec master_columns_on_many_pages(std::size_t positions, std::size_t pages);
 // `families` families referring to one family whose name, native name and
 // `fonts` fonts' style, PostScript and full names are 65,000 letters: about
 // 240 KB + 210 KB fonts + 40 families bytes (1,000 and 2: 0.66 MB; 1,000
-// and 14: 3.1 MB).
-ByteVec families_referring_to_a_long_named_family(std::size_t families, std::size_t fonts);
+// and 14: 3.1 MB). `letters` makes the names shorter, for a control.
+ByteVec families_referring_to_a_long_named_family(std::size_t families, std::size_t fonts,
+                                                   std::size_t letters = 65000);
 
 // One section from the first of `pages` pages, its prefix and marker
 // `letters` letters each, the prefix in every page's name: about

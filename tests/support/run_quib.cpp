@@ -1,6 +1,7 @@
 #include "run_quib.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -13,6 +14,17 @@
 #include "indd_builder.hpp"
 
 namespace quib::fixture {
+
+void reset_signals_for_exec() {
+    struct sigaction default_action {};
+    default_action.sa_handler = SIG_DFL;
+    for (int signal = 1; signal < NSIG; ++signal) {
+        if (signal != SIGKILL && signal != SIGSTOP) ::sigaction(signal, &default_action, nullptr);
+    }
+    sigset_t none;
+    ::sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+}
 
 namespace {
 
@@ -33,6 +45,17 @@ RunResult spawn(const std::vector<std::string>& args, bool search_path,
     }
     posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
 
+    // The child's signals as reset_signals_for_exec leaves them.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t every;
+    ::sigfillset(&every);
+    sigset_t none;
+    ::sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes, &every);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
     std::vector<std::string> argv_storage = args;
     std::vector<char*> argv;
     for (std::string& a : argv_storage) argv.push_back(a.data());
@@ -40,9 +63,10 @@ RunResult spawn(const std::vector<std::string>& args, bool search_path,
 
     pid_t pid = 0;
     int rc = search_path
-                 ? posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ)
-                 : posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+                 ? posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ)
+                 : posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     if (rc != 0) throw std::runtime_error("cannot start " + args.front());
     RunResult result;
     if (stdout_fd >= 0) {

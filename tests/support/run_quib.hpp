@@ -14,6 +14,12 @@ struct RunResult {
     std::string err;
 };
 
+// A child that a test starts runs from a known state, whatever the test
+// binary was started with (nohup ignores SIGHUP; a script's background job
+// ignores SIGINT and SIGQUIT): every signal at its default disposition and
+// none blocked. For a forked child, before it execs; the runners below do it.
+void reset_signals_for_exec();
+
 // Runs a program found on PATH (argv[0]) and captures what it prints.
 RunResult run_program(const std::vector<std::string>& argv);
 

@@ -117,6 +117,27 @@ SchemaVerdict validate_text(const std::string& schema, std::string_view text) {
     return {run.status == 0, run.out + run.err};
 }
 
+SchemaVerdict validate_texts(const std::string& schema, const std::vector<const PartText*>& parts) {
+    if (!std::filesystem::exists(schema)) return {false, "no schema " + schema};
+    std::vector<std::string> argv{"env", jing_java_options(), "jing", "-c", schema};
+    const std::size_t first = argv.size();
+    for (const PartText* part : parts) {
+        argv.push_back(write_temp_file(
+            std::span(reinterpret_cast<const std::uint8_t*>(part->text.data()), part->text.size()), "part"));
+    }
+    const RunResult run = run_program(argv);
+    std::string message = run.out + run.err;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const std::string& file = argv[first + i];
+        for (std::size_t at = message.find(file); at != std::string::npos; at = message.find(file, at)) {
+            message.replace(at, file.size(), parts[i]->label);
+            at += parts[i]->label.size();
+        }
+        std::filesystem::remove(file);
+    }
+    return {run.status == 0, message};
+}
+
 RunResult validate_package(const std::string& package) {
     return run_program({"env", jing_java_options(), "bash", shared_tool_path("idml_validate.sh"), package});
 }

@@ -10,9 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "run_quib.hpp"
 
@@ -104,6 +106,30 @@ inline void expect_part_valid(std::string_view part, std::string_view text) {
     if (!can_check(SharedCheck::schema_tool)) return;
     const SchemaVerdict verdict = validate_text(schema_of_part(part), text);
     EXPECT_TRUE(verdict.valid) << part << "\n" << verdict.message;
+}
+
+// A part of a package for expect_parts_valid: `label` names it in a
+// failure (the case and the part).
+struct PartText {
+    std::string label;
+    std::string part;
+    std::string_view text;
+};
+
+// Runs jing once on the parts against the schema file, as validate_text;
+// the message names each part by its label.
+SchemaVerdict validate_texts(const std::string& schema, const std::vector<const PartText*>& parts);
+
+// Each part is valid against its schema, where the schema tool runs; else
+// noted as above. One run of the tool per schema, however many parts.
+inline void expect_parts_valid(const std::vector<PartText>& parts) {
+    if (!can_check(SharedCheck::schema_tool)) return;
+    std::map<std::string, std::vector<const PartText*>> by_schema;
+    for (const PartText& part : parts) by_schema[schema_of_part(part.part)].push_back(&part);
+    for (const auto& [schema, group] : by_schema) {
+        const SchemaVerdict verdict = validate_texts(schema, group);
+        EXPECT_TRUE(verdict.valid) << schema << "\n" << verdict.message;
+    }
 }
 
 // Why the package's parts cannot be validated here (jing or the schema is

@@ -8,7 +8,9 @@ is any), so both hold the package to the same rules.
 What counts as a reference:
 - the value of an attribute of REFERENCE_ATTRIBUTES, whatever its form, and of an attribute of
   ELEMENT_REFERENCE_ATTRIBUTES on its element;
-- the text of a Properties child of type "object";
+- the text of a typed value of type "object" (a Properties child, a list item or a record's
+  field), read as the schema types it: a string, whitespace kept, and each "<?ACE n?>" in it as
+  the character it stands for, as the story parts mean the instruction;
 - any other attribute value that has the form of a Self: "u" and hexadecimal digits (or a list of
   them), a topic id ("u…Topicn…"), or a name behind a prefix of a kind of Self ("ParagraphStyle/…");
 - each entry of a list of ESCAPED_LIST_ATTRIBUTES, its "%20" read as the space it stands for.
@@ -97,6 +99,17 @@ SELF_PREFIXES = (
 STORY_PARTS = ("XML/BackingStory.xml", "Stories/")
 
 
+def _instruction_text(target, data):
+    """What an instruction in character data stands for: "<?ACE n?>" the character of hexadecimal
+    code n; any other its own markup, which no Self holds."""
+    if target == "ACE":
+        try:
+            return chr(int(data, 16))
+        except ValueError:
+            pass
+    return f"<?{target} {data}?>"
+
+
 def _is_listed(value):
     """A space-separated list of object references, as OverrideList or StoryList hold."""
     tokens = value.split(" ")
@@ -131,16 +144,21 @@ def scan(archive):
         def end(name, part=part):
             _, attributes, text = stack.pop()
             if attributes.get("type") == "object" and stack:
-                uses.append((part, stack[-1][0] + "/" + name, "#text", "".join(text).strip(), True))
+                uses.append((part, stack[-1][0] + "/" + name, "#text", "".join(text), True))
 
         def characters(data):
             if stack:
                 stack[-1][2].append(data)
 
+        def instruction(target, data):
+            if stack:
+                stack[-1][2].append(_instruction_text(target, data))
+
         parser = xml.parsers.expat.ParserCreate()
         parser.StartElementHandler = start
         parser.EndElementHandler = end
         parser.CharacterDataHandler = characters
+        parser.ProcessingInstructionHandler = instruction
         parser.Parse(archive.read(part), True)
 
     prefixes = tuple(set(SELF_PREFIXES) | {s.split("/", 1)[0] + "/" for s in selves if "/" in s})
@@ -173,10 +191,21 @@ def _allowed_repeat(places):
     return False
 
 
+# What a reader of lines may take for a line's end, besides the control characters.
+CONTROL = re.compile("[\x00-\x1f\x7f\x85\u2028\u2029]")
+
+
+def _shown(text):
+    """The text on one line: each control character, or other line end, as "\\xNN" or
+    "\\uNNNN"."""
+    return CONTROL.sub(lambda m: ascii(m.group())[1:-1], text)
+
+
 def describe(dangling, repeated, limit=None):
-    """One line per fault: "dangling PART ELEMENT@ATTRIBUTE VALUE", "repeated SELF PLACES"."""
-    lines = [f"dangling {part} {element}@{key} {value}" for part, element, key, value in dangling]
-    lines += ["repeated " + own + " " + " ".join(f"{p}:{e}" for p, e in places)
+    """One line per fault: "dangling PART ELEMENT@ATTRIBUTE VALUE", "repeated SELF PLACES"; control
+    characters in a value or Self shown as "\\xNN"."""
+    lines = [f"dangling {part} {element}@{key} {_shown(value)}" for part, element, key, value in dangling]
+    lines += ["repeated " + _shown(own) + " " + " ".join(f"{p}:{e}" for p, e in places)
               for own, places in repeated]
     if limit is not None and len(lines) > limit:
         lines = lines[:limit] + [f"... {len(lines) - limit} more"]

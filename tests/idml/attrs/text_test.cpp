@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "attr_fixtures.hpp"
-#include "cpu_timer.hpp"
+#include "cost_growth.hpp"
 #include "idml/attrs/mappers.hpp"
 #include "idml/context.hpp"
 #include "idml/xml_writer.hpp"
@@ -203,31 +203,34 @@ TEST(MapTextAttributes, EmptyFontStyleTakesTheAppliedFontsStyle) {
 }
 
 // Every range that leaves its FontStyle empty asks its family for "Regular":
-// a lookup, not a walk of the family's fonts.
+// a lookup, not a walk of the family's fonts. 20,000 ranges on a family of
+// 65,535 fonts cost about twice half as many of each; walks, four times.
 TEST(MapTextAttributes, EmptyFontStylesAskALargeFamilyWithoutAWalk) {
-    constexpr std::uint32_t kLargeFamily = 0x5000;
-    constexpr std::size_t kFonts = 65'535;
-    constexpr std::size_t kRanges = 20'000;
-    Document document = attribute_document();
-    FontFamily family;
-    family.name = "Large";
-    family.uid = kLargeFamily;
-    for (std::size_t i = 0; i < kFonts; ++i) {
-        Font font;
-        font.style_name = i + 1 == kFonts ? "Regular" : std::to_string(i);
-        family.fonts.push_back(std::move(font));
-    }
-    document.font_families.emplace(kLargeFamily, SharedFontFamily(std::move(family)));
-    const WriterContext context(document, "test");
-    const AttributeList list = attribute_list({{0x1B02, text_value("")}, {0x1B2B, ref_value(kLargeFamily)}});
-    const fixture::CpuTimer timer;
-    std::size_t regular = 0;
-    for (std::size_t range = 0; range < kRanges; ++range) {
-        const TextAttributes out = map_text_attributes(context, list, false);
-        regular += !out.pairs.empty() && out.pairs.front() == AttributePair{"FontStyle", "Regular"};
-    }
-    EXPECT_LT(timer.elapsed().count(), 0.5 * fixture::kCpuSlowdown);
-    EXPECT_EQ(regular, kRanges);
+    const auto mapped = [](std::size_t fonts, std::size_t ranges) {
+        constexpr std::uint32_t kLargeFamily = 0x5000;
+        Document document = attribute_document();
+        FontFamily family;
+        family.name = "Large";
+        family.uid = kLargeFamily;
+        for (std::size_t i = 0; i < fonts; ++i) {
+            Font font;
+            font.style_name = i + 1 == fonts ? "Regular" : std::to_string(i);
+            family.fonts.push_back(std::move(font));
+        }
+        document.font_families.emplace(kLargeFamily, SharedFontFamily(std::move(family)));
+        const WriterContext context(document, "test");
+        const AttributeList list = attribute_list({{0x1B02, text_value("")}, {0x1B2B, ref_value(kLargeFamily)}});
+        std::size_t regular = 0;
+        const double seconds = fixture::cpu_seconds_of([&] {
+            for (std::size_t range = 0; range < ranges; ++range) {
+                const TextAttributes out = map_text_attributes(context, list, false);
+                regular += !out.pairs.empty() && out.pairs.front() == AttributePair{"FontStyle", "Regular"};
+            }
+        });
+        EXPECT_EQ(regular, ranges);
+        return seconds;
+    };
+    EXPECT_TRUE(fixture::grows_within([&] { return mapped(65'535, 20'000); }, [&] { return mapped(32'767, 10'000); }));
 }
 
 TEST(MapTextAttributes, MergeConsecutiveParaBordersFollowsTheVersions) {

@@ -4,14 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 #include <utility>
 
 #include "idml/context.hpp"
 #include "idml/xml_writer.hpp"
 #include "model/document.hpp"
-#include "cpu_timer.hpp"
+#include "cost_growth.hpp"
 #include "written_xml.hpp"
 #include "xml_attributes.hpp"
 
@@ -334,37 +333,45 @@ TEST(GraphicLayerWalkTest, NestingSelfPathsAndCycles) {
     EXPECT_EQ(count_of(same_id, "<GraphicLayer "), 1u);
 }
 
+// A chain 100,000 layers long and a ladder of 40 levels end with bounded
+// output, at about twice the cost of half of each: a walk per layer costs
+// four times, and a ladder walked per copy doubles with every level.
 TEST(GraphicLayerWalkTest, HostileListsEndQuicklyWithBoundedOutput) {
-    // A chain 100,000 layers long.
-    std::vector<GraphicLayer> chain;
-    for (std::uint32_t id = 1; id <= 100000; ++id) {
-        GraphicLayer layer;
-        layer.id = id;
-        layer.parent_id = id == 1 ? 0xFFFFFFFF : id - 1;
-        chain.push_back(layer);
-    }
-    // Two layers per id over 40 levels, each level under the last: the
-    // second of each id has the first's Self and is left out.
-    std::vector<GraphicLayer> ladder;
-    for (std::uint32_t level = 1; level <= 40; ++level) {
-        for (int copy = 0; copy < 2; ++copy) {
+    const auto written = [](std::uint32_t links, std::uint32_t levels) {
+        std::vector<GraphicLayer> chain;
+        for (std::uint32_t id = 1; id <= links; ++id) {
             GraphicLayer layer;
-            layer.id = level;
-            layer.parent_id = level == 1 ? 0xFFFFFFFF : level - 1;
-            ladder.push_back(layer);
+            layer.id = id;
+            layer.parent_id = id == 1 ? 0xFFFFFFFF : id - 1;
+            chain.push_back(layer);
         }
-    }
-    const fixture::CpuTimer timer;
-    bool chain_deep = false;
-    bool ladder_deep = true;
-    const std::string chain_xml = write_layers(chain, &chain_deep);
-    const std::string ladder_xml = write_layers(ladder, &ladder_deep);
-    EXPECT_LT(timer.elapsed(), std::chrono::seconds(1));
-    EXPECT_TRUE(chain_deep);
-    EXPECT_EQ(count_of(chain_xml, "<GraphicLayer "), kMaxGraphicLayerDepth);
-    EXPECT_FALSE(ladder_deep);
-    EXPECT_EQ(count_of(ladder_xml, "<GraphicLayer "), 40u);
-    EXPECT_LT(ladder_xml.size(), 100000u);
+        // Two layers per id, each level under the last: the second of each
+        // id has the first's Self and is left out.
+        std::vector<GraphicLayer> ladder;
+        for (std::uint32_t level = 1; level <= levels; ++level) {
+            for (int copy = 0; copy < 2; ++copy) {
+                GraphicLayer layer;
+                layer.id = level;
+                layer.parent_id = level == 1 ? 0xFFFFFFFF : level - 1;
+                ladder.push_back(layer);
+            }
+        }
+        bool chain_deep = false;
+        bool ladder_deep = true;
+        std::string chain_xml;
+        std::string ladder_xml;
+        const double seconds = fixture::cpu_seconds_of([&] {
+            chain_xml = write_layers(chain, &chain_deep);
+            ladder_xml = write_layers(ladder, &ladder_deep);
+        });
+        EXPECT_TRUE(chain_deep);
+        EXPECT_EQ(count_of(chain_xml, "<GraphicLayer "), kMaxGraphicLayerDepth);
+        EXPECT_FALSE(ladder_deep);
+        EXPECT_EQ(count_of(ladder_xml, "<GraphicLayer "), levels);
+        EXPECT_LT(ladder_xml.size(), 100000u);
+        return seconds;
+    };
+    EXPECT_TRUE(fixture::grows_within([&] { return written(100000, 40); }, [&] { return written(50000, 20); }));
 }
 
 TEST(GraphicLayerWalkTest, DeepLayersWarnOncePerGraphic) {

@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "convert.hpp"
-#include "cpu_timer.hpp"
+#include "cost_growth.hpp"
 #include "expect_error.hpp"
 #include "hostile_name_fixtures.hpp"
 #include "hostile_resource_fixtures.hpp"
@@ -101,30 +103,38 @@ TEST(PackageCeilingTest, APackageWrittenAgainIsJudgedByItsSecondWritingAfterAWho
 // (the designmap's groups and bullets, Fonts.xml, Graphic.xml): written
 // whole, each package would be hundreds of times a ceiling of 4 MiB, and
 // the records past it would take seconds more. The rendering ends at the
-// ceiling, whichever writer passes it, and gives the ceiling's line. Each
-// takes a tenth of a second in the sanitized build; written whole, five
-// seconds to a minute.
+// ceiling, whichever writer passes it, and gives the ceiling's line. So
+// each costs about what the same shape of a tenth of the records costs,
+// which passes the ceiling too; written whole, ten times as much.
 TEST(PackageCeilingTest, EveryResourceWriterEndsAtTheCeiling) {
     namespace resources = fixture::hostile_resources;
-    const std::vector<std::pair<const char*, fixture::ByteVec>> shapes = {
-        {"gradient stops", resources::gradient_stops(2, 20000)},
-        {"colour groups", resources::colour_groups(10000)},
-        {"colour-group entries", resources::colour_group_entries(200000, 100)},
-        {"mixed-ink members", resources::mixed_ink_members(4000)},
-        {"composite-font entries", resources::composite_font_entries(20000)},
-        {"bullets", resources::bullets_of_a_long_family(20000)},
+    // Each shape with its records divided by `part`.
+    const std::vector<std::pair<const char*, std::function<fixture::ByteVec(std::size_t)>>> shapes = {
+        {"gradient stops", [](std::size_t part) { return resources::gradient_stops(2, 20000 / part); }},
+        {"colour groups", [](std::size_t part) { return resources::colour_groups(10000 / part); }},
+        {"colour-group entries",
+         [](std::size_t part) { return resources::colour_group_entries(200000 / part, 100); }},
+        {"mixed-ink members", [](std::size_t part) { return resources::mixed_ink_members(4000 / part); }},
+        {"composite-font entries", [](std::size_t part) { return resources::composite_font_entries(20000 / part); }},
+        {"bullets", [](std::size_t part) { return resources::bullets_of_a_long_family(20000 / part); }},
     };
-    for (const auto& [label, bytes] : shapes) {
+    for (const auto& [label, build] : shapes) {
         SCOPED_TRACE(label);
-        const Expected<Document> document = read_input_document(Bytes(bytes));
-        ASSERT_TRUE(document) << fixture::error_text(document);
-        const PackageCeiling ceiling = PackageCeiling::exactly(std::uint64_t{4} << 20);
-        const fixture::CpuTimer timer;
-        MemorySink sink;
-        const auto written = write_idml_package(*document, "doc.indd", ceiling, sink);
-        EXPECT_LT(timer.elapsed().count(), 0.6 * fixture::kCpuSlowdown);
-        EXPECT_EQ(fixture::error_text(written), display_error(package_past_ceiling(ceiling)));
-        EXPECT_TRUE(sink.bytes().empty());
+        const auto rendered = [&](std::size_t part) {
+            const fixture::ByteVec bytes = build(part);
+            const Expected<Document> document = read_input_document(Bytes(bytes));
+            EXPECT_TRUE(document) << fixture::error_text(document);
+            if (!document) return 0.0;
+            const PackageCeiling ceiling = PackageCeiling::exactly(std::uint64_t{4} << 20);
+            MemorySink sink;
+            std::optional<Expected<WarningList>> written;
+            const double seconds = fixture::cpu_seconds_of(
+                [&] { written.emplace(write_idml_package(*document, "doc.indd", ceiling, sink)); });
+            EXPECT_EQ(fixture::error_text(*written), display_error(package_past_ceiling(ceiling)));
+            EXPECT_TRUE(sink.bytes().empty());
+            return seconds;
+        };
+        EXPECT_TRUE(fixture::grows_within([&] { return rendered(1); }, [&] { return rendered(10); }));
     }
 }
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cpu_timer.hpp"
+#include "cost_growth.hpp"
 #include "idml/context.hpp"
 #include "idml/spreads/item_writer.hpp"
 #include "idml/xml_writer.hpp"
@@ -180,13 +180,12 @@ TEST(FrameFittingOptionTest, AgainstTheStyleRecord) {
               (XmlAttributes{{"LeftCrop", "4"}}));
 }
 
-// A style's long fitting list under many frames, and a frame whose own list
-// is as long, cost a few lookups per frame: the merge reads only the rows.
-TEST(FrameFittingOptionTest, LongListsCostTheRowsPerFrame) {
-    constexpr std::uint32_t kEntries = 60000;
+// Frames under a style whose fitting list holds `entries` entries, and 20
+// whose own list is as long: the CPU seconds of writing them.
+double frames_under_long_lists(std::uint32_t entries, std::uint32_t frames) {
     std::vector<AttributeEntry> style_entries;
     std::vector<AttributeEntry> item_entries;
-    for (std::uint32_t i = 0; i < kEntries; ++i) {
+    for (std::uint32_t i = 0; i < entries; ++i) {
         style_entries.push_back(integer(0x100000 + i, 1));
         item_entries.push_back(integer(0x100000 + i, 2));
     }
@@ -215,17 +214,29 @@ TEST(FrameFittingOptionTest, LongListsCostTheRowsPerFrame) {
         write_page_item(context, writer, frame, false, kIdentityTransform);
         return writer.finish_xml();
     };
-    const fixture::CpuTimer timer;
-    // Each frame its own UID: a Self claimed once in the package is not written again.
-    for (std::uint32_t frame = 0; frame < 2000; ++frame) {
-        item.uid = 0x1000 + frame;
-        ASSERT_EQ(start_tag_attributes(write_in_context(item), "FrameFittingOption"), expected);
-    }
-    for (std::uint32_t frame = 0; frame < 20; ++frame) {
-        long_item.uid = 0x10000 + frame;
-        ASSERT_EQ(start_tag_attributes(write_in_context(long_item), "FrameFittingOption"), expected);
-    }
-    EXPECT_LT(timer.elapsed().count(), 1.0 * fixture::kCpuSlowdown);
+    std::uint32_t fitted = 0;
+    const double seconds = fixture::cpu_seconds_of([&] {
+        // Each frame its own UID: a Self claimed once in the package is not written again.
+        for (std::uint32_t frame = 0; frame < frames; ++frame) {
+            item.uid = 0x1000 + frame;
+            fitted += start_tag_attributes(write_in_context(item), "FrameFittingOption") == expected;
+        }
+        for (std::uint32_t frame = 0; frame < 20; ++frame) {
+            long_item.uid = 0x10000 + frame;
+            fitted += start_tag_attributes(write_in_context(long_item), "FrameFittingOption") == expected;
+        }
+    });
+    EXPECT_EQ(fitted, frames + 20);
+    return seconds;
+}
+
+// A style's long fitting list under many frames, and a frame whose own list
+// is as long, cost a few lookups per frame: the merge reads only the rows.
+// Lists of 60,000 entries under 2,000 frames cost about twice half of each;
+// a walk of the style's list per frame costs four times.
+TEST(FrameFittingOptionTest, LongListsCostTheRowsPerFrame) {
+    EXPECT_TRUE(fixture::grows_within([] { return frames_under_long_lists(60000, 2000); },
+                                      [] { return frames_under_long_lists(30000, 1000); }));
 }
 
 AnchoredObjectSettings moved_setting() {

@@ -7,7 +7,7 @@
 #include "idml/context.hpp"
 #include "idml/styles/resolved_object_style.hpp"
 #include "idml/xml_writer.hpp"
-#include "cpu_timer.hpp"
+#include "cost_growth.hpp"
 #include "object_style_documents.hpp"
 #include "xml_attributes.hpp"
 
@@ -248,29 +248,34 @@ TEST(OverprintTest, GroupsTakeTheirMembersCommonState) {
 }
 
 // Items and styles ask for their swatches' ink once each: the answer costs a
-// lookup, not a walk of the document's colours.
+// lookup, not a walk of the document's colours. 30,000 colours, each asked
+// for, cost about twice half as many; walks cost four times.
 TEST(OverprintTest, InkIsFoundWithoutWalkingTheColours) {
-    constexpr std::uint32_t kColours = 30'000;
     constexpr std::uint32_t kFirst = 0x10000;
-    Document document = swatch_document(16);
-    for (std::uint32_t i = 0; i < kColours; ++i) {
-        std::string self = "Color/c";
-        self += std::to_string(i);
-        document.self_ids.emplace(kFirst + i, SwatchSelfId(std::move(self)));
-        document.colours.push_back(plain_colour(kFirst + i, kSpaceCmyk, {0, 0, 0, i % 2 == 0 ? 1.0 : 0.0}));
-    }
-    const WriterContext context(document, "doc");
-    const fixture::CpuTimer timer;
-    std::size_t items_with_ink = 0;
-    std::size_t styles_with_ink = 0;
-    for (std::uint32_t i = 0; i < kColours; ++i) {
-        const AttributeList list = attr_list({{kFillColor, int_value(kFirst + i)}, {kOverprintFill, int_value(1)}});
-        items_with_ink += overprints(context, shape(list), "Rectangle").size();
-        styles_with_ink += collect_overprint_attributes(context, list, false).size();
-    }
-    EXPECT_LT(timer.elapsed().count(), 0.5 * fixture::kCpuSlowdown);
-    EXPECT_EQ(items_with_ink, kColours / 2);
-    EXPECT_EQ(styles_with_ink, kColours / 2);
+    const auto asked = [](std::uint32_t colours) {
+        Document document = swatch_document(16);
+        for (std::uint32_t i = 0; i < colours; ++i) {
+            std::string self = "Color/c";
+            self += std::to_string(i);
+            document.self_ids.emplace(kFirst + i, SwatchSelfId(std::move(self)));
+            document.colours.push_back(plain_colour(kFirst + i, kSpaceCmyk, {0, 0, 0, i % 2 == 0 ? 1.0 : 0.0}));
+        }
+        const WriterContext context(document, "doc");
+        std::size_t items_with_ink = 0;
+        std::size_t styles_with_ink = 0;
+        const double seconds = fixture::cpu_seconds_of([&] {
+            for (std::uint32_t i = 0; i < colours; ++i) {
+                const AttributeList list =
+                    attr_list({{kFillColor, int_value(kFirst + i)}, {kOverprintFill, int_value(1)}});
+                items_with_ink += overprints(context, shape(list), "Rectangle").size();
+                styles_with_ink += collect_overprint_attributes(context, list, false).size();
+            }
+        });
+        EXPECT_EQ(items_with_ink, colours / 2);
+        EXPECT_EQ(styles_with_ink, colours / 2);
+        return seconds;
+    };
+    EXPECT_TRUE(fixture::grows_within([&] { return asked(30'000); }, [&] { return asked(15'000); }));
 }
 
 }  // namespace

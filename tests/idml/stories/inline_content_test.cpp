@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cpu_timer.hpp"
+#include "cost_growth.hpp"
 #include "idml/context.hpp"
 #include "idml/stories/changes.hpp"
 #include "idml/stories/content.hpp"
@@ -81,29 +81,35 @@ void expect_shapes(const std::vector<ShapeCase>& cases) {
 }
 
 // Each change's date takes the zone of the XMP date nearest in the year,
-// found among a year's days at most, however many dates the packet holds.
+// found among a year's days at most, however many dates the packet holds:
+// 4,000 changes over 40,000 dates cost about twice half as many of each,
+// where a walk of every date per change is four times.
 TEST(InlineContent, ChangeDatesDoNotWalkEveryXmpDate) {
-    constexpr std::uint64_t kChanges = 4000;
-    Document document = document_with_users();
-    for (std::int64_t hour = 0; hour < 40'000; ++hour) document.xmp_dates.push_back({hour * 3600, 3600});
-    std::vector<TextRange> ranges;
-    Story story;
-    story.uid = 0x10;
-    for (std::uint64_t k = 0; k < kChanges; ++k) {
-        ranges.push_back(range_at("a", k));
-        story.tracked_changes.push_back(change_range(k, 1, {insertion("Ann", kEpoch + k * kSecond)}));
-    }
-    const WriterContext context(document, "doc.indd");
-    const fixture::CpuTimer timer;
-    const std::string xml = written_content(context, ranges, story);
-    EXPECT_LT(timer.elapsed().count(), 0.5 * fixture::kCpuSlowdown);
-    std::size_t dates = 0;
-    for (std::size_t at = xml.find("<Change Date=\"1970-01-01T0"); at != std::string::npos;
-         at = xml.find("<Change Date=\"1970-01-01T0", at + 1)) {
-        ++dates;
-    }
-    EXPECT_EQ(dates, kChanges);
-    EXPECT_NE(xml.find("<Change Date=\"1970-01-01T01:00:00\""), std::string::npos);
+    const auto written = [](std::uint64_t changes) {
+        Document document = document_with_users();
+        for (std::int64_t hour = 0; hour < static_cast<std::int64_t>(10 * changes); ++hour) {
+            document.xmp_dates.push_back({hour * 3600, 3600});
+        }
+        std::vector<TextRange> ranges;
+        Story story;
+        story.uid = 0x10;
+        for (std::uint64_t k = 0; k < changes; ++k) {
+            ranges.push_back(range_at("a", k));
+            story.tracked_changes.push_back(change_range(k, 1, {insertion("Ann", kEpoch + k * kSecond)}));
+        }
+        const WriterContext context(document, "doc.indd");
+        std::string xml;
+        const double seconds = fixture::cpu_seconds_of([&] { xml = written_content(context, ranges, story); });
+        std::size_t dates = 0;
+        for (std::size_t at = xml.find("<Change Date=\"1970-01-01T0"); at != std::string::npos;
+             at = xml.find("<Change Date=\"1970-01-01T0", at + 1)) {
+            ++dates;
+        }
+        EXPECT_EQ(dates, changes);
+        EXPECT_NE(xml.find("<Change Date=\"1970-01-01T01:00:00\""), std::string::npos);
+        return seconds;
+    };
+    EXPECT_TRUE(fixture::grows_within([&] { return written(4000); }, [&] { return written(2000); }));
 }
 
 TEST(InlineContent, Insertions) {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "cpu_timer.hpp"
+#include "cost_growth.hpp"
 #include "idml/context.hpp"
 #include "model/document.hpp"
 
@@ -21,10 +21,10 @@ std::string numbered(char letter, std::uint32_t i) {
     return name;
 }
 
-Document toc_styles_and_grids() {
+Document toc_styles_and_grids(std::uint32_t count = kStyleCount) {
     Document document;
     document.version_major = 16;
-    for (std::uint32_t i = 0; i < kStyleCount; ++i) {
+    for (std::uint32_t i = 0; i < count; ++i) {
         TocStyle style;
         style.uid = kFirstStyle + i;
         style.name = numbered('T', i);
@@ -52,19 +52,27 @@ TEST(StoryServices, TocStyleAndNamedGridByUid) {
     EXPECT_EQ(applied_named_grid(context, {KindAndValue::State::Code, kFirstStyle}), std::nullopt);
 }
 
-// Each story asks once: a lookup, not a walk of every style and grid.
+// Each story asks once: a lookup, not a walk of every style and grid. As
+// many stories as styles cost about twice half as many of each; a walk per
+// story is four times.
 TEST(StoryServices, StoriesFindTheirStyleAndGridWithoutAWalk) {
-    const Document document = toc_styles_and_grids();
-    const WriterContext context(document, "doc");
-    const std::uint32_t last = kFirstStyle + kStyleCount - 1;
-    const fixture::CpuTimer timer;
-    std::size_t found = 0;
-    for (std::uint32_t story = 0; story < kStyleCount; ++story) {
-        found += applied_toc_style(context, last) == "TOCStyle/T49999";
-        found += applied_named_grid(context, grid_value(last)) == "NamedGrid/G49999";
-    }
-    EXPECT_LT(timer.elapsed().count(), 0.5 * fixture::kCpuSlowdown);
-    EXPECT_EQ(found, 2 * kStyleCount);
+    const auto asked = [](std::uint32_t count) {
+        const Document document = toc_styles_and_grids(count);
+        const WriterContext context(document, "doc");
+        const std::uint32_t last = kFirstStyle + count - 1;
+        const std::string style = "TOCStyle/" + numbered('T', count - 1);
+        const std::string grid = "NamedGrid/" + numbered('G', count - 1);
+        std::size_t found = 0;
+        const double seconds = fixture::cpu_seconds_of([&] {
+            for (std::uint32_t story = 0; story < count; ++story) {
+                found += applied_toc_style(context, last) == style;
+                found += applied_named_grid(context, grid_value(last)) == grid;
+            }
+        });
+        EXPECT_EQ(found, 2 * count);
+        return seconds;
+    };
+    EXPECT_TRUE(fixture::grows_within([&] { return asked(kStyleCount); }, [&] { return asked(kStyleCount / 2); }));
 }
 
 }  // namespace

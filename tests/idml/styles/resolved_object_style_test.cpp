@@ -5,7 +5,7 @@
 #include <map>
 #include <set>
 
-#include "cpu_timer.hpp"
+#include "cost_growth.hpp"
 #include "idml/context.hpp"
 #include "idml/styles/object_style_element.hpp"
 #include "idml/styles/transparency.hpp"
@@ -273,33 +273,37 @@ TEST(ResolvedObjectStyleTest, DeepChainIsResolvedOnceAndSharesItsValues) {
     // every style is resolved from its base, once (walking the chain for
     // each would build some 2 million elements). A value is kept once
     // however many styles inherit it (the root's stroke weight) or state it
-    // alike (the fill colour of every style but the root).
-    constexpr std::uint32_t kDepth = 2000;
-    Document document = swatch_document(16);
-    document.object_styles.emplace(1, root_object_style(1));
-    for (std::uint32_t i = 2; i <= kDepth; ++i) {
-        std::string name = "S";  // appended: GCC 12 misreads "S" + to_string() as overlapping
-        name += std::to_string(i);
-        ObjectStyle style = object_style(i, name, false, i - 1);
-        style.attributes = attr_list({{kFillTint, float_value(i % 100)}}, AttributeListKind::ObjectStyle);
-        document.object_styles.emplace(i, std::move(style));
-    }
-    const WriterContext context(document, "doc");
-    const fixture::CpuTimer timer;
-    const auto deepest = resolve_applied_object_style(context, kDepth);
-    ASSERT_TRUE(deepest);
-    for (std::uint32_t i = kDepth; i >= 1; --i) {
-        const auto resolved = resolve_applied_object_style(context, i);
-        ASSERT_TRUE(resolved);
-        ASSERT_EQ(resolved->style_attribute("StrokeWeight"), deepest->style_attribute("StrokeWeight"));
-        if (i > 1) {
-            ASSERT_EQ(resolved->style_attribute("FillColor"), deepest->style_attribute("FillColor"));
+    // alike (the fill colour of every style but the root). The chain costs
+    // about twice one of half its depth; resolved by walks, four times.
+    const auto resolved_chain = [](std::uint32_t depth) {
+        Document document = swatch_document(16);
+        document.object_styles.emplace(1, root_object_style(1));
+        for (std::uint32_t i = 2; i <= depth; ++i) {
+            std::string name = "S";  // appended: GCC 12 misreads "S" + to_string() as overlapping
+            name += std::to_string(i);
+            ObjectStyle style = object_style(i, name, false, i - 1);
+            style.attributes = attr_list({{kFillTint, float_value(i % 100)}}, AttributeListKind::ObjectStyle);
+            document.object_styles.emplace(i, std::move(style));
         }
-    }
-    EXPECT_EQ(*deepest->style_attribute("StrokeWeight"), "0");
-    EXPECT_EQ(*deepest->style_attribute("FillColor"), "Swatch/None");
-    EXPECT_EQ(*resolve_applied_object_style(context, 1234)->style_attribute("FillTint"), "34");
-    EXPECT_LT(timer.elapsed().count(), 6.0 * fixture::kCpuSlowdown);
+        const WriterContext context(document, "doc");
+        std::uint32_t shared = 0;
+        const double seconds = fixture::cpu_seconds_of([&] {
+            const auto deepest = resolve_applied_object_style(context, depth);
+            if (!deepest) return;
+            for (std::uint32_t i = depth; i >= 1; --i) {
+                const auto resolved = resolve_applied_object_style(context, i);
+                shared += resolved &&
+                          resolved->style_attribute("StrokeWeight") == deepest->style_attribute("StrokeWeight") &&
+                          (i == 1 || resolved->style_attribute("FillColor") == deepest->style_attribute("FillColor"));
+            }
+            EXPECT_EQ(*deepest->style_attribute("StrokeWeight"), "0");
+            EXPECT_EQ(*deepest->style_attribute("FillColor"), "Swatch/None");
+        });
+        EXPECT_EQ(shared, depth);
+        EXPECT_EQ(*resolve_applied_object_style(context, depth - 766)->style_attribute("FillTint"), "34");
+        return seconds;
+    };
+    EXPECT_TRUE(fixture::grows_within([&] { return resolved_chain(2000); }, [&] { return resolved_chain(1000); }));
 }
 
 }  // namespace

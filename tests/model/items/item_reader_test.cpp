@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <optional>
+#include <string>
 
 #include "expect_error.hpp"
 #include "item_fixtures.hpp"
 #include "model/items/item_reader.hpp"
 #include "model/reader.hpp"
-#include "cpu_timer.hpp"
+#include "cost_growth.hpp"
 
 namespace quib {
 namespace {
@@ -73,23 +74,27 @@ TEST_P(ItemReaderTest, ChainsOf100AreReadAndThe101stLevelIsRefused) {
     EXPECT_EQ(result.warnings, std::vector<std::string>{"item 1100 is nested more than 100 deep; left out"});
 }
 
+// Group 10 names group 11 a thousand times, and 11 names 12 a thousand
+// times: each is read once, at about twice the cost of groups naming half
+// as often. Read per naming, 12 is read a million times, four times the half.
 TEST_P(ItemReaderTest, AnItemNamedTimesOverIsReadOnce) {
-    // Group 10 names group 11 a thousand times, and 11 names 12 a thousand times.
-    ItemDocument doc(order());
-    doc.item(10, kGroupClass, std::vector<std::uint32_t>(1000, 11));
-    doc.item(11, kGroupClass, std::vector<std::uint32_t>(1000, 12));
-    doc.item(12, kGroupClass, {});
-    const fixture::CpuTimer timer;
-    ItemResult result = read_one_item(doc, 10);
-    const auto elapsed = timer.elapsed();
-    ASSERT_TRUE(result.item);
-    ASSERT_EQ(result.item->children.size(), 1u);
-    EXPECT_EQ(result.item->children[0].children.size(), 1u);
-    // A hundred of the 1,998 repeats, then one line for the rest.
-    ASSERT_EQ(result.warnings.size(), 101u);
-    EXPECT_EQ(result.warnings.front(), "item 12 is listed more than once; left out");
-    EXPECT_EQ(result.warnings.back(), "1898 more like the last left out");
-    EXPECT_LT(elapsed, std::chrono::seconds(2));
+    const auto read = [&](std::uint32_t times) {
+        ItemDocument doc(order());
+        doc.item(10, kGroupClass, std::vector<std::uint32_t>(times, 11));
+        doc.item(11, kGroupClass, std::vector<std::uint32_t>(times, 12));
+        doc.item(12, kGroupClass, {});
+        std::optional<ItemResult> result;
+        const double seconds = fixture::cpu_seconds_of([&] { result.emplace(read_one_item(doc, 10)); });
+        EXPECT_TRUE(result->item && result->item->children.size() == 1 &&
+                    result->item->children[0].children.size() == 1);
+        // A hundred of the repeats, then one line for the rest.
+        EXPECT_EQ(result->warnings.size(), 101u);
+        if (result->warnings.empty()) return seconds;
+        EXPECT_EQ(result->warnings.front(), "item 12 is listed more than once; left out");
+        EXPECT_EQ(result->warnings.back(), std::to_string(2 * (times - 1) - 100) + " more like the last left out");
+        return seconds;
+    };
+    EXPECT_TRUE(fixture::grows_within([&] { return read(1000); }, [&] { return read(500); }));
 }
 
 TEST_P(ItemReaderTest, TransformFallbacks) {

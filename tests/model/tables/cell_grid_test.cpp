@@ -1,9 +1,8 @@
 #include "model/tables/cell_grid.hpp"
-#include "cpu_timer.hpp"
+#include "cost_growth.hpp"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -107,14 +106,15 @@ TEST(CellGrid, Spans) {
 
 TEST(CellGrid, StaysLinearOnAWideEmptyRow) {
     // One cell with a width before 100,000 empty positions: every span is
-    // tried, each in constant time.
-    const std::size_t n = 100'000;
-    Table table = grid(std::vector<double>(n, 1.0), {"C" + std::string(n - 1, '.')}, {5000.0});
-    const fixture::CpuTimer timer;
-    build_cell_grid(table, {});
-    const auto elapsed = timer.elapsed();
-    EXPECT_EQ(table.cells[0].column_span, 5000u);
-    EXPECT_LT(elapsed, std::chrono::seconds(2));
+    // tried, each in constant time, so the row costs about twice one of
+    // half the positions. A sum per span tried costs four times.
+    const auto built = [](std::size_t n) {
+        Table table = grid(std::vector<double>(n, 1.0), {"C" + std::string(n - 1, '.')}, {5000.0});
+        const double seconds = fixture::cpu_seconds_of([&] { build_cell_grid(table, {}); });
+        EXPECT_EQ(table.cells[0].column_span, 5000u);
+        return seconds;
+    };
+    EXPECT_TRUE(fixture::grows_within([&] { return built(100'000); }, [&] { return built(50'000); }));
 }
 
 NamedStyle style(std::uint32_t uid, std::optional<std::uint32_t> based_on,
@@ -305,33 +305,42 @@ TEST(CellGrid, StyleChainsResolveAsTheWalk) {
 TEST(CellGrid, DeepChainsAreResolvedOnce) {
     // 10,000 cells of a table applying a 20,000-deep table style chain and
     // the deepest of a 20,000-deep cell style chain: each style and
-    // attribute is resolved once, whatever the depth.
-    constexpr std::uint32_t kDepth = 20000;
-    std::map<std::uint32_t, NamedStyle> cells;
-    std::map<std::uint32_t, NamedStyle> tables;
-    for (std::uint32_t i = 1; i <= kDepth; ++i) {
-        const std::optional<std::uint32_t> base = i > 1 ? std::optional(i - 1) : std::nullopt;
-        cells[i] = style(i, base, i == 1 ? std::vector<AttributeEntry>{{kLeftInset, double_value(3)}}
-                                         : std::vector<AttributeEntry>{});
-        tables[i] = style(i, base, i == 1 ? std::vector<AttributeEntry>{{kRightInset, double_value(4)}}
-                                          : std::vector<AttributeEntry>{});
-    }
-    Table table = grid(std::vector<double>(100, 10),
-                       std::vector<std::string>(100, std::string(100, 'C')),
-                       std::vector<std::optional<double>>(10000, 20.0));
-    table.applied_table_style = kDepth;
-    CellAttributeRecord record;
-    record.cell_style = kDepth;
-    table.cell_records.push_back(record);
-    for (TableCell& cell : table.cells) cell.record = 0;
-    const TableStyleContext context = make_table_style_context(cells, tables);
-    const fixture::CpuTimer timer;
-    build_cell_grid(table, context);
-    for (const TableCell& cell : table.cells) {
-        ASSERT_EQ(lookup_cell_attribute(table, cell, 1, kLeftInset, context)->get<AttributeValue::Double>()->value, 3);
-        ASSERT_EQ(lookup_cell_attribute(table, cell, 1, kRightInset, context)->get<AttributeValue::Double>()->value, 4);
-    }
-    EXPECT_LT(timer.elapsed().count(), 2.0 * fixture::kCpuSlowdown);
+    // attribute is resolved once, whatever the depth, so the table costs
+    // about twice half as many cells under chains half as deep. A walk of
+    // the chains per cell costs four times.
+    const auto resolved = [](std::uint32_t depth, std::size_t rows) {
+        std::map<std::uint32_t, NamedStyle> cells;
+        std::map<std::uint32_t, NamedStyle> tables;
+        for (std::uint32_t i = 1; i <= depth; ++i) {
+            const std::optional<std::uint32_t> base = i > 1 ? std::optional(i - 1) : std::nullopt;
+            cells[i] = style(i, base, i == 1 ? std::vector<AttributeEntry>{{kLeftInset, double_value(3)}}
+                                             : std::vector<AttributeEntry>{});
+            tables[i] = style(i, base, i == 1 ? std::vector<AttributeEntry>{{kRightInset, double_value(4)}}
+                                              : std::vector<AttributeEntry>{});
+        }
+        Table table = grid(std::vector<double>(100, 10),
+                           std::vector<std::string>(rows, std::string(100, 'C')),
+                           std::vector<std::optional<double>>(100 * rows, 20.0));
+        table.applied_table_style = depth;
+        CellAttributeRecord record;
+        record.cell_style = depth;
+        table.cell_records.push_back(record);
+        for (TableCell& cell : table.cells) cell.record = 0;
+        const TableStyleContext context = make_table_style_context(cells, tables);
+        std::size_t found = 0;
+        const double seconds = fixture::cpu_seconds_of([&] {
+            build_cell_grid(table, context);
+            for (const TableCell& cell : table.cells) {
+                const auto left = lookup_cell_attribute(table, cell, 1, kLeftInset, context);
+                const auto right = lookup_cell_attribute(table, cell, 1, kRightInset, context);
+                found += left && left->get<AttributeValue::Double>()->value == 3 && right &&
+                         right->get<AttributeValue::Double>()->value == 4;
+            }
+        });
+        EXPECT_EQ(found, 100 * rows);
+        return seconds;
+    };
+    EXPECT_TRUE(fixture::grows_within([&] { return resolved(20000, 100); }, [&] { return resolved(10000, 50); }));
 }
 
 }  // namespace
