@@ -4,39 +4,35 @@
 // reference built per use before a budget refuses it. Each shape is run
 // beside its control, a document of the same size that differs only in
 // what is aimed, under every command, and costs at most three times what
-// its control costs (plus a run's noise): a table that one file's names or
-// UIDs can fill into one bucket makes the aimed run cost the square of the
-// shape instead. Both end by their own word, convert with a sound package
-// within the ceiling or one line and nothing left, in at most 250 lines.
+// its control costs, plus a run's noise (grows_within: in turns, again
+// while past): a table that one file's names or UIDs can fill into one
+// bucket makes the aimed run cost the square of the shape instead. Both end
+// by their own word, convert with a sound package within the ceiling or one
+// line and nothing left, in at most 250 lines.
 //
 // The names and UIDs aim at the hashes as they stood when the shapes were
 // made (hostile_aim_fixtures.hpp); the first test holds that they still
 // share what those hashes give, so that a shape never passes for aiming at
-// nothing. The sizes keep the unsanitized test build quick; make_hostile
-// writes the same shapes at about 4 MB, where the release build is
-// measured.
+// nothing. The sizes keep the test build, whose quib is unoptimised, quick;
+// make_hostile writes the same shapes at about 4 MB, where the release
+// build is measured.
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <optional>
 #include <set>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
+#include "cost_growth.hpp"
 #include "hostile_aim_fixtures.hpp"
 #include "hostile_hash_fixtures.hpp"
 #include "hostile_once_fixtures.hpp"
 #include "indd_builder.hpp"
+#include "measured_run.hpp"
 #include "package_references.hpp"
 
 namespace quib::hostile_hash_tests {
@@ -85,60 +81,15 @@ constexpr std::size_t kMebibyte = std::size_t{1} << 20;
 // What one small run's CPU figure may stray by.
 constexpr double kRunNoise = 0.25;
 
-struct Run {
-    int status = -1;
-    std::string out;
-    std::string err;
-    double cpu_seconds = 0;
-    std::size_t peak_bytes = 0;
-};
-
 std::size_t line_count(const std::string& text) {
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
-// quib as users run it, under the memory probe, which takes its CPU time
-// and peak: from a small process, so that the test's own resident set is
-// not counted, and with every signal at its default whatever this test was
-// started with.
-Run run_probed(const std::vector<std::string>& args) {
-    const std::string figures = fixture::temp_path("figures");
-    const std::string out = fixture::temp_path("out");
-    const std::string err = fixture::temp_path("err");
-    std::vector<std::string> words{QUIB_MEMORY_PROBE, "measure", figures, QUIB_PLAIN_BINARY};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawnattr_t start;
-    posix_spawnattr_init(&start);
-    sigset_t every;
-    sigfillset(&every);
-    posix_spawnattr_setsigdefault(&start, &every);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&start, &none);
-    posix_spawnattr_setflags(&start, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-    pid_t pid = 0;
-    const int started = posix_spawn(&pid, argv[0], &files, &start, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&files);
-    posix_spawnattr_destroy(&start);
-    Run run;
-    if (started != 0) return run;
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-    }
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = fixture::slurp(out);
-    run.err = fixture::slurp(err);
-    std::ifstream(figures) >> run.cpu_seconds >> run.peak_bytes;
-    for (const std::string& path : {figures, out, err}) std::filesystem::remove(path);
-    return run;
+// quib as users run it, measured by the memory probe.
+fixture::MeasuredRun run_probed(const std::vector<std::string>& args) {
+    std::vector<std::string> argv{QUIB_PLAIN_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return fixture::run_measured(QUIB_MEMORY_PROBE, argv);
 }
 
 // A shape and its control, and the object that `object` and `dump` read.
@@ -156,10 +107,11 @@ struct AimedShape {
 // How a run of either document must end, whatever its cost: within 512 MiB
 // and 250 lines, by its own word; convert with a sound package within the
 // ceiling, or one line and nothing left.
-void expect_ends_by_its_word(const Run& run, const std::string& command, std::size_t input_bytes,
-                             const std::string& package) {
-    EXPECT_GT(run.peak_bytes, 0u);
-    EXPECT_LT(run.peak_bytes, 512 * kMebibyte);
+void expect_ends_by_its_word(const fixture::MeasuredRun& measured, const std::string& command,
+                             std::size_t input_bytes, const std::string& package) {
+    const fixture::RunResult& run = measured.run;
+    EXPECT_GT(measured.peak_bytes, 0u);
+    EXPECT_LT(measured.peak_bytes, 512 * kMebibyte);
     EXPECT_LE(line_count(run.err), 250u);
     if (command == "xmp") {
         // No shape carries an XMP packet.
@@ -195,25 +147,30 @@ void expect_costs_what_its_control_costs(const AimedShape& shape) {
     const std::string object = std::to_string(shape.object);
     for (const std::string command : {"convert", "audit", "info", "uids", "objects", "xmp", "object", "dump"}) {
         SCOPED_TRACE(command);
-        std::optional<Run> control;
-        for (const char* side : {"control", "aimed"}) {
-            const std::string input = folder + "/" + side + ".indd";
-            const std::string package = folder + "/" + side + ".idml";
-            std::vector<std::string> args{command, input};
-            if (command == "convert") args.push_back(package);
+        const auto args_of = [&](const std::string& side) {
+            std::vector<std::string> args{command, folder + "/" + side + ".indd"};
+            if (command == "convert") args.push_back(folder + "/" + side + ".idml");
             if (command == "object" || command == "dump") args.push_back(object);
-            const Run run = run_probed(args);
+            return args;
+        };
+        fixture::MeasuredRun aimed;
+        fixture::MeasuredRun control;
+        EXPECT_TRUE(fixture::grows_within(
+            [&] {
+                aimed = run_probed(args_of("aimed"));
+                return aimed.cpu_seconds;
+            },
+            [&] {
+                control = run_probed(args_of("control"));
+                return control.cpu_seconds;
+            },
+            {.factor = shape.factor, .noise = kRunNoise}));
+        for (const auto& [side, run] : {std::pair{"control", &control}, std::pair{"aimed", &aimed}}) {
             SCOPED_TRACE(side);
-            expect_ends_by_its_word(run, command, input_bytes, package);
-            if (!control) {
-                control = run;
-                continue;
-            }
-            EXPECT_LE(run.cpu_seconds, shape.factor * control->cpu_seconds + kRunNoise)
-                << "control " << control->cpu_seconds << " s";
-            if (shape.same_lines) {
-                EXPECT_EQ(line_count(run.err), line_count(control->err));
-            }
+            expect_ends_by_its_word(*run, command, input_bytes, folder + "/" + side + ".idml");
+        }
+        if (shape.same_lines) {
+            EXPECT_EQ(line_count(aimed.run.err), line_count(control.run.err));
         }
     }
     // Nothing but the two documents is left.
