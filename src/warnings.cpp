@@ -2,12 +2,86 @@
 
 #include <algorithm>
 
+#include "model/strings.hpp"
+
 namespace quib {
 
 namespace {
 
 // The closing line lists its kinds while it stays this short.
 constexpr std::size_t kClosingLineBytes = 400;
+// A value a warning shows is cut to this many bytes.
+constexpr std::size_t kShownBytes = 40;
+
+// The end of a text cut to at most `bytes`, at a character's start.
+std::size_t cut_at_character(std::string_view text, std::size_t bytes) {
+    if (text.size() <= bytes) return text.size();
+    std::size_t end = bytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return end;
+}
+
+// How the character at a place of a text stands in a line: as it is, or
+// as an escape.
+struct Escape {
+    char letter = 0;      // 'n' for "\n"
+    int hex_digits = 0;   // 2 for "\x1b", 4 for "\u0085"; 0 with a letter or none
+    char32_t code = 0;    // what the hex digits give
+    std::size_t length = 1;
+
+    bool escaped() const { return letter != 0 || hex_digits != 0; }
+};
+
+Escape escape_at(std::string_view text, std::size_t i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte >= 0x20 && byte < 0x7F) return {};
+    switch (byte) {
+        case '\n': return {'n'};
+        case '\r': return {'r'};
+        case '\t': return {'t'};
+        default: break;
+    }
+    if (byte < 0x80) return {0, 2, byte};
+    const Utf8Char c = decode_utf8_multibyte(text, i);
+    if (c.length == 0) return {0, 2, byte};
+    // C1 controls, and the separators that some readers take as line ends.
+    if (c.code <= 0x9F || c.code == 0x2028 || c.code == 0x2029) return {0, 4, c.code, c.length};
+    return {0, 0, 0, c.length};
+}
+
+// Where the first character to escape starts; the text's size when none does.
+std::size_t first_escape(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const Escape escape = escape_at(text, i);
+        if (escape.escaped()) return i;
+        i += escape.length;
+    }
+    return text.size();
+}
+
+// Gives `put` each piece of the text as a line shows it, a character as it
+// stands or the escape of one, until `put` says no more.
+template <class Put>
+void for_each_piece(std::string_view text, Put&& put) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    for (std::size_t i = 0; i < text.size();) {
+        const Escape escape = escape_at(text, i);
+        char buffer[6] = {'\\'};
+        std::string_view piece = text.substr(i, escape.length);
+        if (escape.letter != 0) {
+            buffer[1] = escape.letter;
+            piece = {buffer, 2};
+        } else if (escape.hex_digits != 0) {
+            buffer[1] = escape.hex_digits == 2 ? 'x' : 'u';
+            for (int k = 0; k < escape.hex_digits; ++k) {
+                buffer[2 + k] = kDigits[(escape.code >> (4 * (escape.hex_digits - 1 - k))) & 0xF];
+            }
+            piece = {buffer, static_cast<std::size_t>(2 + escape.hex_digits)};
+        }
+        if (!put(piece)) return;
+        i += escape.length;
+    }
+}
 
 }  // namespace
 
@@ -23,18 +97,30 @@ void WarningList::push(std::string text) {
         return;
     }
     ++plain.kept;
-    lines_.push_back(std::move(text));
-    line_kinds_.push_back({kPlain, false});
+    keep_line(kPlain, std::move(text));
 }
 
-std::size_t WarningList::kind_index(std::string_view kind) {
+void WarningList::keep_line(std::size_t kind, std::string text) {
+    lines_.push_back(warning_line(std::move(text)));
+    line_kinds_.push_back({kind, false});
+}
+
+int WarningList::KindOrder::compare(std::string_view whole, const WarningKind& parts) {
+    const int head = whole.substr(0, parts.head.size()).compare(parts.head);
+    if (head != 0) return head;
+    return whole.substr(parts.head.size()).compare(parts.tail);
+}
+
+std::size_t WarningList::kind_index(WarningKind kind) {
     if (auto found = kind_indices_.find(kind); found != kind_indices_.end()) return found->second;
-    kinds_.push_back(Kind{std::string(kind)});
-    kind_indices_.emplace(std::string(kind), kinds_.size() - 1);
+    std::string name(kind.head);
+    name.append(kind.tail);
+    kinds_.push_back(Kind{name});
+    kind_indices_.emplace(std::move(name), kinds_.size() - 1);
     return kinds_.size() - 1;
 }
 
-std::size_t WarningList::keeps(std::string_view kind) {
+std::size_t WarningList::keeps(WarningKind kind) {
     ++count_;
     const std::size_t index = kind_index(kind);
     Kind& counted = kinds_[index];
@@ -125,7 +211,7 @@ std::vector<std::string> WarningList::shown_lines(std::size_t at_most) const {
     std::string closing = std::to_string(total) + (total == 1 ? " more warning" : " more warnings") +
                           " not shown";
     if (closing.size() + by_kind.size() + 3 <= kClosingLineBytes) closing += " (" + by_kind + ")";
-    out.push_back(std::move(closing));
+    out.push_back(warning_line(std::move(closing)));
     return out;
 }
 
@@ -144,6 +230,50 @@ std::vector<std::string> WarningList::take_lines() {
 
 std::string more_left_out(std::uint64_t count) {
     return std::to_string(count) + " more like the last left out";
+}
+
+std::string warning_line(std::string text) {
+    constexpr std::size_t kLimit = WarningList::kLineBytes;
+    const std::size_t at = first_escape(text);
+    if (at == text.size() && text.size() <= kLimit) return text;
+    // Past the limit the line is cut at the end of a piece, which leaves
+    // room for "...": no character or escape is split.
+    std::string line = text.substr(0, cut_at_character(std::string_view(text).substr(0, at), kLimit - 3));
+    std::size_t cut = line.size();
+    bool whole = true;
+    for_each_piece(std::string_view(text).substr(line.size()), [&](std::string_view piece) {
+        if (line.size() + piece.size() > kLimit) {
+            whole = false;
+            return false;
+        }
+        line.append(piece);
+        if (line.size() <= kLimit - 3) cut = line.size();
+        return true;
+    });
+    if (!whole) {
+        line.resize(cut);
+        line += "...";
+    }
+    return line;
+}
+
+std::string_view shown_value(std::string_view value) {
+    return value.substr(0, cut_at_character(value, kShownBytes));
+}
+
+void append_shown_text(std::string& out, std::string_view text) {
+    const std::string_view shown = shown_value(text);
+    for_each_piece(shown, [&](std::string_view piece) {
+        out.append(piece);
+        return true;
+    });
+    if (shown.size() < text.size()) out += "...";
+}
+
+std::string shown_text(std::string_view text) {
+    std::string out;
+    append_shown_text(out, text);
+    return out;
 }
 
 }  // namespace quib

@@ -14,6 +14,19 @@
 
 namespace quib {
 
+// The kind of a warning, whole or in two parts ("cell block", " listed
+// again"): a warning that is only counted finds its kind without the parts
+// being joined.
+struct WarningKind {
+    WarningKind(std::string_view name) : head(name) {}
+    WarningKind(const char* name) : head(name) {}
+    WarningKind(const std::string& name) : head(name) {}
+    WarningKind(std::string_view head, std::string_view tail) : head(head), tail(tail) {}
+
+    std::string_view head;
+    std::string_view tail;
+};
+
 class WarningList {
 public:
     // Of each kind of warning, this many are kept as they come.
@@ -24,6 +37,8 @@ public:
     static constexpr std::size_t kKeptPlain = 1000;
     // A run shows at most this many lines of warnings (shown_lines).
     static constexpr std::size_t kShownLines = 250;
+    // A kept warning is at most this long (warning_line).
+    static constexpr std::size_t kLineBytes = 1000;
 
     WarningList() = default;
     // Plain warnings, as push gives them.
@@ -38,16 +53,17 @@ public:
     // "{N} more like the last left out" right after the last kept one.
     // `text` is a string, or a callable that makes it; it is called for kept
     // warnings alone, so a counted one costs no text.
+    // Every text kept, by push or push_of_kind, is kept as warning_line has
+    // it: one line, whatever the document's names hold.
     template <class Text>
-    void push_of_kind(std::string_view kind, Text&& text) {
+    void push_of_kind(WarningKind kind, Text&& text) {
         const std::size_t at = keeps(kind);
         if (at == kNotKept) return;
         if constexpr (std::is_invocable_v<Text>) {
-            lines_.push_back(std::invoke(std::forward<Text>(text)));
+            keep_line(at, std::invoke(std::forward<Text>(text)));
         } else {
-            lines_.push_back(std::string(std::forward<Text>(text)));
+            keep_line(at, std::string(std::forward<Text>(text)));
         }
-        line_kinds_.push_back({at, false});
     }
 
     // Takes in the other list's warnings after these, as if each had been
@@ -102,9 +118,19 @@ private:
         bool is_count = false;  // the count line of the kind
     };
 
+    // Orders kinds' names, whole or in parts, as their joined texts.
+    struct KindOrder {
+        using is_transparent = void;
+        bool operator()(const std::string& a, const std::string& b) const { return a < b; }
+        bool operator()(const std::string& a, const WarningKind& b) const { return compare(a, b) < 0; }
+        bool operator()(const WarningKind& a, const std::string& b) const { return compare(b, a) > 0; }
+        static int compare(std::string_view whole, const WarningKind& parts);
+    };
+
     // Counts a warning of the kind; its index when it is to be kept.
-    std::size_t keeps(std::string_view kind);
-    std::size_t kind_index(std::string_view kind);
+    std::size_t keeps(WarningKind kind);
+    std::size_t kind_index(WarningKind kind);
+    void keep_line(std::size_t kind, std::string text);
     // Counts `n` warnings of the kind that are not kept.
     void count_left_out(std::size_t kind, std::uint64_t n);
     // How many warnings each line stands for, by kind.
@@ -115,11 +141,27 @@ private:
     mutable bool counts_stale_ = false;
     std::vector<LineKind> line_kinds_;
     std::vector<Kind> kinds_{Kind{}};  // kPlain first, then in order of first use
-    std::map<std::string, std::size_t, std::less<>> kind_indices_;
+    std::map<std::string, std::size_t, KindOrder> kind_indices_;
     std::uint64_t count_ = 0;
 };
 
 // "{N} more like the last left out".
 std::string more_left_out(std::uint64_t count);
+
+// The text as one line of a warning: each control character (C0, DEL and
+// C1) as an escape, LINE FEED, CARRIAGE RETURN and TAB as "\n", "\r" and
+// "\t", any other as "\x1b" or "\u0085"; the line and paragraph
+// separators as "\u2028" and "\u2029"; a byte of no UTF-8 character as
+// "\xff". Past WarningList::kLineBytes, cut at a character's start and
+// ended with "...". A text with none of these comes back as it was.
+std::string warning_line(std::string text);
+
+// The first bytes of a value a warning shows, cut at a character's start.
+std::string_view shown_value(std::string_view value);
+
+// Document text (a name, a Self) as a warning shows it: shown_value of it,
+// escaped as warning_line escapes, and "..." after a text that was cut.
+std::string shown_text(std::string_view text);
+void append_shown_text(std::string& out, std::string_view text);
 
 }  // namespace quib

@@ -140,6 +140,17 @@ TEST(HostileWarningsTest, AtMost250LinesWithExactCountsAndTheFirstOfEachKindAsTh
              }
              EXPECT_EQ(lines[100], std::to_string(5 * n - 100) + " more like the last left out");
          }},
+        {"XML attributes named by 1,000 line feeds, one Self apart by a dropped character",
+         [](std::size_t n) { return warn_fixtures::xml_attributes_of_line_feeds(n, 1000); }, 60,
+         [](std::size_t n) { return n; },
+         [](const std::vector<std::string>& lines, std::size_t n) {
+             ASSERT_EQ(lines.size(), n < 100 ? n : 101);
+             // The Self as a warning shows document text: cut, and escaped.
+             const std::string self = "di20000000XMLAttributen";
+             std::string shown = self;
+             for (std::size_t i = self.size(); i < 40; ++i) shown += "\\n";
+             EXPECT_EQ(lines[0], "XML attribute " + shown + "... is listed more than once; left out");
+         }},
     };
     for (const WarningCase& c : cases) {
         for (const std::size_t n : {c.small, 4 * c.small}) {

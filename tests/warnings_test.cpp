@@ -199,5 +199,123 @@ TEST(WarningListTest, AppendKeepsTheFirstHundredOfAKindAcrossLists) {
     EXPECT_EQ(list.count(), 252u);
 }
 
+// A kind given in two parts is the kind of its joined text, however it is
+// split, and stands in the closing line as that text.
+TEST(WarningListTest, AKindInPartsIsTheKindOfItsJoinedText) {
+    WarningList list;
+    const WarningKind splits[] = {{"cell block", " listed again"}, {"cell block listed again", ""},
+                                  {"", "cell block listed again"}, {"cell", " block listed again"},
+                                  WarningKind("cell block listed again")};
+    for (int n = 0; n < 300; ++n) {
+        // Kinds around it in the order: none may be taken for it.
+        list.push_of_kind(splits[n % 5], [&] { return "block " + std::to_string(n); });
+        list.push_of_kind(WarningKind("cell block", " listed"), "shorter");
+        list.push_of_kind(WarningKind("cell block", " listed again!"), "longer");
+    }
+    list.push("plain");
+    EXPECT_EQ(list.count(), 901u);
+    // The kinds' first hundred interleave; each count line follows its kind's last.
+    ASSERT_EQ(list.size(), 304u);
+    EXPECT_EQ(list[297], "block 99");
+    EXPECT_EQ(list[298], "200 more like the last left out");
+    EXPECT_EQ(list[299], "shorter");
+    EXPECT_EQ(list[300], "200 more like the last left out");
+    EXPECT_EQ(list[301], "longer");
+    EXPECT_EQ(list[302], "200 more like the last left out");
+    EXPECT_EQ(list.shown_lines().back(),
+              "652 more warnings not shown (217 cell block listed again, 217 cell block listed, "
+              "217 cell block listed again!, 1 other)");
+}
+
+// Whatever a text holds, the warning is one line: what would break or hide
+// the line stands as an escape, every other character as it is, and a line
+// past the cap is cut where a character or an escape ends.
+TEST(WarningLineTest, EscapesWhatWouldBreakOrHideTheLine) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string line;
+    };
+    const std::string cap(WarningList::kLineBytes - 3, 'a');
+    const Case cases[] = {
+        {"plain text stays", "style 4 is listed more than once; left out", "style 4 is listed more than once; left out"},
+        {"line feed, carriage return and tab", "a\nb\rc\td", "a\\nb\\rc\\td"},
+        {"other C0 controls and DEL", std::string("a\0\x01\x1b\x1f\x7f" "b", 7), "a\\x00\\x01\\x1b\\x1f\\x7fb"},
+        {"C1 controls and the separators", "a\xC2\x80\xC2\x85\xC2\x9F\xE2\x80\xA8\xE2\x80\xA9" "b",
+         "a\\u0080\\u0085\\u009f\\u2028\\u2029b"},
+        {"other characters stay", "caf\xC3\xA9 \xC2\xA0\xE2\x80\x94 \xF0\x9F\x98\x80", "caf\xC3\xA9 \xC2\xA0\xE2\x80\x94 \xF0\x9F\x98\x80"},
+        {"bytes of no character", "a\xFF\xC3" "b\xED\xA0\x80", "a\\xff\\xc3b\\xed\\xa0\\x80"},
+        {"a backslash stays", "C:\\Links\\n.tif", "C:\\Links\\n.tif"},
+        {"a line at the cap stays", cap + "abc", cap + "abc"},
+        {"a line past the cap is cut", cap + "abcd", cap + "..."},
+        {"a cut never splits a character", cap.substr(1) + "\xC3\xA9\xC3\xA9\xC3\xA9", cap.substr(1) + "..."},
+        {"a cut never splits an escape", cap.substr(1) + "\n\n\n", cap.substr(1) + "..."},
+        {"escapes past the cap", std::string(2000, '\n'),
+         [] {
+             std::string line;
+             for (std::size_t i = 0; i < (WarningList::kLineBytes - 3) / 2; ++i) line += "\\n";
+             return line + "...";
+         }()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(warning_line(c.text), c.line);
+        // A line made once is made again as it is.
+        EXPECT_EQ(warning_line(c.line), c.line);
+    }
+}
+
+// Document text inside a warning: its first 40 bytes, cut at a
+// character's start, escaped, and "..." after a text that was cut.
+TEST(WarningLineTest, ShownTextIsCutAndEscaped) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string shown;
+    };
+    const std::string forty(40, 'x');
+    const Case cases[] = {
+        {"short", "Body", "Body"},
+        {"40 bytes", forty, forty},
+        {"41 bytes", forty + "y", forty + "..."},
+        {"cut at a character's start", forty.substr(1) + "\xC3\xA9", forty.substr(1) + "..."},
+        {"line feeds escaped after the cut", std::string(50, '\n'),
+         [] {
+             std::string shown;
+             for (int i = 0; i < 40; ++i) shown += "\\n";
+             return shown + "...";
+         }()},
+        {"a Self with a line feed", "di2XMLAttributena\nb", "di2XMLAttributena\\nb"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(shown_text(c.text), c.shown);
+        std::string appended = "name ";
+        append_shown_text(appended, c.text);
+        EXPECT_EQ(appended, "name " + c.shown);
+    }
+}
+
+// Every way a line is kept keeps it on one line: a plain warning, a kind's
+// warning given or made, one taken in by append, and the closing line.
+TEST(WarningListTest, EveryKeptLineIsOneLine) {
+    WarningList list;
+    list.push("plain\nline");
+    list.push_of_kind("kind", std::string("given\r\nline"));
+    list.push_of_kind("kind", [] { return std::string("made\x1b[2Jline"); });
+    WarningList other;
+    other.push_of_kind("kind", "appended\nline");
+    for (int n = 0; n < 300; ++n) other.push_of_kind("other\nkind", "x");
+    list.append(std::move(other));
+    EXPECT_EQ(list[0], "plain\\nline");
+    EXPECT_EQ(list[1], "given\\r\\nline");
+    EXPECT_EQ(list[2], "made\\x1b[2Jline");
+    EXPECT_EQ(list[3], "appended\\nline");
+    const std::vector<std::string> shown = list.shown_lines(50);
+    EXPECT_EQ(shown.back(), "255 more warnings not shown (255 other\\nkind)");
+    for (const std::string& line : shown) EXPECT_EQ(line.find_first_of("\n\r"), std::string::npos) << line;
+}
+
 }  // namespace
 }  // namespace quib
+

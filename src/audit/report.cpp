@@ -18,14 +18,6 @@ std::string count(std::uint64_t n) { return std::to_string(n); }
 
 std::string kind_name(AttributeListKind kind) { return attribute_list_kind_name(kind); }
 
-// A TAB or a line feed in a warning would split its row.
-std::string one_line(std::string text) {
-    for (char& c : text) {
-        if (c == '\t' || c == '\n') c = ' ';
-    }
-    return text;
-}
-
 // Writes lines until a write fails; from then on it writes nothing and keeps
 // that failure, so the report stops at the first error.
 class LineOut {
@@ -170,9 +162,8 @@ Expected<void> write_audit_tsv(const AuditReport& report, ByteSink& out) {
         line.row({"code", kind_name(kind), hex0x(id), hex0x(code), count(occurrences)});
     }
     for (const auto& [kind, runs] : report.strand_kinds) line.row({"strand", hex0x(kind), count(runs)});
-    for (const std::string& warning : report.warnings.shown_lines()) {
-        line.row({"warning", one_line(warning)});
-    }
+    // A warning holds no TAB or line feed (warning_line), which would split its row.
+    for (const std::string& warning : report.warnings.shown_lines()) line.row({"warning", warning});
     return line.status();
 }
 

@@ -43,13 +43,14 @@ WriterContext::WriterContext(const Document& document, std::string_view document
       document(document),
       page_sections(document),
       element_defaults(parse_dom_version(dom_version).major),
-      topic_self_ids(build_topic_self_ids(document, &warnings, topics_left_out)) {
+      topic_self_ids(build_topic_self_ids(document, selves, &warnings, topics_left_out)) {
     PathBudget left;
     style_group_paths = build_style_group_paths(document, &long_named_styles, &left);
-    this->left_out_for_references =
-        left_out_for_references
-            ? *left_out_for_references
-            : styles_past_reference_budget(document, style_group_paths, long_named_styles, left);
+    style_reference_weights =
+        std::make_shared<const StyleReferenceWeights>(document, style_group_paths, long_named_styles);
+    this->left_out_for_references = left_out_for_references
+                                        ? *left_out_for_references
+                                        : styles_past_reference_budget(document, *style_reference_weights, left);
     for (const std::uint32_t uid : this->left_out_for_references) {
         long_named_styles.emplace(uid, PathLeftOut::over_budget);
     }

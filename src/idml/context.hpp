@@ -36,6 +36,7 @@ struct KeptMemberAttributes;  // what groups take from their members (idml/sprea
 struct PageItem;
 struct PageItemDefaults;  // the page-item defaults, mapped (idml/spreads/graphic_attributes.hpp)
 struct ResolvedStyles;  // object, table and cell styles resolved along their BasedOn chains
+class StyleReferenceWeights;  // what one reference to each style weighs (idml/styles/reference_budget.hpp)
 struct WrittenEndnotes;  // the endnotes and endnote ranges written (idml/stories/endnote_ranges.hpp)
 struct WrittenObjects;  // what references may name (idml/object_refs.hpp)
 
@@ -119,6 +120,8 @@ struct WriterContext {
     // What the references of the styles written may still repeat of their
     // names; a style whose reference it cannot pay is named by the default.
     mutable ReferenceBudget reference_budget;
+    // What it weighs of a reference to each style, weighed once per style.
+    std::shared_ptr<const StyleReferenceWeights> style_reference_weights;
     // The package's bytes against its ceiling, set by the package writer
     // for each rendering. Every part's XmlWriter counts on it, and the
     // bytes that pass it end the rendering wherever they are written.

@@ -152,7 +152,14 @@ std::unordered_map<std::uint32_t, std::uint64_t> count_page_reference_markers(co
 
 }  // namespace
 
-TopicSelfIds build_topic_self_ids(const Document& document, WarningList* warnings,
+SelfOwner index_self_owner(std::uint32_t index_uid) { return {kSelfTaken, "index", index_uid}; }
+
+SelfOwner topic_self_owner(std::uint32_t index_uid, std::size_t topic) {
+    // Topics are numbered by their ids' index, far below 2^32 for any file.
+    return {"topic name taken", "topic", std::nullopt, "index", index_uid, static_cast<std::uint32_t>(topic)};
+}
+
+TopicSelfIds build_topic_self_ids(const Document& document, SelfRegistry& selves, WarningList* warnings,
                                   const TopicSet* left_out) {
     TopicSelfIds ids;
     if (!document.index) return ids;
@@ -190,6 +197,18 @@ TopicSelfIds build_topic_self_ids(const Document& document, WarningList* warning
         std::expected<std::string, PathLeftOut> id =
             topic_self_id(parent_id, pending.topic->name, budget);
         id_bytes += before - budget.left();
+        // Decided by the id as the part carries it, before any page
+        // reference is given it: a topic whose id another holds is not
+        // written, and nothing below it is.
+        if (id && selves.holds(*id)) {
+            if (warnings) {
+                warnings->push_of_kind("topic name taken", [&] {
+                    return "topic of index " + std::to_string(document.index->uid) +
+                           " has the Self of an earlier topic; left out";
+                });
+            }
+            continue;
+        }
         if (id && ((left_out && left_out->contains(pending.topic)) ||
                    !references_paid(*pending.topic, *id))) {
             id = std::unexpected(PathLeftOut::over_budget);
@@ -204,6 +223,9 @@ TopicSelfIds build_topic_self_ids(const Document& document, WarningList* warning
             continue;
         }
         const std::size_t topic = ids.ids.size();
+        // The Index element holds the topics: its Self is theirs first.
+        if (topic == 0) selves.reserve(prefix, index_self_owner(document.index->uid));
+        selves.reserve(*id, topic_self_owner(document.index->uid, topic));
         for (std::uint32_t uid : pending.topic->page_references) {
             ids.topic_of_reference[uid] = topic;
         }

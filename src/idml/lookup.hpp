@@ -38,15 +38,24 @@ StyleGroupPaths build_style_group_paths(const Document& document,
 // index's object reference followed by "Topicn" and the name of each topic
 // on the way down ("u1f4TopicnAppleTopicnRed"). Names are not escaped. A
 // topic is left out with all below it, with a warning to `warnings`, when
-// its id would pass kMaxPathNameBytes or the budget of repeated path
-// bytes, when its references would pass what the ids leave of that budget
-// (past kFreeReferenceNameBytes each repeats the id's bytes; one for each
+// `selves` holds its id as a part carries it (an earlier topic's, named
+// alike or apart by a character the part drops), when its id would pass
+// kMaxPathNameBytes or the budget of repeated path bytes, when its
+// references would pass what the ids leave of that budget (past
+// kFreeReferenceNameBytes each repeats the id's bytes; one for each
 // page-reference marker of the stories that it lists), or when it is one
 // of `left_out`. Each topic takes its id's bytes, then its references',
 // walking the topics depth first; the references of the package pay at
-// most what the ids left (TopicSelfIds::pay).
-TopicSelfIds build_topic_self_ids(const Document& document, WarningList* warnings = nullptr,
-                                  const TopicSet* left_out = nullptr);
+// most what the ids left (TopicSelfIds::pay). Every id made is reserved in
+// `selves` for its topic (topic_self_owner), which the Index writer claims,
+// and so is the index's own Self with the first.
+TopicSelfIds build_topic_self_ids(const Document& document, SelfRegistry& selves,
+                                  WarningList* warnings = nullptr, const TopicSet* left_out = nullptr);
+
+// Who holds the Self of the index, reserved with the first topic's id,
+// and the id of the topic-th topic of its ids.
+SelfOwner index_self_owner(std::uint32_t index_uid);
+SelfOwner topic_self_owner(std::uint32_t index_uid, std::size_t topic);
 
 // The name of a form state's type ("Up", "Rollover", ...); none for a code
 // without one.

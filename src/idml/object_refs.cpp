@@ -237,8 +237,10 @@ std::optional<AttributeText> swatch_reference_text(const WriterContext& context,
                                                    const ReferenceSite& site) {
     const SwatchSelfId* self = swatch_reference(context, uid, site);
     if (!self) return std::nullopt;
-    return AttributeText::checked_reference(self->text());
+    return swatch_reference_text(*self);
 }
+
+AttributeText swatch_reference_text(const SwatchSelfId& self) { return AttributeText::checked_reference(self.text()); }
 
 AttributeText swatch_reference_or(const WriterContext& context, std::uint32_t uid,
                                   const ReferenceSite& site, std::string_view fallback) {

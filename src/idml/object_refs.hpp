@@ -139,6 +139,8 @@ const SwatchSelfId* swatch_reference(const WriterContext& context, std::uint32_t
 // The Self id of the swatch swatch_reference finds, as the reference to write.
 std::optional<AttributeText> swatch_reference_text(const WriterContext& context, std::uint32_t uid,
                                                    const ReferenceSite& site);
+// The same of a Self id swatch_reference gave, copied only now.
+AttributeText swatch_reference_text(const SwatchSelfId& self);
 
 // The same where the attribute must name a swatch, as the text to write:
 // `fallback`, a swatch the package writes whenever named

@@ -44,12 +44,14 @@ std::string_view as_carried(std::string_view self, std::optional<std::string>& c
     return carried ? std::string_view(*carried) : self;
 }
 
+// An owner without a UID is named by its Self, which is the document's
+// text (an XML attribute's name, line feeds and all): shown escaped and cut.
 void append_owner(std::string& text, std::string_view self, const SelfOwner& owner) {
     text.append(owner.what).append(" ");
     if (owner.uid) {
         text.append(std::to_string(*owner.uid));
     } else {
-        text.append(self);
+        append_shown_text(text, self);
     }
 }
 
@@ -159,6 +161,16 @@ const AttributeText* SelfRegistry::take_carried(std::string_view self, std::stri
     }
     if (warn) warn_taken(held.self, owner, held.owner);
     return nullptr;
+}
+
+SelfRegistry::Unwritten SelfRegistry::unwritten() const {
+    Unwritten found;
+    for (std::uint32_t i = 0; i < count_; ++i) {
+        const Entry& held = entry(i);
+        if (held.written) continue;
+        if (found.count++ == 0) append_owner(found.first, held.self, held.owner);
+    }
+    return found;
 }
 
 void SelfRegistry::warn_taken(std::string_view self, const SelfOwner& owner, const SelfOwner& holder) const {

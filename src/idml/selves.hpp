@@ -5,7 +5,10 @@
 // claimed as the part will carry it (idml/xml_text.hpp): two names that
 // differ only in characters an attribute value cannot carry are one Self.
 // An object whose Self another object holds is left out with a warning;
-// what names it by name names the one written.
+// what names it by name names the one written. The registry knows what was
+// written, not only what was claimed: the XML writer spends a claim as it
+// writes the Self and gives it back when it takes the element back, and the
+// finished package must hold every Self claimed or reserved (unwritten).
 #pragma once
 
 #include <concepts>
@@ -33,9 +36,13 @@ struct SelfOwner {
     std::optional<std::uint32_t> uid;
     std::string_view in_what = {};
     std::uint32_t in_uid = 0;
+    // Tells apart owners of one kind without a UID of their own (the
+    // topics of an index, in the order their ids are made); never shown.
+    std::uint32_t place = 0;
 
     bool operator==(const SelfOwner& other) const {
-        return what == other.what && uid == other.uid && in_what == other.in_what && in_uid == other.in_uid;
+        return what == other.what && uid == other.uid && in_what == other.in_what && in_uid == other.in_uid &&
+               place == other.place;
     }
 };
 
@@ -110,6 +117,24 @@ public:
 
     // A new part begins: Selfs of SelfRepeats::once_per_part may come again.
     void start_part() { ++part_; }
+
+    // Where the registry keeps the claim that spend took: what the writer
+    // hands back to take_back.
+    static std::uint32_t claim_index(const AttributeText& claim) { return claim.claim_; }
+    // The writer took back the element that carried the claim spent at
+    // `index` (or the attribute itself): its Self is not written after all.
+    void take_back(std::uint32_t index) {
+        if (index < count_) entry(index).written = false;
+    }
+
+    // What was claimed or reserved and is not written: every reference to
+    // it would dangle. Asked once the package is finished.
+    struct Unwritten {
+        std::uint32_t count = 0;
+        // The first of them in the order of claiming; none when count is 0.
+        std::string first;
+    };
+    Unwritten unwritten() const;
 
 private:
     struct Entry {

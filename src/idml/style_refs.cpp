@@ -1,9 +1,8 @@
 #include "idml/style_refs.hpp"
 
-#include <algorithm>
-
 #include "idml/context.hpp"
 #include "idml/names.hpp"
+#include "idml/styles/reference_budget.hpp"
 #include "model/document.hpp"
 
 namespace quib {
@@ -15,15 +14,11 @@ constexpr std::string_view kBuiltInPrefix = "$ID/";
 constexpr std::string_view kParagraphKind = "ParagraphStyle/";
 constexpr std::string_view kCharacterKind = "CharacterStyle/";
 
-// Whether the budget pays for one more reference: the escaped name after
-// the kind's prefix, as written, is what it repeats.
-bool paid(const WriterContext& context, std::uint32_t uid, std::string_view reference,
-          std::string_view prefix) {
-    // A style refused once is refused without a look at its name.
-    const UidSet& over = context.reference_budget.over_budget();
-    if (!over.empty() && over.contains(uid)) return false;
-    reference.remove_prefix(std::min(prefix.size(), reference.size()));
-    return context.reference_budget.pay(uid, weighed_name_bytes(reference));
+// Whether the budget pays for one more reference to the style, asked
+// before the reference is made: its escaped name, as written, is what it
+// repeats, weighed once for the style. A reference refused is never made.
+bool paid(const WriterContext& context, StyleKind kind, std::uint32_t uid) {
+    return context.reference_budget.pay(uid, context.style_reference_weights->name_bytes(kind, uid));
 }
 
 // The kind's default style ("TableStyle/$ID/[No table style]",
@@ -65,12 +60,8 @@ const TextStyle* find_written_text_style(const WriterContext& context, std::uint
 AttributeText format_style_reference(const WriterContext& context, bool lookup, std::uint32_t uid,
                                      bool paragraph) {
     const TextStyle* style = lookup ? find_written_text_style(context, uid, paragraph) : nullptr;
-    if (!style) return default_style_reference(paragraph);
-    std::string reference = own_text_style_reference(context, *style);
-    if (!paid(context, uid, reference, paragraph ? kParagraphKind : kCharacterKind)) {
-        return default_style_reference(paragraph);
-    }
-    return AttributeText::checked_reference(std::move(reference));
+    if (!style || !paid(context, StyleKind::text, uid)) return default_style_reference(paragraph);
+    return AttributeText::checked_reference(own_text_style_reference(context, *style));
 }
 
 std::string own_text_style_reference(const WriterContext& context, const TextStyle& style) {
@@ -93,25 +84,23 @@ std::optional<AttributeText> format_object_style_reference(const WriterContext& 
                                                            std::uint32_t uid) {
     const auto found = context.document.object_styles.find(uid);
     if (found == context.document.object_styles.end() || context.long_named_styles.contains(uid) ||
-        context.styles_named_alike.contains(uid)) {
+        context.styles_named_alike.contains(uid) || !paid(context, StyleKind::object, uid)) {
         return std::nullopt;
     }
     const ObjectStyle& style = found->second;
-    constexpr std::string_view kObjectKind = "ObjectStyle/";
-    std::string reference(kObjectKind);
+    std::string reference("ObjectStyle/");
     append_escaped_name(reference, qualify_style_name(context, style.uid, style.name, style.builtin));
-    if (!paid(context, uid, reference, kObjectKind)) return std::nullopt;
     return AttributeText::checked_reference(std::move(reference));
 }
 
 AttributeText format_style_self_id(const WriterContext& context, std::string_view kind,
                                    const NamedStyle& style) {
-    std::string id = style_self_id(context, kind, style);
-    // The escaped name follows the kind and its "/".
-    if (!paid(context, style.uid, id, std::string_view(id).substr(0, kind.size() + 1))) {
+    const StyleKind style_kind = kind == "TableStyle" ? StyleKind::table : StyleKind::cell;
+    // A style left out is named by the default, which the budget does not pay for.
+    if (context.long_named_styles.contains(style.uid) || !paid(context, style_kind, style.uid)) {
         return AttributeText::checked_reference(default_table_style_self_id(kind));
     }
-    return AttributeText::checked_reference(std::move(id));
+    return AttributeText::checked_reference(style_self_id(context, kind, style));
 }
 
 std::string style_self_id(const WriterContext& context, std::string_view kind,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 
 #include "idml/format.hpp"
@@ -70,6 +71,17 @@ XmlWriter::XmlWriter(PackageMeter& meter, WarningList& warnings) : XmlWriter() {
 XmlWriter::XmlWriter(PackageMeter& meter, WarningList& warnings, SelfRegistry& selves)
     : XmlWriter(meter, warnings) {
     selves_ = &selves;
+#ifdef QUIB_TEST_SEAMS
+    // "ELEMENT@ATTRIBUTE": the writers of a part never set that attribute
+    // on that element, as a writer that left out a required one would.
+    if (const char* seam = std::getenv("QUIB_TEST_LEAVE_OUT")) {
+        const std::string_view text(seam);
+        if (const std::size_t at = text.find('@'); at != std::string_view::npos) {
+            seam_element_ = text.substr(0, at);
+            seam_attribute_ = text.substr(at + 1);
+        }
+    }
+#endif
 }
 
 [[gnu::noinline]] void XmlWriter::look_at_size() {
@@ -180,19 +192,6 @@ std::size_t XmlWriter::find_pending(std::string_view name, std::uint64_t key) co
     check_room();
 }
 
-namespace {
-
-// The first bytes of a value a warning shows, cut at a character's start.
-std::string_view shown_value(std::string_view value) {
-    constexpr std::size_t kShownBytes = 40;
-    if (value.size() <= kShownBytes) return value;
-    std::size_t end = kShownBytes;
-    while (end > 0 && is_utf8_continuation(static_cast<unsigned char>(value[end]))) --end;
-    return value.substr(0, end);
-}
-
-}  // namespace
-
 std::string_view XmlWriter::refusal_kind(Refusal why) {
     constexpr std::string_view kKinds[] = {"value not made by its helper", "Self written again",
                                            "reference to a Self not written"};
@@ -222,8 +221,35 @@ void XmlWriter::set_registered(std::string_view name, const AttributeText& value
                          spent == SelfRegistry::Spend::written_already ? Refusal::written_already : Refusal::unmade);
             return;
         }
+        put_self(name, SelfRegistry::claim_index(value), value);
+        return;
     }
     put_attribute(name, name_key(name), value);
+}
+
+void XmlWriter::put_self(std::string_view name, std::uint32_t claim, std::string_view value) {
+    const std::uint64_t key = name_key(name);
+    const std::size_t before = pending_.size();
+    // A Self replaced in the open tag is not written: the tag's last spend.
+    const bool replaces = find_pending(name, key) != before;
+    if (replaces && !spent_.empty() && spent_.back().at > open_starts_.back().at) [[unlikely]] {
+        selves_->take_back(spent_.back().claim);
+        spent_.pop_back();
+    }
+    put_attribute(name, key, value);
+    if (!replaces && pending_.size() == before) [[unlikely]] {
+        // Not allowed on the element: refused with its warning.
+        selves_->take_back(claim);
+        return;
+    }
+    spent_.push_back({claim, output_.size()});
+}
+
+void XmlWriter::take_back_spent(std::size_t at) {
+    while (!spent_.empty() && spent_.back().at > at) {
+        selves_->take_back(spent_.back().claim);
+        spent_.pop_back();
+    }
 }
 
 void XmlWriter::refuse_value(std::string_view name, std::string_view value, Refusal why) {
@@ -266,6 +292,12 @@ void XmlWriter::leave_out(std::size_t depth) {
 // call the string's append out of line, which costs more than the copy.
 [[gnu::flatten]] void XmlWriter::put_attribute(std::string_view name, std::uint64_t key,
                                                std::string_view value) {
+#ifdef QUIB_TEST_SEAMS
+    if (!seam_attribute_.empty() && name == seam_attribute_ && !open_starts_.empty() &&
+        open_name(open_starts_.size()) == seam_element_) {
+        return;
+    }
+#endif
     if (const std::size_t i = find_pending(name, key); i != pending_.size()) {
         Pending& same = pending_[i];
         same.value_at = pending_text_.size();
@@ -564,6 +596,8 @@ void XmlWriter::note_list() {
         // Text came before an element that no line break begins.
         text_written_ = depth > 1 && output_[at] == '<';
         output_.resize(at);
+        // The Selfs it carried are not written after all.
+        take_back_spent(at);
         leave_out_depth_ = 0;
     }
 }

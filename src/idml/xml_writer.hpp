@@ -10,6 +10,8 @@
 // Self is left out is left out whole. So is a typed value of type "object"
 // (a Properties child or a list item), with the Properties child that holds
 // it; its text is written in the form its Self is (XmlPlace::reference).
+// An element the writer takes back, for whatever reason, gives the registry
+// back the Selfs it carried, so that the package's check finds them unwritten.
 // What each place of a part carries of a text is idml/xml_text.hpp's.
 // Every number it writes lies within the range the format allows
 // (idml/values/number_ranges.hpp): an attribute outside it is left out, and
@@ -212,6 +214,11 @@ private:
     // A claim or a fixed reference, which the Self registry answers for: a
     // claim goes into one Self only, a fixed reference where its Self is held.
     void set_registered(std::string_view name, const AttributeText& value);
+    // Puts the claim spent at `claim` in the registry into the Self, and
+    // notes where: an element taken back gives back the Selfs it carried.
+    void put_self(std::string_view name, std::uint32_t claim, std::string_view value);
+    // Gives back to the registry the claims spent from output position `at` on.
+    void take_back_spent(std::size_t at);
     // Why a value is left out.
     enum class Refusal : std::uint8_t {
         unmade,           // not made where the attribute's values are made
@@ -321,6 +328,13 @@ private:
     PackageMeter* meter_ = nullptr;
     WarningList* warnings_ = nullptr;
     SelfRegistry* selves_ = nullptr;
+    // The claims spent into Selfs, each with the output's size then, in
+    // the order written: what an element taken back at a position held.
+    struct Spent {
+        std::uint32_t claim;
+        std::size_t at;
+    };
+    std::vector<Spent> spent_;
     std::uint64_t values_refused_ = 0;
     std::size_t room_ = SIZE_MAX;
     // The size at which check_room looks again: the room, or sooner where a
@@ -363,6 +377,11 @@ private:
     // The first few attributes refused, for the warning.
     std::string refused_names_;
     std::uint64_t schema_left_out_ = 0;
+#ifdef QUIB_TEST_SEAMS
+    // The attribute a test has the writer leave out, and of which element.
+    std::string seam_element_;
+    std::string seam_attribute_;
+#endif
 };
 
 // Writes the element, its attributes, its text, then its children; iterative,

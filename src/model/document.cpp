@@ -56,7 +56,7 @@ Expected<std::vector<Spread>> read_spread_list(Reader& reader, std::uint32_t lis
         if (!reader.first_listing(what, uid)) continue;
         auto spread = read_spread(reader, uid);
         if (!spread) {
-            reader.push_list_warning(std::string(what) + " left out",
+            reader.push_list_warning(WarningKind(what, " left out"),
                                      [&] { return left_out(what, uid, spread.error()); });
             continue;
         }

@@ -67,8 +67,7 @@ bool Reader::first_listing(std::string_view kind, std::uint32_t uid) {
 }
 
 void Reader::push_listed_again(std::string_view kind, std::uint32_t uid) {
-    push_list_warning(std::string(kind) + " listed again",
-                      [&] { return listed_more_than_once(kind, uid); });
+    push_list_warning(WarningKind(kind, " listed again"), [&] { return listed_more_than_once(kind, uid); });
 }
 
 std::optional<AttributeList> warn_attribute_list(Reader& reader, std::string_view owner,

@@ -73,12 +73,12 @@ public:
     // hundred of its kind it is only counted (WarningList::push_of_kind).
     // `text` is a string, or a callable that makes it only when it is kept.
     template <class Text>
-    void push_warning(std::string_view kind, Text&& text) {
+    void push_warning(WarningKind kind, Text&& text) {
         warnings_.push_of_kind(kind, std::forward<Text>(text));
     }
     // The same, for an entry of a UID list (named again, or unreadable).
     template <class Text>
-    void push_list_warning(std::string_view kind, Text&& text) {
+    void push_list_warning(WarningKind kind, Text&& text) {
         push_warning(kind, std::forward<Text>(text));
     }
     // Notes that the document lists the object; when it was listed before,

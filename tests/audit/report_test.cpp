@@ -67,7 +67,8 @@ TEST(AuditReportTest, TextAndTsvFormsWhole) {
               "  0x1a: 7\n"
               "warnings (2):\n"
               "  plain warning\n"
-              "  two\tfields\nand lines\n");
+              // A warning is one line in either form: its tab and line feed escaped.
+              "  two\\tfields\\nand lines\n");
     EXPECT_EQ(tsv_form(report),
               "class\t-\t2\t0\n"
               "class\t0x201\t3\t3\n"
@@ -84,7 +85,7 @@ TEST(AuditReportTest, TextAndTsvFormsWhole) {
               "code\tstyle\t0x1b81\t0x0\t2\n"
               "strand\t0x1a\t7\n"
               "warning\tplain warning\n"
-              "warning\ttwo fields and lines\n");
+              "warning\ttwo\\tfields\\nand lines\n");
 }
 
 // A failed conversion: its error second in the text and first in the rows,

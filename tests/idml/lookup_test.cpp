@@ -160,9 +160,17 @@ TEST(StyleGroupPathsTest, RepeatedPathBytesPastTheBudgetAreLeftOut) {
     EXPECT_EQ(left_out.at(5099), PathLeftOut::over_budget);
 }
 
+// The ids as a package's context makes them, in a Self registry of their own.
+TopicSelfIds topic_ids(const Document& document, WarningList* warnings = nullptr,
+                       const TopicSet* left_out = nullptr) {
+    WarningList taken;
+    SelfRegistry selves(taken);
+    return build_topic_self_ids(document, selves, warnings, left_out);
+}
+
 TEST(TopicSelfIdsTest, IdsJoinTopicNamesUnescaped) {
     Document document;
-    EXPECT_TRUE(build_topic_self_ids(document).empty());
+    EXPECT_TRUE(topic_ids(document).empty());
     document.index.emplace();
     document.index->uid = 0x1F4;
     IndexTopic red{"Red", "", {101, 100}, {}};
@@ -175,13 +183,73 @@ TEST(TopicSelfIdsTest, IdsJoinTopicNamesUnescaped) {
         {102, "u1f4TopicnApple"},
         {103, "u1f4Topicna:b%"},
     };
-    const TopicSelfIds ids = build_topic_self_ids(document);
+    const TopicSelfIds ids = topic_ids(document);
     std::map<std::uint32_t, std::string> resolved;
     for (const auto& [reference, topic] : ids.topic_of_reference) resolved[reference] = *ids.find(reference);
     EXPECT_EQ(resolved, expected);
     // Each topic's id is kept once, however many references point at it.
     EXPECT_EQ(ids.ids.size(), 3u);
     EXPECT_EQ(ids.find(104), nullptr);
+}
+
+// Topics whose ids a part carries alike (the same name, or apart by a
+// character the part drops) are decided as the ids are made: the first
+// keeps the id, the later is left out with all below it, warned once by
+// the index's UID, and no page reference is given the id of a topic not
+// written. Each id made is held for its topic, the index's Self with the
+// first, and the Index writer writes what is held.
+TEST(TopicSelfIdsTest, TopicsNamedAlikeAreDecidedWhereTheIdsAreMade) {
+    struct Case {
+        std::string apart;
+        bool alike;
+    };
+    for (const Case& c : {Case{"", true}, Case{"\x01", true}, Case{"\xEF\xBF\xBE", true}, Case{"x", false}}) {
+        SCOPED_TRACE(::testing::PrintToString(c.apart));
+        Document document;
+        document.index.emplace();
+        document.index->uid = 2;
+        const IndexTopic b{"b", "", {0x1002}, {}};
+        document.index->topics = {{"a", "", {0x1000}, {}}, {"a" + c.apart, "", {0x1001}, {b}}, {"c", "", {0x1003}, {}}};
+        WarningList warnings;
+        WarningList taken;
+        SelfRegistry selves(taken);
+        const TopicSelfIds ids = build_topic_self_ids(document, selves, &warnings);
+        const auto id_of = [&](std::uint32_t reference) {
+            const std::string* id = ids.find(reference);
+            return id ? *id : std::string("(none)");
+        };
+        EXPECT_EQ(id_of(0x1000), "u2Topicna");
+        EXPECT_EQ(id_of(0x1003), "u2Topicnc");
+        if (c.alike) {
+            EXPECT_EQ(ids.ids.size(), 2u);
+            EXPECT_EQ(id_of(0x1001), "(none)");
+            EXPECT_EQ(id_of(0x1002), "(none)");
+            EXPECT_EQ(warnings.lines(),
+                      std::vector<std::string>{"topic of index 2 has the Self of an earlier topic; left out"});
+        } else {
+            EXPECT_EQ(ids.ids.size(), 4u);
+            EXPECT_EQ(id_of(0x1002), "u2TopicnaxTopicnb");
+            EXPECT_TRUE(warnings.empty());
+        }
+        for (std::size_t i = 0; i < ids.ids.size(); ++i) {
+            const SelfOwner* holder = selves.holder(ids.ids[i]);
+            ASSERT_NE(holder, nullptr);
+            EXPECT_EQ(*holder, topic_self_owner(2, i));
+        }
+        ASSERT_NE(selves.holder("u2"), nullptr);
+        EXPECT_EQ(*selves.holder("u2"), index_self_owner(2));
+        EXPECT_TRUE(taken.empty());
+
+        const WriterContext context(document, "doc");
+        XmlWriter writer(context.meter, context.warnings, context.selves);
+        write_index(context, writer, *document.index);
+        const std::string xml = writer.finish_xml();
+        std::size_t topics = 0;
+        for (std::size_t at = xml.find("<Topic "); at != std::string::npos; at = xml.find("<Topic ", at + 1)) ++topics;
+        EXPECT_EQ(topics, ids.ids.size()) << xml;
+        EXPECT_EQ(context.warnings.lines(), warnings.lines());
+        EXPECT_EQ(context.selves.unwritten().count, 0u);
+    }
 }
 
 // "u2", then "Topicn" and the name per level: an id of 4,096 bytes is kept,
@@ -196,7 +264,7 @@ TEST(TopicSelfIdsTest, IdsPastTheLimitAreLeftOutWithAllBelow) {
     IndexTopic top{"t", "", {101}, {fits, over}};
     document.index->topics = {top};
     WarningList warnings;
-    const TopicSelfIds ids = build_topic_self_ids(document, &warnings);
+    const TopicSelfIds ids = topic_ids(document, &warnings);
     ASSERT_NE(ids.find(102), nullptr);
     EXPECT_EQ(ids.find(102)->size(), kMaxPathNameBytes);
     EXPECT_EQ(ids.find(103), nullptr);
@@ -216,7 +284,7 @@ TEST(TopicSelfIdsTest, RepeatedPathBytesPastTheBudgetAreLeftOutAsTheIndexWriterD
     for (std::uint32_t i = 0; i < 5000; ++i) top.topics.push_back({std::string("s").append(std::to_string(i)), "", {1000 + i}, {}});
     document.index->topics = {top};
     WarningList warnings;
-    const TopicSelfIds ids = build_topic_self_ids(document, &warnings);
+    const TopicSelfIds ids = topic_ids(document, &warnings);
     // "u2" for the top topic, then its id of 4,008 bytes for each subtopic.
     const std::size_t kept = (kMaxRepeatedPathBytes - 2) / 4008;
     EXPECT_EQ(ids.ids.size(), 1 + kept);
@@ -256,7 +324,7 @@ TEST(TopicSelfIdsTest, ReferencesPayTheIdsBytesFromTheBudget) {
     };
     constexpr std::size_t kCost = 4008 - kFreeReferenceNameBytes;
     const Document paid = document_of(1000);
-    const TopicSelfIds ids = build_topic_self_ids(paid);
+    const TopicSelfIds ids = topic_ids(paid);
     ASSERT_EQ(ids.ids.size(), 1u);
     // "u2" for the id, then 1,000 references; past that the writer's pays run out.
     const std::size_t more = (kMaxRepeatedPathBytes - 2) / kCost;
@@ -266,12 +334,12 @@ TEST(TopicSelfIdsTest, ReferencesPayTheIdsBytesFromTheBudget) {
 
     const Document unpaid = document_of(static_cast<std::uint32_t>(more + 1));
     WarningList warnings;
-    EXPECT_TRUE(build_topic_self_ids(unpaid, &warnings).ids.empty());
+    EXPECT_TRUE(topic_ids(unpaid, &warnings).ids.empty());
     EXPECT_EQ(warnings.lines(), std::vector<std::string>{
                                     "topic of index 2: names built from paths repeat more than 4194304 bytes; left out"});
     // A topic a first writing found past the budget is left out.
     const TopicSet left_out{&paid.index->topics[0]};
-    EXPECT_TRUE(build_topic_self_ids(paid, nullptr, &left_out).ids.empty());
+    EXPECT_TRUE(topic_ids(paid, nullptr, &left_out).ids.empty());
 }
 
 // A spread item with a nested group, a master item, an anchored item, a

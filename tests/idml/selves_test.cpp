@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -274,6 +275,95 @@ TEST(SelfRegistry, AFixedReferenceIsTakenWhereItsSelfIsHeld) {
         }
     }
     EXPECT_EQ(fixed_reference("ObjectStyle/$ID/[Basic Graphics Frame]").source(), AttributeText::Source::plain);
+}
+
+// The registry answers what was written, not what was claimed: a claim
+// never written, a reservation never claimed, and a Self that the writer
+// took back (its element left out as it closed, with all inside it, or
+// replaced or refused in the open tag) are what the finished package lacks.
+TEST(SelfRegistry, WhatIsNotWrittenIsFoundWhenThePackageIsFinished) {
+    using Claim = std::function<const AttributeText&(std::string_view)>;
+    // A character style of the Selfs, set in turn, named where `named`.
+    const auto style = [](XmlWriter& w, std::initializer_list<std::reference_wrapper<const AttributeText>> selves,
+                          bool named) {
+        w.start_element("CharacterStyle");
+        for (const AttributeText& self : selves) w.set_attribute("Self", self);
+        if (named) w.set_attribute("Name", "Em");
+        w.end_element();
+    };
+    struct Case {
+        const char* name;
+        std::function<void(XmlWriter&, SelfRegistry&, const Claim&)> body;
+        std::uint32_t unwritten;
+        std::string first;
+    };
+    const std::vector<Case> cases = {
+        {"an element that holds its claim",
+         [&](XmlWriter& w, SelfRegistry&, const Claim& claim) { style(w, {claim("CharacterStyle/A")}, true); }, 0, ""},
+        {"a claim never written",
+         [&](XmlWriter& w, SelfRegistry&, const Claim& claim) {
+             style(w, {claim("CharacterStyle/A")}, true);
+             claim("CharacterStyle/B");
+         },
+         1, "style 2"},
+        {"a reservation never claimed",
+         [&](XmlWriter&, SelfRegistry& selves, const Claim&) {
+             selves.reserve("ObjectStyle/O", {kSelfTaken, "style", 9});
+         },
+         1, "style 9"},
+        {"an element left out for a required attribute, and not its sibling",
+         [&](XmlWriter& w, SelfRegistry&, const Claim& claim) {
+             style(w, {claim("CharacterStyle/A")}, false);
+             style(w, {claim("CharacterStyle/B")}, true);
+         },
+         1, "style 1"},
+        {"an element left out with the Selfs inside it",
+         [&](XmlWriter& w, SelfRegistry&, const Claim& claim) {
+             w.start_element("CharacterStyleGroup");
+             w.set_attribute("Self", claim("CharacterStyleGroup/G"));
+             style(w, {claim("CharacterStyle/G%3aA")}, true);
+             style(w, {claim("CharacterStyle/G%3aB")}, true);
+             w.end_element();
+             style(w, {claim("CharacterStyle/C")}, true);
+         },
+         3, "style 1"},
+        {"a Self replaced in the open tag",
+         [&](XmlWriter& w, SelfRegistry&, const Claim& claim) {
+             style(w, {claim("CharacterStyle/A"), claim("CharacterStyle/B")}, true);
+         },
+         1, "style 1"},
+        {"a Self the element may not hold",
+         [&](XmlWriter& w, SelfRegistry&, const Claim& claim) {
+             w.start_element("CharacterStyle");
+             w.set_attribute("Self", claim("CharacterStyle/A"));
+             w.set_attribute("Name", "A");
+             w.start_element("Properties");
+             w.set_attribute("Self", claim("CharacterStyle/B"));
+             w.end_element();
+             w.end_element();
+         },
+         1, "style 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WarningList warnings;
+        SelfRegistry selves(warnings);
+        std::uint32_t uid = 0;
+        const Claim claim = [&](std::string_view self) -> const AttributeText& {
+            return *selves.claim(self, {kSelfTaken, "style", ++uid});
+        };
+        PackageMeter meter;
+        XmlWriter writer(meter, warnings, selves);
+        start_package_root(writer, "Styles", "16.0");
+        writer.start_element("RootCharacterStyleGroup");
+        writer.set_attribute("Self", *selves.claim("u1", {kSelfTaken, "style group", 1}));
+        c.body(writer, selves, claim);
+        writer.end_element();
+        const std::string xml = writer.finish_xml();
+        const SelfRegistry::Unwritten unwritten = selves.unwritten();
+        EXPECT_EQ(unwritten.count, c.unwritten) << xml << "\n" << ::testing::PrintToString(warnings.lines());
+        EXPECT_EQ(unwritten.first, c.first);
+    }
 }
 
 }  // namespace

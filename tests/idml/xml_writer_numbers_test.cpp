@@ -198,7 +198,8 @@ TEST(XmlWriterNumbers, ATypedValueOutsideItsRangeLeavesOutItsPropertiesChild) {
              w.write_empty_element("Inner", {});
              w.end_element();
          },
-         "InsetSpacing \"\n\t\t\t\t<Inner />\n\t\t\t\" is outside 0 to 8640; InsetSpacing left out"},
+         // The value's line feeds and tabs shown as escapes: the warning is one line.
+         "InsetSpacing \"\\n\\t\\t\\t\\t<Inner />\\n\\t\\t\\t\" is outside 0 to 8640; InsetSpacing left out"},
         {"an empty typed number", [](XmlWriter& w) { typed(w, "RasterVectorBalance", "double", ""); },
          "RasterVectorBalance \"\" is outside 0 to 100; RasterVectorBalance left out"},
         {"an unbounded double", [](XmlWriter& w) { typed(w, "Leading", "unit", "-1e300"); }, ""},

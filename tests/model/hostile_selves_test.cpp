@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "converted_fixture.hpp"
 #include "expect_error.hpp"
+#include "hostile_name_fixtures.hpp"
 #include "hostile_written_self_fixtures.hpp"
 #include "idml/reference_attributes.hpp"
 #include "link_fixtures.hpp"
@@ -127,6 +129,40 @@ TEST(HostileSelves, NamesApartByADroppedCharacterAreOneSelf) {
             ASSERT_TRUE(again) << fixture::error_text(again);
             EXPECT_EQ(again->warnings, converted->warnings);
             EXPECT_TRUE(again->parts == converted->parts);
+        }
+    }
+}
+
+// Two top-level topics whose ids a part carries alike, the same name and
+// apart by a dropped character, the later holding a sub-topic that a page
+// reference lists: the later is left out with its sub-topic as the ids are
+// made, and that page reference is written without a topic. Every apart
+// gives the same package, sound and valid.
+TEST(HostileSelves, TopicsNamedAlikeLeaveNoPageReferenceDangling) {
+    const std::string designmap = "designmap.xml";
+    const std::string story = "Stories/Story_u100.xml";
+    std::optional<fixture::ConvertedFixture> first;
+    for (const std::string_view apart : {std::string_view(), kControl, kNoncharacter}) {
+        SCOPED_TRACE(apart.empty() ? "the same name" : std::string("apart by ") + std::string(apart_name(apart)));
+        auto converted = fixture::convert_fixture(fixture::hostile_names::topics_named_alike(apart));
+        ASSERT_TRUE(converted) << fixture::error_text(converted);
+        EXPECT_EQ(std::ranges::count(converted->warnings, "topic of index 2 has the Self of an earlier topic; left out"), 1)
+            << ::testing::PrintToString(converted->warnings);
+        const std::string& index = converted->parts.at(designmap);
+        const std::string& text = converted->parts.at(story);
+        EXPECT_EQ(fixture::links::occurrences(index, "<Topic "), 2u) << index;
+        EXPECT_EQ(fixture::links::occurrences(index, "<Topic Self=\"u2Topicna\""), 1u);
+        EXPECT_EQ(fixture::links::occurrences(index, "<Topic Self=\"u2Topicnc\""), 1u);
+        // Each page reference is written; those of the topics written name them.
+        EXPECT_EQ(fixture::links::occurrences(text, "<PageReference "), 4u) << text;
+        EXPECT_EQ(fixture::links::occurrences(text, "ReferencedTopic=\"u2Topicna\""), 1u);
+        EXPECT_EQ(fixture::links::occurrences(text, "ReferencedTopic=\"u2Topicnc\""), 1u);
+        EXPECT_EQ(fixture::links::occurrences(text, "ReferencedTopic="), 2u);
+        expect_sound(*converted, {designmap, story});
+        if (first) {
+            EXPECT_TRUE(converted->parts == first->parts);
+        } else {
+            first = std::move(*converted);
         }
     }
 }

@@ -24,23 +24,23 @@ enum IndexFixtureUid : std::uint32_t {
     kFirstPageReference = 0x1000,
 };
 
-}  // namespace
-
-ByteVec referenced_deep_topic(std::size_t count, std::size_t depth, std::size_t name_length) {
+// The index of one section holding `topics`, and the story whose text
+// holds a marker for each page reference of them, in the order listed.
+ByteVec referenced_topics(const std::vector<hyperlinks::TopicSpec>& topics) {
     const ByteOrder o = kIndexOrder;
-    std::vector<hyperlinks::TopicSpec> topics;
-    for (std::size_t level = 1; level <= depth; ++level) {
-        topics.push_back({static_cast<std::uint16_t>(level), letters(name_length, level), "", {}});
-    }
     std::string text;
     std::vector<stories::MarkerAt> markers;
-    for (std::size_t i = 0; i < count; ++i) {
-        const auto uid = static_cast<std::uint32_t>(kFirstPageReference + i);
-        topics.back().page_references.push_back(uid);
-        markers.push_back({static_cast<std::uint32_t>(i), kPageReferenceMarkerClass, uid});
-        text += "\xEF\xBB\xBF";
+    std::vector<std::uint32_t> references;
+    for (const hyperlinks::TopicSpec& topic : topics) {
+        for (const std::uint32_t uid : topic.page_references) {
+            markers.push_back({static_cast<std::uint32_t>(references.size()), kPageReferenceMarkerClass, uid});
+            references.push_back(uid);
+            text += "\xEF\xBB\xBF";
+        }
     }
     text += "\r";
+    const auto top = static_cast<std::uint32_t>(
+        std::ranges::count_if(topics, [](const hyperlinks::TopicSpec& topic) { return topic.level == 1; }));
 
     InddSpec spec;
     spec.set_document(o);
@@ -54,17 +54,36 @@ ByteVec referenced_deep_topic(std::size_t count, std::size_t depth, std::size_t 
     spec.objects.push_back({kReferencingIndex, 0x13004,
                             chunk_run(o, {{0x13005, hyperlinks::index_sections(o, {kReferencingSection})}}), {}});
     spec.objects.push_back({kReferencingSection, 0x13005,
-                            chunk_run(o, {{0x13007, hyperlinks::index_topics(o, 1, topics)}}), {}});
+                            chunk_run(o, {{0x13007, hyperlinks::index_topics(o, top, topics)}}), {}});
     const stories::StorySpec story = stories::inline_story(o, kReferencingStory, text, markers);
     for (ObjectSpec& object : stories::story_objects(o, story)) spec.objects.push_back(std::move(object));
-    for (std::size_t i = 0; i < count; ++i) {
-        spec.objects.push_back({static_cast<std::uint32_t>(kFirstPageReference + i),
-                                kPageReferenceMarkerClass, {}, {}});
-    }
+    for (const std::uint32_t uid : references) spec.objects.push_back({uid, kPageReferenceMarkerClass, {}, {}});
     for (ObjectSpec& object : document_basic_objects()) spec.objects.push_back(std::move(object));
     std::sort(spec.objects.begin(), spec.objects.end(),
               [](const ObjectSpec& a, const ObjectSpec& b) { return a.uid < b.uid; });
     return build_indd(spec).bytes;
+}
+
+}  // namespace
+
+ByteVec referenced_deep_topic(std::size_t count, std::size_t depth, std::size_t name_length) {
+    std::vector<hyperlinks::TopicSpec> topics;
+    for (std::size_t level = 1; level <= depth; ++level) {
+        topics.push_back({static_cast<std::uint16_t>(level), letters(name_length, level), "", {}});
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        topics.back().page_references.push_back(static_cast<std::uint32_t>(kFirstPageReference + i));
+    }
+    return referenced_topics(topics);
+}
+
+ByteVec topics_named_alike(std::string_view apart) {
+    return referenced_topics({
+        {1, "a", "", {kFirstPageReference}},
+        {1, "a" + std::string(apart), "", {kFirstPageReference + 1}},
+        {2, "b", "", {kFirstPageReference + 2}},
+        {1, "c", "", {kFirstPageReference + 3}},
+    });
 }
 
 }  // namespace quib::fixture::hostile_names

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "indd_builder.hpp"
@@ -82,6 +83,12 @@ ByteVec deep_topic_chains(std::size_t chains, std::size_t depth, std::size_t nam
 // character in the text of one story: every PageReference the story part
 // writes names the deepest topic's whole Self id.
 ByteVec referenced_deep_topic(std::size_t count, std::size_t depth, std::size_t name_length);
+
+// Index 2 of top-level topics "a", "a" followed by `apart` (one Self with
+// the first, for an empty `apart` or a character the part drops) holding a
+// sub-topic "b", and "c"; each topic has one page reference (0x1000 to
+// 0x1003, in that order), whose marker stands in the text of story 0x100.
+ByteVec topics_named_alike(std::string_view apart);
 
 // Paragraph style groups nested `depth` deep below the paragraph root group,
 // each named by `name_length` letters and holding one paragraph style whose

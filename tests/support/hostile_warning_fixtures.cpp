@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "hostile_name_fixtures.hpp"
+#include "item_fixtures.hpp"
 #include "model/styles/style.hpp"
 #include "style_fixtures.hpp"
+#include "xml_fixtures.hpp"
 
 namespace quib::fixture::hostile_warnings {
 
@@ -118,6 +120,30 @@ ByteVec repeats_in_many_lists(std::size_t lists, std::size_t repeats) {
     objects.root_group(kParagraphRootGroup, kParagraphStyleRoot, groups);
     objects.root_group(kParagraphRootGroup + 1, kCharacterStyleRoot, {hostile_names::kBasicCharacterRoot});
     return warning_document(objects.take(), hostile_names::basic_layer_list());
+}
+
+ByteVec xml_attributes_of_line_feeds(std::size_t elements, std::size_t line_feeds) {
+    constexpr std::uint32_t kTag = 0x60;
+    constexpr std::uint32_t kTagClass = 0xBF19;
+    const ByteOrder o = kWarningOrder;
+    items::ItemDocument doc(o);
+    for (hostile_names::ChunkObject& object : hostile_names::document_basics()) {
+        doc.object(object.uid, object.class_id, std::move(object.chunks));
+    }
+    doc.chunk(1, 0x301, counted(o, hostile_names::basic_layer_list()));
+    doc.object(kTag, kTagClass, {{0xBF2F, encode_counted_text(o, "item")}});
+    const std::string name(line_feeds, '\n');
+    std::vector<xml::XmlNodeSpec> nodes{{.key = {1, 1}, .tag = kTag, .root = true}};
+    for (std::size_t i = 0; i < elements; ++i) {
+        const XmlElementKey key{2, static_cast<std::uint32_t>(0x20000000 + i)};
+        nodes.front().children.push_back(key);
+        nodes.push_back({.key = key, .parent = {1, 1}, .tag = kTag, .attributes = {{name + "\x01", ""}, {name, ""}}});
+    }
+    for (hostile_names::ChunkObject& object : hostile_names::marked_xml_story(0x50, std::move(nodes))) {
+        doc.object(object.uid, object.class_id, std::move(object.chunks));
+    }
+    doc.chunk(1, 0xBF14, u32s(o, {0x50}));
+    return doc.bytes();
 }
 
 }  // namespace quib::fixture::hostile_warnings

@@ -40,4 +40,10 @@ ByteVec many_warning_kinds(std::size_t each);
 // its own that it lists 1 + `repeats` times.
 ByteVec repeats_in_many_lists(std::size_t lists, std::size_t repeats);
 
+// An XML story whose root holds `elements` elements (keys (2, 0x20000000)
+// on), each with two attributes named by `line_feeds` line feeds, the first
+// followed by U+0001. A part drops that character, so the two are one Self:
+// the second of each element is left out with a warning that names it.
+ByteVec xml_attributes_of_line_feeds(std::size_t elements, std::size_t line_feeds);
+
 }  // namespace quib::fixture::hostile_warnings

@@ -92,10 +92,10 @@ std::vector<ObjectSpec> table_objects(ByteOrder order, const TableSpec& spec) {
     objects.push_back({spec.table_uid, kTableClass, chunk_run(order, chunks), {}});
 
     if (!spec.has_cell_data) return objects;
-    objects.push_back(
-        {spec.cell_data_uid, kCellDataClass,
-         chunk_run(order, {{0x261, ByteWriter(order).u16(1).u32(0).u32(spec.block_uid).take()}}),
-         {}});
+    ByteWriter list(order);
+    list.u16(spec.block_listings);
+    for (std::uint16_t i = 0; i < spec.block_listings; ++i) list.u32(0).u32(spec.block_uid);
+    objects.push_back({spec.cell_data_uid, kCellDataClass, chunk_run(order, {{0x261, list.take()}}), {}});
     ByteWriter blocks(order);
     blocks.zeros(8).u16(static_cast<std::uint16_t>(spec.blocks.size()));
     for (const BlockBodySpec& body : spec.blocks) {

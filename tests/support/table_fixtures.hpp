@@ -61,6 +61,7 @@ struct TableSpec {
     std::optional<std::vector<RunRecordSpec>> column_records;
     std::optional<std::vector<RunRecordSpec>> row_records;
     bool has_cell_data = true;  // the pair of class 0xB606 and the object
+    std::uint16_t block_listings = 1;  // entries of the cell data's list, each naming the block
     std::vector<BlockBodySpec> blocks;
     std::optional<std::uint32_t> table_style;
     std::vector<AttributeSpec> attributes;  // chunk 0xB668 when not empty

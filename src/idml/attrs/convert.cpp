@@ -295,11 +295,11 @@ std::string_view name_after_kind(std::string_view reference) {
 
 std::optional<AttributeText> paid_swatch_self_id(const WriterContext& context, std::uint32_t uid) {
     // A value does not know whose it is: a swatch not written is warned of once.
-    std::optional<AttributeText> id = swatch_reference_text(context, uid, {"swatch not written", "", {}, "swatch"});
-    if (!id) return std::nullopt;
-    if (!context.name_uses.pay(uid, name_after_kind(*id), [&] { return swatch_kind(*id); })) {
-        return std::nullopt;
-    }
+    const SwatchSelfId* self = swatch_reference(context, uid, {"swatch not written", "", {}, "swatch"});
+    // A swatch whose uses are refused is refused before its name is copied.
+    if (!self || context.name_uses.refuses(uid)) return std::nullopt;
+    AttributeText id = swatch_reference_text(*self);
+    if (!context.name_uses.pay(uid, name_after_kind(id), [&] { return swatch_kind(id); })) return std::nullopt;
     return id;
 }
 

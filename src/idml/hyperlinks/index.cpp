@@ -2,16 +2,18 @@
 #include "idml/context.hpp"
 #include "idml/format.hpp"
 #include "idml/hyperlinks/hyperlinks.hpp"
+#include "idml/lookup.hpp"
 #include "idml/xml_writer.hpp"
 #include "model/resources.hpp"
 
 namespace quib {
 
-// The ids hold the topics written in the order of this walk, depth first:
-// a topic that is not the next of them is left out with all below it.
+// The ids hold the topics written in the order of this walk, depth first,
+// each reserved as its id was made, with the index's Self: a topic that is
+// not the next of them is left out with all below it.
 void write_index(const WriterContext& context, XmlWriter& writer, const Index& index) {
     const TopicSelfIds& ids = context.topic_self_ids;
-    const AttributeText* self = context.selves.claim(format_object_ref(index.uid), {kSelfTaken, "index", index.uid});
+    const AttributeText* self = context.selves.claim(format_object_ref(index.uid), index_self_owner(index.uid));
     if (!self) return;
     writer.start_element("Index");
     writer.set_attribute("Self", *self);
@@ -31,8 +33,9 @@ void write_index(const WriterContext& context, XmlWriter& writer, const Index& i
         }
         const IndexTopic& topic = (*level.topics)[level.at++];
         if (next == ids.topics.size() || ids.topics[next] != &topic) continue;
-        const AttributeText* topic_self =
-            context.selves.claim(ids.ids[next++], {kSelfTaken, "topic", static_cast<std::uint32_t>(next - 1)});
+        // Reserved for the topic as its id was made: the claim is its own.
+        const std::size_t at = next++;
+        const AttributeText* topic_self = context.selves.claim(ids.ids[at], topic_self_owner(index.uid, at));
         if (!topic_self) {
             // The ids of the topics below it follow its own, in this walk's
             // order: passed over with it.

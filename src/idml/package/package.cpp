@@ -1,6 +1,8 @@
 #include "idml/package/package.hpp"
 
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 
 #include "idml/context.hpp"
 #include "idml/designmap/designmap.hpp"
@@ -12,6 +14,7 @@
 #include "idml/xml/tags.hpp"
 #include "idml/archive/zip.hpp"
 #include "model/document.hpp"
+#include "fileio.hpp"
 #include "text.hpp"
 
 namespace quib {
@@ -104,13 +107,11 @@ public:
                    kZipEndRecordBytes);
     }
 
+    // A path rendered already keeps its part: the Selfs written there may be
+    // named, and a later rendering would find each of them taken.
     template <class Render>
     void add(std::string_view path, Render&& render) {
-        // A part rendered again replaces the earlier one, which no longer counts.
-        if (const auto it = parts_.find(path); it != parts_.end()) {
-            meter_.remove(zip_entry_overhead(path.size()) + it->second.size());
-            parts_.erase(it);
-        }
+        if (parts_.contains(path)) return;
         meter_.add(zip_entry_overhead(path.size()));
         std::string content = render();
         meter_.add(content.size());
@@ -155,6 +156,29 @@ void render_every_part(const WriterContext& context, std::string_view document_n
     });
 }
 
+// A fault of the writers, not of the document: the sanitized and fuzzing
+// builds stop on it, so that every input that reaches it is found.
+Error broken_package(std::string text) {
+#ifdef QUIB_STOP_ON_BROKEN_INVARIANT
+    text.push_back('\n');
+    (void)std::fputs(text.c_str(), stderr);
+    discard_pending_output();
+    std::abort();
+#else
+    return Error::io_message(std::move(text));
+#endif
+}
+
+// Every Self the writers claimed or reserved is in the parts: what names
+// one names something written. Checked on every package, as written.
+std::optional<Error> check_selves_written(const SelfRegistry& selves) {
+    const SelfRegistry::Unwritten unwritten = selves.unwritten();
+    if (unwritten.count == 0) [[likely]] return std::nullopt;
+    return broken_package("package not written: " + std::to_string(unwritten.count) +
+                          (unwritten.count == 1 ? " Self" : " Selfs") + " claimed and not written, the first of " +
+                          unwritten.first);
+}
+
 RenderedPackage render_parts(const WriterContext& context, std::string_view document_name,
                              PackageCeiling ceiling) {
     context.meter = PackageMeter(ceiling);
@@ -166,6 +190,7 @@ RenderedPackage render_parts(const WriterContext& context, std::string_view docu
     });
     package.warnings = context.warnings.take();
     package.past_ceiling = !rendered;
+    if (rendered) package.broken = check_selves_written(context.selves);
     return package;
 }
 
@@ -218,6 +243,7 @@ Expected<WarningList> write_idml_package(const Document& document, std::string_v
         return std::unexpected(too_many_zip_entries());
     }
     RenderedPackage package = render_package_parts(document, document_name, ceiling);
+    if (package.broken) return std::unexpected(std::move(*package.broken));
     const std::vector<ArchiveEntry> entries = archive_entries(package.parts);
     // The archive's size is known to the byte before any of it is written.
     if (package.past_ceiling || stored_zip_size(entries) > ceiling.limit) {

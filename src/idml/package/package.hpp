@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -25,7 +26,8 @@ inline constexpr std::string_view kMimetype = "application/vnd.adobe.indesign-id
 extern const std::string_view kContainerXml;
 
 // Rendered parts by path, in the byte order of the paths: the archive order
-// after "mimetype". A path inserted again replaces the earlier part.
+// after "mimetype". A path inserted again replaces the earlier part; the
+// package writer renders each path once.
 using PackageParts = std::map<std::string, std::string, std::less<>>;
 
 // The swatch references ("Color/u1f", "Gradient/u2", "PastedSmoothShade/u3")
@@ -37,6 +39,10 @@ struct RenderedPackage {
     WarningList warnings;
     // The package would pass its ceiling: rendering stopped there.
     bool past_ceiling = false;
+    // A Self claimed or reserved that no part holds, which references may
+    // name: the writers' fault, and the package is not written. The
+    // sanitized and fuzzing builds stop where it is found.
+    std::optional<Error> broken;
 };
 
 // The entries of the package of this document, "mimetype" included: known

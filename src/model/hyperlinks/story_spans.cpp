@@ -66,7 +66,7 @@ void by_position(auto& list) {
 bool place_in_text_once(Reader& reader, std::uint32_t story_uid, std::string_view what,
                         std::uint32_t uid) {
     if (reader.placed_in_text.first_time(uid)) return true;
-    reader.push_warning(std::string(what) + " named again", [&] {
+    reader.push_warning(WarningKind(what, " named again"), [&] {
         return "story " + std::to_string(story_uid) + ": " + std::string(what) + " " +
                std::to_string(uid) + " is named again; left out";
     });

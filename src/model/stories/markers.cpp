@@ -221,7 +221,7 @@ Expected<void> read_story_markers(Reader& reader, Story& story,
         // A marker object named twice would anchor its record twice.
         if (!reader.first_listing("marker", marker.marker_uid)) continue;
         if (auto read = kind->read(reader, story, marker); !read) {
-            reader.push_list_warning(std::string(kind->what) + " left out", [&] {
+            reader.push_list_warning(WarningKind(kind->what, " left out"), [&] {
                 return "story " + std::to_string(story.uid) + ": " + kind->what + " " +
                        std::to_string(marker.marker_uid) + " at " +
                        std::to_string(marker.position) + " left out: " + display_error(read.error());

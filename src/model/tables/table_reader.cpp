@@ -291,6 +291,10 @@ Expected<TableCellData> read_table_rows_and_cells(Reader& reader, std::uint32_t 
         if (*class_id == kCellDataClass) cell_data = *uid;
     }
     if (!cell_data) return data;
+    // Its block list is walked by the first table that names it. A later
+    // one takes no cells, and the counts check leaves it out: walking the
+    // list again would only meet every entry as a repeat.
+    if (!reader.first_listing("cell data", *cell_data)) return data;
 
     auto list = chunk_of(reader, *cell_data, kCellBlockListChunk);
     if (!list) return pass_error(list);

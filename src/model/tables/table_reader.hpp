@@ -43,7 +43,8 @@ Expected<Table> read_table_object(Reader& reader, std::uint32_t table_uid);
 Expected<std::optional<Table>> read_table(Reader& reader, std::uint32_t anchor);
 
 // The row lists of raw cells and the cell attribute records of the table's
-// cell data object; none of either when it has none.
+// cell data object; none of either when it has none, or when an earlier
+// table named the same object (then with a warning).
 Expected<TableCellData> read_table_rows_and_cells(Reader& reader, std::uint32_t table_uid);
 
 // One run-record list (column or row records): (run length, attributes),

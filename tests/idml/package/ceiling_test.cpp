@@ -26,8 +26,8 @@ namespace {
 
 using fixture::document_of_version;
 
-// Spreads and stories, one spread named twice: its part is rendered twice
-// and kept once, so the count must take back the first one.
+// Spreads and stories, one spread named twice: its part is rendered and
+// counted once.
 Document document_with_parts() {
     Document document = document_of_version(16, 2);
     for (std::uint32_t uid : {0x20u, 0x21u, 0x20u}) document.spreads.emplace_back().uid = uid;

@@ -53,8 +53,8 @@ ReadTable read(ByteOrder order, const TableSpec& spec,
 }
 
 std::string consistency(std::uint32_t rows, std::uint32_t columns, std::size_t filled_rows,
-                        std::size_t filled_columns) {
-    return "corrupt database: table 31 has " + std::to_string(rows) + " rows and " +
+                        std::size_t filled_columns, std::uint32_t table = kTable) {
+    return "corrupt database: table " + std::to_string(table) + " has " + std::to_string(rows) + " rows and " +
            std::to_string(columns) + " columns, but its cells fill " +
            std::to_string(filled_rows) + " rows and " + std::to_string(filled_columns) +
            " columns";
@@ -486,6 +486,21 @@ TEST(TableReader, StoryWarnings) {
              return objects;
          },
          {1}, {"story 10: table 31 is anchored more than once; left out"}},
+        {"a table naming another's cell data is left out by the counts check",
+         [](ByteOrder o) {
+             auto objects = story_objects(o, story_with_anchors(o, {{0xB651, kAnchor}}, {{0xB651, 40}}));
+             for (auto& object : table_objects(o, one_block(1, 1, full_grid(1, 1)))) objects.push_back(object);
+             TableSpec second = one_block(1, 1, full_grid(1, 1));
+             second.anchor_uid = 40;
+             second.table_uid = 41;
+             auto named = table_objects(o, second);
+             objects.push_back(named[0]);
+             objects.push_back(named[1]);
+             return objects;
+         },
+         {1},
+         {"cell data 32 is listed more than once; left out",
+          "story 10: table left out: " + consistency(1, 1, 0, 0, 41)}},
     };
     for (const ByteOrder order : kByteOrders) {
         for (const Case& c : cases) {
@@ -501,6 +516,40 @@ TEST(TableReader, StoryWarnings) {
             EXPECT_EQ(reader.warnings(), c.warnings);
             EXPECT_FALSE(story->text_ranges.empty());
         }
+    }
+}
+
+// Tables that share one cell data object, its list naming one block
+// `entries` times: the first table walks the list once, and every later one
+// is left out without a walk. Each entry the walks meet again is a warning
+// counted, so a walk per table would count `entries` per table.
+TEST(TableReader, SharedCellDataIsWalkedOnce) {
+    constexpr std::uint32_t kTables = 40;
+    for (const std::uint16_t entries : {1, 2000}) {
+        SCOPED_TRACE(std::to_string(entries) + " entries");
+        const ByteOrder order = ByteOrder::Little;
+        TableSpec first = one_block(1, 1, full_grid(1, 1));
+        first.block_listings = entries;
+        std::vector<ObjectSpec> objects = table_objects(order, first);
+        for (std::uint32_t i = 1; i < kTables; ++i) {
+            TableSpec other = first;
+            other.anchor_uid = 100 + 2 * i;
+            other.table_uid = other.anchor_uid + 1;
+            auto named = table_objects(order, other);
+            objects.push_back(named[0]);
+            objects.push_back(named[1]);
+        }
+        auto doc = fixture::open_objects(order, std::move(objects));
+        Reader reader = doc->reader();
+        reader.version_major = 16;
+        auto table = read_table(reader, kAnchor);
+        ASSERT_TRUE(table && table->has_value()) << error_text(table);
+        EXPECT_EQ((*table)->cells.size(), 1u);
+        for (std::uint32_t i = 1; i < kTables; ++i) {
+            EXPECT_EQ(error_text(read_table(reader, 100 + 2 * i)), consistency(1, 1, 0, 0, 101 + 2 * i));
+        }
+        // The block's repeats in the one walk, and each later table's cell data.
+        EXPECT_EQ(reader.warnings().count(), (entries - 1u) + (kTables - 1u));
     }
 }
 
