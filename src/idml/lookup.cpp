@@ -203,8 +203,8 @@ TopicSelfIds build_topic_self_ids(const Document& document, SelfRegistry& selves
         if (id && selves.holds(*id)) {
             if (warnings) {
                 warnings->push_of_kind("topic name taken", [&] {
-                    return "topic of index " + std::to_string(document.index->uid) +
-                           " has the Self of an earlier topic; left out";
+                    return "topic " + shown_text(pending.topic->name) + " of index " +
+                           std::to_string(document.index->uid) + " has the Self of an earlier topic; left out";
                 });
             }
             continue;

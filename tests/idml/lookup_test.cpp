@@ -195,15 +195,17 @@ TEST(TopicSelfIdsTest, IdsJoinTopicNamesUnescaped) {
 // Topics whose ids a part carries alike (the same name, or apart by a
 // character the part drops) are decided as the ids are made: the first
 // keeps the id, the later is left out with all below it, warned once by
-// the index's UID, and no page reference is given the id of a topic not
-// written. Each id made is held for its topic, the index's Self with the
-// first, and the Index writer writes what is held.
+// its name, escaped, and the index's UID, and no page reference is given
+// the id of a topic not written. Each id made is held for its topic, the
+// index's Self with the first, and the Index writer writes what is held.
 TEST(TopicSelfIdsTest, TopicsNamedAlikeAreDecidedWhereTheIdsAreMade) {
     struct Case {
         std::string apart;
         bool alike;
+        std::string shown = {};  // the later topic's name as the warning shows it
     };
-    for (const Case& c : {Case{"", true}, Case{"\x01", true}, Case{"\xEF\xBF\xBE", true}, Case{"x", false}}) {
+    for (const Case& c : {Case{"", true, "a"}, Case{"\x01", true, "a\\x01"}, Case{"\xEF\xBF\xBE", true, "a\xEF\xBF\xBE"},
+                         Case{"x", false}}) {
         SCOPED_TRACE(::testing::PrintToString(c.apart));
         Document document;
         document.index.emplace();
@@ -225,7 +227,7 @@ TEST(TopicSelfIdsTest, TopicsNamedAlikeAreDecidedWhereTheIdsAreMade) {
             EXPECT_EQ(id_of(0x1001), "(none)");
             EXPECT_EQ(id_of(0x1002), "(none)");
             EXPECT_EQ(warnings.lines(),
-                      std::vector<std::string>{"topic of index 2 has the Self of an earlier topic; left out"});
+                      std::vector<std::string>{"topic " + c.shown + " of index 2 has the Self of an earlier topic; left out"});
         } else {
             EXPECT_EQ(ids.ids.size(), 4u);
             EXPECT_EQ(id_of(0x1002), "u2TopicnaxTopicnb");

@@ -146,7 +146,11 @@ TEST(HostileSelves, TopicsNamedAlikeLeaveNoPageReferenceDangling) {
         SCOPED_TRACE(apart.empty() ? "the same name" : std::string("apart by ") + std::string(apart_name(apart)));
         auto converted = fixture::convert_fixture(fixture::hostile_names::topics_named_alike(apart));
         ASSERT_TRUE(converted) << fixture::error_text(converted);
-        EXPECT_EQ(std::ranges::count(converted->warnings, "topic of index 2 has the Self of an earlier topic; left out"), 1)
+        // The later topic is named as a warning shows names: a control character escaped.
+        const std::string shown = apart == kControl ? "a\\x01" : "a" + std::string(apart);
+        EXPECT_EQ(std::ranges::count(converted->warnings,
+                                     "topic " + shown + " of index 2 has the Self of an earlier topic; left out"),
+                  1)
             << ::testing::PrintToString(converted->warnings);
         const std::string& index = converted->parts.at(designmap);
         const std::string& text = converted->parts.at(story);
