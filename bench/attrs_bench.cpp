@@ -19,11 +19,12 @@ quib::Document bench_document() {
     document.version_major = 16;
     document.self_ids[0x10] = "Color/Black";
     document.self_ids[0x11] = "Color/Paper";
-    quib::FontFamily& family = document.font_families[0x20];
+    quib::FontFamily family;
     family.name = "Minion Pro";
     family.fonts.resize(2);
     family.fonts[0].style_name = "Bold";
     family.fonts[1].style_name = "Regular";
+    document.font_families[0x20] = std::move(family);
     document.language_names[0x40] = "English: USA";
     return document;
 }

@@ -32,7 +32,7 @@ quib::XmlNodeMap deep_chain(std::uint32_t count) {
 
 void run(benchmark::State& state, quib::XmlNodeMap (*make)(std::uint32_t)) {
     const quib::ObjectDatabase database;
-    const std::unordered_map<std::uint32_t, std::string> tags = {{kTag, "para"}};
+    const quib::HashMap<std::uint32_t, std::string> tags = {{kTag, "para"}};
     const quib::XmlNodeMap nodes = make(static_cast<std::uint32_t>(state.range(0)));
     for (auto _ : state) {
         quib::Reader reader(database);

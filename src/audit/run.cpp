@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <span>
-#include <unordered_map>
 
 #include "container.hpp"
 #include "convert.hpp"
 #include "database.hpp"
 #include "idml/package/package.hpp"
+#include "keyed_hash.hpp"
 #include "model/document.hpp"
 #include "object.hpp"
 
@@ -78,13 +78,6 @@ public:
 
 private:
     using ClassAndTag = std::pair<AuditClass, std::uint32_t>;
-    struct ClassAndTagHash {
-        std::size_t operator()(const ClassAndTag& k) const {
-            const std::uint64_t bits = (std::uint64_t{k.first.value_or(0)} << 33) |
-                                       (std::uint64_t{k.first.has_value()} << 32) | k.second;
-            return std::hash<std::uint64_t>{}(bits * 0x9E3779B97F4A7C15ull);
-        }
-    };
 
     // Moves `at` to the first entry not below `uid`; false past the end.
     static bool advance_to(const std::vector<std::uint32_t>& sorted, std::size_t& at, std::uint32_t uid) {
@@ -101,7 +94,7 @@ private:
     std::size_t next_object_ = 0;
     std::size_t next_chunk_ = 0;
     std::vector<std::uint32_t> tags_;
-    std::unordered_map<ClassAndTag, ReadCounts, ClassAndTagHash> chunk_counts_;
+    HashMap<ClassAndTag, ReadCounts> chunk_counts_;
 };
 
 }  // namespace

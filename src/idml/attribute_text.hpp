@@ -119,10 +119,3 @@ inline std::string operator+(const AttributeText& a, const char* b) { return a.s
 inline std::string operator+(const char* a, const AttributeText& b) { return a + b.str(); }
 
 }  // namespace quib
-
-template <>
-struct std::hash<quib::AttributeText> {
-    std::size_t operator()(const quib::AttributeText& text) const noexcept {
-        return std::hash<std::string>{}(text.str());
-    }
-};

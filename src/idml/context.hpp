@@ -10,8 +10,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -20,6 +18,7 @@
 #include "idml/archive/ceiling.hpp"
 #include "idml/page_sections.hpp"
 #include "idml/values/values.hpp"
+#include "keyed_hash.hpp"
 #include "model/colour/colour.hpp"
 #include "model/prefs/anchored.hpp"
 #include "warnings.hpp"
@@ -40,17 +39,17 @@ class StyleReferenceWeights;  // what one reference to each style weighs (idml/s
 struct WrittenEndnotes;  // the endnotes and endnote ranges written (idml/stories/endnote_ranges.hpp)
 struct WrittenObjects;  // what references may name (idml/object_refs.hpp)
 
-using StyleGroupPaths = std::unordered_map<std::uint32_t, std::vector<std::string>>;
-using UidSet = std::unordered_set<std::uint32_t>;
+using StyleGroupPaths = HashMap<std::uint32_t, std::vector<std::string>>;
+using UidSet = HashSet<std::uint32_t>;
 
-using TopicSet = std::unordered_set<const IndexTopic*>;
+using TopicSet = HashSet<const IndexTopic*>;
 
 // The Self id of every index topic the package writes, once, in the order
 // the Index writer meets them, and the topic of each page reference.
 struct TopicSelfIds {
     std::vector<std::string> ids;
     std::vector<const IndexTopic*> topics;  // of each id
-    std::unordered_map<std::uint32_t, std::size_t> topic_of_reference;
+    HashMap<std::uint32_t, std::size_t> topic_of_reference;
     // What the page references may still repeat of the ids (by the index
     // of the id): the budget that the ids left.
     mutable ReferenceBudget references;
@@ -81,8 +80,8 @@ struct TextNesting {
 // mutable, as the program writes one part at a time on one thread.
 // The document's swatches by Self id; a tint's base by its escaped name.
 struct SwatchUidsBySelf {
-    std::unordered_map<SwatchSelfKey, std::uint32_t, SwatchSelfKeyHash> uids;
-    std::unordered_map<std::string_view, const TintBase*> tint_bases;
+    HashMap<SwatchSelfKey, std::uint32_t> uids;
+    HashMap<std::string_view, const TintBase*> tint_bases;
 };
 
 struct WriterContext {
@@ -116,7 +115,7 @@ struct WriterContext {
     UidSet styles_named_alike;
     // Of those object styles, the style kept with the Self that each one's
     // name gives: the items that apply one name that Self.
-    std::unordered_map<std::uint32_t, std::uint32_t> object_style_owners;
+    HashMap<std::uint32_t, std::uint32_t> object_style_owners;
     // What the references of the styles written may still repeat of their
     // names; a style whose reference it cannot pay is named by the default.
     mutable ReferenceBudget reference_budget;
@@ -136,7 +135,7 @@ struct WriterContext {
     PageSections page_sections;
     // Each list of column positions as written, by its identity: pages share
     // their master's list.
-    mutable std::unordered_map<const void*, std::string> formatted_column_positions;
+    mutable HashMap<const void*, std::string> formatted_column_positions;
     ElementDefaultsCache element_defaults;  // for the DOM major version
     mutable std::shared_ptr<ResolvedStyles> resolved_styles;  // built on first use (resolved_object_style.hpp)
     TopicSelfIds topic_self_ids;
@@ -170,7 +169,7 @@ struct WriterContext {
     mutable std::array<std::shared_ptr<const std::optional<Element>>, 2> default_export_options;
     // Link objects written so far, each with the kind and UID of the owner
     // that wrote it: a link named again is not written again (write_link).
-    mutable std::unordered_map<std::uint32_t, std::pair<std::string, std::uint32_t>> written_links;
+    mutable HashMap<std::uint32_t, std::pair<std::string, std::uint32_t>> written_links;
 };
 
 // The one way writers report what they left out: a warning the document can

@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 
 #include "idml/format.hpp"
+#include "keyed_hash.hpp"
 #include "model/document.hpp"
 
 namespace quib {
 
 struct DocumentMaps {
-    std::optional<std::unordered_map<std::uint32_t, const TocStyle*>> toc_styles;
-    std::optional<std::unordered_map<std::uint32_t, const NamedGrid*>> named_grids;
+    std::optional<HashMap<std::uint32_t, const TocStyle*>> toc_styles;
+    std::optional<HashMap<std::uint32_t, const NamedGrid*>> named_grids;
     // Families are shared records: one map serves every UID that holds one.
-    std::unordered_map<const FontFamily*, std::unordered_map<std::string_view, const Font*>>
+    HashMap<const FontFamily*, HashMap<std::string_view, const Font*>>
         fonts_by_style;
     std::optional<UidSet> swatches_with_ink;
     std::optional<std::vector<XmpDate>> xmp_dates;
@@ -29,15 +29,15 @@ DocumentMaps& maps_of(const WriterContext& context) {
 
 // The first of each UID, in the collection's order.
 template <class T>
-std::unordered_map<std::uint32_t, const T*> first_by_uid(const std::vector<T>& items) {
-    std::unordered_map<std::uint32_t, const T*> map;
+HashMap<std::uint32_t, const T*> first_by_uid(const std::vector<T>& items) {
+    HashMap<std::uint32_t, const T*> map;
     map.reserve(items.size());
     for (const T& item : items) map.try_emplace(item.uid, &item);
     return map;
 }
 
 template <class T>
-const T* find_in(const std::unordered_map<std::uint32_t, const T*>& map, std::uint32_t uid) {
+const T* find_in(const HashMap<std::uint32_t, const T*>& map, std::uint32_t uid) {
     const auto found = map.find(uid);
     return found == map.end() ? nullptr : found->second;
 }

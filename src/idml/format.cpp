@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <unordered_map>
 
+#include "keyed_hash.hpp"
 #include "text.hpp"
 
 namespace quib {
@@ -243,7 +243,7 @@ std::vector<XmpDate> choosable_xmp_dates(std::span<const XmpDate> xmp_dates) {
     // A date's distance to any time is that of its day: of one day, the
     // latest wins whatever the time.
     std::vector<XmpDate> chosen;
-    std::unordered_map<std::int64_t, std::size_t> by_day;
+    HashMap<std::int64_t, std::size_t> by_day;
     for (const XmpDate& date : xmp_dates) {
         const auto [at, fresh] = by_day.try_emplace(day_of_year(date.seconds), chosen.size());
         if (fresh) {

@@ -76,7 +76,7 @@ StyleGroupPaths build_style_group_paths(const Document& document, PathsLeftOut* 
         std::size_t next = 0;
     };
     const auto met = [&](std::uint32_t uid) { return paths.contains(uid) || left_out.contains(uid); };
-    std::unordered_set<std::uint32_t> walked;
+    HashSet<std::uint32_t> walked;
     for (const auto& [root_uid, root] : document.style_groups) {
         if (!root.root_family) continue;
         const std::uint32_t family = *root.root_family;
@@ -140,8 +140,8 @@ namespace {
 
 // The page-reference markers of the stories by UID: a story part writes a
 // PageReference for each, and its topic's id in it.
-std::unordered_map<std::uint32_t, std::uint64_t> count_page_reference_markers(const Document& document) {
-    std::unordered_map<std::uint32_t, std::uint64_t> counts;
+HashMap<std::uint32_t, std::uint64_t> count_page_reference_markers(const Document& document) {
+    HashMap<std::uint32_t, std::uint64_t> counts;
     const auto count = [&](const Story& story) {
         for (const auto& [position, marker] : story.page_references) ++counts[marker.uid];
     };
@@ -174,7 +174,7 @@ TopicSelfIds build_topic_self_ids(const Document& document, SelfRegistry& selves
     PathBudget budget;  // the ids' bytes, then their references'
     std::size_t id_bytes = 0;  // taken for the ids alone
     // Counted when an id first costs its references: real documents' ids are short.
-    std::optional<std::unordered_map<std::uint32_t, std::uint64_t>> markers;
+    std::optional<HashMap<std::uint32_t, std::uint64_t>> markers;
     // Whether the budget pays the references of a topic with this id.
     const auto references_paid = [&](const IndexTopic& topic, std::string_view id) {
         const std::size_t cost = reference_name_cost(attribute_value_bytes(id));
@@ -298,7 +298,7 @@ const UidSet& cached_xml_content_ids(const WriterContext& context) {
 }
 
 const MixedInk& mixed_ink_list_source(
-    const MixedInk& mixed, const std::unordered_map<std::uint32_t, const MixedInk*>& mixed_inks_by_uid) {
+    const MixedInk& mixed, const HashMap<std::uint32_t, const MixedInk*>& mixed_inks_by_uid) {
     if (mixed.parent_uid) {
         if (const auto group = mixed_inks_by_uid.find(*mixed.parent_uid); group != mixed_inks_by_uid.end()) {
             return *group->second;
@@ -314,12 +314,12 @@ UidSet collect_written_swatch_uids(const Document& document) {
     if (document.mixed_inks.empty()) return written;
     UidSet inks;
     UidSet colours;
-    std::unordered_map<std::uint32_t, const MixedInk*> mixed_inks_by_uid;
+    HashMap<std::uint32_t, const MixedInk*> mixed_inks_by_uid;
     for (const Ink& ink : document.inks) inks.insert(ink.uid);
     for (const Colour& colour : document.colours) colours.insert(colour.uid);
     for (const MixedInk& mixed : document.mixed_inks) mixed_inks_by_uid.try_emplace(mixed.uid, &mixed);
     // Members share their lists: each is tried once.
-    std::unordered_map<const MixedInkLists*, bool> resolves;
+    HashMap<const MixedInkLists*, bool> resolves;
     for (const MixedInk& mixed : document.mixed_inks) {
         const MixedInk& source = mixed_ink_list_source(mixed, mixed_inks_by_uid);
         auto found = resolves.find(source.lists.get());

@@ -9,10 +9,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "idml/context.hpp"
+#include "keyed_hash.hpp"
 
 namespace quib {
 
@@ -83,7 +83,7 @@ const UidSet& cached_xml_content_ids(const WriterContext& context);
 // The mixed ink whose ink and spot colour lists a mixed ink writes: its
 // group's, for a member of a group.
 const MixedInk& mixed_ink_list_source(
-    const MixedInk& mixed, const std::unordered_map<std::uint32_t, const MixedInk*>& mixed_inks_by_uid);
+    const MixedInk& mixed, const HashMap<std::uint32_t, const MixedInk*>& mixed_inks_by_uid);
 
 // What decides whether a mixed ink is written: every UID of its source's
 // lists names an ink or a colour of the document, as the indexes hold them.

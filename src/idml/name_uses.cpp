@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <map>
-#include <unordered_map>
 
 #include "idml/attrs/convert.hpp"
 #include "idml/attrs/text.hpp"
@@ -15,6 +14,7 @@
 #include "idml/style_refs.hpp"
 #include "idml/styles/reference_budget.hpp"
 #include "idml/typed.hpp"
+#include "keyed_hash.hpp"
 #include "model/document.hpp"
 
 namespace quib {
@@ -26,7 +26,7 @@ struct CostlyName {
     std::string_view kind;
     std::size_t cost = 0;
 };
-using CostlyNames = std::unordered_map<std::uint32_t, CostlyName>;
+using CostlyNames = HashMap<std::uint32_t, CostlyName>;
 
 // What the uses counted ask of each resource, by UID.
 struct Asked {
@@ -45,7 +45,7 @@ void add_costly(CostlyNames& costly, std::uint32_t uid, std::string_view kind, s
 
 // What a use of a tint's Self id costs, as written_reference_cost of its
 // name: its base's part weighed once for all the base's tints, then its own.
-std::size_t tint_reference_cost(std::unordered_map<const TintBase*, std::size_t>& weighed,
+std::size_t tint_reference_cost(HashMap<const TintBase*, std::size_t>& weighed,
                                 const SwatchSelfId& id) {
     const TintBase& base = *id.tint_base();
     const std::size_t size = base.escaped_part.size() + id.own().size();
@@ -58,7 +58,7 @@ std::size_t tint_reference_cost(std::unordered_map<const TintBase*, std::size_t>
 // The resources a use of which costs bytes, each with what one use costs.
 CostlyNames find_costly_names(const Document& document) {
     CostlyNames costly;
-    std::unordered_map<const TintBase*, std::size_t> weighed_bases;
+    HashMap<const TintBase*, std::size_t> weighed_bases;
     for (const auto& [uid, id] : document.self_ids) {
         if (id.tint_base()) {
             add_cost(costly, uid, swatch_kind("Tint/"), tint_reference_cost(weighed_bases, id));
@@ -67,7 +67,7 @@ CostlyNames find_costly_names(const Document& document) {
         }
     }
     // Families that refer to another share its record: its name is weighed once.
-    std::unordered_map<const FontFamily*, std::size_t> weighed_families;
+    HashMap<const FontFamily*, std::size_t> weighed_families;
     for (const auto& [uid, family] : document.font_families) {
         const auto [found, fresh] = weighed_families.try_emplace(&*family, 0);
         if (fresh) found->second = written_reference_cost(make_font_name_value(document, *family).text());

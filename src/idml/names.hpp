@@ -9,9 +9,8 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <unordered_map>
-#include <unordered_set>
 
+#include "keyed_hash.hpp"
 #include "model/hyperlinks/hyperlink.hpp"
 #include "warnings.hpp"
 
@@ -52,7 +51,7 @@ inline constexpr std::size_t kMaxRepeatedPathBytes = 4 * 1024 * 1024;
 
 // Why a thing named by a path is left out.
 enum class PathLeftOut { too_long, over_budget };
-using PathsLeftOut = std::unordered_map<std::uint32_t, PathLeftOut>;
+using PathsLeftOut = HashMap<std::uint32_t, PathLeftOut>;
 
 class PathBudget {
 public:
@@ -109,11 +108,11 @@ public:
         over_.insert(uid);
         return false;
     }
-    const std::unordered_set<std::uint32_t>& over_budget() const { return over_; }
+    const HashSet<std::uint32_t>& over_budget() const { return over_; }
 
 private:
     PathBudget left_;
-    std::unordered_set<std::uint32_t> over_;
+    HashSet<std::uint32_t> over_;
 };
 
 // A byte of a text takes at most this many once written: a control

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <set>
-#include <unordered_set>
 #include <vector>
 
 #include "idml/format.hpp"
@@ -11,6 +10,7 @@
 #include "idml/page_sections.hpp"
 #include "idml/reference_attributes.hpp"
 #include "idml/typed.hpp"
+#include "keyed_hash.hpp"
 #include "model/document.hpp"
 #include "text.hpp"
 
@@ -26,7 +26,7 @@ struct WrittenObjects {
     // The text variables whose Selfs are claimed, once claimed.
     std::optional<std::vector<WrittenTextVariable>> text_variables;
     // The XML tags' names, once asked.
-    std::optional<std::unordered_set<std::string_view>> xml_tags;
+    std::optional<HashSet<std::string_view>> xml_tags;
 };
 
 namespace {
@@ -306,7 +306,7 @@ std::optional<AttributeText> topic_reference(const WriterContext& context, std::
 }
 
 std::optional<AttributeText> xml_tag_reference(const WriterContext& context, std::string_view tag) {
-    std::optional<std::unordered_set<std::string_view>>& tags = state_of(context).xml_tags;
+    std::optional<HashSet<std::string_view>>& tags = state_of(context).xml_tags;
     if (!tags) {
         tags.emplace();
         for (const XmlTag& written : context.document.xml_tags) tags->insert(written.name);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <iterator>
-#include <unordered_map>
 
+#include "keyed_hash.hpp"
 #include "model/document.hpp"
 #include "model/strings.hpp"
 
@@ -97,7 +97,7 @@ std::optional<std::string_view> page_number_style_name(std::uint32_t style) {
 std::vector<SectionPageRange> section_page_ranges(const Document& document) {
     const std::vector<std::uint32_t> pages = document_page_uids(document);
     if (pages.empty()) return {};
-    std::unordered_map<std::uint32_t, std::uint64_t> first_index;
+    HashMap<std::uint32_t, std::uint64_t> first_index;
     for (std::uint64_t i = pages.size(); i-- > 0;) first_index[pages[i]] = i;
 
     std::vector<SectionPageRange> ranges;

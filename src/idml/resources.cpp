@@ -12,7 +12,7 @@ std::string write_fonts_xml(const WriterContext& context) {
 }
 
 std::string write_graphic_xml(const WriterContext& context,
-                              const std::unordered_set<std::string>& used_swatches) {
+                              const HashSet<std::string>& used_swatches) {
     return write_graphic_part(context, used_swatches);
 }
 

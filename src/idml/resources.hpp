@@ -2,7 +2,8 @@
 #pragma once
 
 #include <string>
-#include <unordered_set>
+
+#include "keyed_hash.hpp"
 
 namespace quib {
 
@@ -16,6 +17,6 @@ std::string write_preferences(const WriterContext& context);
 // `used_swatches` holds the swatch references ("Color/u1f") the other parts
 // use; only membership is asked.
 std::string write_graphic_xml(const WriterContext& context,
-                              const std::unordered_set<std::string>& used_swatches);
+                              const HashSet<std::string>& used_swatches);
 
 }  // namespace quib

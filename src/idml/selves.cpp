@@ -1,10 +1,10 @@
 #include "idml/selves.hpp"
 
-#include <cstring>
 #include <memory>
 #include <new>
 
 #include "idml/xml_text.hpp"
+#include "keyed_hash.hpp"
 #include "warnings.hpp"
 
 namespace quib {
@@ -14,28 +14,6 @@ namespace {
 // Slots to begin with: a small package pays for little, a large one grows
 // the table a few times.
 constexpr std::size_t kFirstSlots = 1024;
-
-// A 64-bit hash of the text, eight bytes at a time.
-std::uint64_t hash_text(std::string_view text) {
-    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15;
-    std::uint64_t h = text.size() * kMultiplier;
-    const auto mix = [&](std::uint64_t word) {
-        h = (h ^ word) * 0xBF58476D1CE4E5B9;
-        h ^= h >> 31;
-    };
-    std::size_t at = 0;
-    for (; at + 8 <= text.size(); at += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, text.data() + at, sizeof word);
-        mix(word);
-    }
-    if (at < text.size()) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, text.data() + at, text.size() - at);
-        mix(word);
-    }
-    return h * kMultiplier;
-}
 
 // The Self as a part carries it: the text itself, or the carried text,
 // kept in `carried`.
@@ -67,7 +45,7 @@ SelfRegistry::~SelfRegistry() {
 std::size_t SelfRegistry::slot_of(std::string_view self, std::uint64_t hash) const {
     const std::size_t mask = slots_.size() - 1;
     const std::uint64_t mark = hash & kMarkBits;
-    for (std::size_t slot = (hash >> 32) & mask;; slot = (slot + 1) & mask) {
+    for (std::size_t slot = hash & kStartBits & mask;; slot = (slot + 1) & mask) {
         const std::uint64_t held = slots_[slot];
         if (held == 0) return slot;
         if ((held & kMarkBits) == mark && entry(index_in(held)).self == self) return slot;
@@ -85,16 +63,17 @@ SelfRegistry::Entry& SelfRegistry::add(std::size_t slot, std::string_view self, 
     Entry& added = *::new (static_cast<void*>(place(count_)))
         Entry{AttributeText(owned ? std::move(*owned) : std::string(self), AttributeText::Source::self, count_),
               owner, part_, repeats, reserved};
+    hashes_.push_back(hash);
     slots_[slot] = (hash & kMarkBits) | ++count_;
     if (2 * std::size_t{count_} > slots_.size()) {
-        // The slot keeps the hash's high bits, so growing reads no entry.
+        // The hashes kept beside the entries place them again, so growing reads no entry.
         std::vector<std::uint64_t> grown(2 * slots_.size(), 0);
         const std::size_t mask = grown.size() - 1;
-        for (const std::uint64_t held : slots_) {
-            if (held == 0) continue;
-            std::size_t at = (held >> 32) & mask;
+        for (std::uint32_t index = 0; index < count_; ++index) {
+            const std::uint64_t hash_of_entry = hashes_[index];
+            std::size_t at = hash_of_entry & kStartBits & mask;
             while (grown[at] != 0) at = (at + 1) & mask;
-            grown[at] = held;
+            grown[at] = (hash_of_entry & kMarkBits) | (index + 1);
         }
         slots_ = std::move(grown);
     }
@@ -104,14 +83,14 @@ SelfRegistry::Entry& SelfRegistry::add(std::size_t slot, std::string_view self, 
 const SelfOwner* SelfRegistry::holder(std::string_view self) const {
     std::optional<std::string> carried;
     self = as_carried(self, carried);
-    const std::uint64_t held = slots_[slot_of(self, hash_text(self))];
+    const std::uint64_t held = slots_[slot_of(self, keyed_hash_bytes(self))];
     return held == 0 ? nullptr : &entry(index_in(held)).owner;
 }
 
 SelfOwner SelfRegistry::reserve(std::string_view self, const SelfOwner& owner) {
     std::optional<std::string> carried;
     self = as_carried(self, carried);
-    const std::uint64_t hash = hash_text(self);
+    const std::uint64_t hash = keyed_hash_bytes(self);
     const std::size_t slot = slot_of(self, hash);
     if (slots_[slot] != 0) return entry(index_in(slots_[slot])).owner;
     return add(slot, self, carried ? &*carried : nullptr, hash, owner, SelfRepeats::never, true).owner;
@@ -143,7 +122,7 @@ const AttributeText* SelfRegistry::take_to_carry(std::string_view self, std::str
 
 const AttributeText* SelfRegistry::take_carried(std::string_view self, std::string* owned, const SelfOwner& owner,
                                                 SelfRepeats repeats, bool warn) {
-    const std::uint64_t hash = hash_text(self);
+    const std::uint64_t hash = keyed_hash_bytes(self);
     const std::size_t slot = slot_of(self, hash);
     if (slots_[slot] == 0) return &add(slot, self, owned, hash, owner, repeats, false).self;
     Entry& held = entry(index_in(slots_[slot]));

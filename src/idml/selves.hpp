@@ -145,9 +145,12 @@ private:
         bool reserved = false;  // held for the owner, not yet claimed
         bool written = false;   // the claim is spent
     };
-    // A slot is 0 (empty) or the high half of the Self's hash, which also
-    // places it, over its entry's index plus one.
+    // A slot is 0 (empty) or the high half of the Self's keyed hash over its
+    // entry's index plus one. The low half places it: the slot a probe starts
+    // at and the mark it compares there come from independent bits, so names
+    // that share a slot still differ in their marks.
     static constexpr std::uint64_t kMarkBits = ~std::uint64_t{0} << 32;
+    static constexpr std::uint64_t kStartBits = ~kMarkBits;
     static std::uint32_t index_in(std::uint64_t slot) { return static_cast<std::uint32_t>(slot) - 1; }
 
     // Entries come in blocks that never move, so a claim stays where it is;
@@ -181,6 +184,8 @@ private:
     std::uint32_t count_ = 0;
     // Open addressing over a power of two.
     std::vector<std::uint64_t> slots_;
+    // Each entry's hash, by index, to place it again when the table grows.
+    std::vector<std::uint64_t> hashes_;
     std::uint32_t part_ = 0;
 };
 

@@ -1,8 +1,8 @@
 #include "model/document.hpp"
 
 #include <algorithm>
-#include <unordered_set>
 
+#include "keyed_hash.hpp"
 #include "model/items/document_items.hpp"
 #include "model/reader.hpp"
 #include "model/seen_uids.hpp"
@@ -50,7 +50,7 @@ Expected<std::vector<Spread>> read_spread_list(Reader& reader, std::uint32_t lis
     // 65,535 entries: once more spreads than that are read, the package is
     // refused whatever follows, so the rest of a longer list is not read.
     constexpr std::size_t kPackageEntryLimit = 65535;
-    std::unordered_set<std::uint32_t> kept;
+    HashSet<std::uint32_t> kept;
     for (std::uint32_t uid : *uids) {
         if (kept.size() > kPackageEntryLimit) break;
         if (!reader.first_listing(what, uid)) continue;
@@ -69,7 +69,7 @@ Expected<std::vector<Spread>> read_spread_list(Reader& reader, std::uint32_t lis
 // A story left out as damaged keeps an empty part under its Self, so that
 // the frames, text paths and XML elements that name it stay valid. Pushes
 // the warning and gives the empty story; nothing when the UID has one already.
-std::optional<Story> damaged_story(Reader& reader, std::unordered_set<std::uint32_t>& damaged,
+std::optional<Story> damaged_story(Reader& reader, HashSet<std::uint32_t>& damaged,
                                    std::uint32_t uid, bool endnote_story, const Error& error) {
     reader.push_list_warning("story left out", [&] { return left_out("story", uid, error); });
     if (!damaged.insert(uid).second) return std::nullopt;
@@ -82,8 +82,8 @@ std::optional<Story> damaged_story(Reader& reader, std::unordered_set<std::uint3
 // Every story is read once; those found through anchored frames follow the
 // root list depth-first in document order, without recursion.
 void read_anchored_stories(Reader& reader, const Story& xml_story, std::vector<Story>& stories,
-                           std::unordered_set<std::uint32_t>& damaged) {
-    std::unordered_set<std::uint32_t> visited;
+                           HashSet<std::uint32_t>& damaged) {
+    HashSet<std::uint32_t> visited;
     for (const Story& story : stories) visited.insert(story.uid);
     visited.insert(xml_story.uid);
     std::vector<std::uint32_t> work = collect_map_uids(xml_story);
@@ -108,8 +108,8 @@ void read_anchored_stories(Reader& reader, const Story& xml_story, std::vector<S
 
 // The UIDs that the spread parts and the designmap's layers write as a
 // Self of their own.
-std::unordered_set<std::uint32_t> spread_side_uids(const Document& doc) {
-    std::unordered_set<std::uint32_t> uids;
+HashSet<std::uint32_t> spread_side_uids(const Document& doc) {
+    HashSet<std::uint32_t> uids;
     for (const Layer& layer : doc.layers) uids.insert(layer.uid);
     for (const auto* list : {&doc.spreads, &doc.master_spreads}) {
         for (const Spread& spread : *list) {
@@ -133,7 +133,7 @@ std::unordered_set<std::uint32_t> spread_side_uids(const Document& doc) {
 // frames name it. A UID that the package writes as another object is not
 // written again as a story: its frames name none.
 void add_named_stories(Reader& reader, Document& doc) {
-    std::unordered_set<std::uint32_t> known;
+    HashSet<std::uint32_t> known;
     for (const Story& story : doc.stories) known.insert(story.uid);
     if (doc.xml_story) known.insert(doc.xml_story->uid);
     std::vector<std::uint32_t> missing;
@@ -145,7 +145,7 @@ void add_named_stories(Reader& reader, Document& doc) {
         for (const TextPath& path : item.text_paths) note(path.link);
     });
     if (missing.empty()) return;
-    const std::unordered_set<std::uint32_t> taken = spread_side_uids(doc);
+    const HashSet<std::uint32_t> taken = spread_side_uids(doc);
     for (std::uint32_t uid : missing) {
         const std::string story = "story " + std::to_string(uid);
         if (taken.contains(uid)) {
@@ -383,7 +383,7 @@ Expected<Document> read_document(Reader& reader, std::uint32_t version_major,
     // Stories of the root list, the XML story, and stories anchored in it.
     auto story_uids = reader.get_uid_list(kRootUid, kStoryListChunk);
     if (!story_uids) return failed(story_uids.error());
-    std::unordered_set<std::uint32_t> damaged_stories;
+    HashSet<std::uint32_t> damaged_stories;
     for (std::uint32_t uid : *story_uids) {
         auto class_id = find_class_of_uid(db, uid);
         if (class_id != kStoryClass && class_id != kEndnoteStoryClass) continue;

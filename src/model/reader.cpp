@@ -13,14 +13,23 @@ std::string with_uid(std::string_view thing, std::uint32_t uid) {
 }  // namespace
 
 Expected<SharedObject> Reader::get_object(std::uint32_t uid) {
-    if (auto it = object_cache_.find(uid); it != object_cache_.end()) return it->second;
-    auto found = lookup_object(*database_, uid);
-    if (!found) return object_cache_.emplace(uid, std::unexpected(found.error())).first->second;
-    if (!*found) return corrupt("object " + std::to_string(uid) + " has no data");
-    auto object = std::make_shared<const Object>(std::move(**found));
-    if (database_->tracker) database_->tracker->note_object_read(uid);
-    object_cache_.emplace(uid, object);
-    return object;
+    if (last_object_ != nullptr && last_object_uid_ == uid) return *last_object_;
+    const auto [kept, fresh] = object_cache_.try_emplace(uid);
+    if (fresh) {
+        auto found = lookup_object(*database_, uid);
+        if (!found) {
+            kept->second = std::unexpected(found.error());
+        } else if (!*found) {
+            object_cache_.erase(kept);
+            return corrupt("object " + std::to_string(uid) + " has no data");
+        } else {
+            kept->second = std::make_shared<const Object>(std::move(**found));
+            if (database_->tracker) database_->tracker->note_object_read(uid);
+        }
+    }
+    last_object_uid_ = uid;
+    last_object_ = &kept->second;
+    return kept->second;
 }
 
 Expected<std::optional<Bytes>> Reader::get_chunk(std::uint32_t uid, std::uint32_t tag) {

@@ -9,13 +9,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "database.hpp"
 #include "error.hpp"
+#include "keyed_hash.hpp"
 #include "model/attrs.hpp"
 #include "model/cursor.hpp"
 #include "model/seen_uids.hpp"
@@ -97,13 +96,13 @@ public:
     // The page items being read, outermost first.
     std::vector<std::uint32_t> item_ancestors;
     // Built on first use from the marker objects: key to (UID, value).
-    std::optional<std::unordered_map<std::uint32_t, std::pair<std::uint32_t, std::uint32_t>>>
+    std::optional<HashMap<std::uint32_t, std::pair<std::uint32_t, std::uint32_t>>>
         marker_object_index;
     // Every story's XML structure nodes by element key; a later node of a key replaces an earlier one.
     XmlNodeMap xml_node_placements;
     // Strands and text blocks read so far: each is read once per document,
     // however often story lists name it.
-    std::unordered_set<std::uint32_t> text_objects_read;
+    HashSet<std::uint32_t> text_objects_read;
     // Table objects read so far: a table anchored twice is read once.
     SeenUids tables_read;
     // Hyperlink sources, endnote ranges and text destinations placed in story
@@ -111,15 +110,20 @@ public:
     // markers of however many stories name it.
     SeenUids placed_in_text;
     // Byte-stream objects read so far, one shared copy each (null: none).
-    std::unordered_map<std::uint32_t, std::shared_ptr<const std::vector<std::uint8_t>>>
+    HashMap<std::uint32_t, std::shared_ptr<const std::vector<std::uint8_t>>>
         stream_objects;
     // What the item readers keep by UID (item_read_cache makes it on first use).
     std::shared_ptr<ItemReadCache> item_cache;
 
 private:
     const ObjectDatabase* database_;
-    std::unordered_map<std::uint32_t, Expected<SharedObject>> object_cache_;
-    std::unordered_set<std::uint32_t> listed_objects_;
+    HashMap<std::uint32_t, Expected<SharedObject>> object_cache_;
+    // The object asked for last, which the next ask is most often for again
+    // (one chunk after another of it), answered without hashing. The cache
+    // keeps its elements where they are.
+    std::uint32_t last_object_uid_ = 0;
+    const Expected<SharedObject>* last_object_ = nullptr;
+    HashSet<std::uint32_t> listed_objects_;
     WarningList warnings_;
     std::uint64_t chunks_copied_ = 0;
     std::uint64_t chunk_bytes_copied_ = 0;

@@ -5,7 +5,6 @@
 #include "model/fonts/fonts.hpp"
 #include "model/hyperlinks/hyperlinks.hpp"
 #include "model/reader.hpp"
-#include "model/seen_uids.hpp"
 #include "model/styles/style_readers.hpp"
 #include "text.hpp"
 
@@ -39,10 +38,12 @@ Expected<void> read_text_variable(Reader& reader, DocumentResources& resources,
 
 Expected<DocumentResources> read_resource_objects(Reader& reader) {
     DocumentResources resources;
-    // An object the table lists again was read and stored at its first entry.
-    SeenUids seen;
+    // An object the table lists again was read and stored at its first entry,
+    // which the repeat follows: the table is sorted by UID.
+    std::optional<std::uint32_t> previous;
     for (const auto& [uid, class_id] : reader.database().uid_classes) {
-        if (!seen.first_time(uid)) continue;
+        if (previous == uid) continue;
+        previous = uid;
         // Only checks that the record can be read: nothing is cached or tracked.
         auto record = check_record(reader.database(), uid);
         if (!record) return std::unexpected(record.error());

@@ -6,11 +6,11 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "error.hpp"
+#include "keyed_hash.hpp"
 #include "model/records/cjk.hpp"
 #include "model/colour/colour.hpp"
 #include "model/fonts/font.hpp"
@@ -152,12 +152,12 @@ struct DocumentResources {
     std::map<std::uint32_t, Bookmark> bookmarks;
     std::map<std::uint32_t, CrossReferenceFormat> cross_reference_formats;
     std::vector<CompositeFont> composite_fonts;
-    std::unordered_map<std::uint32_t, CompositeFontEntry> composite_font_entries;
+    HashMap<std::uint32_t, CompositeFontEntry> composite_font_entries;
     std::vector<CjkTable> cjk_tables;
     std::vector<XmlTag> xml_tags;
-    std::unordered_map<std::uint32_t, std::string> xml_tag_names;
+    HashMap<std::uint32_t, std::string> xml_tag_names;
     std::vector<Ink> inks;
-    std::unordered_map<std::uint32_t, ColourGroup> colour_groups;
+    HashMap<std::uint32_t, ColourGroup> colour_groups;
     FontReferences font_references;
     // Work of the walk, not carried into the document.
     MixedInkListCache mixed_ink_lists;

@@ -10,12 +10,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "database.hpp"
+#include "keyed_hash.hpp"
 
 namespace quib {
 
@@ -27,15 +26,14 @@ public:
     std::size_t size() const { return seen_.size(); }
 
 private:
-    std::unordered_set<std::uint32_t> seen_;
+    HashSet<std::uint32_t> seen_;
 };
 
 // The result kept for the UID, read with `read` the first time: the cache by
 // UID of a list whose every entry must stay. The reference stays valid, as
-// an unordered_map does not move its elements.
+// a HashMap does not move its elements.
 template <class Value, class Read>
-const Value& read_once(std::unordered_map<std::uint32_t, Value>& kept, std::uint32_t uid,
-                       Read&& read) {
+const Value& read_once(HashMap<std::uint32_t, Value>& kept, std::uint32_t uid, Read&& read) {
     if (auto it = kept.find(uid); it != kept.end()) return it->second;
     Value value = std::forward<Read>(read)();
     return kept.emplace(uid, std::move(value)).first->second;

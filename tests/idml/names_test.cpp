@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "idml/xml_writer.hpp"
@@ -124,7 +123,7 @@ TEST(NamesTest, ReferenceBudget) {
     EXPECT_TRUE(budget.pay(4, kFreeReferenceNameBytes + kMiB));
     EXPECT_FALSE(budget.pay(4, kFreeReferenceNameBytes + 1));
     EXPECT_TRUE(budget.pay(5, kFreeReferenceNameBytes));
-    EXPECT_EQ(budget.over_budget(), (std::unordered_set<std::uint32_t>{3, 4}));
+    EXPECT_EQ(budget.over_budget(), (HashSet<std::uint32_t>{3, 4}));
 }
 
 // What a budget weighs of a name is never less than what the XML writer

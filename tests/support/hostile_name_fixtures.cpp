@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "colour_fixtures.hpp"
 #include "hyperlink_fixtures.hpp"
 #include "item_fixtures.hpp"
 #include "story_fixtures.hpp"

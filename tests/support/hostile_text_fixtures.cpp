@@ -6,6 +6,8 @@
 
 #include "colour_fixtures.hpp"
 #include "hostile_name_fixtures.hpp"
+#include "hyperlink_fixtures.hpp"
+#include "item_fixtures.hpp"
 #include "object_style_fixtures.hpp"
 #include "model/styles/style.hpp"
 #include "story_fixtures.hpp"

@@ -5,7 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
+
+#include "keyed_hash.hpp"
 
 namespace quib {
 
@@ -14,10 +15,10 @@ struct WriterContext;
 
 // Indexes into the document's lists; the first record wins where a key occurs twice.
 struct AttributeLookups {
-    std::unordered_map<std::uint32_t, std::size_t> numbering_lists;
-    std::unordered_map<std::uint32_t, std::size_t> stroke_styles;
-    std::unordered_map<std::uint32_t, std::size_t> cjk_tables;
-    std::unordered_map<std::string, std::size_t> composite_fonts_by_name;
+    HashMap<std::uint32_t, std::size_t> numbering_lists;
+    HashMap<std::uint32_t, std::size_t> stroke_styles;
+    HashMap<std::uint32_t, std::size_t> cjk_tables;
+    HashMap<std::string, std::size_t> composite_fonts_by_name;
 };
 
 AttributeLookups build_attribute_lookups(const Document& document);

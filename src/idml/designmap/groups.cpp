@@ -1,6 +1,5 @@
 // ColorGroup, ABullet, IndexingSortOption, Assignment and Article elements.
 #include <string>
-#include <unordered_map>
 
 #include "idml/context.hpp"
 #include "idml/designmap/families.hpp"
@@ -12,6 +11,7 @@
 #include "idml/values/values.hpp"
 #include "idml/version.hpp"
 #include "idml/xml_writer.hpp"
+#include "keyed_hash.hpp"
 #include "model/document.hpp"
 #include "model/seen_uids.hpp"
 #include "text.hpp"

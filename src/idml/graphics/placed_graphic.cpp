@@ -5,7 +5,6 @@
 #include <cmath>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
 
 #include "idml/attrs/convert.hpp"
 #include "idml/attrs/tables.hpp"
@@ -20,6 +19,7 @@
 #include "idml/spreads/text_wrap.hpp"
 #include "idml/version.hpp"
 #include "idml/xml_writer.hpp"
+#include "keyed_hash.hpp"
 #include "model/document.hpp"
 
 namespace quib {
@@ -334,7 +334,7 @@ void write_layer_start(XmlWriter& writer, const GraphicLayer& layer, const Attri
 bool write_graphic_layers(XmlWriter& writer, SelfRegistry& selves, const std::vector<GraphicLayer>& layers,
                           const std::string& self_prefix) {
     // Children by parent id, in stored order, built once.
-    std::unordered_map<std::uint32_t, std::vector<std::size_t>> children;
+    HashMap<std::uint32_t, std::vector<std::size_t>> children;
     for (std::size_t i = 0; i < layers.size(); ++i) children[layers[i].parent_id].push_back(i);
     const std::vector<std::size_t> none;
     const auto children_of = [&](std::uint32_t parent) -> const std::vector<std::size_t>& {

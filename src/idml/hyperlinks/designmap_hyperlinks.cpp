@@ -1,7 +1,5 @@
 // Destinations, page-item sources, hyperlinks and bookmarks in designmap.xml.
 #include <algorithm>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "idml/designmap/families.hpp"
 #include "idml/format.hpp"
@@ -11,6 +9,7 @@
 #include "idml/names.hpp"
 #include "idml/object_refs.hpp"
 #include "idml/xml_writer.hpp"
+#include "keyed_hash.hpp"
 #include "model/document.hpp"
 #include "model/seen_uids.hpp"
 
@@ -247,7 +246,7 @@ std::uint64_t pair_key(std::uint32_t parent, std::uint32_t child) {
 
 // Leaves the destinations out of the targets: no hyperlink or bookmark finds them.
 void drop_destinations(HyperlinkTargets& targets,
-                       const std::unordered_set<const HyperlinkDestination*>& dropped) {
+                       const HashSet<const HyperlinkDestination*>& dropped) {
     if (dropped.empty()) return;
     const auto is_dropped = [&](const auto& entry) { return dropped.contains(entry.second); };
     std::erase_if(targets.candidates,
@@ -260,7 +259,7 @@ void drop_destinations(HyperlinkTargets& targets,
 // A page destination names its page: one whose page is not written is left
 // out, with the hyperlinks and bookmarks that name it.
 void leave_out_destinations_without_page(const WriterContext& context, HyperlinkTargets& targets) {
-    std::unordered_set<const HyperlinkDestination*> dropped;
+    HashSet<const HyperlinkDestination*> dropped;
     for (const HyperlinkDestination& destination : context.document.hyperlink_destinations) {
         if (destination.kind != DestinationKind::DocumentPage) continue;
         if (object_reference(context, Target::page, destination.page_uid,
@@ -280,13 +279,13 @@ void leave_out_destinations_without_page(const WriterContext& context, Hyperlink
 // writing order, counting every hyperlink and bookmark that names it; one
 // the budget cannot pay is left out with its references.
 void leave_out_unpaid_destinations(const WriterContext& context, HyperlinkTargets& targets) {
-    std::unordered_map<const HyperlinkDestination*, std::size_t> costs;
+    HashMap<const HyperlinkDestination*, std::size_t> costs;
     for (const HyperlinkDestination* destination : targets.candidates) {
         const std::size_t cost = reference_name_cost(attribute_value_bytes(self_id(*destination)));
         if (cost != 0) costs.emplace(destination, cost);
     }
     if (costs.empty()) return;
-    std::unordered_map<const HyperlinkDestination*, std::uint64_t> uses;
+    HashMap<const HyperlinkDestination*, std::uint64_t> uses;
     for (const Hyperlink& link : context.document.hyperlinks) {
         if (link.no_destination) continue;
         if (const HyperlinkDestination* found = find_destination(link, targets)) ++uses[found];
@@ -296,7 +295,7 @@ void leave_out_unpaid_destinations(const WriterContext& context, HyperlinkTarget
         if (found != targets.destination_by_uid.end()) ++uses[found->second];
     }
     PathBudget budget;
-    std::unordered_set<const HyperlinkDestination*> unpaid;
+    HashSet<const HyperlinkDestination*> unpaid;
     for (const HyperlinkDestination* destination : targets.candidates) {
         const auto cost = costs.find(destination);
         const auto used = uses.find(destination);
@@ -417,7 +416,7 @@ void write_bookmarks(const WriterContext& context, XmlWriter& writer,
                      const HyperlinkTargets& targets) {
     const auto& map = context.document.bookmarks;
     // A top-level bookmark is left to its parent only when the parent lists it.
-    std::unordered_set<std::uint64_t> listed;
+    HashSet<std::uint64_t> listed;
     for (const auto& [uid, bookmark] : map) {
         for (std::uint32_t child : bookmark.children) listed.insert(pair_key(uid, child));
     }

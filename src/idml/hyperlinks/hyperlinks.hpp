@@ -5,10 +5,10 @@
 
 #include <cstdint>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "idml/context.hpp"
+#include "keyed_hash.hpp"
 #include "model/hyperlinks/hyperlink.hpp"
 
 namespace quib {
@@ -30,10 +30,10 @@ struct HyperlinkTargets {
     UidSet sources;
     // The destinations that may be named, in writing order.
     std::vector<const HyperlinkDestination*> candidates;
-    std::unordered_map<std::uint32_t, const HyperlinkDestination*> candidate_by_uid;
-    std::unordered_map<std::uint32_t, const HyperlinkDestination*> candidate_by_key;
+    HashMap<std::uint32_t, const HyperlinkDestination*> candidate_by_uid;
+    HashMap<std::uint32_t, const HyperlinkDestination*> candidate_by_key;
     // The first document destination of each UID, for bookmarks.
-    std::unordered_map<std::uint32_t, const HyperlinkDestination*> destination_by_uid;
+    HashMap<std::uint32_t, const HyperlinkDestination*> destination_by_uid;
 };
 
 // A page destination whose page is not written, and a destination whose

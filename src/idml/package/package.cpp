@@ -41,7 +41,7 @@ constexpr std::size_t kFixedParts = 8;
 // A part per UID: a UID listed twice gives one part.
 template <class Records>
 std::size_t count_distinct_uids(const Records& records) {
-    std::unordered_set<std::uint32_t> uids;
+    HashSet<std::uint32_t> uids;
     for (const auto& record : records) uids.insert(record.uid);
     return uids.size();
 }
@@ -62,11 +62,11 @@ std::span<const std::uint8_t> as_bytes(std::string_view text) {
 
 }  // namespace
 
-std::unordered_set<std::string> collect_used_swatches(const PackageParts& parts) {
+HashSet<std::string> collect_used_swatches(const PackageParts& parts) {
     // A used swatch is named "<kind>/u<hex>". The parts are read once, at each "/u": the kinds
     // share no ending, so at most one of them stands before it.
     constexpr std::array<std::string_view, 3> kKinds = {"Color", "Gradient", "PastedSmoothShade"};
-    std::unordered_set<std::string> used;
+    HashSet<std::string> used;
     for (const auto& [path, text] : parts) {
         for (std::size_t slash = text.find("/u"); slash != std::string::npos;
              slash = text.find("/u", slash + 2)) {

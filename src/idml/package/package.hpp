@@ -7,13 +7,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "error.hpp"
 #include "idml/archive/ceiling.hpp"
 #include "idml/archive/sink.hpp"
 #include "idml/part_paths.hpp"
+#include "keyed_hash.hpp"
 #include "warnings.hpp"
 
 namespace quib {
@@ -32,7 +32,7 @@ using PackageParts = std::map<std::string, std::string, std::less<>>;
 
 // The swatch references ("Color/u1f", "Gradient/u2", "PastedSmoothShade/u3")
 // that make up a whole attribute value or a whole element text in the parts.
-std::unordered_set<std::string> collect_used_swatches(const PackageParts& parts);
+HashSet<std::string> collect_used_swatches(const PackageParts& parts);
 
 struct RenderedPackage {
     PackageParts parts;  // every part but "mimetype"; none past the ceiling

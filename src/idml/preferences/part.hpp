@@ -6,13 +6,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "idml/attrs/spec.hpp"
 #include "idml/element.hpp"
 #include "idml/typed.hpp"
+#include "keyed_hash.hpp"
 #include "model/prefs/prefs.hpp"
 
 namespace quib {
@@ -39,12 +39,12 @@ void set_preference_element_attributes(std::vector<Element>& elements, std::stri
 void drop_export_preferences(std::vector<Element>& elements);
 
 // The references of the document's object styles.
-std::unordered_set<std::string> collect_object_style_references(const WriterContext& context);
+HashSet<std::string> collect_object_style_references(const WriterContext& context);
 
 // Removes the "...ObjectStyle" attributes whose value names no object style
 // of the document.
 void drop_unknown_object_style_references(ElementAttributes& attributes,
-                                          const std::unordered_set<std::string>& references);
+                                          const HashSet<std::string>& references);
 
 // Appends the child to the element's first Properties child, or inserts a new
 // Properties holding it as the element's first child.

@@ -48,7 +48,7 @@ std::vector<Element> build_defaults(const WriterContext& context) {
             merge_element_defaults(element, *values);
         }
     }
-    const std::unordered_set<std::string> references = collect_object_style_references(context);
+    const HashSet<std::string> references = collect_object_style_references(context);
     const Document& document = context.document;
     for (Element& element : defaults) {
         if (element.name == "PageItemDefault") {
@@ -119,8 +119,8 @@ void drop_export_preferences(std::vector<Element>& elements) {
     });
 }
 
-std::unordered_set<std::string> collect_object_style_references(const WriterContext& context) {
-    std::unordered_set<std::string> references;
+HashSet<std::string> collect_object_style_references(const WriterContext& context) {
+    HashSet<std::string> references;
     for (const auto& [uid, style] : context.document.object_styles) {
         if (auto reference = format_object_style_reference(context, uid)) {
             references.insert(reference->str());
@@ -130,7 +130,7 @@ std::unordered_set<std::string> collect_object_style_references(const WriterCont
 }
 
 void drop_unknown_object_style_references(ElementAttributes& attributes,
-                                          const std::unordered_set<std::string>& references) {
+                                          const HashSet<std::string>& references) {
     constexpr std::string_view kSuffix = "ObjectStyle";
     std::erase_if(attributes, [&](const ElementAttribute& attribute) {
         const std::string& name = attribute.first;

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <optional>
-#include <unordered_map>
 
 #include "idml/attrs/convert.hpp"
 #include "idml/attrs/tables.hpp"
@@ -14,6 +13,7 @@
 #include "idml/spreads/member_attributes.hpp"
 #include "idml/styles/resolved_object_style.hpp"
 #include "idml/xml_writer.hpp"
+#include "keyed_hash.hpp"
 #include "model/document.hpp"
 
 namespace quib {
@@ -96,7 +96,7 @@ struct KeptGraphics {
             entries_[member].group = at;
         }
 
-        std::unordered_map<const PageItem*, std::size_t> index_;
+        HashMap<const PageItem*, std::size_t> index_;
         std::vector<Entry> entries_;
     };
 

@@ -1,7 +1,6 @@
 #include "idml/spreads/item_writer.hpp"
 
 #include <memory>
-#include <unordered_set>
 
 #include "idml/attrs/export_option.hpp"
 #include "idml/context.hpp"
@@ -23,6 +22,7 @@
 #include "idml/spreads/text_wrap.hpp"
 #include "idml/object_refs.hpp"
 #include "idml/xml_writer.hpp"
+#include "keyed_hash.hpp"
 #include "model/document.hpp"
 #include "model/seen_uids.hpp"
 #include "text.hpp"
@@ -292,7 +292,7 @@ Transform compose_transform(const Transform& m, const Transform& p) {
 
 std::pair<std::vector<std::uint32_t>, std::vector<std::uint32_t>> split_article_children(
     const std::vector<std::uint32_t>& article_children, const PageItem& item) {
-    std::unordered_set<std::uint32_t> members;
+    HashSet<std::uint32_t> members;
     for (const PageItem& child : item.children) members.insert(child.uid);
     std::pair<std::vector<std::uint32_t>, std::vector<std::uint32_t>> split;
     for (std::uint32_t uid : first_places(article_children)) {

@@ -9,12 +9,12 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include "idml/attrs/spec.hpp"
 #include "idml/spreads/graphic_attributes.hpp"
 #include "idml/spreads/overprint.hpp"
+#include "keyed_hash.hpp"
 
 namespace quib {
 
@@ -29,7 +29,7 @@ struct MemberAttributes {
 };
 
 struct KeptMemberAttributes {
-    std::unordered_map<const PageItem*, MemberAttributes> items;
+    HashMap<const PageItem*, MemberAttributes> items;
     std::uint32_t open_scopes = 0;
 };
 

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <string>
-#include <unordered_map>
 
 #include "idml/attrs/convert.hpp"
 #include "idml/context.hpp"
@@ -12,6 +11,7 @@
 #include "idml/styles/resolved_object_style.hpp"
 #include "idml/version.hpp"
 #include "idml/xml_writer.hpp"
+#include "keyed_hash.hpp"
 #include "model/document.hpp"
 
 namespace quib {
@@ -24,7 +24,6 @@ constexpr std::array<OverprintRow, 3> kRows = {{
     {"OverprintGap", "GapColor", "GapTint", 0x6E89, 0x6E8A, 0x6E8B},
 }};
 constexpr std::size_t kPageItemRows = 2;
-
 
 // The stored overprint: 0 off, 1 on, any other number not valid; none for a
 // value of another form.

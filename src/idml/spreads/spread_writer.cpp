@@ -1,7 +1,6 @@
 // Spread and master-spread parts: the spread element, its pages with their
 // guides, margins and grids, and every page item standing on it.
 #include <cmath>
-#include <unordered_map>
 
 #include "idml/context.hpp"
 #include "idml/format.hpp"
@@ -15,6 +14,7 @@
 #include "idml/ui/ui_colour.hpp"
 #include "idml/values/values.hpp"
 #include "idml/xml_writer.hpp"
+#include "keyed_hash.hpp"
 #include "model/document.hpp"
 #include "model/seen_uids.hpp"
 
@@ -280,8 +280,8 @@ struct SpreadGuides {
         bool own_page = false;  // false for a guide of the whole spread
     };
     const Spread& spread;
-    std::unordered_map<std::uint32_t, std::size_t> page_index;  // page UID -> first index
-    std::unordered_map<std::size_t, std::vector<Placed>> by_page;
+    HashMap<std::uint32_t, std::size_t> page_index;  // page UID -> first index
+    HashMap<std::size_t, std::vector<Placed>> by_page;
     std::optional<BoundingBox> page_box;
     std::array<double, 2> origin;
 

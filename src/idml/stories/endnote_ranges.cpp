@@ -4,7 +4,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "idml/format.hpp"
@@ -14,13 +13,13 @@
 #include "idml/stories/walk.hpp"
 #include "idml/stories/written_texts.hpp"
 #include "idml/xml_writer.hpp"
+#include "keyed_hash.hpp"
 #include "model/document.hpp"
 #include "model/stories/story.hpp"
 
 namespace quib {
 
 namespace {
-
 
 // Closes the open EndnoteRange after what was opened inside it.
 void end_endnote_range(ContentWalk& walk) {
@@ -68,7 +67,7 @@ void add_placed(const WriterContext& context, const Story& story, std::vector<Pl
 WrittenEndnotes keep_partnered(const WriterContext& context, const std::vector<Placed>& placed) {
     WrittenEndnotes written;
     // By the UID named: the ranges that name an endnote, the endnotes that name a range.
-    std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> ranges_naming, endnotes_naming;
+    HashMap<std::uint32_t, std::vector<std::uint32_t>> ranges_naming, endnotes_naming;
     for (const Placed& p : placed) {
         (p.range ? written.ranges : written.endnotes).insert(p.uid);
         (p.range ? ranges_naming : endnotes_naming)[p.names].push_back(p.uid);

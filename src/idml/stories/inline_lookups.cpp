@@ -13,8 +13,8 @@ namespace {
 
 // Every story that a text frame anywhere in the master spreads' item
 // trees shows. Iterative: item trees can be deep.
-std::unordered_set<std::uint32_t> stories_of_master_spreads(const Document& document) {
-    std::unordered_set<std::uint32_t> stories;
+HashSet<std::uint32_t> stories_of_master_spreads(const Document& document) {
+    HashSet<std::uint32_t> stories;
     std::vector<const PageItem*> stack;
     for (const Spread& spread : document.master_spreads) {
         for (const PageItem& item : spread.items) stack.push_back(&item);

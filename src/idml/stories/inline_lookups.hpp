@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
+
+#include "keyed_hash.hpp"
 
 namespace quib {
 
@@ -17,12 +17,12 @@ struct Story;
 struct WriterContext;
 
 struct InlineLookups {
-    std::unordered_map<std::string, std::size_t> users;           // first user of each name
-    std::unordered_map<std::string, std::size_t> text_variables;  // first variable of each name
+    HashMap<std::string, std::size_t> users;           // first user of each name
+    HashMap<std::string, std::size_t> text_variables;  // first variable of each name
     // Stories shown by a text frame in the item tree of a master spread.
-    std::unordered_set<std::uint32_t> master_spread_stories;
+    HashSet<std::uint32_t> master_spread_stories;
     // Per story, per change range: the index of its first insertion entry.
-    std::unordered_map<const Story*, std::vector<std::optional<std::size_t>>> first_insertions;
+    HashMap<const Story*, std::vector<std::optional<std::size_t>>> first_insertions;
 };
 
 // Built on first use.

@@ -1,7 +1,6 @@
 // Style group elements: the groups below a family's root group, depth first,
 // each holding the styles it lists.
 #include <string_view>
-#include <unordered_map>
 
 #include "idml/context.hpp"
 #include "idml/format.hpp"
@@ -9,6 +8,7 @@
 #include "idml/style_refs.hpp"
 #include "idml/styles/style_writers.hpp"
 #include "idml/xml_writer.hpp"
+#include "keyed_hash.hpp"
 #include "model/document.hpp"
 
 namespace quib {
@@ -40,7 +40,7 @@ bool start_group_element(const WriterContext& context, XmlWriter& writer, std::s
 struct TextMembersWalk {
     TextFamilySets& written;
     std::size_t base_depth;
-    std::unordered_map<std::string_view, std::uint32_t> owners;  // views into written.references
+    HashMap<std::string_view, std::uint32_t> owners;  // views into written.references
 };
 
 void write_text_members(const WriterContext& context, XmlWriter& writer, const StyleGroup& group,

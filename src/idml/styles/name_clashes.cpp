@@ -1,9 +1,9 @@
 #include "idml/styles/name_clashes.hpp"
 
 #include <string>
-#include <unordered_map>
 
 #include "idml/style_refs.hpp"
+#include "keyed_hash.hpp"
 #include "model/document.hpp"
 
 namespace quib {

@@ -4,16 +4,16 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
 
 #include "idml/context.hpp"
+#include "keyed_hash.hpp"
 
 namespace quib {
 
 struct StylesNamedAlike {
     UidSet left_out;
     // Of the object styles left out, the style that keeps their Self.
-    std::unordered_map<std::uint32_t, std::uint32_t> object_style_owners;
+    HashMap<std::uint32_t, std::uint32_t> object_style_owners;
 };
 
 // The object styles (a lower UID of the same Self written) and TOC styles

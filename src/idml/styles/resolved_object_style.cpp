@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <deque>
-#include <unordered_map>
 
 #include "idml/context.hpp"
 #include "idml/styles/name_clashes.hpp"
 #include "idml/styles/object_style_element.hpp"
 #include "idml/styles/transparency.hpp"
+#include "keyed_hash.hpp"
 #include "model/document.hpp"
 #include "model/tables/cell_grid.hpp"
 
@@ -94,12 +94,12 @@ private:
 
     const WriterContext& context_;
     const ObjectStyle* root_;
-    std::unordered_map<std::uint32_t, Level> levels_;
+    HashMap<std::uint32_t, Level> levels_;
     // Every value as the style that states it first keeps it; the styles
     // based on it that state the same value share it.
     std::deque<AttributeText> values_;
     // Names by their number, and the strings the entries view.
-    std::unordered_map<std::string, std::uint32_t> slots_;
+    HashMap<std::string, std::uint32_t> slots_;
     std::vector<std::string_view> names_;
     // By name number, while one list is merged; cleared after.
     std::vector<const AttributeText*> base_values_;
@@ -230,7 +230,7 @@ std::shared_ptr<const ResolvedObjectStyle> ObjectStyleChains::resolve(const Obje
     // Down the chain to a style already resolved, the end or a style met
     // again, taking each style's own records in the order of the chain.
     std::vector<OwnRecords> path;
-    std::unordered_map<std::uint32_t, std::size_t> place;  // of each style on the path
+    HashMap<std::uint32_t, std::size_t> place;  // of each style on the path
     const Level* after = nullptr;                          // the level past the path
     std::optional<std::size_t> repeated;                   // place of the style met again
     for (const ObjectStyle* style = &requested; style; style = base_of(*style)) {

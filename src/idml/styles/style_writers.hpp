@@ -9,13 +9,13 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "idml/attrs/spec.hpp"
 #include "idml/element.hpp"
 #include "idml/typed.hpp"
+#include "keyed_hash.hpp"
 
 namespace quib {
 
@@ -28,7 +28,7 @@ struct TextStyle;
 
 // What one text family (character or paragraph styles) has written so far.
 struct TextFamilySets {
-    std::unordered_set<std::uint32_t> uids;
+    HashSet<std::uint32_t> uids;
     std::set<std::string> references;
 };
 

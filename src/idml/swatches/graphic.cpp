@@ -54,8 +54,8 @@ UidSet referenced_uids(const Preferences& preferences, std::uint32_t class_id) {
 }
 
 template <class Record>
-std::unordered_map<std::uint32_t, const Record*> first_by_uid(const std::vector<Record>& records) {
-    std::unordered_map<std::uint32_t, const Record*> map;
+HashMap<std::uint32_t, const Record*> first_by_uid(const std::vector<Record>& records) {
+    HashMap<std::uint32_t, const Record*> map;
     for (const Record& record : records) map.try_emplace(record.uid, &record);
     return map;
 }
@@ -77,7 +77,7 @@ void write_none_swatch(XmlWriter& writer, const GraphicScope& scope) {
 
 }  // namespace
 
-GraphicScope::GraphicScope(const WriterContext& context_, const std::unordered_set<std::string>& used)
+GraphicScope::GraphicScope(const WriterContext& context_, const HashSet<std::string>& used)
     : context(context_),
       document(context_.document),
       used_swatches(used),
@@ -102,7 +102,7 @@ GraphicScope::GraphicScope(const WriterContext& context_, const std::unordered_s
     }
     for (const Tint& tint : document.tints) refer(tint.base_uid);
     // Members share their lists: each list is walked once.
-    std::unordered_set<const MixedInkLists*> lists;
+    HashSet<const MixedInkLists*> lists;
     for (const MixedInk& mixed : document.mixed_inks) {
         if (mixed.parent_uid) refer(*mixed.parent_uid);
         if (!lists.insert(mixed.lists.get()).second) continue;
@@ -140,7 +140,7 @@ bool set_keyed_defaults(XmlWriter& writer, std::string_view tag, std::string_vie
 }
 
 std::string write_graphic_part(const WriterContext& context,
-                               const std::unordered_set<std::string>& used_swatches) {
+                               const HashSet<std::string>& used_swatches) {
     const GraphicScope scope(context, used_swatches);
     XmlWriter writer(context.meter, context.warnings, context.selves);
     start_package_root(writer, "Graphic", context.dom_version);

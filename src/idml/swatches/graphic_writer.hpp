@@ -5,29 +5,28 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "idml/context.hpp"
 #include "idml/xml_writer.hpp"
+#include "keyed_hash.hpp"
 #include "model/colour/colour.hpp"
 
 namespace quib {
 
 struct Document;
 
-using GroupSwatches = std::unordered_map<SwatchSelfKey, AttributeText, SwatchSelfKeyHash>;
+using GroupSwatches = HashMap<SwatchSelfKey, AttributeText>;
 
 // What every element writer of the part reads: the document, the swatches
 // the other parts use, and the maps built once for the call.
 struct GraphicScope {
-    GraphicScope(const WriterContext& context, const std::unordered_set<std::string>& used);
+    GraphicScope(const WriterContext& context, const HashSet<std::string>& used);
 
     const WriterContext& context;
     const Document& document;
-    const std::unordered_set<std::string>& used_swatches;
+    const HashSet<std::string>& used_swatches;
     // A swatch's Self id to the Self id of its ColorGroupSwatch.
     GroupSwatches group_swatches;
     // UIDs that page-item defaults, gradient stops and tints refer to.
@@ -35,9 +34,9 @@ struct GraphicScope {
     UidSet referenced_colours;
     UidSet referenced_shades;
     // The first colour, ink and mixed ink of each UID.
-    std::unordered_map<std::uint32_t, const Colour*> colours_by_uid;
-    std::unordered_map<std::uint32_t, const Ink*> inks_by_uid;
-    std::unordered_map<std::uint32_t, const MixedInk*> mixed_inks_by_uid;
+    HashMap<std::uint32_t, const Colour*> colours_by_uid;
+    HashMap<std::uint32_t, const Ink*> inks_by_uid;
+    HashMap<std::uint32_t, const MixedInk*> mixed_inks_by_uid;
     bool group_references = false;  // version 12 and later
 };
 
@@ -76,7 +75,7 @@ void write_stroke_styles(XmlWriter& writer, const GraphicScope& scope);
 
 // The whole part.
 std::string write_graphic_part(const WriterContext& context,
-                               const std::unordered_set<std::string>& used_swatches);
+                               const HashSet<std::string>& used_swatches);
 
 // A number in the shortest form that reads back the same, never with an exponent.
 std::string format_plain_decimal(double value);

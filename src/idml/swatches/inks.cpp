@@ -4,13 +4,13 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
-#include <unordered_map>
 
 #include "idml/format.hpp"
 #include "idml/lookup.hpp"
 #include "idml/swatches/graphic_writer.hpp"
 #include "idml/names.hpp"
 #include "idml/object_refs.hpp"
+#include "keyed_hash.hpp"
 #include "model/document.hpp"
 
 namespace quib {
@@ -60,7 +60,7 @@ struct ResolvedInkLists {
 
 // None when a UID of either list names no ink or colour of the document.
 using ResolvedInkCache =
-    std::unordered_map<const MixedInkLists*, std::optional<ResolvedInkLists>>;
+    HashMap<const MixedInkLists*, std::optional<ResolvedInkLists>>;
 
 std::optional<ResolvedInkLists> resolve_lists(const GraphicScope& scope, const MixedInk& source) {
     if (!mixed_ink_lists_resolve(source, scope.inks_by_uid, scope.colours_by_uid)) return std::nullopt;
@@ -99,8 +99,8 @@ public:
 
 private:
     const WriterContext& context_;
-    std::unordered_map<const Ink*, ListEntry> inks_;
-    std::unordered_map<const Colour*, ListEntry> colours_;
+    HashMap<const Ink*, ListEntry> inks_;
+    HashMap<const Colour*, ListEntry> colours_;
 };
 
 // The names of the list's records.

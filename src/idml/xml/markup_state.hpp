@@ -5,20 +5,13 @@
 
 #include <cstdint>
 #include <functional>
-#include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "keyed_hash.hpp"
 #include "model/xml/structure.hpp"
 
 namespace quib {
-
-struct XmlElementKeyHash {
-    std::size_t operator()(const XmlElementKey& key) const noexcept {
-        return std::hash<std::uint64_t>{}((std::uint64_t{key.first} << 32) | key.second);
-    }
-};
 
 struct XmlMarkupState {
     struct ElementRange {
@@ -35,12 +28,12 @@ struct XmlMarkupState {
     std::vector<ElementRange> ranges;
     // Element key to paragraph-level (true) or story-level (false); an
     // element not entered is character-level. Filled by top-level calls.
-    std::unordered_map<XmlElementKey, bool, XmlElementKeyHash> paragraph_level;
+    HashMap<XmlElementKey, bool> paragraph_level;
     // Story-level elements by the position after their start marker.
-    std::unordered_map<std::uint64_t, Spanning> story_level_opens;
+    HashMap<std::uint64_t, Spanning> story_level_opens;
     // Starts of pieces that are nothing but a story-level end marker and
     // are left out.
-    std::unordered_set<std::uint64_t> skipped_pieces;
+    HashSet<std::uint64_t> skipped_pieces;
 
     std::vector<Spanning> story_stack;                // open around ParagraphStyleRanges
     std::vector<XmlElementKey> paragraph_stack;       // open around CharacterStyleRanges

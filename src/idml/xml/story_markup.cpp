@@ -62,7 +62,7 @@ void plan_xml_elements(ContentWalk& walk, std::span<const TextRange> ranges,
                        std::vector<std::uint64_t>& paragraph_breaks) {
     XmlMarkupState& state = walk.xml;
     const auto& markers = walk.story.xml_nodes;
-    std::unordered_map<XmlElementKey, std::uint64_t, XmlElementKeyHash> starts;
+    HashMap<XmlElementKey, std::uint64_t> starts;
     // Counted once for the call, not per marker.
     const std::vector<std::uint64_t> ends = range_ends(ranges);
     for (auto it = markers.lower_bound(walk.range_start);

@@ -9,10 +9,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "error.hpp"
+#include "keyed_hash.hpp"
 #include "model/cursor.hpp"
 
 namespace quib {
@@ -104,7 +104,7 @@ struct MixedInk {
 // The lists that mixed inks take from an object, by the object's UID; none
 // where the object holds no mixed-ink model.
 using MixedInkListCache =
-    std::unordered_map<std::uint32_t, Expected<std::optional<std::shared_ptr<const MixedInkLists>>>>;
+    HashMap<std::uint32_t, Expected<std::optional<std::shared_ptr<const MixedInkLists>>>>;
 
 // A tint object as read, before it has a name.
 struct TintSource {
@@ -135,12 +135,7 @@ struct SwatchSelfKey {
     std::string_view text;
 
     bool operator==(const SwatchSelfKey&) const = default;
-};
-
-struct SwatchSelfKeyHash {
-    std::size_t operator()(const SwatchSelfKey& key) const {
-        return std::hash<const void*>{}(key.base) * 31 + std::hash<std::string_view>{}(key.text);
-    }
+    std::pair<const void*, std::string_view> hash_parts() const { return {base, text}; }
 };
 
 // A swatch's Self id: held whole, or for a tint its base's shared name and
@@ -253,7 +248,7 @@ double midpoint_percent(const GradientStop& before, const GradientStop& after);
 bool midpoint_in_range(double percent);
 
 // The tint bases made so far, by colour part.
-using TintBases = std::unordered_map<std::string_view, std::shared_ptr<const TintBase>>;
+using TintBases = HashMap<std::string_view, std::shared_ptr<const TintBase>>;
 
 // The base of a colour part: the one made before for that part, or a new one.
 std::shared_ptr<const TintBase> shared_tint_base(TintBases& bases, std::string colour_part);

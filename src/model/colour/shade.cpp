@@ -1,8 +1,8 @@
 // Pasted smooth shades: gradients held as ready-made shadings, and the
 // document's one constant shade.
 #include <bit>
-#include <unordered_set>
 
+#include "keyed_hash.hpp"
 #include "model/colour/colour_readers.hpp"
 #include "model/reader.hpp"
 
@@ -122,7 +122,7 @@ Expected<void> copy_function(ShadingCopy& s) {
 // be loaded or lack the chunk are passed over, and a UID listed twice is read once.
 template <class Visit>
 void for_each_shade_chunk(Reader& reader, Visit visit) {
-    std::unordered_set<std::uint32_t> seen;
+    HashSet<std::uint32_t> seen;
     for (const auto& [uid, class_id] : reader.database().uid_classes) {
         if (class_id != kPastedSmoothShadeClass || !seen.insert(uid).second) continue;
         auto chunk = reader.get_chunk(uid, kShadeChunk);

@@ -1,7 +1,7 @@
 // The document's own dashed and striped stroke styles.
 #include <algorithm>
-#include <unordered_set>
 
+#include "keyed_hash.hpp"
 #include "model/colour/colour_readers.hpp"
 #include "model/reader.hpp"
 
@@ -60,7 +60,7 @@ std::optional<StrokeStyle> read_stroke_style(Reader& reader, std::uint32_t uid,
 
 std::vector<StrokeStyle> read_stroke_styles(Reader& reader) {
     std::vector<StrokeStyle> styles;
-    std::unordered_set<std::uint32_t> seen;  // a UID listed twice is read once
+    HashSet<std::uint32_t> seen;  // a UID listed twice is read once
     for (const auto& [uid, class_id] : reader.database().uid_classes) {
         const StrokeStyleKind* kind = class_id == kDashed.class_id    ? &kDashed
                                       : class_id == kStriped.class_id ? &kStriped

@@ -1,9 +1,9 @@
 // Tints: colour objects without a swatch name of their own that show a
 // named colour at a percentage.
-#include <unordered_map>
 
 #include "idml/format.hpp"
 #include "idml/names.hpp"
+#include "keyed_hash.hpp"
 #include "model/colour/colour_readers.hpp"
 #include "model/reader.hpp"
 #include "model/resources.hpp"
@@ -86,12 +86,12 @@ std::vector<Tint> read_tints(Reader& reader, DocumentResources& resources) {
     std::vector<TintSource> sources = std::move(resources.tint_sources);
     resources.tint_sources.clear();
     // The first named colour of each UID, found once for every tint.
-    std::unordered_map<std::uint32_t, const Colour*> named;
+    HashMap<std::uint32_t, const Colour*> named;
     for (const Colour& colour : resources.colours) {
         if (!colour.name.empty()) named.emplace(colour.uid, &colour);
     }
     // Every tint of one colour shares its name: one base per colour.
-    std::unordered_map<std::uint32_t, std::shared_ptr<const TintBase>> base_of_colour;
+    HashMap<std::uint32_t, std::shared_ptr<const TintBase>> base_of_colour;
     TintBases bases;
     std::vector<Tint> tints;
     for (const TintSource& source : sources) {

@@ -7,11 +7,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "error.hpp"
+#include "keyed_hash.hpp"
 #include "model/cursor.hpp"
 
 namespace quib {
@@ -76,7 +76,7 @@ struct ReferredFontFamily {
 // be referred to), and the fonts and their bytes that references have been
 // given so far, which the written package repeats for each.
 struct FontReferences {
-    std::unordered_map<std::uint32_t, Expected<std::optional<ReferredFontFamily>>> families;
+    HashMap<std::uint32_t, Expected<std::optional<ReferredFontFamily>>> families;
     std::uint64_t shared_fonts = 0;
     std::uint64_t shared_font_bytes = 0;
 };

@@ -6,9 +6,9 @@
 #include <iterator>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "database.hpp"
+#include "keyed_hash.hpp"
 #include "model/colour/colour_readers.hpp"
 #include "model/hyperlinks/hyperlinks.hpp"
 #include "model/hyperlinks/ranges.hpp"
@@ -26,7 +26,7 @@ constexpr std::uint32_t kStartMarkerClass = 0x13508;
 constexpr std::uint32_t kEndMarkerClass = 0x1353B;
 constexpr std::uint32_t kEndnoteRangeClass = 0x2804;
 
-using SourceIndex = std::unordered_map<std::uint32_t, std::pair<std::uint32_t, std::uint32_t>>;
+using SourceIndex = HashMap<std::uint32_t, std::pair<std::uint32_t, std::uint32_t>>;
 
 // Start-marker UID to (source UID, end-marker UID), from every source object.
 Expected<SourceIndex> build_source_index(Reader& reader) {
@@ -98,7 +98,7 @@ Expected<void> collect_strand_hyperlink_spans(Reader& reader, std::uint32_t stor
 Expected<void> collect_marker_hyperlink_spans(Reader& reader,
                                               const std::vector<MarkerEntry>& markers,
                                               std::vector<TextSpan>& spans) {
-    std::unordered_map<std::uint32_t, std::uint64_t> ends;
+    HashMap<std::uint32_t, std::uint64_t> ends;
     for (const MarkerEntry& marker : markers) {
         if (marker.marker_class == kEndMarkerClass) ends[marker.marker_uid] = marker.position;
     }

@@ -2,9 +2,8 @@
 
 #include <array>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
 
+#include "keyed_hash.hpp"
 #include "model/cursor.hpp"
 #include "model/items/item_reader.hpp"
 #include "model/reader.hpp"
@@ -116,11 +115,11 @@ Expected<std::vector<FormState>> read_form_field(Reader& reader, std::uint32_t u
     if (!lists) return pass_error(lists);
 
     // The lists of each key, in stored order, found once rather than per state.
-    std::unordered_map<std::uint32_t, std::vector<const ItemList*>> lists_of_key;
+    HashMap<std::uint32_t, std::vector<const ItemList*>> lists_of_key;
     for (const ItemList& list : *lists) lists_of_key[list.key].push_back(&list);
     // A second state of one key would meet only items already read, each a
     // repeat: its lists are not walked again.
-    std::unordered_set<std::uint32_t> keys_walked;
+    HashSet<std::uint32_t> keys_walked;
 
     std::vector<FormState> states;
     for (const StateEntry& entry : entries) {

@@ -3,9 +3,9 @@
 
 #include <cstdint>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
+#include "keyed_hash.hpp"
 #include "model/items/spread.hpp"
 
 namespace quib {
@@ -17,7 +17,7 @@ struct InheritableSettings {
     std::optional<PageColumns> columns;
 };
 
-using MasterPageMap = std::unordered_map<std::uint32_t, std::vector<InheritableSettings>>;
+using MasterPageMap = HashMap<std::uint32_t, std::vector<InheritableSettings>>;
 
 // Master chains are followed this many levels at most.
 inline constexpr unsigned kMaxMasterDepth = 9;

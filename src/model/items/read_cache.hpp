@@ -9,10 +9,10 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "error.hpp"
+#include "keyed_hash.hpp"
 #include "model/items/page_item.hpp"
 #include "model/reader.hpp"
 #include "model/seen_uids.hpp"
@@ -31,7 +31,7 @@ struct FrameContentScan {
 struct ThreadFrames {
     std::optional<std::uint32_t> story;
     std::vector<std::uint32_t> owners;
-    std::unordered_map<std::uint32_t, std::size_t> first_place;
+    HashMap<std::uint32_t, std::size_t> first_place;
 };
 
 // What a wrap takes from its contour object: its paths, none when the
@@ -43,25 +43,25 @@ struct ContourPaths {
 
 struct ItemReadCache {
     // A content object's own frame settings, without the frame's insets.
-    std::unordered_map<std::uint32_t, Expected<std::optional<TextFramePreferences>>>
+    HashMap<std::uint32_t, Expected<std::optional<TextFramePreferences>>>
         content_preferences;
-    std::unordered_map<std::uint32_t, Expected<FrameContentScan>> content_scans;
+    HashMap<std::uint32_t, Expected<FrameContentScan>> content_scans;
     // The path frame object that a text path object leads to.
-    std::unordered_map<std::uint32_t, Expected<std::optional<std::uint32_t>>> path_frames;
+    HashMap<std::uint32_t, Expected<std::optional<std::uint32_t>>> path_frames;
     // Text path objects taken by an item: the package writes each under its
     // own Self, so only the first item to name one keeps it.
     SeenUids text_paths_taken;
     // Wrap contours by UID.
-    std::unordered_map<std::uint32_t, Expected<ContourPaths>> contours;
+    HashMap<std::uint32_t, Expected<ContourPaths>> contours;
     // None for a thread object without its frame list.
-    std::unordered_map<std::uint32_t, Expected<std::optional<ThreadFrames>>> threads;
+    HashMap<std::uint32_t, Expected<std::optional<ThreadFrames>>> threads;
     // One step up an owner chain: the owner at bytes 4..8 of chunk 0x15B.
-    std::unordered_map<std::uint32_t, Expected<std::optional<std::uint32_t>>> owners;
+    HashMap<std::uint32_t, Expected<std::optional<std::uint32_t>>> owners;
     // Link objects by UID, shared by the graphics and media that name them.
-    std::unordered_map<std::uint32_t, Expected<SharedLink>> links;
+    HashMap<std::uint32_t, Expected<SharedLink>> links;
     // The decoded file name of a link's path, shared by the external page
     // destinations that name the link; none for a link without one.
-    std::unordered_map<std::uint32_t, std::shared_ptr<const std::string>> link_file_names;
+    HashMap<std::uint32_t, std::shared_ptr<const std::string>> link_file_names;
 };
 
 inline ItemReadCache& item_read_cache(Reader& reader) {

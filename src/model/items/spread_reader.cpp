@@ -1,9 +1,9 @@
 // Spreads and master spreads: the spread's own chunks, then the pages,
 // guides and item trees of its spread layer objects.
 #include <bit>
-#include <unordered_map>
 
 #include "database.hpp"
+#include "keyed_hash.hpp"
 #include "model/items/common.hpp"
 #include "model/items/item_reader.hpp"
 #include "model/items/later.hpp"
@@ -85,7 +85,7 @@ Expected<void> read_spread_layer(Reader& reader, std::uint32_t layer_object, Spr
 
 // Each entry replaces the tab order of the first page with its UID.
 Expected<void> read_tab_orders(const Reader& reader, Bytes data, std::vector<Page>& pages) {
-    std::unordered_map<std::uint32_t, Page*> by_uid;
+    HashMap<std::uint32_t, Page*> by_uid;
     for (auto it = pages.rbegin(); it != pages.rend(); ++it) by_uid[it->uid] = &*it;
     Cursor c = reader.cursor(data);
     auto count = c.read_u32();

@@ -1,7 +1,7 @@
 // The document's motion presets: listed by the preference object, each a
 // counted description and a flagged name.
-#include <unordered_set>
 
+#include "keyed_hash.hpp"
 #include "model/reader.hpp"
 #include "model/records/records.hpp"
 #include "model/records/settings.hpp"
@@ -42,7 +42,7 @@ std::vector<MotionPreset> read_motion_presets(Reader& reader) {
         reader.push_warning("motion presets left out: " + display_error(uids.error()));
         return presets;
     }
-    std::unordered_set<std::uint32_t> read;
+    HashSet<std::uint32_t> read;
     for (std::uint32_t uid : *uids) {
         if (find_class_of_uid(reader.database(), uid) != kMotionPresetClass) {
             reader.push_list_warning("motion preset left out", [&] {

@@ -1,7 +1,7 @@
 // Numbering lists, articles and named grids: records the document lists
 // by UID or finds by class.
-#include <unordered_set>
 
+#include "keyed_hash.hpp"
 #include "model/reader.hpp"
 #include "model/records/records.hpp"
 #include "model/resources.hpp"
@@ -136,7 +136,7 @@ std::vector<Article> read_articles(Reader& reader) {
         reader.push_warning("articles left out: " + display_error(uids.error()));
         return articles;
     }
-    std::unordered_set<std::uint32_t> taken;
+    HashSet<std::uint32_t> taken;
     for (std::uint32_t uid : *uids) {
         if (find_class_of_uid(reader.database(), uid) != kArticleClass) continue;
         if (!taken.insert(uid).second) continue;

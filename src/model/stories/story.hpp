@@ -5,11 +5,11 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "error.hpp"
+#include "keyed_hash.hpp"
 #include "model/hyperlinks/hyperlink.hpp"
 #include "model/items/item.hpp"
 #include "model/records/records.hpp"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <queue>
 #include <set>
-#include <unordered_map>
 
 #include "database.hpp"
+#include "keyed_hash.hpp"
 #include "model/cursor.hpp"
 #include "model/reader.hpp"
 #include "model/stories/inline_content.hpp"
@@ -397,10 +397,10 @@ std::vector<OwnedTextRange> cut_text_ranges(const StrandContents& contents) {
 void hand_out_text_ranges(Story& story, std::vector<OwnedTextRange> ranges,
                           const std::vector<OwnerRange>& owners) {
     // The first holder of each UID, in the order the owners are searched.
-    std::unordered_map<std::uint32_t, std::vector<TextRange>*> footnotes;
-    std::unordered_map<std::uint32_t, std::vector<TextRange>*> notes;
-    std::unordered_map<std::uint32_t, std::vector<TextRange>*> deleted;
-    std::unordered_map<std::uint32_t, Table*> tables;
+    HashMap<std::uint32_t, std::vector<TextRange>*> footnotes;
+    HashMap<std::uint32_t, std::vector<TextRange>*> notes;
+    HashMap<std::uint32_t, std::vector<TextRange>*> deleted;
+    HashMap<std::uint32_t, Table*> tables;
     for (auto& [position, footnote] : story.footnotes) {
         footnotes.emplace(footnote.uid, &footnote.text_ranges);
     }
@@ -410,7 +410,7 @@ void hand_out_text_ranges(Story& story, std::vector<OwnedTextRange> ranges,
     }
     for (auto& [position, table] : story.tables) tables.emplace(table.uid, &table);
     // Cells by key, built when a table is first met.
-    std::unordered_map<const Table*, std::unordered_map<std::uint32_t, std::vector<TextRange>*>>
+    HashMap<const Table*, HashMap<std::uint32_t, std::vector<TextRange>*>>
         cells;
 
     auto find_in = [](auto& map, std::uint32_t uid) -> std::vector<TextRange>* {

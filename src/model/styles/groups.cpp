@@ -1,8 +1,8 @@
 // Style groups as a tree below the family roots, and the export tag maps of
 // styles.
 #include <algorithm>
-#include <unordered_set>
 
+#include "keyed_hash.hpp"
 #include "model/reader.hpp"
 #include "model/styles/style_readers.hpp"
 
@@ -26,7 +26,7 @@ void build_style_groups(std::map<std::uint32_t, StyleGroup>& groups, Reader& rea
         std::uint32_t uid;
         std::size_t depth;
     };
-    std::unordered_set<std::uint32_t> seen;
+    HashSet<std::uint32_t> seen;
     std::vector<Pending> stack;
     for (const auto& [uid, group] : groups) {
         if (!group.root_family) continue;

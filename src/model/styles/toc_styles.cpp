@@ -1,8 +1,8 @@
 // Table-of-contents styles (class 0x11605), found by class among all objects.
 #include <algorithm>
-#include <unordered_set>
 
 #include "database.hpp"
+#include "keyed_hash.hpp"
 #include "model/reader.hpp"
 #include "model/styles/style_readers.hpp"
 
@@ -11,7 +11,6 @@ namespace quib {
 namespace {
 
 constexpr std::uint32_t kTocStyleChunk = 0x11605;
-
 
 Expected<TocStyleEntry> read_toc_entry(Cursor& c) {
     TocStyleEntry entry;
@@ -93,7 +92,7 @@ Expected<std::vector<TocStyleEntry>> read_toc(Cursor& cursor) {
 
 std::vector<TocStyle> read_toc_styles(Reader& reader, std::uint32_t version_major) {
     std::vector<TocStyle> styles;
-    std::unordered_set<std::uint32_t> read;
+    HashSet<std::uint32_t> read;
     const auto left_out = [&](std::uint32_t uid, const Error& error) {
         reader.push_warning("TOC style left out", [&] {
             return "TOC style " + std::to_string(uid) + " left out: " + display_error(error);

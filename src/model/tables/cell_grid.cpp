@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <unordered_map>
 
+#include "keyed_hash.hpp"
 #include "model/document.hpp"
 
 namespace quib {
@@ -133,7 +133,7 @@ TableStyleContext make_table_style_context(const Document& document) {
 
 struct StyleChains::Answers {
     // By the style's UID << 32 | the attribute id, one map per match.
-    std::unordered_map<std::uint64_t, const AttributeValue*> found[2];
+    HashMap<std::uint64_t, const AttributeValue*> found[2];
 };
 
 StyleChains::StyleChains(const std::map<std::uint32_t, NamedStyle>& styles)
@@ -147,7 +147,7 @@ const AttributeValue* StyleChains::find(std::uint32_t start, std::uint32_t id, M
 
     // Walk to a style already answered, the chain's end or a repeat.
     std::vector<std::pair<std::uint32_t, const NamedStyle*>> path;
-    std::unordered_map<std::uint32_t, std::size_t> place;  // of each style on the path
+    HashMap<std::uint32_t, std::size_t> place;  // of each style on the path
     const AttributeValue* after = nullptr;                // the answer past the path
     std::optional<std::size_t> repeated;                  // place of the style met again
     std::optional<std::uint32_t> next = start;

@@ -2,10 +2,9 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "idml/names.hpp"
+#include "keyed_hash.hpp"
 #include "model/reader.hpp"
 #include "model/seen_uids.hpp"
 #include "model/xml/structure.hpp"
@@ -42,7 +41,7 @@ public:
         // Walk up until a resolved node, a root, a missing parent or a node
         // already on this walk (a loop).
         std::vector<const XmlStructureNode*> path;
-        std::unordered_map<std::uint64_t, std::size_t> on_path;
+        HashMap<std::uint64_t, std::size_t> on_path;
         Chain base;  // what lies beyond path.back()
         std::size_t unresolved = 0;
         const XmlStructureNode* node = &start;
@@ -85,7 +84,7 @@ public:
 
 private:
     const XmlNodeMap& nodes_;
-    std::unordered_map<std::uint64_t, Chain> done_;
+    HashMap<std::uint64_t, Chain> done_;
 };
 
 // The page item a content holder names; none when its chunk does not hold one.
@@ -101,7 +100,7 @@ Expected<std::optional<std::uint32_t>> read_holder_item(Reader& reader, std::uin
 }
 
 // Holders by UID, each read once however many elements name it.
-using HolderItems = std::unordered_map<std::uint32_t, Expected<std::optional<std::uint32_t>>>;
+using HolderItems = HashMap<std::uint32_t, Expected<std::optional<std::uint32_t>>>;
 
 // Content of any other class, or of a UID without class, is kept as it
 // stands: whether the package writes it is known only when it is written.
@@ -146,7 +145,7 @@ public:
     }
 
 private:
-    std::unordered_map<std::uint32_t, std::size_t> tags_;
+    HashMap<std::uint32_t, std::size_t> tags_;
 };
 
 // The attributes of an element, each name once: an attribute's Self is its
@@ -156,7 +155,7 @@ std::vector<std::pair<std::string, std::string>> distinct_attributes(
     const std::vector<std::pair<std::string, std::string>>& attributes) {
     std::vector<std::pair<std::string, std::string>> kept;
     kept.reserve(attributes.size());
-    std::unordered_set<std::string_view> names;
+    HashSet<std::string_view> names;
     for (const auto& attribute : attributes) {
         if (names.insert(attribute.first).second) {
             kept.push_back(attribute);
@@ -173,10 +172,10 @@ std::vector<std::pair<std::string, std::string>> distinct_attributes(
 }  // namespace
 
 Expected<XmlElementMap> build_xml_elements(
-    Reader& reader, const std::unordered_map<std::uint32_t, std::string>& tag_names) {
+    Reader& reader, const HashMap<std::uint32_t, std::string>& tag_names) {
     const XmlNodeMap& nodes = reader.xml_node_placements;
     // Each tag's name once, shared by its elements.
-    std::unordered_map<std::uint32_t, XmlTagName> shared_names;
+    HashMap<std::uint32_t, XmlTagName> shared_names;
     for (const auto& [uid, name] : tag_names) shared_names.emplace(uid, XmlTagName(name));
     ChainResolver chains(nodes);
     HolderItems holders;
@@ -219,7 +218,7 @@ Expected<XmlElementMap> build_xml_elements(
     XmlElementMap elements;
     PathBudget budget;
     XmlNameCosts costs;
-    std::unordered_set<std::uint64_t> unpaid;
+    HashSet<std::uint64_t> unpaid;
     for (PendingElement& p : pending) {
         if (unpaid.contains(key_id(p.parent))) {
             unpaid.insert(key_id(p.key));

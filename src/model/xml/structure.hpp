@@ -8,11 +8,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "error.hpp"
+#include "keyed_hash.hpp"
 #include "model/cursor.hpp"
 
 namespace quib {
@@ -118,6 +118,6 @@ Expected<std::vector<XmlStructureNode>> read_story_xml(ByteOrder order, std::uin
 // budget of kMaxRepeatedPathBytes, parents first; an element it cannot pay
 // is left out with everything below it, with a warning.
 Expected<XmlElementMap> build_xml_elements(
-    Reader& reader, const std::unordered_map<std::uint32_t, std::string>& tag_names);
+    Reader& reader, const HashMap<std::uint32_t, std::string>& tag_names);
 
 }  // namespace quib

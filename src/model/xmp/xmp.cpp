@@ -183,7 +183,7 @@ bool is_process_type(std::string_view type) {
 
 bool colorant_matches(const XmpColorant& colorant, std::string_view mode,
                       const std::vector<double>& values,
-                      const std::unordered_set<std::string>& excluded) {
+                      const HashSet<std::string>& excluded) {
     if (colorant.has_tint || !is_process_type(colorant.swatch_type) || colorant.mode != mode ||
         colorant.values.size() != values.size()) {
         return false;
@@ -256,7 +256,7 @@ std::optional<XmpColorant> find_matching_colorant(std::size_t& position,
                                                   const std::vector<XmpColorant>& colorants,
                                                   std::string_view mode,
                                                   const std::vector<double>& values,
-                                                  const std::unordered_set<std::string>& excluded) {
+                                                  const HashSet<std::string>& excluded) {
     while (position < colorants.size()) {
         const XmpColorant& colorant = colorants[position++];
         if (colorant_matches(colorant, mode, values, excluded)) return colorant;
@@ -287,7 +287,7 @@ void apply_xmp(Document& document, Bytes packet) {
 
     const std::vector<double> values = convert_colour_values(*black);
     const std::vector<std::string> others = collect_other_colour_names(document.colours, *black);
-    const std::unordered_set<std::string> excluded(others.begin(), others.end());
+    const HashSet<std::string> excluded(others.begin(), others.end());
     const std::vector<XmpColorant> colorants = colorants_of_text(text);
     const std::string_view mode = mode_of_space(black->space);
     std::size_t position = 0;

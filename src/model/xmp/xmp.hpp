@@ -6,10 +6,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "bytes.hpp"
+#include "keyed_hash.hpp"
 #include "model/xmp/xmp_date.hpp"
 
 namespace quib {
@@ -41,7 +41,7 @@ std::optional<XmpColorant> find_matching_colorant(std::size_t& position,
                                                   const std::vector<XmpColorant>& colorants,
                                                   std::string_view mode,
                                                   const std::vector<double>& values,
-                                                  const std::unordered_set<std::string>& excluded);
+                                                  const HashSet<std::string>& excluded);
 
 // The names of every colour but the given one, in list order (empty names included).
 std::vector<std::string> collect_other_colour_names(const std::vector<Colour>& colours,

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "bytes.hpp"
@@ -207,7 +206,7 @@ TEST(PackageTest, UsedSwatchesAreWholeValuesOrTexts) {
         {"e.xml", "Color/u35\" <E A=\"Color/u36"},  // one at the start, one at the end
         {"f.xml", "<E A=\"Gradient/u37>\" B='Color/u38' C=\"Color/uu39\" />"},
     };
-    const std::unordered_set<std::string> expected = {"Color/u1f", "Color/u1F", "Color/u20",
+    const HashSet<std::string> expected = {"Color/u1f", "Color/u1F", "Color/u20",
                                                       "Gradient/u5", "PastedSmoothShade/uab"};
     EXPECT_EQ(collect_used_swatches(parts), expected);
 }

@@ -2,8 +2,6 @@
 // the part holds each whatever the document lacks.
 #include <gtest/gtest.h>
 
-#include <unordered_set>
-
 #include "colour_fixtures.hpp"
 #include "idml/context.hpp"
 #include "idml/resources.hpp"

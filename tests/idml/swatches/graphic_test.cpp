@@ -2,8 +2,6 @@
 // checked element by element at versions 11, 12 and 16.
 #include <gtest/gtest.h>
 
-#include <unordered_set>
-
 #include "colour_fixtures.hpp"
 #include "container.hpp"
 #include "idml/context.hpp"
@@ -96,7 +94,7 @@ WrittenGraphic write_document(ByteOrder order, std::uint32_t major,
     auto document = read_document(reader, major, 0);
     if (!document) throw std::runtime_error(display_error(document.error()));
     const WriterContext context(*document, "doc.indd");
-    const std::unordered_set<std::string> used = {"Color/u13", "Gradient/u53", "PastedSmoothShade/u61",
+    const HashSet<std::string> used = {"Color/u13", "Gradient/u53", "PastedSmoothShade/u61",
                                                   "Color/u99"};
     return {parse_part(write_graphic_xml(context, used)), document->warnings};
 }

@@ -206,7 +206,7 @@ struct Built {
 };
 
 Built build(ByteOrder order, const std::vector<XmlStructureNode>& nodes,
-            const std::unordered_map<std::uint32_t, std::string>& tags) {
+            const HashMap<std::uint32_t, std::string>& tags) {
     const auto holder = [&](std::uint32_t uid, ByteVec data) {
         return fixture::ObjectSpec{uid, 0x2C65, fixture::chunk_run(order, {{0x15B, std::move(data)}}), {}};
     };
@@ -241,7 +241,7 @@ XmlStructureNode root_node(XmlElementKey key) {
 }
 
 TEST(XmlElementTreeTest, SelfIdsContentAndWarnings) {
-    const std::unordered_map<std::uint32_t, std::string> tags = {{0x40, "para"}, {0x41, "Root"}};
+    const HashMap<std::uint32_t, std::string> tags = {{0x40, "para"}, {0x41, "Root"}};
     std::vector<XmlStructureNode> nodes = {
         root_node({7, 1}),
         node({7, 31}, {7, 1}),
@@ -354,7 +354,7 @@ TEST(XmlElementTreeTest, ChainsPastTheDepthLimit) {
 // once, so both finish in time linear in the count.
 TEST(XmlElementTreeTest, HundredThousandNodesWideAndInOneChain) {
     const ObjectDatabase database;
-    const std::unordered_map<std::uint32_t, std::string> tags = {{0x40, "para"}};
+    const HashMap<std::uint32_t, std::string> tags = {{0x40, "para"}};
     constexpr std::uint32_t kCount = 100000;
     Reader wide(database);
     wide.xml_node_placements[{1, 0}] = root_node({1, 0});
