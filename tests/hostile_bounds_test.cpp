@@ -34,6 +34,7 @@
 #include "hostile_resource_fixtures.hpp"
 #include "hostile_share_fixtures.hpp"
 #include "indd_builder.hpp"
+#include "measured_run.hpp"
 #include "nested_link_fixtures.hpp"
 #include "package_references.hpp"
 #include "run_quib.hpp"
@@ -70,23 +71,13 @@ std::vector<std::string> files_in(const std::string& folder) {
     return names;
 }
 
-struct Measured {
-    fixture::RunResult run;
-    double cpu_seconds = 0;
-    std::size_t peak_bytes = 0;
-};
+using Measured = fixture::MeasuredRun;
 
-// Runs quib as users run it, from a small process that measures it: one
-// started straight from this process would count the test's own resident
-// set as its peak.
+// Runs quib as users run it, from a small process that measures it.
 Measured run_measured(const std::vector<std::string>& args) {
-    const std::string figures = fixture::temp_path("figures");
-    std::vector<std::string> argv{QUIB_MEMORY_PROBE, "measure", figures, QUIB_PLAIN_BINARY};
+    std::vector<std::string> argv{QUIB_PLAIN_BINARY};
     argv.insert(argv.end(), args.begin(), args.end());
-    Measured measured{fixture::run_program(argv)};
-    std::ifstream(figures) >> measured.cpu_seconds >> measured.peak_bytes;
-    std::filesystem::remove(figures);
-    return measured;
+    return fixture::run_measured(QUIB_MEMORY_PROBE, argv);
 }
 
 enum class Ends { written, past_ceiling };

@@ -7,7 +7,9 @@ a run that fails ends with status 1 and one stderr line. `convert` writes a pack
 20 times the input and 16 MiB whose references pass tests/corpus/checks/references.py, or fails;
 `audit` writes a report, whose conversion fails, if at all, at that ceiling or as convert's
 does; `info`, `uids`, `objects` and `xmp`, and `object` and `dump` of the object a shape's users
-share (their output to /dev/null), end by their own word, status 0 or 1.
+share (their output to /dev/null), end by their own word, status 0 or 1. A shape aimed at what
+it costs (CONTROLS) is run just after its control, a document of the same size that differs only
+in what is aimed, and its row gives its CPU as a multiple of the control's.
 
 usage: hostile_bounds.py (--make-hostile BIN | --folder DIR) [--before QUIB] [--after QUIB]
                          [--runs N] [--limit-gib G] [--limit-cpu S] [--deep-flat [N]]
@@ -83,6 +85,18 @@ base_list_in_one_group families_of_one_long_name_40000""".split()
 SHAPES += """broken_chain_16384_named_2500 broken_chain_32768_named_5000 broken_chain_65535_named_5000
 broken_chain_65535_named_5000_unclassed broken_chain_65535_named_20000 broken_chain_65535_named_55000
 broken_cell_data_2000_tables broken_cell_data_4000_tables broken_cell_data_8000_tables""".split()
+# Names and UIDs aimed at the hashes of the program's tables, and what happens once too often:
+# each shape beside its control of the same size (CONTROLS), which differs only in what is aimed.
+AIMED = """registry_xml_tags_54000 registry_character_styles_30000 registry_colours_20000
+library_xml_attributes_110000 library_xml_tags_48000 library_text_variables_34000
+library_document_users_110000 library_font_styles_42000 library_tinted_colours_17500
+library_composite_fonts_17000
+bucket_xml_tags_41000 bucket_frames_listed_again bucket_pages_in_tab_orders
+shared_cell_data_4000_tables shared_cell_data_18000_tables line_feed_attributes_small
+line_feed_attributes long_style_in_backing_story""".split()
+CONTROLS = {shape: shape + "_control" for shape in AIMED}
+for shape in AIMED:
+    SHAPES += [CONTROLS[shape], shape]
 
 # The object that a shape's users share, which `object` and `dump` read: kSharedObject of
 # hostile_lookup_fixtures.hpp and kSharedData of hostile_share_fixtures.hpp (the first of the
@@ -102,6 +116,17 @@ base_list_20000_frames base_list_in_99_groups base_list_in_one_group""".split()}
 SHARED_UIDS["families_of_one_long_name_40000"] = 0x100
 # The broken chain itself: kBrokenChain of hostile_failure_fixtures.hpp.
 SHARED_UIDS.update({shape: 0x100 for shape in SHAPES if shape.startswith("broken_")})
+# Of the aimed shapes and their controls: the first named object (kFirstNamed of
+# hostile_hash_fixtures.hpp, kLongStyle of hostile_once_fixtures.hpp), the object holding the
+# XML elements (kXmlNodeObject there), the one spread (kSpread) and the shared cell data
+# (kSharedCellData).
+AIMED_UIDS = {shape: 0x1000 for shape in AIMED if shape.startswith(("registry_", "library_", "long_style"))}
+AIMED_UIDS.update({"bucket_xml_tags_41000": 0x54, "bucket_frames_listed_again": 3,
+                   "bucket_pages_in_tab_orders": 3, "line_feed_attributes_small": 0x54,
+                   "line_feed_attributes": 0x54, "shared_cell_data_4000_tables": 0x300,
+                   "shared_cell_data_18000_tables": 0x300})
+for shape, uid in AIMED_UIDS.items():
+    SHARED_UIDS[shape] = SHARED_UIDS[CONTROLS[shape]] = uid
 
 MIB = 1 << 20
 MAX_CPU, MAX_PEAK, MAX_LINES = 2.0, 512 * MIB, 250
@@ -203,6 +228,13 @@ def cells(r):
     return [outcome, f"{r['cpu']:.2f}", f"{r['peak'] / MIB:.0f}", str(r["lines"])]
 
 
+def times_control(r, control):
+    """The run's CPU as a multiple of its control's, for a shape measured beside a control."""
+    if control is None:
+        return ""
+    return f"{r['cpu'] / max(control['cpu'], 0.005):.1f}"
+
+
 def at_ceiling(failure):
     return failure.startswith("package larger than")
 
@@ -267,15 +299,28 @@ def disagree(convert_run, audit_run):
             f"{'succeeded' if converted else 'failed'}"]
 
 
+def with_controls(shapes):
+    """The shapes in order, each aimed shape just after its control (added when not asked for)."""
+    ordered = []
+    for shape in shapes:
+        for name in ([CONTROLS[shape]] if shape in CONTROLS else []) + [shape]:
+            if name not in ordered:
+                ordered.append(name)
+    return ordered
+
+
 def table(folder, shapes, commands, quibs, limit, cpu_limit, runs):
     head = ["shape", "input", "command"]
     for label in quibs:
-        head += [f"{label}: package / report / failure", "CPU s", "peak MiB", "stderr lines"]
+        head += [f"{label}: package / report / failure", "CPU s", "× control", "peak MiB", "stderr lines"]
     head += ["ceiling", "after ≤ ceiling"]
     print("| " + " | ".join(head) + " |")
     print("|" + "---|" * len(head))
     broken = []
-    for shape in shapes:
+    # Runs by (shape, command, label), so that a shape's row can give its CPU beside its control's,
+    # measured just before it.
+    measured = {}
+    for shape in with_controls(shapes):
         document = os.path.join(folder, shape + ".indd")
         size = os.path.getsize(document)
         after = {}
@@ -288,7 +333,10 @@ def table(folder, shapes, commands, quibs, limit, cpu_limit, runs):
             verdict = ""
             for label, quib in quibs.items():
                 r = run(quib, command, document, limit, cpu_limit, runs, uid)
-                row += cells(r)
+                measured[(shape, command, label)] = r
+                figures = cells(r)
+                control = measured.get((CONTROLS.get(shape), command, label))
+                row += figures[:2] + [times_control(r, control)] + figures[2:]
                 if label == "after":
                     after[command] = r
                     broken += [f"{shape} {command}: {f}" for f in faults(r, size)]
@@ -340,7 +388,8 @@ def main():
         parser.error("give --after (and --before for the table)")
     limit = int(args.limit_gib * (1 << 30))
     with tempfile.TemporaryDirectory(prefix="hostile_documents.") as written:
-        folder = args.folder
+        # Absolute: every run starts in a folder of its own.
+        folder = os.path.abspath(args.folder) if args.folder else None
         if args.make_hostile:
             subprocess.run([args.make_hostile, written], check=True, stdout=subprocess.DEVNULL)
             folder = written

@@ -83,34 +83,38 @@ ByteVec records_naming_a_broken_chain(std::size_t records, std::size_t chain, bo
 }
 
 ByteVec tables_sharing_a_broken_cell_data(std::size_t tables, std::size_t chain) {
-    const ByteOrder o = kFailureOrder;
     InddSpec spec = basic_document({kFailureStory});
     spec.objects.push_back(broken_chain_object(chain, std::nullopt));
-    // Each table alone in its paragraph.
+    tables::TableSpec table;
+    table.cell_data_uid = kBrokenChain;
+    for (ObjectSpec& object : story_of_tables(kFailureStory, tables, table)) spec.objects.push_back(std::move(object));
+    return build_with_broken_chain(spec, chain, {});
+}
+
+std::vector<ObjectSpec> story_of_tables(std::uint32_t story_uid, std::size_t tables, tables::TableSpec table) {
+    const ByteOrder o = kFailureOrder;
+    std::vector<ObjectSpec> objects;
     std::string text;
     std::vector<stories::MarkerAt> markers;
     for (std::size_t i = 0; i < tables; ++i) {
-        tables::TableSpec table;
         table.anchor_uid = kFirstAnchor + 2 * static_cast<std::uint32_t>(i);
         table.table_uid = table.anchor_uid + 1;
-        table.cell_data_uid = kBrokenChain;
-        // The anchor and the table; the cell data is the chain.
-        std::vector<ObjectSpec> objects = tables::table_objects(o, table);
-        spec.objects.push_back(std::move(objects[0]));
-        spec.objects.push_back(std::move(objects[1]));
+        std::vector<ObjectSpec> made = tables::table_objects(o, table);
+        objects.push_back(std::move(made[0]));
+        objects.push_back(std::move(made[1]));
         markers.push_back({static_cast<std::uint32_t>(text.size()), tables::kTableAnchorClass, table.anchor_uid});
         text += "\x16\r";
     }
     const auto length = static_cast<std::uint32_t>(text.size());
-    stories::StorySpec story = stories::inline_story(o, kFailureStory, text, markers);
-    stories::StrandSpec formatting{kFailureStory + 9, stories::kTextStrandClass, {}, true};
+    stories::StorySpec story = stories::inline_story(o, story_uid, text, markers);
+    stories::StrandSpec formatting{story_uid + 9, stories::kTextStrandClass, {}, true};
     formatting.blocks.push_back(
-        {kFailureStory + 10, 0x204, {stories::attribute_run(o, length, hostile_names::kBasicParagraphStyle)}, {}});
+        {story_uid + 10, 0x204, {stories::attribute_run(o, length, hostile_names::kBasicParagraphStyle)}, {}});
     formatting.blocks.push_back(
-        {kFailureStory + 11, 0x203, {stories::attribute_run(o, length, hostile_names::kBasicCharacterRoot)}, {}});
+        {story_uid + 11, 0x203, {stories::attribute_run(o, length, hostile_names::kBasicCharacterRoot)}, {}});
     story.strands.push_back(std::move(formatting));
-    for (ObjectSpec& object : stories::story_objects(o, story)) spec.objects.push_back(std::move(object));
-    return build_with_broken_chain(spec, chain, {});
+    for (ObjectSpec& object : stories::story_objects(o, story)) objects.push_back(std::move(object));
+    return objects;
 }
 
 }  // namespace quib::fixture::hostile_failures

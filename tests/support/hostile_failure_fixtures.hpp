@@ -9,8 +9,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "indd_builder.hpp"
+#include "table_fixtures.hpp"
 
 namespace quib::fixture::hostile_failures {
 
@@ -33,5 +35,11 @@ ByteVec records_naming_a_broken_chain(std::size_t records, std::size_t chain, bo
 // is left out with a warning. About 180 bytes a table (8,000 tables on a
 // chain of 65,535: 2.6 MB).
 ByteVec tables_sharing_a_broken_cell_data(std::size_t tables, std::size_t chain);
+
+// The story `story` (its strands and blocks the UIDs up to story + 11) of
+// `tables` tables, each alone in its paragraph, anchors and tables taking
+// the UIDs in turn from 0x10000 on, each as `table` gives it: the story,
+// the anchors and the tables, without the cell data and its blocks.
+std::vector<ObjectSpec> story_of_tables(std::uint32_t story, std::size_t tables, tables::TableSpec table);
 
 }  // namespace quib::fixture::hostile_failures

@@ -64,8 +64,8 @@ stories::StorySpec styled_story(std::uint32_t character_style) {
                                   stories::attribute_run(kOrder, 1, kBasicCharacterRoot)});
 }
 
-// The story 0x100: an instance of the text variable `name`, then a
-// paragraph end; the instance's marker in a strand of its own.
+}  // namespace
+
 std::pair<stories::StorySpec, ObjectSpec> instance_story(std::string_view name) {
     const std::string text = "\x18\r";
     stories::StorySpec story{kStory, stories::kStoryClass, {}, {}};
@@ -82,8 +82,6 @@ std::pair<stories::StorySpec, ObjectSpec> instance_story(std::string_view name) 
     return {std::move(story), object_of(kOrder, kMarker, kTextVariableMarkerClass,
                                         {{0x100B, stories::text_variable_chunk(kOrder, name)}})};
 }
-
-}  // namespace
 
 std::string_view kind_name(NamedKind kind) {
     switch (kind) {

@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "indd_builder.hpp"
+#include "story_fixtures.hpp"
 
 namespace quib::fixture::hostile_written_selves {
 
@@ -32,6 +34,11 @@ std::string_view kind_name(NamedKind kind);
 // instance of the first in story 0x100. Character styles: the story applies
 // the first. Colours: the story's text is filled with the first.
 ByteVec named_apart_by(NamedKind kind, std::string_view name, std::string_view apart);
+
+// The story 0x100: an instance of the text variable `name`, then a
+// paragraph end; the instance's marker, object 0x400000, in a strand of
+// its own.
+std::pair<stories::StorySpec, ObjectSpec> instance_story(std::string_view name);
 
 // A document of the version with what the defaults name fixed Selfs for
 // (a spread's page, a rectangle, a text frame of story 0x100, whose text

@@ -2,6 +2,7 @@
 // repairs, for measuring quib on them: make_hostile FOLDER.
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -10,9 +11,11 @@
 #include "hostile_copy_fixtures.hpp"
 #include "hostile_failure_fixtures.hpp"
 #include "hostile_fixtures.hpp"
+#include "hostile_hash_fixtures.hpp"
 #include "hostile_item_fixtures.hpp"
 #include "hostile_lookup_fixtures.hpp"
 #include "hostile_name_fixtures.hpp"
+#include "hostile_once_fixtures.hpp"
 #include "hostile_output_fixtures.hpp"
 #include "hostile_resource_fixtures.hpp"
 #include "hostile_share_fixtures.hpp"
@@ -39,6 +42,7 @@ int main(int argc, char** argv) {
     const std::string folder = argv[1];
     using namespace quib::fixture::hostile;
     using namespace quib::fixture::hostile_names;
+    using quib::fixture::hostile_aims::Aim;
     write(folder + "/repeated_class_entries_small.indd", repeated_class_entries(2000, 128 * 1024));
     write(folder + "/repeated_class_entries_large.indd", repeated_class_entries(4000, 256 * 1024));
     write(folder + "/interleaved_record_locations_small.indd", interleaved_record_locations(2000));
@@ -202,5 +206,39 @@ int main(int argc, char** argv) {
     write(folder + "/broken_cell_data_2000_tables.indd", failures::tables_sharing_a_broken_cell_data(2000, 16384));
     write(folder + "/broken_cell_data_4000_tables.indd", failures::tables_sharing_a_broken_cell_data(4000, 32768));
     write(folder + "/broken_cell_data_8000_tables.indd", failures::tables_sharing_a_broken_cell_data(8000, 65535));
+    // Names and UIDs aimed at the hashes of the program's tables, and what
+    // happens once too often; each beside its control of the same size.
+    namespace hashes = quib::fixture::hostile_hashes;
+    namespace once = quib::fixture::hostile_once;
+    using hashes::NamedKind;
+    const auto pair = [&](const std::string& name, const std::function<quib::fixture::ByteVec(Aim)>& build) {
+        write(folder + "/" + name + ".indd", build(Aim::aimed));
+        write(folder + "/" + name + "_control.indd", build(Aim::control));
+    };
+    pair("registry_xml_tags_54000", [](Aim aim) { return hashes::registry_named(NamedKind::xml_tag, 54000, aim); });
+    pair("registry_character_styles_30000",
+         [](Aim aim) { return hashes::registry_named(NamedKind::character_style, 30000, aim); });
+    pair("registry_colours_20000", [](Aim aim) { return hashes::registry_named(NamedKind::colour, 20000, aim); });
+    pair("library_xml_attributes_110000",
+         [](Aim aim) { return hashes::library_named(NamedKind::xml_attribute, 110000, aim); });
+    pair("library_xml_tags_48000", [](Aim aim) { return hashes::library_named(NamedKind::xml_tag, 48000, aim); });
+    pair("library_text_variables_34000",
+         [](Aim aim) { return hashes::library_named(NamedKind::text_variable, 34000, aim); });
+    pair("library_document_users_110000",
+         [](Aim aim) { return hashes::library_named(NamedKind::document_user, 110000, aim); });
+    pair("library_font_styles_42000", [](Aim aim) { return hashes::library_named(NamedKind::font_style, 42000, aim); });
+    pair("library_tinted_colours_17500",
+         [](Aim aim) { return hashes::library_named(NamedKind::tinted_colour, 17500, aim); });
+    pair("library_composite_fonts_17000",
+         [](Aim aim) { return hashes::library_named(NamedKind::composite_font, 17000, aim); });
+    pair("bucket_xml_tags_41000", [](Aim aim) { return hashes::xml_tags_of_bucket_uids(41000, aim); });
+    pair("bucket_frames_listed_again", [](Aim aim) { return hashes::frames_listed_again(20700, 550000, aim); });
+    pair("bucket_pages_in_tab_orders", [](Aim aim) { return hashes::pages_named_by_tab_orders(10000, 300000, aim); });
+    pair("shared_cell_data_4000_tables", [](Aim aim) { return once::tables_sharing_a_cell_data(4000, 65535, aim); });
+    pair("shared_cell_data_18000_tables", [](Aim aim) { return once::tables_sharing_a_cell_data(18000, 65535, aim); });
+    pair("line_feed_attributes_small", [](Aim aim) { return once::attributes_named_by_line_feeds(160, 2000, aim); });
+    pair("line_feed_attributes", [](Aim aim) { return once::attributes_named_by_line_feeds(160, 12000, aim); });
+    pair("long_style_in_backing_story",
+         [](Aim aim) { return once::long_named_style_in_backing_story(112000, 4000, aim); });
     return 0;
 }
