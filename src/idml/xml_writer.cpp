@@ -652,10 +652,9 @@ void XmlWriter::leave_out_number(const NumberRange* range, NumberKind kind,
     leave_out(depth);
     if (!warnings_) return;
     warnings_->push_of_kind("number out of range", [&] {
-        constexpr std::size_t kShownBytes = 40;
         std::string text(subject);
-        text.append(" \"").append(value.substr(0, kShownBytes));
-        if (value.size() > kShownBytes) text.append("...");
+        text.append(" \"");
+        append_shown_text(text, value);
         text.append("\" is outside ");
         if (range) {
             text.append(format_number(range->min)).append(" to ").append(format_number(range->max));
