@@ -20,8 +20,8 @@ Expected<SharedObject> Reader::get_object(std::uint32_t uid) {
         if (!found) {
             kept->second = std::unexpected(found.error());
         } else if (!*found) {
-            object_cache_.erase(kept);
-            return corrupt("object " + std::to_string(uid) + " has no data");
+            // Kept as any failed read is, so a UID named again costs no second look.
+            kept->second = corrupt("object " + std::to_string(uid) + " has no data");
         } else {
             kept->second = std::make_shared<const Object>(std::move(**found));
             if (database_->tracker) database_->tracker->note_object_read(uid);
