@@ -138,16 +138,34 @@ std::optional<ResolvedInkLists> resolve_lists(const GraphicScope& scope, const M
     return lists;
 }
 
-// The amounts of the inks the lists keep.
-std::vector<double> kept_amounts(const std::vector<double>& values, const std::vector<std::size_t>& left_out) {
+// A mixed ink's amounts, one per ink its lists keep, so that InkPercentages
+// keeps step with InkList: those at the places of inks left out go with
+// them, one past the inks names none, and an ink without one is written at
+// 0. Nothing when the stored amounts are those already.
+std::optional<std::vector<double>> amounts_of_kept_inks(const WriterContext& context, const MixedInk& mixed,
+                                                        const ResolvedInkLists& lists) {
+    if (lists.inks_left_out.empty() && mixed.values.size() == lists.inks.size()) return std::nullopt;
     std::vector<double> kept;
-    auto next = left_out.begin();
-    for (std::size_t place = 0; place < values.size(); ++place) {
-        if (next != left_out.end() && *next == place) {
+    auto next = lists.inks_left_out.begin();
+    for (std::size_t place = 0; place < mixed.values.size(); ++place) {
+        if (next != lists.inks_left_out.end() && *next == place) {
             ++next;
         } else {
-            kept.push_back(values[place]);
+            kept.push_back(mixed.values[place]);
         }
+    }
+    if (kept.size() != lists.inks.size()) {
+        push_writer_warning(context, "mixed ink amounts", [&] {
+            const std::string uid = std::to_string(mixed.uid);
+            const std::string amounts = std::to_string(kept.size());
+            const std::string inks = std::to_string(lists.inks.size());
+            return kept.size() > lists.inks.size()
+                       ? "mixed ink " + uid + " has " + amounts + " amounts for its " + inks +
+                             " inks; those past its inks are left out"
+                       : "mixed ink " + uid + " has amounts for " + amounts + " of its " + inks +
+                             " inks; those without one are written at 0";
+        });
+        kept.resize(lists.inks.size(), 0.0);
     }
     return kept;
 }
@@ -190,9 +208,8 @@ void write_mixed_ink(XmlWriter& writer, const GraphicScope& scope, const MixedIn
     if (!mixed.group) writer.set_attribute("Space", "MixedInk");
     set_self_list(writer, "InkList", lists.inks, entries);
     if (!mixed.group) {
-        std::vector<double> kept;
-        if (!lists.inks_left_out.empty()) kept = kept_amounts(mixed.values, lists.inks_left_out);
-        const std::vector<double>& amounts = lists.inks_left_out.empty() ? mixed.values : kept;
+        const std::optional<std::vector<double>> kept = amounts_of_kept_inks(scope.context, mixed, lists);
+        const std::vector<double>& amounts = kept ? *kept : mixed.values;
         writer.set_list_attribute("InkPercentages", amounts.size(), [&](std::size_t i, std::string& text) {
             text = format_plain_decimal(amounts[i] * 100);
         });

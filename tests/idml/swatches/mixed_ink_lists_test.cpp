@@ -66,7 +66,8 @@ constexpr std::uint32_t kSpot = 0x11, kBlue = 0x12;
 
 // A group of three inks and two spot colours, one of each named by the
 // case; a member of the group; and a mixed ink of its own lists.
-ByteVec lists_document(const std::string& ink_name, const std::string& colour_name) {
+ByteVec lists_document(const std::string& ink_name, const std::string& colour_name,
+                       const std::vector<double>& member_amounts = {0.25, 0.5, 0.75}) {
     const ByteOrder o = ByteOrder::Little;
     fixture::InddSpec spec;
     spec.set_document(o, 16, 0);
@@ -80,7 +81,7 @@ ByteVec lists_document(const std::string& ink_name, const std::string& colour_na
         colour_object(o, 0x30, {.name = "G", .model = std::nullopt, .kind = 0,
                                 .extra = {{kModelTag, mixed_model_chunk(o, {kCyan, kNamed, kOther})},
                                           {kSpotColoursTag, fixture::counted(o, {kSpot, kBlue})}}}),
-        colour_object(o, 0x31, {.name = "M", .space_code = 9, .values = {0.25, 0.5, 0.75},
+        colour_object(o, 0x31, {.name = "M", .space_code = 9, .values = member_amounts,
                                 .model = std::nullopt, .extra = {{kParentTag, fixture::u32s(o, {0x30})}}}),
         colour_object(o, 0x32, {.name = "Alone", .values = {0.4, 0.6}, .model = std::nullopt,
                                 .extra = {{kModelTag, mixed_model_chunk(o, {kNamed, kCyan})},
@@ -187,6 +188,46 @@ TEST(MixedInkListsTest, EveryItemIsOneTokenNamingWhatItLists) {
         EXPECT_EQ(of_lists, warnings);
         const fixture::PackageReferences references = fixture::check_package_references(converted->package);
         EXPECT_TRUE(references.sound()) << fixture::describe(references);
+    }
+}
+
+// A member's amounts are one per ink its group lists, whatever it stores:
+// one past the inks names none, and an ink without one is written at 0.
+TEST(MixedInkListsTest, AMembersAmountsKeepStepWithItsInks) {
+    struct Case {
+        const char* label;
+        std::string ink;
+        std::vector<double> amounts;
+        const char* percentages;
+        std::vector<std::string> warnings;
+    };
+    constexpr const char* kLeftOut =
+        "ink 33 has no name a list can hold; left out of the mixed inks' lists with its amounts";
+    const std::vector<Case> cases = {
+        {"one per ink", "Spot", {0.25, 0.5, 0.75}, "25 50 75", {}},
+        {"one more than the inks", "Spot", {0.25, 0.5, 0.75, 0.9}, "25 50 75",
+         {"mixed ink 49 has 4 amounts for its 3 inks; those past its inks are left out"}},
+        {"fewer than the inks", "Spot", {0.25}, "25 0 0",
+         {"mixed ink 49 has amounts for 1 of its 3 inks; those without one are written at 0"}},
+        {"one per ink but for an ink left out", "\x01", {0.25, 0.5, 0.75}, "25 75", {kLeftOut}},
+        {"fewer, and an ink left out", "\x01", {0.25}, "25 0",
+         {kLeftOut, "mixed ink 49 has amounts for 1 of its 2 inks; those without one are written at 0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto converted = fixture::convert_fixture(lists_document(c.ink, "Spot Red", c.amounts));
+        ASSERT_TRUE(converted) << fixture::error_text(converted);
+        const Element root = parse_part(converted->parts.at("Resources/Graphic.xml"));
+        const Element* member = find_by_self(root, "MixedInk", "MixedInk/M");
+        ASSERT_NE(member, nullptr);
+        EXPECT_EQ(*member->attribute("InkPercentages"), c.percentages);
+        EXPECT_EQ(schema_items(*member->attribute("InkList")).size(),
+                  schema_items(*member->attribute("InkPercentages")).size());
+        std::vector<std::string> of_mixed_inks;
+        for (const std::string& warning : converted->warnings) {
+            if (warning.find("mixed ink") != std::string::npos) of_mixed_inks.push_back(warning);
+        }
+        EXPECT_EQ(of_mixed_inks, c.warnings);
     }
 }
 
