@@ -98,6 +98,7 @@ def _read_back(text):
         return None
     return ESCAPE.sub(lambda m: chr(int(m.group(1), 16)), text)
 
+
 # Attributes that hold names, texts, paths or numbers, never a reference.
 TEXT_ATTRIBUTES = {
     "Self", "Name", "Contents", "KeyboardShortcut", "FontFamily", "AppliedFont", "PostScriptName",
