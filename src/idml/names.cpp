@@ -4,6 +4,7 @@
 #include <array>
 
 #include "idml/format.hpp"
+#include "idml/xml_text.hpp"
 #include "text.hpp"
 
 namespace quib {
@@ -239,16 +240,33 @@ std::string ink_self_id(std::string_view name, bool builtin) {
     return "Ink/" + escape_name(builtin ? "$ID/" + std::string(name) : std::string(name));
 }
 
-std::string spaces_escaped(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        if (c == ' ') {
-            out += "%20";
-        } else {
-            out += c;
+std::optional<std::string> list_item(std::string_view text, ListItemOf of) {
+    std::string item;
+    item.reserve(text.size());
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        std::string_view escape;
+        switch (text[i]) {
+            case ' ': escape = "%20"; break;
+            case '\t': escape = "%09"; break;
+            case '\n': escape = "%0a"; break;
+            case '\r': escape = "%0d"; break;
+            case '%':
+                if (of == ListItemOf::name) escape = "%25";
+                break;
+            default: break;
         }
+        if (escape.empty()) continue;
+        item.append(text.data() + run, i - run);
+        item.append(escape);
+        run = i + 1;
     }
-    return out;
+    item.append(text.data() + run, text.size() - run);
+    if (item.empty()) return std::nullopt;
+    if (const std::optional<std::string> carried = carried_attribute_text(item); carried && carried->empty()) {
+        return std::nullopt;
+    }
+    return item;
 }
 
 std::string custom_stroke_style_self_id(std::string_view name, bool dashed) {

@@ -279,8 +279,17 @@ std::string mixed_ink_self_id(std::string_view name, bool group);
 // "Ink/" and the escaped name, "$ID/" before a built-in one.
 std::string ink_self_id(std::string_view name, bool builtin);
 
-// Spaces as "%20", for the space-separated lists of names; nothing else changes.
-std::string spaces_escaped(std::string_view text);
+// What a list item is made of: a Self id, each of whose "%" begins an
+// escape already (escape_name), or a name, whose "%" is a character.
+enum class ListItemOf : std::uint8_t { self, name };
+
+// The text as one item of a list the schema splits at any XML whitespace (a
+// mixed ink's inks and spot colours, by Self and by name): each SPACE, TAB,
+// LINE FEED and CARRIAGE RETURN as "%20", "%09", "%0a" and "%0d", and each
+// "%" of a name as "%25", so that the item is one token and reads back
+// whole. None when an attribute value would carry nothing of it: the list
+// would lose the item's place. Every such list is written through here.
+std::optional<std::string> list_item(std::string_view text, ListItemOf of);
 
 // "DashedStrokeStyle/" or "StripedStrokeStyle/" and the escaped name of a custom stroke style.
 std::string custom_stroke_style_self_id(std::string_view name, bool dashed);
