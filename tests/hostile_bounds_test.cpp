@@ -297,8 +297,9 @@ TEST(HostileBoundsTest, EveryShapeEndsWithinTheCeilingOrFailsLeavingNothing) {
         // Each page writes what it takes: half the size keeps the 200 pages.
         {"a master's 20,000 column positions on 200 pages",
          [](bool half) { return copies::master_columns_on_many_pages(half ? 10000 : 20000, 200); }, Ends::written, 0},
-        {"100 families referring to one of 65,000-letter names",
-         [](bool half) { return copies::families_referring_to_a_long_named_family(half ? 50 : 100, 1, half ? 32500 : 65000); },
+        // Half as many families pass the ceiling too: with shorter names they would not.
+        {"400 families referring to one of 65,000-letter names",
+         [](bool half) { return copies::families_referring_to_a_long_named_family(half ? 200 : 400, 1); },
          Ends::past_ceiling, 0},
         // Each page's name holds the prefix: half the size keeps its 2,000 letters.
         {"a section's 2,000-letter prefix and marker over 2,000 pages",
@@ -553,8 +554,10 @@ TEST(HostileBoundsTest, FamiliesSharingALongNameWeighItOnce) {
         return bytes_weighed() - before;
     };
     const std::uint64_t one = weighed(1);
+    const std::uint64_t many = weighed(2000);
+    RecordProperty("bytes_weighed", std::to_string(one) + " for 1 family, " + std::to_string(many) + " for 2,000");
     EXPECT_GE(one, 65000u);
-    EXPECT_EQ(weighed(2000), one);
+    EXPECT_EQ(many, one);
 
     const fixture::ByteVec bytes = copies::families_referring_to_a_long_named_family(40000, 0);
     const ShapeFiles files = write_shape(bytes, "audit_costs");
