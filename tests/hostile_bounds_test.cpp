@@ -5,9 +5,13 @@
 // 16 MiB, or fails with the ceiling's one line and leaves nothing behind;
 // either way in bounded memory and warnings, and at a cost that grows with
 // the input: about twice that of the same shape at half the size, where a
-// walk or a copy per use costs four times. The audit, which runs the same
-// conversion, and the inspection commands keep the same bounds on every
-// shape, and `object` and `dump` the object that a shape's users share.
+// walk or a copy per use costs four times, or about that of a control of
+// its size that does its work but what is aimed. Every control ends as its
+// shape does, and the frames are sized so that shape and control hold
+// memory on one side of the heap reserve (cost_growth.hpp); where a count
+// can hold a fault, it does. The audit, which runs the same conversion, and
+// the inspection commands keep the same bounds on every shape, and `object`
+// and `dump` the object that a shape's users share.
 //
 // The sizes keep the unsanitized test build (which is not optimised) quick:
 // make_hostile writes the same shapes at about 4 MB, where
