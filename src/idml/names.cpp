@@ -128,7 +128,10 @@ constexpr ByteWeights kByteWeights = [] {
     return weights;
 }();
 
+std::uint64_t g_bytes_weighed = 0;
+
 std::size_t weigh(std::string_view text, const std::array<std::uint8_t, 256>& weights) {
+    g_bytes_weighed += text.size();
     std::size_t bytes = 0;
     for (const char c : text) bytes += weights[static_cast<unsigned char>(c)];
     return bytes;
@@ -141,6 +144,8 @@ std::size_t attribute_value_bytes(std::string_view text) { return weigh(text, kB
 std::size_t escaped_path_name_bytes(std::string_view name) { return weigh(name, kByteWeights.path); }
 
 std::size_t written_value_bytes(std::string_view text) { return weigh(text, kByteWeights.written); }
+
+std::uint64_t bytes_weighed() { return g_bytes_weighed; }
 
 std::size_t written_path_name_bytes(std::string_view name) { return weigh(name, kByteWeights.written_path); }
 

@@ -124,6 +124,11 @@ inline constexpr std::size_t kMaxWrittenBytesPerByte = 10;
 // (" 6, & 5, < and > 4, TAB and LINE FEED 5, other control characters 10).
 std::size_t written_value_bytes(std::string_view text);
 
+// The bytes that every weighing of a text (written_value_bytes and the
+// like) has looked at in this process, all told: a count that no machine
+// moves, by which the tests hold that a name many uses share is weighed once.
+std::uint64_t bytes_weighed();
+
 // The bytes a budget of references weighs of a name written as `text`:
 // written_value_bytes, or the text's own size for a text too short to pass
 // the free length even at the most a byte can take, without a look at its
