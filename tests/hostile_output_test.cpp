@@ -13,6 +13,7 @@
 
 #include "convert.hpp"
 #include "converted_fixture.hpp"
+#include "hostile_name_fixtures.hpp"
 #include "hostile_output_fixtures.hpp"
 #include "idml/context.hpp"
 #include "model/document.hpp"
@@ -171,6 +172,64 @@ TEST(HostileOutputTest, OversizedNamesLeaveTheirUsesOutAndFreeOnesAreWritten) {
         EXPECT_EQ(left_out, c.left_out);
         // The warnings of the left-out resources and nothing else.
         EXPECT_EQ(converted.fixture.warnings.size(), c.left_out);
+        EXPECT_LE(converted.fixture.package.size(), 20 * converted.input_bytes + 16 * 1024 * 1024);
+        const fixture::PackageReferences references = fixture::check_package_references(converted.fixture.package);
+        EXPECT_TRUE(references.sound()) << fixture::describe(references);
+    }
+}
+
+std::size_t occurrences_in(const PackageParts& parts, std::string_view prefix, std::string_view what) {
+    std::size_t n = 0;
+    for (const auto& [path, part] : parts) {
+        if (path.starts_with(prefix)) n += occurrences(part, what);
+    }
+    return n;
+}
+
+struct ItemUsesCase {
+    const char* label;
+    fixture::hostile_output::ItemUse use;
+    std::size_t items;
+    std::string name;
+    bool left_out;  // every use of the colour, with one warning
+    std::size_t in_spreads;  // uses written, else
+    std::size_t in_styles;
+};
+
+// Page items that write a long colour's name from the page-item defaults or
+// from their members' style pay for each writing: past the budget the
+// colour's uses are left out with one warning, and the package is written.
+// Items that compare their value with their style's and write nothing pay
+// nothing: the style and the one frame without a style keep the colour.
+TEST(HostileOutputTest, PageItemsPayWhereTheyWriteAName) {
+    using fixture::hostile_output::ItemUse;
+    const std::string long_name = fixture::hostile_names::letters(65000, 0);
+    const std::vector<ItemUsesCase> cases = {
+        {"2,000 frames taking a 65,000-letter colour from the defaults", ItemUse::defaults, 2000, long_name,
+         true, 0, 0},
+        // 40 uses of 64,744 bytes fit.
+        {"40 frames taking it from the defaults", ItemUse::defaults, 40, long_name, false, 40, 0},
+        {"2,000 groups writing it from their members' style", ItemUse::group_member, 2000, long_name, true,
+         0, 0},
+        {"40 groups writing it from their members' style", ItemUse::group_member, 40, long_name, false, 40, 1},
+        {"2,000 frames whose fill equals their style's", ItemUse::equal_fill, 2000, long_name, false, 1, 1},
+        {"8,000 frames whose fill of 600 letters equals their style's", ItemUse::equal_fill, 8000,
+         std::string(600, 'x'), false, 1, 1},
+        // A style writes only the transparency settings that the root style holds.
+        {"2,000 frames whose drop shadow equals their style's", ItemUse::equal_shadow, 2000, long_name,
+         false, 1, 0},
+    };
+    for (const ItemUsesCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        const Converted converted = convert_bytes(fixture::hostile_output::item_uses(c.use, c.items, c.name));
+        const PackageParts& parts = converted.fixture.parts;
+        const std::string use = "=\"Color/" + c.name + "\"";
+        EXPECT_EQ(occurrences_in(parts, "Spreads/", use), c.in_spreads);
+        EXPECT_EQ(occurrences_in(parts, "Resources/Styles.xml", use), c.in_styles);
+        const std::vector<std::string> warned =
+            c.left_out ? std::vector<std::string>{left_out_warning(NamedKind::colour, fixture::hostile_output::resource_uid(0))}
+                       : std::vector<std::string>{};
+        EXPECT_EQ(converted.fixture.warnings, warned);
         EXPECT_LE(converted.fixture.package.size(), 20 * converted.input_bytes + 16 * 1024 * 1024);
         const fixture::PackageReferences references = fixture::check_package_references(converted.fixture.package);
         EXPECT_TRUE(references.sound()) << fixture::describe(references);
