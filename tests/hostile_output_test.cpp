@@ -199,18 +199,19 @@ struct ItemUsesCase {
 // Page items that write a long colour's name from the page-item defaults or
 // from their members' style pay for each writing: past the budget the
 // colour's uses are left out with one warning, and the package is written.
-// Items that compare their value with their style's and write nothing pay
-// nothing: the style and the one frame without a style keep the colour.
+// Items that compare their value with their style's, or do not write it,
+// pay nothing: the style and the one frame without a style keep the colour.
 TEST(HostileOutputTest, PageItemsPayWhereTheyWriteAName) {
     using fixture::hostile_output::ItemUse;
     const std::string long_name = fixture::hostile_names::letters(65000, 0);
     const std::vector<ItemUsesCase> cases = {
-        {"2,000 frames taking a 65,000-letter colour from the defaults", ItemUse::defaults, 2000, long_name,
+        // Unpaid, 600 uses passed the ceiling.
+        {"600 frames taking a 65,000-letter colour from the defaults", ItemUse::defaults, 600, long_name,
          true, 0, 0},
         // 40 uses of 64,744 bytes fit.
         {"40 frames taking it from the defaults", ItemUse::defaults, 40, long_name, false, 40, 0},
-        {"2,000 groups writing it from their members' style", ItemUse::group_member, 2000, long_name, true,
-         0, 0},
+        {"600 groups writing it from their members' style", ItemUse::group_member, 600, long_name, true, 0,
+         0},
         {"40 groups writing it from their members' style", ItemUse::group_member, 40, long_name, false, 40, 1},
         {"2,000 frames whose fill equals their style's", ItemUse::equal_fill, 2000, long_name, false, 1, 1},
         {"8,000 frames whose fill of 600 letters equals their style's", ItemUse::equal_fill, 8000,
@@ -218,10 +219,18 @@ TEST(HostileOutputTest, PageItemsPayWhereTheyWriteAName) {
         // A style writes only the transparency settings that the root style holds.
         {"2,000 frames whose drop shadow equals their style's", ItemUse::equal_shadow, 2000, long_name,
          false, 1, 0},
+        {"2,000 images whose stroke, never written, is the colour", ItemUse::image_stroke, 2000, long_name,
+         false, 1, 1},
     };
     for (const ItemUsesCase& c : cases) {
         SCOPED_TRACE(c.label);
-        const Converted converted = convert_bytes(fixture::hostile_output::item_uses(c.use, c.items, c.name));
+        const fixture::ByteVec bytes = fixture::hostile_output::item_uses(c.use, c.items, c.name);
+        auto written = fixture::convert_fixture(bytes);
+        if (!written) {
+            ADD_FAILURE() << display_error(written.error());
+            continue;
+        }
+        const Converted converted{bytes.size(), std::move(*written)};
         const PackageParts& parts = converted.fixture.parts;
         const std::string use = "=\"Color/" + c.name + "\"";
         EXPECT_EQ(occurrences_in(parts, "Spreads/", use), c.in_spreads);

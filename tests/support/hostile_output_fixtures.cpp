@@ -320,6 +320,7 @@ constexpr std::uint32_t kItemFillColor = 0x6E68;
 constexpr std::uint32_t kItemStrokeColor = 0x6E64;
 constexpr std::uint32_t kItemGapColor = 0x6E89;
 constexpr std::uint32_t kDropShadowColour = 0x10837;
+constexpr std::uint32_t kImageClass = 0x1702;
 
 // A page item's or the page-item base's list: a 32-bit count, then the entries.
 ByteVec item_list(const std::vector<AttributeSpec>& entries) {
@@ -352,6 +353,7 @@ ByteVec item_uses(ItemUse use, std::size_t count, const std::string& name) {
     doc.add(colour::colour_object(kOrder, colour, {.name = name}));
     const std::vector<AttributeSpec> fill{tables::u32_entry(kOrder, kItemFillColor, colour)};
     const std::vector<AttributeSpec> shadow{tables::u32_entry(kOrder, kDropShadowColour, colour)};
+    const std::vector<AttributeSpec> stroke{tables::u32_entry(kOrder, kItemStrokeColor, colour)};
     const bool shadows = use == ItemUse::equal_shadow;
     if (use == ItemUse::defaults) {
         doc.object(0x80, kPageItemBaseClass, {{kItemListChunk, item_list(fill)}});
@@ -373,10 +375,16 @@ ByteVec item_uses(ItemUse use, std::size_t count, const std::string& name) {
             }
             case ItemUse::equal_fill: add_frame(doc, frame, kItemStyle, fill); break;
             case ItemUse::equal_shadow: add_frame(doc, frame, kItemStyle, shadow); break;
+            case ItemUse::image_stroke: {
+                const auto image = static_cast<std::uint32_t>(kFirstItemGroup + i);
+                doc.item(frame, items::kFrameClass, {image});
+                doc.object(image, kImageClass, {{kItemListChunk, item_list(stroke)}});
+                break;
+            }
         }
         uids.push_back(frame);
     }
-    if (use == ItemUse::equal_fill || shadows) {
+    if (use != ItemUse::defaults && use != ItemUse::group_member) {
         uids.push_back(static_cast<std::uint32_t>(kFirstItemFrame + count));
         add_frame(doc, uids.back(), std::nullopt, shadows ? shadow : fill);
     }

@@ -103,13 +103,15 @@ enum class ItemUse {
     group_member,  // groups without a style, each around a frame whose style fills with it
     equal_fill,    // frames whose own fill equals their style's
     equal_shadow,  // frames whose own drop-shadow colour equals their style's
+    image_stroke,  // frames around an image whose stroke colour it is, which an image never writes
 };
 
 // A colour named `name` (UID resource_uid(0)) that `count` page items use
 // as `use` says, on one spread; the object style of the uses (kItemStyle)
-// fills with it or casts a drop shadow of it, and for the equal uses one
-// frame without a style fills with it or casts a shadow of it too (the
-// last frame). About 90 bytes an item, and two a letter of the name.
+// fills with it or casts a drop shadow of it, and but for the defaults and
+// the groups one frame without a style fills with it or casts a shadow of
+// it too (the last frame). About 90 bytes an item, and two a letter of the
+// name.
 inline constexpr std::uint32_t kItemStyle = 0x2000;
 ByteVec item_uses(ItemUse use, std::size_t count, const std::string& name);
 

@@ -241,6 +241,7 @@ TEST(GraphicAttributesTest, ItemsShareTheirStylesValuesAndItsSwatchesAreLookedUp
         };
         std::vector<PageItem> items(kItems, item(Shape{}, attr_list({}), kStyleUid));
         std::optional<std::uint64_t> after_one;
+        std::size_t sharing = 0;
         for (const PageItem& i : items) {
             XmlWriter writer;
             writer.start_element("Rectangle");
@@ -248,13 +249,15 @@ TEST(GraphicAttributesTest, ItemsShareTheirStylesValuesAndItsSwatchesAreLookedUp
             write_overprint_attributes(context, writer, i, "Rectangle", style.get(), nullptr);
             writer.end_element();
             const std::vector<GraphicAttribute> attributes = item_graphic_attributes(context, i);
-            EXPECT_EQ(value_of(attributes, "FillColor"), fill);
-            EXPECT_EQ(value_of(attributes, "StrokeWeight"), weight);
+            if (value_of(attributes, "FillColor") == fill && value_of(attributes, "StrokeWeight") == weight) {
+                ++sharing;
+            }
             if (!after_one) {
                 ASSERT_TRUE(context.swatch_uids_by_self);
                 after_one = context.swatch_uids_by_self->lookups;
             }
         }
+        EXPECT_EQ(sharing, kItems);
         PageItem group = item(Group{}, attr_list({}), std::nullopt);
         group.children = std::move(items);
         EXPECT_EQ(value_of(item_graphic_attributes(context, group), "FillColor"), fill);
