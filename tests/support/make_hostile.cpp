@@ -242,6 +242,8 @@ int main(int argc, char** argv) {
          [](Aim aim) { return once::long_named_style_in_backing_story(112000, 4000, aim); });
     // One object style's long-named swatches, applied by every frame.
     pair("style_swatches_40000", [](Aim aim) { return output::style_swatches(40000, 40, aim); });
+    // Among few swatches, whose Self texts are compared rather than hashed.
+    pair("style_swatches_few_40000", [](Aim aim) { return output::style_swatches(40000, 1, aim); });
     // A 65,000-letter colour that page items write from the defaults or a
     // member's style, or compare with their style's and do not write.
     using output::ItemUse;
