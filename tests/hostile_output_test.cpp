@@ -41,12 +41,17 @@ std::size_t occurrences(std::string_view text, std::string_view what) {
     return n;
 }
 
-std::size_t occurrences_in_stories(const PackageParts& parts, std::string_view what) {
+// In the parts whose paths start with `prefix`.
+std::size_t occurrences_in(const PackageParts& parts, std::string_view prefix, std::string_view what) {
     std::size_t n = 0;
     for (const auto& [path, part] : parts) {
-        if (path.starts_with("Stories/")) n += occurrences(part, what);
+        if (path.starts_with(prefix)) n += occurrences(part, what);
     }
     return n;
+}
+
+std::size_t occurrences_in_stories(const PackageParts& parts, std::string_view what) {
+    return occurrences_in(parts, "Stories/", what);
 }
 
 // The text as an attribute value holds it.
@@ -178,22 +183,14 @@ TEST(HostileOutputTest, OversizedNamesLeaveTheirUsesOutAndFreeOnesAreWritten) {
     }
 }
 
-std::size_t occurrences_in(const PackageParts& parts, std::string_view prefix, std::string_view what) {
-    std::size_t n = 0;
-    for (const auto& [path, part] : parts) {
-        if (path.starts_with(prefix)) n += occurrences(part, what);
-    }
-    return n;
-}
-
 struct ItemUsesCase {
     const char* label;
     fixture::hostile_output::ItemUse use;
     std::size_t items;
     std::string name;
-    bool left_out;  // every use of the colour, with one warning
-    std::size_t in_spreads;  // uses written, else
-    std::size_t in_styles;
+    bool left_out;           // every use of the colour, with one warning
+    std::size_t in_spreads;  // the uses the spreads write
+    std::size_t in_styles;   // and the styles part
 };
 
 // Page items that write a long colour's name from the page-item defaults or
@@ -235,9 +232,8 @@ TEST(HostileOutputTest, PageItemsPayWhereTheyWriteAName) {
         const std::string use = "=\"Color/" + c.name + "\"";
         EXPECT_EQ(occurrences_in(parts, "Spreads/", use), c.in_spreads);
         EXPECT_EQ(occurrences_in(parts, "Resources/Styles.xml", use), c.in_styles);
-        const std::vector<std::string> warned =
-            c.left_out ? std::vector<std::string>{left_out_warning(NamedKind::colour, fixture::hostile_output::resource_uid(0))}
-                       : std::vector<std::string>{};
+        std::vector<std::string> warned;
+        if (c.left_out) warned.push_back(left_out_warning(NamedKind::colour, fixture::hostile_output::resource_uid(0)));
         EXPECT_EQ(converted.fixture.warnings, warned);
         EXPECT_LE(converted.fixture.package.size(), 20 * converted.input_bytes + 16 * 1024 * 1024);
         const fixture::PackageReferences references = fixture::check_package_references(converted.fixture.package);
