@@ -240,5 +240,20 @@ int main(int argc, char** argv) {
     pair("line_feed_attributes", [](Aim aim) { return once::attributes_named_by_line_feeds(160, 12000, aim); });
     pair("long_style_in_backing_story",
          [](Aim aim) { return once::long_named_style_in_backing_story(112000, 4000, aim); });
+    // One object style's long-named swatches, applied by every frame.
+    pair("style_swatches_40000", [](Aim aim) { return output::style_swatches(40000, 40, aim); });
+    // Among few swatches, whose Self texts are compared rather than hashed.
+    pair("style_swatches_few_40000", [](Aim aim) { return output::style_swatches(40000, 1, aim); });
+    // A 65,000-letter colour that page items write from the defaults or a
+    // member's style, or compare with their style's and do not write.
+    using output::ItemUse;
+    const std::string colour_name = letters(65000, 0);
+    write(folder + "/defaults_long_colour_2000.indd", output::item_uses(ItemUse::defaults, 2000, colour_name));
+    write(folder + "/groups_long_colour_2000.indd", output::item_uses(ItemUse::group_member, 2000, colour_name));
+    write(folder + "/equal_fills_long_colour_2000.indd", output::item_uses(ItemUse::equal_fill, 2000, colour_name));
+    write(folder + "/equal_fills_600_letters_8000.indd",
+          output::item_uses(ItemUse::equal_fill, 8000, letters(600, 0)));
+    write(folder + "/equal_shadows_long_colour_2000.indd",
+          output::item_uses(ItemUse::equal_shadow, 2000, colour_name));
     return 0;
 }
