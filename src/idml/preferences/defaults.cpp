@@ -246,8 +246,7 @@ void add_grid_data(const WriterContext& context, PreferencesPart& part) {
         }
         const auto family = document.font_families.find(grid.font_uid);
         if (family == document.font_families.end()) continue;
-        PropertyEntry font{"AppliedFont",
-                           TypedValue{"string", document_font_reference_name(document, *family->second).reference}};
+        PropertyEntry font{"AppliedFont", make_font_name_value(document, *family->second)};
         append_properties_child(element, property_entry_element(font));
     }
 }
