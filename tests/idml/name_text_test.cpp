@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <map>
 #include <optional>
@@ -11,11 +13,15 @@
 #include <vector>
 
 #include "attr_fixtures.hpp"
+#include "converted_fixture.hpp"
+#include "hostile_name_fixtures.hpp"
 #include "idml/context.hpp"
 #include "idml/resources.hpp"
 #include "idml/styles/styles_part.hpp"
 #include "idml/values/values.hpp"
 #include "model/document.hpp"
+#include "run_quib.hpp"
+#include "style_fixtures.hpp"
 
 namespace quib {
 namespace {
@@ -257,6 +263,48 @@ TEST(NameTextTest, ANameReadsAsTheNameItRepeats) {
             EXPECT_TRUE(names.contains(read(raw))) << raw;
         }
     }
+}
+
+// A document read and converted whole, its roots named with a control
+// character, returns and colons: the corpus check of names passes its
+// package.
+TEST(NameTextTest, AConvertedDocumentPassesTheCorpusCheckOfNames) {
+    using fixture::hostile_names::kBasicCharacterRoot;
+    using fixture::hostile_names::kBasicParagraphRoot;
+    using fixture::styles::TextStyleRecordSpec;
+    fixture::styles::StyleObjects objects(ByteOrder::Little);
+    const auto text_style = [&](std::uint32_t uid, std::string name, bool paragraph, bool builtin,
+                                std::uint32_t based_on) {
+        TextStyleRecordSpec spec;
+        spec.name = std::move(name);
+        spec.paragraph = paragraph;
+        spec.builtin = builtin;
+        spec.based_on = based_on;
+        objects.text_style(uid, spec);
+    };
+    text_style(0x200, "[No P\x01x:y]", true, true, 0);
+    text_style(0x201, "Body", true, false, 0x200);
+    text_style(0x202, "[No C\rx]", false, true, 0);
+    text_style(0x203, "Emphasis", false, false, 0x202);
+    objects.table_style(0x204, 0, "T\r\nx", true);
+    objects.table_style(0x205, 0x204, "Grid");
+    objects.cell_style(0x206, 0, "C:x\x01", true);
+    objects.cell_style(0x207, 0x206, "Edge");
+    const auto converted = fixture::convert_fixture(fixture::styles::document_applying_styles(
+        {kBasicParagraphRoot, kBasicCharacterRoot}, objects.take(), {{0x201, 0x203}}));
+    ASSERT_TRUE(converted) << display_error(converted.error());
+    const std::string styles = converted->parts.at("Resources/Styles.xml");
+    for (const char* own : {"<ParagraphStyle Self=\"ParagraphStyle/Body\"", "<CharacterStyle Self=\"CharacterStyle/Emphasis\"",
+                            "<TableStyle Self=\"TableStyle/Grid\"", "<CellStyle Self=\"CellStyle/Edge\""}) {
+        const std::string raw = raw_string(element_at(styles, own), "BasedOn");
+        EXPECT_FALSE(raw.starts_with("(")) << own << " " << raw;
+    }
+    const std::string path = fixture::write_temp_file(converted->package, "names.idml");
+    const fixture::RunResult check =
+        fixture::run_program({"python3", QUIB_SOURCE_DIR "/tests/corpus/checks/names.py", path});
+    ::unlink(path.c_str());
+    EXPECT_EQ(check.status, 0) << check.out << check.err;
+    EXPECT_EQ(check.out, "");
 }
 
 // A pattern is no name: it keeps the story text's form.

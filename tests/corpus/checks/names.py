@@ -5,7 +5,9 @@ instruction (`<?ACE 1?>`, which the story text puts for a control character): th
 is an attribute, which carries no instruction. A pattern (`GrepExpression`) is no name and is not
 looked at. Every `BasedOn` string of Resources/Styles.xml equals the Name of a style that the part
 writes, and every `AppliedFont`, `BulletsFont`, `RubyFont` or `KentenFont` string of any part the
-Name of a font family that Fonts.xml writes ("$ID/" names no family). A `BulletsFontStyle` may
+Name of a font family that Fonts.xml writes. "$ID/" names no family, and the embedded defaults
+name "Minion Pro" whether the document holds it or not, as the default style references of
+styles.py may name a style the document lacks. A `BulletsFontStyle` may
 name a style no font of the package has ("$ID/Regular" of a bullet without a font)."""
 import re
 import sys
@@ -19,7 +21,7 @@ NAME_ELEMENTS = ("BasedOn", "AppliedFont", "BulletsFont", "BulletsFontStyle", "R
 TYPED_NAME = re.compile(r"<(%s) type=\"string\">(.*?)</\1>" % "|".join(NAME_ELEMENTS), re.S)
 STYLE_TAGS = ("ParagraphStyle", "CharacterStyle", "CellStyle", "TableStyle", "ObjectStyle")
 FONT_ELEMENTS = ("AppliedFont", "BulletsFont", "RubyFont", "KentenFont")
-NO_FONT = "$ID/"
+UNWRITTEN_FONTS = {"$ID/", "Minion Pro"}
 
 
 def _typed_strings(root, tag):
@@ -45,7 +47,7 @@ def check_parts(parts):
         root = ET.fromstring(data)
         for tag in FONT_ELEMENTS:
             for text in _typed_strings(root, tag):
-                if text != NO_FONT and text not in families:
+                if text not in families and text not in UNWRITTEN_FONTS:
                     failures.append(f"{name} {tag} {text!r} names no font family of {FONTS}")
     return failures
 
