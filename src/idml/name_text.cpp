@@ -7,10 +7,10 @@ namespace quib {
 
 namespace {
 
-constexpr std::string_view kBuiltInPrefix = "$ID/";
+constexpr std::string_view kBuiltInNamePrefix = "$ID/";
 
-std::string with_built_in_prefix(bool builtin, std::string_view text) {
-    std::string prefixed(builtin ? kBuiltInPrefix : std::string_view());
+std::string built_in_name_prefixed(bool builtin, std::string_view text) {
+    std::string prefixed(builtin ? kBuiltInNamePrefix : std::string_view());
     prefixed.append(text);
     return prefixed;
 }
@@ -27,12 +27,12 @@ NameText font_family_name_text(const Document& document, const FontFamily& famil
 }
 
 NameText font_style_name_text(bool builtin, std::string_view style) {
-    return NameText(with_built_in_prefix(builtin, style));
+    return NameText(built_in_name_prefixed(builtin, style));
 }
 
 NameText language_name_text(std::string_view language) {
-    if (language == "Neutral") return NameText(std::string(kBuiltInPrefix) + "[No Language]");
-    return NameText(with_built_in_prefix(true, language));
+    if (language == "Neutral") return NameText(std::string(kBuiltInNamePrefix) + "[No Language]");
+    return NameText(built_in_name_prefixed(true, language));
 }
 
 }  // namespace quib
