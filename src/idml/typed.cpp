@@ -6,7 +6,6 @@
 #include "idml/context.hpp"
 #include "idml/format.hpp"
 #include "idml/name_text.hpp"
-#include "idml/names.hpp"
 #include "idml/object_refs.hpp"
 #include "idml/xml_writer.hpp"
 #include "model/document.hpp"

@@ -13,7 +13,6 @@
 #include "idml/attrs/tables.hpp"
 #include "idml/attrs/text.hpp"
 #include "idml/context.hpp"
-#include "idml/fonts/fonts.hpp"
 #include "idml/format.hpp"
 #include "idml/object_refs.hpp"
 #include "idml/preferences/part.hpp"
@@ -21,6 +20,7 @@
 #include "idml/spreads/overprint.hpp"
 #include "idml/style_refs.hpp"
 #include "idml/styles/style_writers.hpp"
+#include "idml/typed.hpp"
 #include "idml/reference_attributes.hpp"
 #include "model/document.hpp"
 
