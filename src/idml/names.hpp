@@ -124,6 +124,11 @@ inline constexpr std::size_t kMaxWrittenBytesPerByte = 10;
 // (" 6, & 5, < and > 4, TAB and LINE FEED 5, other control characters 10).
 std::size_t written_value_bytes(std::string_view text);
 
+// The bytes that every weighing of a text (written_value_bytes and the
+// like) has looked at in this process, all told: a count that no machine
+// moves, by which the tests hold that a name many uses share is weighed once.
+std::uint64_t bytes_weighed();
+
 // The bytes a budget of references weighs of a name written as `text`:
 // written_value_bytes, or the text's own size for a text too short to pass
 // the free length even at the most a byte can take, without a look at its
@@ -279,8 +284,17 @@ std::string mixed_ink_self_id(std::string_view name, bool group);
 // "Ink/" and the escaped name, "$ID/" before a built-in one.
 std::string ink_self_id(std::string_view name, bool builtin);
 
-// Spaces as "%20", for the space-separated lists of names; nothing else changes.
-std::string spaces_escaped(std::string_view text);
+// What a list item is made of: a Self id, each of whose "%" begins an
+// escape already (escape_name), or a name, whose "%" is a character.
+enum class ListItemOf : std::uint8_t { self, name };
+
+// The text as one item of a list the schema splits at any XML whitespace (a
+// mixed ink's inks and spot colours, by Self and by name): each SPACE, TAB,
+// LINE FEED and CARRIAGE RETURN as "%20", "%09", "%0a" and "%0d", and each
+// "%" of a name as "%25", so that the item is one token and reads back
+// whole. None when an attribute value would carry nothing of it: the list
+// would lose the item's place. Every such list is written through here.
+std::optional<std::string> list_item(std::string_view text, ListItemOf of);
 
 // "DashedStrokeStyle/" or "StripedStrokeStyle/" and the escaped name of a custom stroke style.
 std::string custom_stroke_style_self_id(std::string_view name, bool dashed);
