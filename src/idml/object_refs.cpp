@@ -178,7 +178,7 @@ AttributeText join_references(std::span<const AttributeText> references) {
     std::string text;
     bool checked = true;
     for (const AttributeText& reference : references) {
-        checked = checked && reference.source() != AttributeText::Source::plain;
+        checked = checked && AttributeText::names_a_self(reference.source());
         if (!text.empty()) text += ' ';
         text += reference.str();
     }
