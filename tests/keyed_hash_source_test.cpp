@@ -91,7 +91,7 @@ FilteredRun run_filtered(int error, const std::vector<std::string>& args) {
         ::dup2(null, 0);
         ::dup2(null, 1);
         ::dup2(err, 2);
-        const rlimit cpu{kCpuBoundSeconds, kCpuBoundSeconds};
+        const rlimit cpu{kCpuBoundSeconds, kCpuBoundSeconds + 5};
         ::setrlimit(RLIMIT_CPU, &cpu);
         if (!answer_getrandom_with(error)) ::_exit(kFilterRefused);
         ::execve(argv[0], argv.data(), environment.data());
