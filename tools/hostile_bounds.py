@@ -134,6 +134,14 @@ AIMED_UIDS.update({"bucket_xml_tags_41000": 0x54, "bucket_frames_listed_again": 
                    "shared_cell_data_18000_tables": 0x300})
 for shape, uid in AIMED_UIDS.items():
     SHARED_UIDS[shape] = SHARED_UIDS[CONTROLS[shape]] = uid
+# Objects the database holds no data for: 900,000 named once by the spread list, or one named by
+# every frame, beside its control whose object holds its data (kMissingLayer of
+# hostile_missing_fixtures.hpp, which `object` and `dump` read).
+SHAPES += ["spreads_without_data_900000"]
+for shape in ["frames_naming_a_missing_layer_40000"]:
+    CONTROLS[shape] = shape + "_control"
+    SHAPES += [CONTROLS[shape], shape]
+    SHARED_UIDS[shape] = SHARED_UIDS[CONTROLS[shape]] = 0x40
 
 MIB = 1 << 20
 MAX_CPU, MAX_PEAK, MAX_LINES = 2.0, 512 * MIB, 250

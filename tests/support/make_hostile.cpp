@@ -14,6 +14,7 @@
 #include "hostile_hash_fixtures.hpp"
 #include "hostile_item_fixtures.hpp"
 #include "hostile_lookup_fixtures.hpp"
+#include "hostile_missing_fixtures.hpp"
 #include "hostile_name_fixtures.hpp"
 #include "hostile_once_fixtures.hpp"
 #include "hostile_output_fixtures.hpp"
@@ -206,6 +207,13 @@ int main(int argc, char** argv) {
     write(folder + "/broken_cell_data_2000_tables.indd", failures::tables_sharing_a_broken_cell_data(2000, 16384));
     write(folder + "/broken_cell_data_4000_tables.indd", failures::tables_sharing_a_broken_cell_data(4000, 32768));
     write(folder + "/broken_cell_data_8000_tables.indd", failures::tables_sharing_a_broken_cell_data(8000, 65535));
+    // Objects the database holds no data for: many named once, or one named by every frame (and
+    // its control, whose object holds its data).
+    namespace missing = quib::fixture::hostile_missing;
+    write(folder + "/spreads_without_data_900000.indd", missing::spreads_without_data(900000));
+    write(folder + "/frames_naming_a_missing_layer_40000.indd", missing::frames_naming_a_missing_layer(40000, false));
+    write(folder + "/frames_naming_a_missing_layer_40000_control.indd",
+          missing::frames_naming_a_missing_layer(40000, true));
     // Names and UIDs aimed at the hashes of the program's tables, and what
     // happens once too often; each beside its control of the same size.
     namespace hashes = quib::fixture::hostile_hashes;
