@@ -370,6 +370,9 @@ bool write_graphic_layers(XmlWriter& writer, SelfRegistry& selves, const std::ve
             continue;
         }
         const std::size_t index = (*level.entries)[level.next++];
+#ifdef QUIB_TABLE_COUNTS
+        ++graphic_layer_steps;
+#endif
         const GraphicLayer& layer = layers[index];
         // A negative id, an entry written before, or a layer that is its own ancestor.
         if (layer.id >= 0x80000000 || written[index] ||

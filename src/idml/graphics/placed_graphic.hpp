@@ -31,4 +31,11 @@ void write_graphic_content(const WriterContext& context, XmlWriter& writer,
 bool write_graphic_layers(XmlWriter& writer, SelfRegistry& selves, const std::vector<GraphicLayer>& layers,
                           const std::string& self_prefix);
 
+#ifdef QUIB_TABLE_COUNTS
+// The entries the walks of write_graphic_layers took up, for the tests: a
+// walk that goes over the list again per layer shows there in any build.
+// Only test builds keep it, as they keep the tables' counts (keyed_hash.hpp).
+inline std::uint64_t graphic_layer_steps = 0;
+#endif
+
 }  // namespace quib

@@ -10,7 +10,6 @@
 #include "idml/context.hpp"
 #include "idml/xml_writer.hpp"
 #include "model/document.hpp"
-#include "cost_growth.hpp"
 #include "written_xml.hpp"
 #include "xml_attributes.hpp"
 
@@ -333,45 +332,52 @@ TEST(GraphicLayerWalkTest, NestingSelfPathsAndCycles) {
     EXPECT_EQ(count_of(same_id, "<GraphicLayer "), 1u);
 }
 
-// A chain 100,000 layers long and a ladder of 40 levels end with bounded
-// output, at about twice the cost of half of each: a walk per layer costs
-// four times, and a ladder walked per copy doubles with every level.
+// A chain 100,000 layers long and a ladder of 16 levels end with bounded
+// output, the walk taking up each entry at most once: a walk over the list
+// per layer takes it up once per level written, and a ladder walked per copy
+// doubles with every level.
 TEST(GraphicLayerWalkTest, HostileListsEndQuicklyWithBoundedOutput) {
-    const auto written = [](std::uint32_t links, std::uint32_t levels) {
-        std::vector<GraphicLayer> chain;
-        for (std::uint32_t id = 1; id <= links; ++id) {
+    std::vector<GraphicLayer> chain;
+    for (std::uint32_t id = 1; id <= 100000; ++id) {
+        GraphicLayer layer;
+        layer.id = id;
+        layer.parent_id = id == 1 ? 0xFFFFFFFF : id - 1;
+        chain.push_back(layer);
+    }
+    // Two layers per id, each level under the last: the second of each id
+    // has the first's Self and is left out.
+    constexpr std::uint32_t kLevels = 16;
+    std::vector<GraphicLayer> ladder;
+    for (std::uint32_t level = 1; level <= kLevels; ++level) {
+        for (int copy = 0; copy < 2; ++copy) {
             GraphicLayer layer;
-            layer.id = id;
-            layer.parent_id = id == 1 ? 0xFFFFFFFF : id - 1;
-            chain.push_back(layer);
+            layer.id = level;
+            layer.parent_id = level == 1 ? 0xFFFFFFFF : level - 1;
+            ladder.push_back(layer);
         }
-        // Two layers per id, each level under the last: the second of each
-        // id has the first's Self and is left out.
-        std::vector<GraphicLayer> ladder;
-        for (std::uint32_t level = 1; level <= levels; ++level) {
-            for (int copy = 0; copy < 2; ++copy) {
-                GraphicLayer layer;
-                layer.id = level;
-                layer.parent_id = level == 1 ? 0xFFFFFFFF : level - 1;
-                ladder.push_back(layer);
-            }
-        }
-        bool chain_deep = false;
-        bool ladder_deep = true;
-        std::string chain_xml;
-        std::string ladder_xml;
-        const double seconds = fixture::cpu_seconds_of([&] {
-            chain_xml = write_layers(chain, &chain_deep);
-            ladder_xml = write_layers(ladder, &ladder_deep);
-        });
-        EXPECT_TRUE(chain_deep);
-        EXPECT_EQ(count_of(chain_xml, "<GraphicLayer "), kMaxGraphicLayerDepth);
-        EXPECT_FALSE(ladder_deep);
-        EXPECT_EQ(count_of(ladder_xml, "<GraphicLayer "), levels);
-        EXPECT_LT(ladder_xml.size(), 100000u);
-        return seconds;
+    }
+    struct Walked {
+        std::string xml;
+        bool too_deep = false;
+        std::uint64_t steps = 0;
     };
-    EXPECT_TRUE(fixture::grows_within([&] { return written(100000, 40); }, [&] { return written(50000, 20); }));
+    const auto walk = [](const std::vector<GraphicLayer>& layers) {
+        Walked walked;
+        graphic_layer_steps = 0;
+        walked.xml = write_layers(layers, &walked.too_deep);
+        walked.steps = graphic_layer_steps;
+        return walked;
+    };
+    const Walked chain_walk = walk(chain);
+    EXPECT_LE(chain_walk.steps, chain.size());
+    EXPECT_TRUE(chain_walk.too_deep);
+    EXPECT_EQ(count_of(chain_walk.xml, "<GraphicLayer "), kMaxGraphicLayerDepth);
+
+    const Walked ladder_walk = walk(ladder);
+    EXPECT_LE(ladder_walk.steps, ladder.size());
+    EXPECT_FALSE(ladder_walk.too_deep);
+    EXPECT_EQ(count_of(ladder_walk.xml, "<GraphicLayer "), kLevels);
+    EXPECT_LT(ladder_walk.xml.size(), 100000u);
 }
 
 TEST(GraphicLayerWalkTest, DeepLayersWarnOncePerGraphic) {
