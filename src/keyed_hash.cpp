@@ -1,11 +1,12 @@
 
+#include <fcntl.h>
 #include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <unistd.h>
 
 #include "keyed_hash.hpp"
 
@@ -20,21 +21,50 @@ std::optional<unsigned> hex_digit(char c) {
     return std::nullopt;
 }
 
-bool fill_random(void* into, std::size_t size) {
-    auto* bytes = static_cast<unsigned char*>(into);
+// Fills `size` bytes with what `ask` answers (a count, or -1 and errno), in
+// a few asks at most: a source that answers nothing, too little or only
+// "interrupted" has failed, and is never asked again and again.
+template <class Ask>
+bool fill_by_asks(unsigned char* bytes, std::size_t size, Ask&& ask) {
+    constexpr int kAsks = 4;
     std::size_t got = 0;
-    while (got < size) {
-        const ssize_t n = getrandom(bytes + got, size - got, 0);
+    for (int asked = 0; asked < kAsks && got < size; ++asked) {
+        const ssize_t n = ask(bytes + got, size - got);
         if (n > 0) {
             got += static_cast<std::size_t>(n);
-        } else if (n < 0 && errno != EINTR) {
-            break;
+        } else if (n == 0 || errno != EINTR) {
+            return false;
         }
     }
-    if (got == size) return true;
-    // A kernel without getrandom still has the device.
-    std::ifstream device("/dev/urandom", std::ios::binary);
-    return static_cast<bool>(device.read(reinterpret_cast<char*>(into), static_cast<std::streamsize>(size)));
+    return got == size;
+}
+
+// The kernel's source, which never waits: GRND_NONBLOCK fails instead of
+// waiting for the pool of an early boot.
+bool fill_from_getrandom(unsigned char* bytes, std::size_t size) {
+    return fill_by_asks(bytes, size, [](unsigned char* at, std::size_t left) {
+        return getrandom(at, left, GRND_NONBLOCK);
+    });
+}
+
+// The device, for a kernel without getrandom or a filter that refuses it.
+// Opened without waiting (a named pipe put in its place would wait for a
+// writer), and taken only when it is a character device.
+bool fill_from_device(unsigned char* bytes, std::size_t size) {
+    const int device = ::open("/dev/urandom", O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (device < 0) return false;
+    struct stat status {};
+    const bool filled = ::fstat(device, &status) == 0 && S_ISCHR(status.st_mode) &&
+                        fill_by_asks(bytes, size, [&](unsigned char* at, std::size_t left) {
+                            return ::read(device, at, left);
+                        });
+    ::close(device);
+    return filled;
+}
+
+bool fill_random(void* into, std::size_t size) {
+    auto* bytes = static_cast<unsigned char*>(into);
+    return fill_from_getrandom(bytes, size) || fill_from_device(bytes, size);
 }
 
 }  // namespace

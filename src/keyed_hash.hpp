@@ -10,6 +10,7 @@
 // library's hash or its unordered containers anywhere but here.
 #pragma once
 
+#include <algorithm>
 #include <concepts>
 #include <cstdint>
 #include <cstring>
@@ -185,12 +186,64 @@ struct KeyedHash<T> {
 template <class T>
 using KeyedEqual = std::conditional_t<hash_detail::Text<T>, std::equal_to<>, std::equal_to<T>>;
 
+// What the hashed tables reached, for the tests: the most elements one
+// bucket of a container held, weighed as the container goes, and the most
+// slots one probe of the Self registry's table stepped over. A document
+// that piles its keys into one bucket or one probe run shows there, on any
+// machine. Only test builds keep the counts (QUIB_TABLE_COUNTS): in the
+// release program a note is nothing and a container the library's own.
+namespace table_counts {
+
+struct Counts {
+    std::size_t longest_bucket = 0;
+    std::size_t longest_probe = 0;
+};
+
+#ifdef QUIB_TABLE_COUNTS
+inline Counts tally;
+
+// The counts since the last take, starting afresh.
+inline Counts take() { return std::exchange(tally, {}); }
+
+inline void note_probe(std::size_t slots_stepped) {
+    tally.longest_probe = std::max(tally.longest_probe, slots_stepped);
+}
+
+template <class Table>
+void note_table(const Table& table) {
+    if (table.empty()) return;
+    for (std::size_t bucket = 0; bucket < table.bucket_count(); ++bucket) {
+        tally.longest_bucket = std::max(tally.longest_bucket, table.bucket_size(bucket));
+    }
+}
+
+// A container weighed as it goes.
+template <class Table>
+struct Weighed : Table {
+    using Table::Table;
+    using Table::operator=;
+    Weighed() = default;
+    Weighed(const Weighed&) = default;
+    Weighed(Weighed&&) = default;
+    Weighed& operator=(const Weighed&) = default;
+    Weighed& operator=(Weighed&&) = default;
+    ~Weighed() { note_table(static_cast<const Table&>(*this)); }
+};
+#else
+inline void note_probe(std::size_t) {}
+
+template <class Table>
+using Weighed = Table;
+#endif
+
+}  // namespace table_counts
+
 template <class K, class V>
-using HashMap = std::unordered_map<K, V, KeyedHash<K>, KeyedEqual<K>>;
+using HashMap = table_counts::Weighed<std::unordered_map<K, V, KeyedHash<K>, KeyedEqual<K>>>;
 template <class K>
-using HashSet = std::unordered_set<K, KeyedHash<K>, KeyedEqual<K>>;
+using HashSet = table_counts::Weighed<std::unordered_set<K, KeyedHash<K>, KeyedEqual<K>>>;
 template <class K, class V>
-using HashMultiMap = std::unordered_multimap<K, V, KeyedHash<K>, KeyedEqual<K>>;
+using HashMultiMap = table_counts::Weighed<std::unordered_multimap<K, V, KeyedHash<K>, KeyedEqual<K>>>;
 
 }  // namespace quib
 

@@ -5,9 +5,13 @@
 // 16 MiB, or fails with the ceiling's one line and leaves nothing behind;
 // either way in bounded memory and warnings, and at a cost that grows with
 // the input: about twice that of the same shape at half the size, where a
-// walk or a copy per use costs four times. The audit, which runs the same
-// conversion, and the inspection commands keep the same bounds on every
-// shape, and `object` and `dump` the object that a shape's users share.
+// walk or a copy per use costs four times, or about that of a control of
+// its size that does its work but what is aimed. Every control ends as its
+// shape does, and the frames are sized so that shape and control hold
+// memory on one side of the heap reserve (cost_growth.hpp); where a count
+// can hold a fault, it does. The audit, which runs the same conversion, and
+// the inspection commands keep the same bounds on every shape, and `object`
+// and `dump` the object that a shape's users share.
 //
 // The sizes keep the unsanitized test build (which is not optimised) quick:
 // make_hostile writes the same shapes at about 4 MB, where
@@ -22,7 +26,9 @@
 #include <string>
 #include <vector>
 
+#include "convert.hpp"
 #include "cost_growth.hpp"
+#include "expect_error.hpp"
 #include "hostile_audit_fixtures.hpp"
 #include "hostile_chain_fixtures.hpp"
 #include "hostile_copy_fixtures.hpp"
@@ -33,6 +39,8 @@
 #include "hostile_output_fixtures.hpp"
 #include "hostile_resource_fixtures.hpp"
 #include "hostile_share_fixtures.hpp"
+#include "idml/context.hpp"
+#include "idml/names.hpp"
 #include "indd_builder.hpp"
 #include "measured_run.hpp"
 #include "nested_link_fixtures.hpp"
@@ -98,19 +106,33 @@ void expect_bounded(const Measured& measured) {
 }
 
 // Runs a command on a shape and on its control (the same command on the
-// same shape at half the size, or on one of the same size with ordinary
-// content), in turns: the shape's run, its cost held to grow with the
-// input, and within the bounds.
+// same shape at half the size, or on one of the same size that does the
+// shape's work but what is aimed), in turns: the shape's run, its cost held
+// to grow with the input, and within the bounds. The control ends as the
+// shape does, or the two costs are not alike (cost_growth.hpp).
 Measured run_against(const std::vector<std::string>& shape_args, const std::vector<std::string>& control_args) {
     Measured shape;
+    Measured control;
     EXPECT_TRUE(fixture::grows_within(
         [&] {
             shape = run_measured(shape_args);
             return shape.cpu_seconds;
         },
-        [&] { return run_measured(control_args).cpu_seconds; }, {.factor = 3.0, .noise = kRunNoise}));
+        [&] {
+            control = run_measured(control_args);
+            return control.cpu_seconds;
+        },
+        {.factor = 3.0, .noise = kRunNoise}));
+    EXPECT_EQ(control.run.status, shape.run.status) << "the control ends otherwise: " << control.run.err;
     expect_bounded(shape);
     return shape;
+}
+
+// A run whose cost a count holds instead, within the bounds.
+Measured run_bounded(const std::vector<std::string>& args) {
+    const Measured measured = run_measured(args);
+    expect_bounded(measured);
+    return measured;
 }
 
 std::string line_at(const std::string& text, std::size_t index) {
@@ -126,11 +148,16 @@ std::string line_at(const std::string& text, std::size_t index) {
 // The audit reports the conversion's end as convert meets it, and its
 // warnings; the inspection commands end by their own word, those of one
 // object on the `shared` one. Each against the same command on `control`.
+// `audit_alike` says whether the control's conversion ends as the shape's
+// does; where it does not, a count holds the audit's cost, and the run is
+// only bounded here.
 void expect_other_commands_bounded(const std::string& input, const std::string& control, std::size_t input_bytes,
-                                   Ends ends, std::size_t least_warnings, std::optional<std::uint32_t> shared) {
+                                   Ends ends, std::size_t least_warnings, std::optional<std::uint32_t> shared,
+                                   bool audit_alike = true) {
     {
         SCOPED_TRACE("audit");
-        const Measured audit = run_against({"audit", input}, {"audit", control});
+        const Measured audit =
+            audit_alike ? run_against({"audit", input}, {"audit", control}) : run_bounded({"audit", input});
         ASSERT_EQ(audit.run.status, 0) << audit.run.err;
         EXPECT_EQ(audit.run.err, "");
         EXPECT_EQ(line_at(audit.run.out, 0), input);
@@ -196,7 +223,9 @@ void expect_sound_package(const ShapeFiles& files, std::size_t input_bytes) {
 
 struct Shape {
     const char* label;
-    std::function<fixture::ByteVec(bool half)> build;  // the shape, or the same at half the size
+    // The shape, or its control: the same at half the size, unless the label
+    // names another.
+    std::function<fixture::ByteVec(bool control)> build;
     Ends ends;
     std::size_t least_warnings;  // the shape's own warnings, at least
     std::optional<std::uint32_t> shared = std::nullopt;  // what its users share, for object and dump
@@ -224,12 +253,19 @@ TEST(HostileBoundsTest, EveryShapeEndsWithinTheCeilingOrFailsLeavingNothing) {
          Ends::written, 1},
         {"a text variable's text of 4,000 letters",
          [](bool half) { return output::long_text_variable_text(half ? 2000 : 4000); }, Ends::written, 1},
-        {"minimal frames", [](bool half) { return items::minimal_frames(half ? 3000 : 6000); }, Ends::written, 0},
-        {"frames in one group", [](bool half) { return items::flat_group(half ? 3000 : 6000); }, Ends::written, 0},
-        {"frames under 99 nested groups", [](bool half) { return items::deep_groups(half ? 3000 : 6000); },
-         Ends::written, 0},
-        // 45 times the input as written: past the ceiling.
-        {"more frames under 99 nested groups", [](bool half) { return items::deep_groups(half ? 5000 : 10000); },
+        // Frames as many as a run holds within its heap reserve, and no more:
+        // past it (some 4,500 frames under 99 groups, 6,000 in one) a run
+        // touches fresh pages and costs several times as much for the same work.
+        {"minimal frames", [](bool half) { return items::minimal_frames(half ? 2000 : 4000); }, Ends::written, 0},
+        {"frames in one group", [](bool half) { return items::flat_group(half ? 2000 : 4000); }, Ends::written, 0},
+        // Against the same frames in one group: every ancestor once worked out
+        // afresh what its members share, ten times the frames' own cost.
+        {"frames under 99 nested groups, against the same frames in one group",
+         [](bool control) { return control ? items::flat_group(3500) : items::deep_groups(3500); }, Ends::written,
+         0},
+        // 45 times the input as written: past the ceiling, and so is the
+        // control. Both write past the heap reserve.
+        {"more frames under 99 nested groups", [](bool half) { return items::deep_groups(half ? 10000 : 20000); },
          Ends::past_ceiling, 0},
         // BasedOn chains used by many objects.
         {"500 object styles in one chain, a frame applying each",
@@ -265,8 +301,9 @@ TEST(HostileBoundsTest, EveryShapeEndsWithinTheCeilingOrFailsLeavingNothing) {
         // Each page writes what it takes: half the size keeps the 200 pages.
         {"a master's 20,000 column positions on 200 pages",
          [](bool half) { return copies::master_columns_on_many_pages(half ? 10000 : 20000, 200); }, Ends::written, 0},
-        {"100 families referring to one of 65,000-letter names",
-         [](bool half) { return copies::families_referring_to_a_long_named_family(half ? 50 : 100, 1, half ? 32500 : 65000); },
+        // Half as many families pass the ceiling too: with shorter names they would not.
+        {"400 families referring to one of 65,000-letter names",
+         [](bool half) { return copies::families_referring_to_a_long_named_family(half ? 200 : 400, 1); },
          Ends::past_ceiling, 0},
         // Each page's name holds the prefix: half the size keeps its 2,000 letters.
         {"a section's 2,000-letter prefix and marker over 2,000 pages",
@@ -501,21 +538,41 @@ TEST(HostileBoundsTest, AuditCostsWhatTheConversionCosts) {
     }
 }
 
+// Families that refer to one family share its record, and the estimate of
+// the name uses a package makes, which every convert and audit runs first,
+// weighs its name once: the bytes weighed, a count, are those of a single
+// family's document whatever number of families refer to it. Weighed per
+// family, 40,000 families weigh 2.6 GB and cost seconds. Through the
+// program the shape writes its families up to the ceiling and fails,
+// leaving nothing, where the control with an 8-letter name is written: the
+// count holds that cost, and the runs are only bounded; the inspection
+// commands, which write nothing, against that control.
 TEST(HostileBoundsTest, FamiliesSharingALongNameWeighItOnce) {
-    // 40,000 families referring to one of a 65,000-letter name: 1.8 MB,
-    // against the same families referring to one of an 8-letter name.
-    // Weighed per family, the name costs seconds.
+    const auto weighed = [](std::size_t families) {
+        const fixture::ByteVec bytes = copies::families_referring_to_a_long_named_family(families, 0);
+        const Expected<Document> document = read_input_document(Bytes(bytes));
+        EXPECT_TRUE(document) << fixture::error_text(document);
+        if (!document) return std::uint64_t{0};
+        const std::uint64_t before = bytes_weighed();
+        const WriterContext context(*document, "shape.indd");
+        return bytes_weighed() - before;
+    };
+    const std::uint64_t one = weighed(1);
+    const std::uint64_t many = weighed(2000);
+    RecordProperty("bytes_weighed", std::to_string(one) + " for 1 family, " + std::to_string(many) + " for 2,000");
+    EXPECT_GE(one, 65000u);
+    EXPECT_EQ(many, one);
+
     const fixture::ByteVec bytes = copies::families_referring_to_a_long_named_family(40000, 0);
     const ShapeFiles files = write_shape(bytes, "audit_costs");
     const ShapeFiles control = write_shape(copies::families_referring_to_a_long_named_family(40000, 0, 8), "audit_costs");
     const std::string& input = files.input;
     const std::string& folder = files.folder;
-    const Measured convert =
-        run_against({"convert", input, files.package}, {"convert", control.input, control.package});
+    const Measured convert = run_bounded({"convert", input, files.package});
     EXPECT_EQ(convert.run.status, 1);
     EXPECT_EQ(convert.run.err, ceiling_line(bytes.size()));
     EXPECT_EQ(files_in(folder), std::vector<std::string>{"shape.indd"});
-    expect_other_commands_bounded(input, control.input, bytes.size(), Ends::past_ceiling, 0, std::nullopt);
+    expect_other_commands_bounded(input, control.input, bytes.size(), Ends::past_ceiling, 0, std::nullopt, false);
     std::filesystem::remove_all(folder);
     std::filesystem::remove_all(control.folder);
 }

@@ -1,39 +1,36 @@
 // Documents that choose where their names and UIDs land in the program's
 // hash tables, and documents whose cost is what happens once too often: a
-// shared list walked per referrer, a warning over thousands of lines, a long
-// reference built per use before a budget refuses it. Each shape is run
-// beside its control, a document of the same size that differs only in
-// what is aimed, under every command, and costs at most three times what
-// its control costs, plus a run's noise (grows_within: in turns, again
-// while past): a table that one file's names or UIDs can fill into one
-// bucket makes the aimed run cost the square of the shape instead. Both end
-// by their own word, convert with a sound package within the ceiling or one
-// line and nothing left, in at most 250 lines.
+// shared list walked per referrer, a warning over thousands of lines. Each
+// is converted and audited in process, and held to a count that no machine
+// and no build can move. An aimed shape is held to what the program's own
+// tables reached under the key this run drew (keyed_hash.hpp's table
+// counts, which test builds keep): the longest bucket of the hashed
+// containers, or the longest probe of the Self registry's table. The bound
+// is one an even spread keeps with overwhelming odds; a hash the document
+// can aim at puts every name or UID of the shape into one bucket or one
+// probe run, thousands long.
 //
 // The names and UIDs aim at the hashes as they stood when the shapes were
 // made (hostile_aim_fixtures.hpp); the first test holds that they still
 // share what those hashes give, so that a shape never passes for aiming at
-// nothing. The sizes keep the test build, whose quib is unoptimised, quick;
-// make_hostile writes the same shapes at about 4 MB, where the release
-// build is measured.
+// nothing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
-#include "cost_growth.hpp"
+#include "audit/report.hpp"
+#include "audit/run.hpp"
+#include "convert.hpp"
 #include "hostile_aim_fixtures.hpp"
 #include "hostile_hash_fixtures.hpp"
 #include "hostile_once_fixtures.hpp"
-#include "indd_builder.hpp"
-#include "measured_run.hpp"
-#include "package_references.hpp"
+#include "idml/archive/sink.hpp"
+#include "keyed_hash.hpp"
 
 namespace quib::hostile_hash_tests {
 namespace {
@@ -67,7 +64,7 @@ TEST(HostileHashTest, AimedNamesAndUidsShareWhatTheHashesGive) {
             EXPECT_EQ(values.size(), aim == Aim::aimed ? 1u : names.size()) << length;
         }
     }
-    // A table of the UIDs as the program keeps them holds the aimed ones in one bucket.
+    // A table of the UIDs as the program kept them holds the aimed ones in one bucket.
     for (const Aim aim : {Aim::aimed, Aim::control}) {
         const std::vector<std::uint32_t> uids = aims::bucket_uids(3000, 3000, aim);
         std::unordered_set<std::uint32_t> table(uids.begin(), uids.end());
@@ -77,159 +74,127 @@ TEST(HostileHashTest, AimedNamesAndUidsShareWhatTheHashesGive) {
     }
 }
 
-constexpr std::size_t kMebibyte = std::size_t{1} << 20;
-// What one small run's CPU figure may stray by.
-constexpr double kRunNoise = 0.25;
-
-std::size_t line_count(const std::string& text) {
-    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-}
-
-// quib as users run it, measured by the memory probe.
-fixture::MeasuredRun run_probed(const std::vector<std::string>& args) {
-    std::vector<std::string> argv{QUIB_PLAIN_BINARY};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return fixture::run_measured(QUIB_MEMORY_PROBE, argv);
-}
-
-// A shape and its control, and the object that `object` and `dump` read.
-struct AimedShape {
-    const char* label;
-    std::function<fixture::ByteVec(Aim)> build;
-    std::uint32_t object;
-    // Whether the control gives as many stderr lines, as where both give
-    // the same warnings of names that differ only in their characters.
-    bool same_lines = false;
-    // How many times its control's CPU the aimed run may take.
-    double factor = 3;
+// What one command's run reached.
+struct Reached {
+    table_counts::Counts tables;
+    std::uint64_t warnings = 0;     // counted, shown or not
+    std::size_t warning_lines = 0;  // the most lines one kept warning takes
 };
 
-// How a run of either document must end, whatever its cost: within 512 MiB
-// and 250 lines, by its own word; convert with a sound package within the
-// ceiling, or one line and nothing left.
-void expect_ends_by_its_word(const fixture::MeasuredRun& measured, const std::string& command,
-                             std::size_t input_bytes, const std::string& package) {
-    const fixture::RunResult& run = measured.run;
-    EXPECT_GT(measured.peak_bytes, 0u);
-    EXPECT_LT(measured.peak_bytes, 512 * kMebibyte);
-    EXPECT_LE(line_count(run.err), 250u);
-    if (command == "xmp") {
-        // No shape carries an XMP packet.
-        EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.err, "the file has no XMP packet\n");
-    } else if (command == "convert" && run.status != 0) {
-        EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(line_count(run.err), 1u) << run.err;
-        EXPECT_FALSE(std::filesystem::exists(package));
+void take_warnings(const WarningList& warnings, Reached& reached) {
+    reached.warnings = warnings.count();
+    for (const std::string& line : warnings) {
+        const auto breaks = std::count_if(line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r'; });
+        reached.warning_lines = std::max(reached.warning_lines, static_cast<std::size_t>(breaks) + 1);
+    }
+}
+
+// Converts or audits the document in process, as quib does, the package
+// and the report dropped. The other commands reach no hashed table.
+Reached run_command(std::string_view command, const fixture::ByteVec& bytes) {
+    DiscardSink out;
+    Reached reached;
+    table_counts::take();
+    if (command == "convert") {
+        const Expected<WarningList> converted = convert_document(Bytes(bytes), "aimed.indd", out);
+        EXPECT_TRUE(converted);
+        if (converted) take_warnings(*converted, reached);
     } else {
-        EXPECT_EQ(run.status, 0) << run.err.substr(0, 2000);
-    }
-    if (command != "convert" || run.status != 0) return;
-    const std::string written = fixture::slurp(package);
-    EXPECT_LE(written.size(), 20 * input_bytes + 16 * kMebibyte);
-    const fixture::PackageReferences references = fixture::check_package_references(
-        std::span(reinterpret_cast<const std::uint8_t*>(written.data()), written.size()));
-    EXPECT_TRUE(references.sound()) << fixture::describe(references);
-    std::filesystem::remove(package);
-}
-
-void expect_costs_what_its_control_costs(const AimedShape& shape) {
-    SCOPED_TRACE(shape.label);
-    const std::string folder = fixture::temp_path("aimed");
-    std::filesystem::create_directories(folder);
-    std::size_t input_bytes = 0;
-    for (const Aim aim : {Aim::control, Aim::aimed}) {
-        const fixture::ByteVec bytes = shape.build(aim);
-        input_bytes = std::max(input_bytes, bytes.size());
-        std::ofstream(folder + (aim == Aim::aimed ? "/aimed.indd" : "/control.indd"), std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-    const std::string object = std::to_string(shape.object);
-    for (const std::string command : {"convert", "audit", "info", "uids", "objects", "xmp", "object", "dump"}) {
-        SCOPED_TRACE(command);
-        const auto args_of = [&](const std::string& side) {
-            std::vector<std::string> args{command, folder + "/" + side + ".indd"};
-            if (command == "convert") args.push_back(folder + "/" + side + ".idml");
-            if (command == "object" || command == "dump") args.push_back(object);
-            return args;
-        };
-        fixture::MeasuredRun aimed;
-        fixture::MeasuredRun control;
-        EXPECT_TRUE(fixture::grows_within(
-            [&] {
-                aimed = run_probed(args_of("aimed"));
-                return aimed.cpu_seconds;
-            },
-            [&] {
-                control = run_probed(args_of("control"));
-                return control.cpu_seconds;
-            },
-            {.factor = shape.factor, .noise = kRunNoise}));
-        for (const auto& [side, run] : {std::pair{"control", &control}, std::pair{"aimed", &aimed}}) {
-            SCOPED_TRACE(side);
-            expect_ends_by_its_word(*run, command, input_bytes, folder + "/" + side + ".idml");
-        }
-        if (shape.same_lines) {
-            EXPECT_EQ(line_count(aimed.run.err), line_count(control.run.err));
+        const Expected<AuditReport> report = run_audit(Bytes(bytes), "aimed.indd");
+        EXPECT_TRUE(report && !report->conversion_error);
+        if (report) {
+            take_warnings(report->warnings, reached);
+            EXPECT_TRUE(write_audit_text(*report, "aimed.indd", out));
         }
     }
-    // Nothing but the two documents is left.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 2);
-    std::filesystem::remove_all(folder);
+    reached.tables = table_counts::take();
+    return reached;
 }
 
-TEST(HostileHashTest, NamesAimedAtTheHashesCostWhatOrdinaryNamesCost) {
-    const AimedShape shapes[] = {
-        {"XML tags aimed at the Self registry",
-         [](Aim aim) { return hashes::registry_named(NamedKind::xml_tag, 12000, aim); }, hashes::kFirstNamed},
-        {"character styles aimed at the Self registry",
-         [](Aim aim) { return hashes::registry_named(NamedKind::character_style, 12000, aim); }, hashes::kFirstNamed},
-        {"colours aimed at the Self registry",
-         [](Aim aim) { return hashes::registry_named(NamedKind::colour, 10000, aim); }, hashes::kFirstNamed},
-        {"attributes of one XML element aimed at the library's hash",
-         [](Aim aim) { return hashes::library_named(NamedKind::xml_attribute, 8000, aim); }, hashes::kFirstNamed},
-        {"document users aimed at the library's hash",
-         [](Aim aim) { return hashes::library_named(NamedKind::document_user, 8000, aim); }, hashes::kFirstNamed},
-        {"the styles of one family's fonts aimed at the library's hash",
-         [](Aim aim) { return hashes::library_named(NamedKind::font_style, 10000, aim); }, hashes::kFirstNamed},
-        {"XML tags aimed at the library's hash",
-         [](Aim aim) { return hashes::library_named(NamedKind::xml_tag, 8000, aim); }, hashes::kFirstNamed},
-        {"text variables aimed at the library's hash",
-         [](Aim aim) { return hashes::library_named(NamedKind::text_variable, 10000, aim); }, hashes::kFirstNamed},
-        {"colours that tints share, aimed at the library's hash",
-         [](Aim aim) { return hashes::library_named(NamedKind::tinted_colour, 7000, aim); }, hashes::kFirstNamed},
-        {"composite fonts aimed at the library's hash",
-         [](Aim aim) { return hashes::library_named(NamedKind::composite_font, 9000, aim); }, hashes::kFirstNamed},
+// What a shape aims at, and so what it is held to.
+enum class Aimed {
+    buckets,        // the longest bucket of a hashed container
+    registry,       // the longest probe of the Self registry's table
+    warnings,       // the warnings counted
+    warning_lines,  // the lines one warning takes
+};
+
+std::size_t count_of(const Reached& reached, Aimed aimed) {
+    switch (aimed) {
+        case Aimed::buckets: return reached.tables.longest_bucket;
+        case Aimed::registry: return reached.tables.longest_probe;
+        case Aimed::warnings: return reached.warnings;
+        case Aimed::warning_lines: return reached.warning_lines;
+    }
+    return 0;
+}
+
+// With at most one key per bucket on average, a bucket of 32 keys is odds
+// below 1 in 10^25 per table. The registry's table is at most half full,
+// where a probe run is past 40 about once in 250 runs, and each step
+// further about a fifth less likely: 256 is odds below 1 in 10^18.
+constexpr std::size_t kEvenBucket = 32;
+constexpr std::size_t kEvenProbe = 256;
+
+TEST(HostileHashTest, AimedShapesReachWhatAnEvenSpreadReaches) {
+    struct Case {
+        const char* shape;
+        std::function<fixture::ByteVec()> build;
+        Aimed aimed;
+        std::size_t bound;
     };
-    for (const AimedShape& shape : shapes) expect_costs_what_its_control_costs(shape);
-}
-
-TEST(HostileHashTest, UidsAimedAtOneBucketCostWhatOrdinaryUidsCost) {
-    const AimedShape shapes[] = {
-        {"XML tags of UIDs in one bucket", [](Aim aim) { return hashes::xml_tags_of_bucket_uids(11000, aim); },
-         hashes::kXmlNodeObject},
+    const auto registry = [](NamedKind kind, std::size_t count) {
+        return [=] { return hashes::registry_named(kind, count, Aim::aimed); };
+    };
+    const auto library = [](NamedKind kind, std::size_t count) {
+        return [=] { return hashes::library_named(kind, count, Aim::aimed); };
+    };
+    constexpr std::size_t kTables = 100;
+    constexpr std::size_t kEntries = 65535;
+    const Case cases[] = {
+        {"XML tags aimed at the Self registry", registry(NamedKind::xml_tag, 4000), Aimed::registry, kEvenProbe},
+        {"character styles aimed at the Self registry", registry(NamedKind::character_style, 4000),
+         Aimed::registry, kEvenProbe},
+        {"colours aimed at the Self registry", registry(NamedKind::colour, 4000), Aimed::registry, kEvenProbe},
+        {"attributes of one XML element aimed at the library's hash", library(NamedKind::xml_attribute, 3000),
+         Aimed::buckets, kEvenBucket},
+        {"document users aimed at the library's hash", library(NamedKind::document_user, 3000), Aimed::buckets,
+         kEvenBucket},
+        {"the styles of one family's fonts aimed at the library's hash", library(NamedKind::font_style, 3000),
+         Aimed::buckets, kEvenBucket},
+        {"XML tags aimed at the library's hash", library(NamedKind::xml_tag, 3000), Aimed::buckets, kEvenBucket},
+        {"text variables aimed at the library's hash", library(NamedKind::text_variable, 3000), Aimed::buckets,
+         kEvenBucket},
+        {"colours that tints share, aimed at the library's hash", library(NamedKind::tinted_colour, 3000),
+         Aimed::buckets, kEvenBucket},
+        {"composite fonts aimed at the library's hash", library(NamedKind::composite_font, 3000), Aimed::buckets,
+         kEvenBucket},
+        {"XML tags of UIDs in one bucket", [] { return hashes::xml_tags_of_bucket_uids(3000, Aim::aimed); },
+         Aimed::buckets, kEvenBucket},
         {"frames of UIDs in one bucket, listed again and again",
-         [](Aim aim) { return hashes::frames_listed_again(5000, 20000, aim); }, hashes::kSpread, true},
+         [] { return hashes::frames_listed_again(3000, 6000, Aim::aimed); }, Aimed::buckets, kEvenBucket},
         {"pages of UIDs in one bucket, named by tab orders again and again",
-         [](Aim aim) { return hashes::pages_named_by_tab_orders(5000, 20000, aim); }, hashes::kSpread, true},
-    };
-    for (const AimedShape& shape : shapes) expect_costs_what_its_control_costs(shape);
-}
-
-TEST(HostileHashTest, WhatIsSharedOrRefusedCostsOnce) {
-    const AimedShape shapes[] = {
+         [] { return hashes::pages_named_by_tab_orders(3000, 6000, Aim::aimed); }, Aimed::buckets, kEvenBucket},
+        // Each entry that a walk of the list meets again is a warning
+        // counted; a later table adds two, its cell data's and its own.
         {"tables sharing one cell data of 65,535 entries",
-         [](Aim aim) { return once::tables_sharing_a_cell_data(100, 65535, aim); }, once::kSharedCellData},
+         [] { return once::tables_sharing_a_cell_data(kTables, kEntries, Aim::aimed); }, Aimed::warnings,
+         kEntries + 2 * kTables},
         {"attribute names of line feeds, apart by a character a Self drops",
-         [](Aim aim) { return once::attributes_named_by_line_feeds(40, 2000, aim); }, once::kXmlNodeObject, true},
-        // What this one wastes is a constant factor, a reference of 4,000
-        // bytes built for each range and refused: the same work as the
-        // control's is held closer.
-        {"a style of 4,000 letters applied by every range of the XML backing story",
-         [](Aim aim) { return once::long_named_style_in_backing_story(30000, 4000, aim); }, once::kLongStyle,
-         false, 1.5},
+         [] { return once::attributes_named_by_line_feeds(40, 2000, Aim::aimed); }, Aimed::warning_lines, 1},
     };
-    for (const AimedShape& shape : shapes) expect_costs_what_its_control_costs(shape);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shape);
+        const fixture::ByteVec bytes = c.build();
+        for (const char* command : {"convert", "audit"}) {
+            SCOPED_TRACE(command);
+            const Reached reached = run_command(command, bytes);
+            EXPECT_LE(count_of(reached, c.aimed), c.bound);
+            // Nor does any other table pile up.
+            EXPECT_LE(reached.tables.longest_bucket, kEvenBucket);
+            EXPECT_LE(reached.tables.longest_probe, kEvenProbe);
+        }
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "convert.hpp"
 #include "converted_fixture.hpp"
+#include "hostile_name_fixtures.hpp"
 #include "hostile_output_fixtures.hpp"
 #include "idml/context.hpp"
 #include "model/document.hpp"
@@ -40,12 +41,17 @@ std::size_t occurrences(std::string_view text, std::string_view what) {
     return n;
 }
 
-std::size_t occurrences_in_stories(const PackageParts& parts, std::string_view what) {
+// In the parts whose paths start with `prefix`.
+std::size_t occurrences_in(const PackageParts& parts, std::string_view prefix, std::string_view what) {
     std::size_t n = 0;
     for (const auto& [path, part] : parts) {
-        if (path.starts_with("Stories/")) n += occurrences(part, what);
+        if (path.starts_with(prefix)) n += occurrences(part, what);
     }
     return n;
+}
+
+std::size_t occurrences_in_stories(const PackageParts& parts, std::string_view what) {
+    return occurrences_in(parts, "Stories/", what);
 }
 
 // The text as an attribute value holds it.
@@ -171,6 +177,64 @@ TEST(HostileOutputTest, OversizedNamesLeaveTheirUsesOutAndFreeOnesAreWritten) {
         EXPECT_EQ(left_out, c.left_out);
         // The warnings of the left-out resources and nothing else.
         EXPECT_EQ(converted.fixture.warnings.size(), c.left_out);
+        EXPECT_LE(converted.fixture.package.size(), 20 * converted.input_bytes + 16 * 1024 * 1024);
+        const fixture::PackageReferences references = fixture::check_package_references(converted.fixture.package);
+        EXPECT_TRUE(references.sound()) << fixture::describe(references);
+    }
+}
+
+struct ItemUsesCase {
+    const char* label;
+    fixture::hostile_output::ItemUse use;
+    std::size_t items;
+    std::string name;
+    bool left_out;           // every use of the colour, with one warning
+    std::size_t in_spreads;  // the uses the spreads write
+    std::size_t in_styles;   // and the styles part
+};
+
+// Page items that write a long colour's name from the page-item defaults or
+// from their members' style pay for each writing: past the budget the
+// colour's uses are left out with one warning, and the package is written.
+// Items that compare their value with their style's, or do not write it,
+// pay nothing: the style and the one frame without a style keep the colour.
+TEST(HostileOutputTest, PageItemsPayWhereTheyWriteAName) {
+    using fixture::hostile_output::ItemUse;
+    const std::string long_name = fixture::hostile_names::letters(65000, 0);
+    const std::vector<ItemUsesCase> cases = {
+        // Unpaid, 600 uses passed the ceiling.
+        {"600 frames taking a 65,000-letter colour from the defaults", ItemUse::defaults, 600, long_name,
+         true, 0, 0},
+        // 40 uses of 64,744 bytes fit.
+        {"40 frames taking it from the defaults", ItemUse::defaults, 40, long_name, false, 40, 0},
+        {"600 groups writing it from their members' style", ItemUse::group_member, 600, long_name, true, 0,
+         0},
+        {"40 groups writing it from their members' style", ItemUse::group_member, 40, long_name, false, 40, 1},
+        {"2,000 frames whose fill equals their style's", ItemUse::equal_fill, 2000, long_name, false, 1, 1},
+        {"8,000 frames whose fill of 600 letters equals their style's", ItemUse::equal_fill, 8000,
+         std::string(600, 'x'), false, 1, 1},
+        // A style writes only the transparency settings that the root style holds.
+        {"2,000 frames whose drop shadow equals their style's", ItemUse::equal_shadow, 2000, long_name,
+         false, 1, 0},
+        {"2,000 images whose stroke, never written, is the colour", ItemUse::image_stroke, 2000, long_name,
+         false, 1, 1},
+    };
+    for (const ItemUsesCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        const fixture::ByteVec bytes = fixture::hostile_output::item_uses(c.use, c.items, c.name);
+        auto written = fixture::convert_fixture(bytes);
+        if (!written) {
+            ADD_FAILURE() << display_error(written.error());
+            continue;
+        }
+        const Converted converted{bytes.size(), std::move(*written)};
+        const PackageParts& parts = converted.fixture.parts;
+        const std::string use = "=\"Color/" + c.name + "\"";
+        EXPECT_EQ(occurrences_in(parts, "Spreads/", use), c.in_spreads);
+        EXPECT_EQ(occurrences_in(parts, "Resources/Styles.xml", use), c.in_styles);
+        std::vector<std::string> warned;
+        if (c.left_out) warned.push_back(left_out_warning(NamedKind::colour, fixture::hostile_output::resource_uid(0)));
+        EXPECT_EQ(converted.fixture.warnings, warned);
         EXPECT_LE(converted.fixture.package.size(), 20 * converted.input_bytes + 16 * 1024 * 1024);
         const fixture::PackageReferences references = fixture::check_package_references(converted.fixture.package);
         EXPECT_TRUE(references.sound()) << fixture::describe(references);

@@ -94,7 +94,14 @@ library_composite_fonts_17000
 bucket_xml_tags_41000 bucket_frames_listed_again bucket_pages_in_tab_orders
 shared_cell_data_4000_tables shared_cell_data_18000_tables line_feed_attributes_small
 line_feed_attributes long_style_in_backing_story""".split()
+# One object style whose swatches have the longest names, applied by every frame, beside a style
+# naming a short colour; among many swatches and among few.
+AIMED += ["style_swatches_40000", "style_swatches_few_40000"]
 CONTROLS = {shape: shape + "_control" for shape in AIMED}
+# A colour of 65,000 letters that page items write from the defaults or their members' style, or
+# compare with their style's and do not write; what the budget of name uses pays for.
+SHAPES += """defaults_long_colour_2000 groups_long_colour_2000 equal_fills_long_colour_2000
+equal_fills_600_letters_8000 equal_shadows_long_colour_2000""".split()
 for shape in AIMED:
     SHAPES += [CONTROLS[shape], shape]
 
@@ -127,6 +134,14 @@ AIMED_UIDS.update({"bucket_xml_tags_41000": 0x54, "bucket_frames_listed_again": 
                    "shared_cell_data_18000_tables": 0x300})
 for shape, uid in AIMED_UIDS.items():
     SHARED_UIDS[shape] = SHARED_UIDS[CONTROLS[shape]] = uid
+# Objects the database holds no data for: 900,000 named once by the spread list, or one named by
+# every frame, beside its control whose object holds its data (kMissingLayer of
+# hostile_missing_fixtures.hpp, which `object` and `dump` read).
+SHAPES += ["spreads_without_data_900000"]
+for shape in ["frames_naming_a_missing_layer_40000"]:
+    CONTROLS[shape] = shape + "_control"
+    SHAPES += [CONTROLS[shape], shape]
+    SHARED_UIDS[shape] = SHARED_UIDS[CONTROLS[shape]] = 0x40
 
 MIB = 1 << 20
 MAX_CPU, MAX_PEAK, MAX_LINES = 2.0, 512 * MIB, 250

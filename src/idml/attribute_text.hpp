@@ -25,6 +25,11 @@ public:
     // registry about.
     enum class Source : std::uint8_t {
         plain,
+        // A resource's name in the form its Name has where it is defined
+        // (idml/name_text.hpp): character data carries it as an attribute
+        // value does.
+        name,
+        // The sources from `reference` on name a Self.
         reference,  // made by a reference helper
         self,       // claimed in the Self registry
         // A reference to a fixed Self the package writes only where the
@@ -52,6 +57,9 @@ public:
 
     Source source() const { return source_; }
     bool is_reference() const { return source_ == Source::reference; }
+    // Whether a text made where `source` says names a Self: a reference
+    // helper's value, a claim or a fixed reference.
+    static constexpr bool names_a_self(Source source) { return source >= Source::reference; }
     const std::string& str() const { return text_; }
     // Explicit: a text taken as a plain string leaves where it was made
     // behind, and must say so (str()).
@@ -88,6 +96,7 @@ public:
 
 private:
     friend class SelfRegistry;
+    friend class NameText;
 
     AttributeText(std::string text, Source source, std::uint32_t claim = 0)
         : text_(std::move(text)), source_(source), claim_(claim) {}

@@ -82,6 +82,7 @@ struct TextNesting {
 struct SwatchUidsBySelf {
     HashMap<SwatchSelfKey, std::uint32_t> uids;
     HashMap<std::string_view, const TintBase*> tint_bases;
+    std::uint64_t lookups = 0;  // texts looked up, each hashed or compared whole
 };
 
 struct WriterContext {

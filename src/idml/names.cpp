@@ -4,6 +4,7 @@
 #include <array>
 
 #include "idml/format.hpp"
+#include "idml/xml_text.hpp"
 #include "text.hpp"
 
 namespace quib {
@@ -124,7 +125,10 @@ constexpr ByteWeights kByteWeights = [] {
     return weights;
 }();
 
+std::uint64_t g_bytes_weighed = 0;
+
 std::size_t weigh(std::string_view text, const std::array<std::uint8_t, 256>& weights) {
+    g_bytes_weighed += text.size();
     std::size_t bytes = 0;
     for (const char c : text) bytes += weights[static_cast<unsigned char>(c)];
     return bytes;
@@ -137,6 +141,8 @@ std::size_t attribute_value_bytes(std::string_view text) { return weigh(text, kB
 std::size_t escaped_path_name_bytes(std::string_view name) { return weigh(name, kByteWeights.path); }
 
 std::size_t written_value_bytes(std::string_view text) { return weigh(text, kByteWeights.written); }
+
+std::uint64_t bytes_weighed() { return g_bytes_weighed; }
 
 std::size_t written_path_name_bytes(std::string_view name) { return weigh(name, kByteWeights.written_path); }
 
@@ -240,16 +246,33 @@ std::string ink_self_id(std::string_view name, bool builtin) {
     return "Ink/" + escape_name(builtin ? "$ID/" + std::string(name) : std::string(name));
 }
 
-std::string spaces_escaped(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        if (c == ' ') {
-            out += "%20";
-        } else {
-            out += c;
+std::optional<std::string> list_item(std::string_view text, ListItemOf of) {
+    std::string item;
+    item.reserve(text.size());
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        std::string_view escape;
+        switch (text[i]) {
+            case ' ': escape = "%20"; break;
+            case '\t': escape = "%09"; break;
+            case '\n': escape = "%0a"; break;
+            case '\r': escape = "%0d"; break;
+            case '%':
+                if (of == ListItemOf::name) escape = "%25";
+                break;
+            default: break;
         }
+        if (escape.empty()) continue;
+        item.append(text.data() + run, i - run);
+        item.append(escape);
+        run = i + 1;
     }
-    return out;
+    item.append(text.data() + run, text.size() - run);
+    if (item.empty()) return std::nullopt;
+    if (const std::optional<std::string> carried = carried_attribute_text(item); carried && carried->empty()) {
+        return std::nullopt;
+    }
+    return item;
 }
 
 std::string custom_stroke_style_self_id(std::string_view name, bool dashed) {

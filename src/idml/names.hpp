@@ -124,6 +124,11 @@ inline constexpr std::size_t kMaxWrittenBytesPerByte = 10;
 // (" 6, & 5, < and > 4, TAB and LINE FEED 5, other control characters 10).
 std::size_t written_value_bytes(std::string_view text);
 
+// The bytes that every weighing of a text (written_value_bytes and the
+// like) has looked at in this process, all told: a count that no machine
+// moves, by which the tests hold that a name many uses share is weighed once.
+std::uint64_t bytes_weighed();
+
 // The bytes a budget of references weighs of a name written as `text`:
 // written_value_bytes, or the text's own size for a text too short to pass
 // the free length even at the most a byte can take, without a look at its
@@ -157,6 +162,17 @@ inline constexpr std::string_view kNamedGrid = "named grid";
 inline constexpr std::string_view kTextVariable = "text variable";
 }  // namespace name_use_kind
 
+// A resource whose name a value repeats, with its kind as the warnings of
+// the budget of name uses say it ("colour"); none, an empty kind, for a
+// value that names no resource. A value made under NameUseBudget::Unpaid
+// carries it to where it is written, which pays.
+struct NamedResource {
+    std::uint32_t uid = 0;
+    std::string_view kind;
+
+    explicit operator bool() const { return !kind.empty(); }
+};
+
 // The resources (swatches, font families, languages, lists, ...) whose uses
 // a package leaves out for their names, and the kind of each ("colour").
 using NameUsesLeftOut = std::map<std::uint32_t, std::string_view>;
@@ -182,26 +198,42 @@ public:
     // the estimate or past_budget() of an earlier writing chose.
     void leave_out(const NameUsesLeftOut& resources);
 
+    // While one lives, a value made of a resource's name is made without
+    // being paid for: it is only compared, or kept to be written later, and
+    // the writing pays (a value compared and not written pays nothing). A
+    // resource refused or left out still gives no value.
+    class Unpaid {
+    public:
+        explicit Unpaid(NameUseBudget& budget) : budget_(budget) { ++budget_.unpaid_; }
+        ~Unpaid() { --budget_.unpaid_; }
+        Unpaid(const Unpaid&) = delete;
+        Unpaid& operator=(const Unpaid&) = delete;
+
+    private:
+        NameUseBudget& budget_;
+    };
+
     // Whether a use of the resource is refused before its name is made or
     // looked at: one left out from the start, or one refused before, whose
-    // use is counted at the cost of that refused one. A resource's uses
-    // write the same name.
+    // use is counted at the cost of that refused one (a use not paid for
+    // counts nothing). A resource's uses write the same name.
     bool refuses(std::uint32_t uid) {
         if (!left_out_.empty() && left_out_.contains(uid)) return true;
         if (!refused_) return false;
         const auto found = costly_.find(uid);
         if (found == costly_.end() || !found->second.refused) return false;
-        found->second.asked += found->second.refused_cost;
+        if (unpaid_ == 0) found->second.asked += found->second.refused_cost;
         return true;
     }
 
     // Whether one more use of the resource, which writes `name`, may be
     // written. `kind` ("colour", "language") names the resource; it is a
     // text, or a callable that makes one, asked for the first costly use
-    // alone.
+    // alone. Under an Unpaid, only whether the resource is refused.
     template <class Kind>
     bool pay(std::uint32_t uid, std::string_view name, Kind&& kind) {
         if (refuses(uid)) return false;
+        if (unpaid_ != 0) return true;
         const std::size_t cost = written_reference_cost(name);
         if (cost == 0) return true;
         auto found = costly_.find(uid);
@@ -215,6 +247,12 @@ public:
             found = costly_.emplace(uid, Costly{text}).first;
         }
         return pay_cost(uid, found->second, cost);
+    }
+
+    // pay() for one writing of a value made under an Unpaid, which repeats
+    // `name` of the resource; a value that names none is free.
+    bool pay(const NamedResource& resource, std::string_view name) {
+        return !resource || pay(resource.uid, name, resource.kind);
     }
 
     // Whether a use was refused.
@@ -241,6 +279,7 @@ private:
     NameUsesLeftOut left_out_;
     std::map<std::uint32_t, Costly> costly_;
     bool refused_ = false;
+    std::uint32_t unpaid_ = 0;  // Unpaid alive
     WarningList* warnings_;
 };
 
@@ -279,8 +318,17 @@ std::string mixed_ink_self_id(std::string_view name, bool group);
 // "Ink/" and the escaped name, "$ID/" before a built-in one.
 std::string ink_self_id(std::string_view name, bool builtin);
 
-// Spaces as "%20", for the space-separated lists of names; nothing else changes.
-std::string spaces_escaped(std::string_view text);
+// What a list item is made of: a Self id, each of whose "%" begins an
+// escape already (escape_name), or a name, whose "%" is a character.
+enum class ListItemOf : std::uint8_t { self, name };
+
+// The text as one item of a list the schema splits at any XML whitespace (a
+// mixed ink's inks and spot colours, by Self and by name): each SPACE, TAB,
+// LINE FEED and CARRIAGE RETURN as "%20", "%09", "%0a" and "%0d", and each
+// "%" of a name as "%25", so that the item is one token and reads back
+// whole. None when an attribute value would carry nothing of it: the list
+// would lose the item's place. Every such list is written through here.
+std::optional<std::string> list_item(std::string_view text, ListItemOf of);
 
 // "DashedStrokeStyle/" or "StripedStrokeStyle/" and the escaped name of a custom stroke style.
 std::string custom_stroke_style_self_id(std::string_view name, bool dashed);

@@ -174,7 +174,7 @@ AttributeText join_references(std::span<const AttributeText> references) {
     std::string text;
     bool checked = true;
     for (const AttributeText& reference : references) {
-        checked = checked && reference.source() != AttributeText::Source::plain;
+        checked = checked && AttributeText::names_a_self(reference.source());
         if (!text.empty()) text += ' ';
         text += reference.str();
     }
@@ -248,14 +248,17 @@ AttributeText swatch_reference_or(const WriterContext& context, std::uint32_t ui
     return fixed_resource_reference(fallback);
 }
 
-AttributeText ink_list_entry(const Ink& ink) {
-    return AttributeText::checked_reference(spaces_escaped(ink_self_id(ink.name, ink.builtin)));
+std::optional<AttributeText> ink_list_entry(const Ink& ink) {
+    std::optional<std::string> entry = list_item(ink_self_id(ink.name, ink.builtin), ListItemOf::self);
+    if (!entry) return std::nullopt;
+    return AttributeText::checked_reference(std::move(*entry));
 }
 
-AttributeText spot_colour_list_entry(const WriterContext& context, const Colour& colour) {
-    std::string entry = spaces_escaped(color_self_id(colour.name, colour.uid));
-    if (!written_objects(context, Target::swatch).contains(colour.uid)) return entry;
-    return AttributeText::checked_reference(std::move(entry));
+std::optional<AttributeText> spot_colour_list_entry(const WriterContext& context, const Colour& colour) {
+    std::optional<std::string> entry = list_item(color_self_id(colour.name, colour.uid), ListItemOf::self);
+    if (!entry) return std::nullopt;
+    if (!written_objects(context, Target::swatch).contains(colour.uid)) return AttributeText(std::move(*entry));
+    return AttributeText::checked_reference(std::move(*entry));
 }
 
 std::optional<AttributeText> colour_group_swatch_reference(const WriterContext& context,

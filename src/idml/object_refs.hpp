@@ -157,12 +157,13 @@ AttributeText swatch_reference_or(const WriterContext& context, std::uint32_t ui
 std::optional<AttributeText> colour_group_swatch_reference(const WriterContext& context,
                                                            const ColourGroup& group, std::size_t place);
 
-// The entries of a mixed ink's lists, spaces written "%20" as those lists
-// write them: the Self of an ink, every one of which Resources/Graphic.xml
+// The entries of a mixed ink's lists, each the Self as one list item
+// (list_item): the Self of an ink, every one of which Resources/Graphic.xml
 // writes (InkList), and of a colour when the package writes it
-// (MixedInkSpotColorList; plain otherwise, which the writer refuses).
-AttributeText ink_list_entry(const Ink& ink);
-AttributeText spot_colour_list_entry(const WriterContext& context, const Colour& colour);
+// (MixedInkSpotColorList; plain otherwise, which the writer refuses). None
+// where the Self makes no item.
+std::optional<AttributeText> ink_list_entry(const Ink& ink);
+std::optional<AttributeText> spot_colour_list_entry(const WriterContext& context, const Colour& colour);
 
 // References to resources by name: the name makes the Self the writer of
 // the resource claims, and a resource named like an earlier one is named by

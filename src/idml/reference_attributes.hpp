@@ -58,7 +58,7 @@ inline constexpr std::string_view kReferenceAttributes[] = {
     "SourcePageItem",
     "XMLContent",
     // Swatches and inks: Selfs of Resources/Graphic.xml (a mixed ink's lists
-    // with their spaces written "%20"), or "n".
+    // with each item's whitespace escaped, list_item), or "n".
     "BaseColor",
     "BottomBorderStrokeColor",
     "BottomBorderStrokeGapColor",

@@ -41,10 +41,13 @@ SelfRegistry::~SelfRegistry() {
 std::size_t SelfRegistry::slot_of(std::string_view self, std::uint64_t hash) const {
     const std::size_t mask = slots_.size() - 1;
     const std::uint64_t mark = hash & kMarkBits;
-    for (std::size_t slot = hash & kStartBits & mask;; slot = (slot + 1) & mask) {
+    const std::size_t start = hash & kStartBits & mask;
+    for (std::size_t slot = start;; slot = (slot + 1) & mask) {
         const std::uint64_t held = slots_[slot];
-        if (held == 0) return slot;
-        if ((held & kMarkBits) == mark && entry(index_in(held)).self == self) return slot;
+        if (held == 0 || ((held & kMarkBits) == mark && entry(index_in(held)).self == self)) {
+            table_counts::note_probe((slot - start) & mask);
+            return slot;
+        }
     }
 }
 

@@ -5,7 +5,7 @@
 #include "idml/attrs/lookups.hpp"
 #include "idml/context.hpp"
 #include "idml/format.hpp"
-#include "idml/names.hpp"
+#include "idml/name_text.hpp"
 #include "idml/object_refs.hpp"
 #include "idml/xml_writer.hpp"
 #include "model/document.hpp"
@@ -41,8 +41,7 @@ TypedValue make_nothing_value(std::string_view) {
 }
 
 TypedValue make_language_value(std::string_view language) {
-    if (language == "Neutral") return plain("string", "$ID/[No Language]");
-    return plain("string", "$ID/" + std::string(language));
+    return make_name_value(language_name_text(language));
 }
 
 TypedValue make_enumeration_value(std::string_view text) {
@@ -74,17 +73,17 @@ TypedValue make_numbering_list_value(std::string_view name) {
     return TypedValue{"object", numbering_list_reference(name)};
 }
 
-TypedValue make_string_or_nothing_value(std::string_view text) {
-    if (text.empty()) return plain("enumeration", "Nothing");
-    return plain("string", std::string(text));
+TypedValue make_name_value(NameText name) {
+    return TypedValue{"string", AttributeText(std::move(name))};
+}
+
+TypedValue make_font_style_name_or_nothing_value(std::string_view style) {
+    if (style.empty()) return plain("enumeration", "Nothing");
+    return make_name_value(font_style_name_text(false, style));
 }
 
 TypedValue make_font_name_value(const Document& document, const FontFamily& family) {
-    const std::optional<std::uint8_t> user_script =
-        document.user_script_flag ? std::optional<std::uint8_t>(document.user_script)
-                                  : std::nullopt;
-    const FontFamilyNames names{family.name, family.native_name, family.script, family.builtin};
-    return plain("string", font_reference_name(user_script, names).reference);
+    return make_name_value(font_family_name_text(document, family));
 }
 
 TypedValue make_font_value(const WriterContext& context, const FontFamily& family) {

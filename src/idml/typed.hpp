@@ -14,6 +14,7 @@
 
 namespace quib {
 
+class NameText;
 class SwatchSelfId;
 
 class XmlWriter;
@@ -72,9 +73,14 @@ TypedValue make_unit_or_auto_value(double x);
 TypedValue make_string_value(std::string_view text);
 TypedValue make_stroke_style_value(std::string_view name);
 TypedValue make_numbering_list_value(std::string_view name);
-TypedValue make_string_or_nothing_value(std::string_view text);
 
-// The font family's reference name (with "$ID/" for a built-in family), type "string".
+// A resource named by its name (idml/name_text.hpp), type "string".
+TypedValue make_name_value(NameText name);
+
+// "Nothing" for no style, else the font style's name (not built in), type "string".
+TypedValue make_font_style_name_or_nothing_value(std::string_view style);
+
+// The font family's Name (with "$ID/" for a built-in family), type "string".
 TypedValue make_font_name_value(const Document& document, const FontFamily& family);
 
 // The AppliedFont value: "CompositeFont/" and the escaped name ("$ID/" before a built-in one)

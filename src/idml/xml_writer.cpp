@@ -664,10 +664,10 @@ void XmlWriter::leave_out_number(const NumberRange* range, NumberKind kind,
 }
 
 [[gnu::flatten]] void XmlWriter::write_text_from(std::string_view text, AttributeText::Source source) {
-    XmlPlace place = XmlPlace::text;
+    XmlPlace place = source == AttributeText::Source::name ? XmlPlace::reference : XmlPlace::text;
     if (reference_depth_ != 0) [[unlikely]] refuse_reference_content(text);
     if (start_tag_open_ && may_have_type()) [[unlikely]] {
-        place = note_text_type(text, source);
+        place = note_text_type(text, source, place);
     }
     close_start_tag();
     text_written_ = true;
@@ -684,15 +684,14 @@ bool is_reference_type(std::string_view type) { return type.size() == 6 && same_
 
 bool XmlWriter::opens_reference() const { return is_reference_type(pending_type()); }
 
-XmlPlace XmlWriter::note_text_type(std::string_view text, AttributeText::Source source) {
+XmlPlace XmlWriter::note_text_type(std::string_view text, AttributeText::Source source, XmlPlace place) {
     const std::string_view type = pending_type();
-    XmlPlace place = XmlPlace::text;
     if (is_reference_type(type)) [[unlikely]] {
         // Written as the registry keys a Self, so that holds() is asked
         // about the text a reader reads.
         place = XmlPlace::reference;
         reference_depth_ = open_starts_.size();
-        if (source == AttributeText::Source::plain) {
+        if (!AttributeText::names_a_self(source)) {
             // "n" names nothing.
             if (text != "n") refuse_typed_reference(text, Refusal::unmade, reference_depth_);
         } else if (source == AttributeText::Source::fixed && selves_ && !selves_->holds(text)) {

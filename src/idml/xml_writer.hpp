@@ -129,7 +129,9 @@ public:
     // value of type "object" is a reference: plain text there is refused,
     // and the text is carried as an attribute value carries it (XmlPlace::
     // reference), in one piece: a second text, a CDATA section or an
-    // instruction in it leaves it out as plain text does.
+    // instruction in it leaves it out as plain text does. A resource's name
+    // (idml/name_text.hpp) is carried as an attribute value carries it too,
+    // so that it reads as the Name it repeats, without an instruction.
     void write_text(std::string_view text) { write_text_from(text, AttributeText::Source::plain); }
     void write_text(const std::string& text) { write_text(std::string_view(text)); }
     void write_text(const char* text) { write_text(std::string_view(text)); }
@@ -203,10 +205,11 @@ private:
     static bool is_self(std::string_view name) { return name.size() == 4 && name[0] == 'S' && name == "Self"; }
     // Whether a value made where `source` says may stand in the attribute:
     // in a Self only its claim; in a reference attribute a reference
-    // helper's value or a claimed Self, which the package writes.
+    // helper's value or a claimed Self, which the package writes (a name
+    // is no reference).
     bool takes_text_from(std::string_view name, AttributeText::Source source) const {
         if (is_self(name)) return source == AttributeText::Source::self;
-        return source != AttributeText::Source::plain || !may_be_reference_attribute(name) ||
+        return AttributeText::names_a_self(source) || !may_be_reference_attribute(name) ||
                !is_reference_name(name);
     }
     // is_reference_attribute on the open element, out of line: the inline
@@ -242,9 +245,10 @@ private:
     void write_text_from(std::string_view text, AttributeText::Source source);
     // The open start tag has a type, and `text` (made where `source` says)
     // is its value: a typed reference is held to its maker, a typed number
-    // noted; the place that carries the text. Out of line: most texts have
-    // no type.
-    [[gnu::noinline]] XmlPlace note_text_type(std::string_view text, AttributeText::Source source);
+    // noted; the place that carries the text, `place` where the type does
+    // not choose one. Out of line: most texts have no type.
+    [[gnu::noinline]] XmlPlace note_text_type(std::string_view text, AttributeText::Source source,
+                                              XmlPlace place);
     // Whether the open start tag may have a type attribute: false rules it out.
     bool may_have_type() const { return (pending_keys_[kTypeKey >> 62] >> (kTypeKey & 63) & 1) != 0; }
     // Whether the open start tag is a typed reference's.

@@ -1,5 +1,8 @@
 #include "model/reader.hpp"
 
+#include <algorithm>
+#include <utility>
+
 #include "text.hpp"
 
 namespace quib {
@@ -8,23 +11,65 @@ namespace {
 
 WarningText with_uid(ProgramText thing, std::uint32_t uid) { return thing + " " + decimal(uid); }
 
+std::string no_data_text(std::uint32_t uid) { return "object " + std::to_string(uid) + " has no data"; }
+
 }  // namespace
+
+std::uint32_t Reader::UidFacts::of(std::uint32_t uid) const {
+    return held_ == 0 ? 0 : slots_[slot_of(uid)].facts;
+}
+
+std::uint32_t Reader::UidFacts::add(std::uint32_t uid, std::uint32_t fact) {
+    if (2 * (held_ + 1) > slots_.size()) {
+        std::vector<Slot> old(std::max<std::size_t>(64, 2 * slots_.size()));
+        old.swap(slots_);
+        for (const Slot& kept : old) {
+            if (kept.facts != 0) slots_[slot_of(kept.uid)] = kept;
+        }
+    }
+    Slot& slot = slots_[slot_of(uid)];
+    if (slot.facts == 0) {
+        slot.uid = uid;
+        ++held_;
+    }
+    return std::exchange(slot.facts, slot.facts | fact);
+}
+
+std::size_t Reader::UidFacts::slot_of(std::uint32_t uid) const {
+    // The run's keyed hash of the UID without its low 3 bits picks a line
+    // of 8 slots (64 bytes), and those bits the UID's place in it: the
+    // document picks no line, and brings to one at most the 8 UIDs that
+    // fill it, while a run of consecutive UIDs takes a line per 8 of them
+    // (one miss of the processor's cache, not 8).
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t slot = ((keyed_hash_u32(uid >> 3) << 3) | (uid & 7)) & mask;
+    while (slots_[slot].facts != 0 && slots_[slot].uid != uid) slot = (slot + 1) & mask;
+    return slot;
+}
 
 Expected<SharedObject> Reader::get_object(std::uint32_t uid) {
     if (last_object_ != nullptr && last_object_uid_ == uid) return *last_object_;
-    const auto [kept, fresh] = object_cache_.try_emplace(uid);
-    if (fresh) {
-        auto found = lookup_object(*database_, uid);
-        if (!found) {
-            kept->second = std::unexpected(found.error());
-        } else if (!*found) {
-            // Kept as any failed read is, so a UID named again costs no second look.
-            kept->second = corrupt("object " + std::to_string(uid) + " has no data");
-        } else {
-            kept->second = std::make_shared<const Object>(std::move(**found));
-            if (database_->tracker) database_->tracker->note_object_read(uid);
-        }
+    if (const auto kept = objects_.find(uid); kept != objects_.end()) {
+        last_object_uid_ = uid;
+        last_object_ = &kept->second;
+        return kept->second;
     }
+    if (without_record_ != 0 && (uid_facts_.of(uid) & UidFacts::kNoRecord) != 0) {
+        return corrupt(no_data_text(uid));
+    }
+    if (const auto kept = unreadable_records_.find(uid); kept != unreadable_records_.end()) {
+        return std::unexpected(kept->second);
+    }
+    ++objects_looked_up_;
+    auto found = lookup_object(*database_, uid);
+    if (!found) return std::unexpected(unreadable_records_.emplace(uid, std::move(found.error())).first->second);
+    if (!*found) {
+        uid_facts_.add(uid, UidFacts::kNoRecord);
+        ++without_record_;
+        return corrupt(no_data_text(uid));
+    }
+    if (database_->tracker) database_->tracker->note_object_read(uid);
+    const auto kept = objects_.emplace(uid, std::make_shared<const Object>(std::move(**found))).first;
     last_object_uid_ = uid;
     last_object_ = &kept->second;
     return kept->second;
@@ -68,7 +113,7 @@ Expected<std::vector<std::uint32_t>> Reader::get_uid_list_after_header(std::uint
 }
 
 bool Reader::first_listing(ProgramText kind, std::uint32_t uid) {
-    if (listed_objects_.insert(uid).second) return true;
+    if ((uid_facts_.add(uid, UidFacts::kListed) & UidFacts::kListed) == 0) return true;
     push_listed_again(kind, uid);
     return false;
 }

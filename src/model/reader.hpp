@@ -42,11 +42,16 @@ public:
     // A cursor over chunk bytes in the document's byte order and string tag.
     Cursor cursor(Bytes data) const { return Cursor(data, byte_order(), string_tag()); }
 
-    // Loads the object on first use and keeps what came of it: the object,
-    // or the error of a record that does not read, which every later ask
-    // answers without reading again. A UID without a record is not kept:
-    // the database answers it without a walk.
+    // Loads the object on first use and keeps what came of it, so that every
+    // later ask is answered without asking the database again: the object;
+    // the error of a record that does not read, as the database gave it (one
+    // at most per record of the file); or, for a UID the database holds no
+    // record for, that fact alone, in the slot of a flat table that the UID
+    // shares with its listing, the text made at each answer. A list of many
+    // such UIDs each named once costs about what it did with nothing kept.
     Expected<SharedObject> get_object(std::uint32_t uid);
+    // The asks that went to the database: one per distinct UID.
+    std::uint64_t objects_looked_up() const { return objects_looked_up_; }
     // The first chunk with the tag; nothing when the object has no such chunk
     // or its bytes are not a chunk run. The bytes stay valid while the reader
     // lives (its cache keeps the object, which keeps or borrows the file's
@@ -118,14 +123,49 @@ public:
     std::shared_ptr<ItemReadCache> item_cache;
 
 private:
+    // What the reader knows of UIDs beyond the objects it loaded: which the
+    // document listed (first_listing) and which have no record. A flat
+    // table of 8 bytes a slot, at most half of them held (16 to 32 bytes a
+    // UID, where a node of a HashSet takes some 40 and a walk of the heap
+    // to free it), each UID probed for from a slot the run's keyed hash
+    // picks (slot_of). Both facts of a UID share its slot: a list of many
+    // UIDs, each listed and then found without a record, costs one probe a
+    // UID.
+    class UidFacts {
+    public:
+        static constexpr std::uint32_t kListed = 1;
+        static constexpr std::uint32_t kNoRecord = 2;
+
+        // The facts known of `uid`; 0 for none.
+        std::uint32_t of(std::uint32_t uid) const;
+        // Adds `fact` to those of `uid`; gives those it had before.
+        std::uint32_t add(std::uint32_t uid, std::uint32_t fact);
+
+    private:
+        struct Slot {
+            std::uint32_t uid = 0;
+            std::uint32_t facts = 0;  // 0: an empty slot
+        };
+        // Where `uid` is, or the empty slot where it goes.
+        std::size_t slot_of(std::uint32_t uid) const;
+
+        std::vector<Slot> slots_;
+        std::size_t held_ = 0;
+    };
+
     const ObjectDatabase* database_;
-    HashMap<std::uint32_t, Expected<SharedObject>> object_cache_;
+    HashMap<std::uint32_t, SharedObject> objects_;
+    HashMap<std::uint32_t, Error> unreadable_records_;
+    UidFacts uid_facts_;
+    // The UIDs found without a record so far: while there are none, an
+    // object's first load asks nothing of uid_facts_.
+    std::size_t without_record_ = 0;
+    std::uint64_t objects_looked_up_ = 0;
     // The object asked for last, which the next ask is most often for again
-    // (one chunk after another of it), answered without hashing. The cache
+    // (one chunk after another of it), answered without hashing. The map
     // keeps its elements where they are.
     std::uint32_t last_object_uid_ = 0;
-    const Expected<SharedObject>* last_object_ = nullptr;
-    HashSet<std::uint32_t> listed_objects_;
+    const SharedObject* last_object_ = nullptr;
     WarningList warnings_;
     std::uint64_t chunks_copied_ = 0;
     std::uint64_t chunk_bytes_copied_ = 0;

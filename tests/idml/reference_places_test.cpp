@@ -22,6 +22,7 @@
 #include "idml/attrs/spec.hpp"
 #include "idml/attrs/tables.hpp"
 #include "idml/attrs/text.hpp"
+#include "idml/name_text.hpp"
 #include "idml/reference_attributes.hpp"
 #include "idml/selves.hpp"
 #include "idml/typed.hpp"
@@ -73,6 +74,9 @@ std::vector<PlacesForm> places_plain_forms() {
          }},
         {"plain AttributeText", [](XmlWriter& w, std::string_view e, const std::string& v) {
              places_by_hand(w, e, [&] { w.write_text(AttributeText(v)); });
+         }},
+        {"a resource's name", [](XmlWriter& w, std::string_view e, const std::string& v) {
+             places_by_hand(w, e, [&] { w.write_text(font_style_name_text(false, v)); });
          }},
         {"a typed value", [](XmlWriter& w, std::string_view e, const std::string& v) {
              write_properties(w, {kPlacesSibling, PropertyEntry{std::string(e), TypedValue{"object", v}}}, {});

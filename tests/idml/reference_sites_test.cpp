@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "idml/name_text.hpp"
 #include "idml/reference_attributes.hpp"
 #include "idml/selves.hpp"
 #include "idml/xml_writer.hpp"
@@ -98,6 +99,7 @@ TEST(ReferenceSites, TheXmlWriterLeavesAPlainReferenceOut) {
         {"const char*", [&](XmlWriter& w, std::string_view n) { w.set_attribute(n, formatted.c_str()); }},
         {"a literal", [](XmlWriter& w, std::string_view n) { w.set_attribute(n, "u1a0"); }},
         {"plain AttributeText", [&](XmlWriter& w, std::string_view n) { w.set_attribute(n, AttributeText(formatted)); }},
+        {"a resource's name", [&](XmlWriter& w, std::string_view n) { w.set_attribute(n, font_style_name_text(false, formatted)); }},
         {"a tree's attribute", [&](XmlWriter& w, std::string_view n) {
              write_element_tree(w, Element{"Tree", {{std::string(n), AttributeText(formatted)}}, {}, std::nullopt});
          }},

@@ -57,8 +57,8 @@ TEST(TypedValueBuilders, ValueTextsAndTypes) {
         {make_string_value(""), "string", ""},
         {make_stroke_style_value("Solid"), "object", "StrokeStyle/$ID/Solid"},
         {make_numbering_list_value("a:b%"), "object", "NumberingList/a%3ab%25"},
-        {make_string_or_nothing_value(""), "enumeration", "Nothing"},
-        {make_string_or_nothing_value("x"), "string", "x"},
+        {make_font_style_name_or_nothing_value(""), "enumeration", "Nothing"},
+        {make_font_style_name_or_nothing_value("x"), "string", "x"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.value.type, c.type) << c.text;

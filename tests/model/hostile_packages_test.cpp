@@ -145,9 +145,10 @@ TEST(HostilePackages, ReferencesToWhatIsNotWrittenResolve) {
          {"gradient 1360: stop colour 1296 is not written; Color/Black named instead"},
          "Resources/Graphic.xml", {"StopColor=\"Color/Black\"", "StopColor=\"MixedInk/Kept\""}, "MixedInk/Lost"},
         {std::string(dangling_name(Dangling::SpotColour)), [] { return document_naming(Dangling::SpotColour); },
-         {},
-         "Resources/Graphic.xml", {"<Color Self=\"Color/u561\"", "MixedInkSpotColorList=\"Color/u561\""},
-         "MixedInk/Lost"},
+         {"spot colour 1377 has no name a list can hold; left out of the mixed inks' lists"},
+         "Resources/Graphic.xml",
+         {"<Color Self=\"Color/u561\"", "MixedInkSpotColorNameList=\"\" MixedInkSpotColorList=\"\" Name=\"Spot\""},
+         "MixedInkSpotColorList=\"Color/u561\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

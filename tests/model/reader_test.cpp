@@ -9,6 +9,7 @@
 
 #include "expect_error.hpp"
 #include "fileio.hpp"
+#include "heap_held.hpp"
 #include "indd_builder.hpp"
 #include "opened_indd.hpp"
 
@@ -103,6 +104,74 @@ TEST(Reader, DatabaseErrorsPassUnchangedAndAreKept) {
     EXPECT_EQ(error_text(reader.get_chunk(5, 0x15B)), display_error(direct.error()));
     EXPECT_EQ(doc.db().record_steps, opened);
     EXPECT_TRUE(reader.get_object(6));
+}
+
+// UID 5 does not read (its record points at the wrong slot), UID 7 names
+// the bytes of UID 6, which reads; UID 99 has no record.
+fixture::BuiltIndd failing_records() {
+    fixture::InddSpec spec;
+    spec.objects = sample_objects(ByteOrder::Little);
+    spec.objects.push_back({7, 0x201, chunk_run(ByteOrder::Little, {{0x15B, ByteVec{4}}}), {}});
+    fixture::BuiltIndd built = fixture::build_indd(spec);
+    const auto& segments = built.layout.segments;
+    built.put_u16_le(segments[0].records.front().offset + 2, 0x7F);
+    for (const std::uint64_t field : {8, 12}) {
+        built.put_u32_le(segments[2].entry_offset + field,
+                         load_le32(built.bytes, segments[1].entry_offset + field));
+    }
+    return built;
+}
+
+// Each way a read fails, asked again and again between asks of another
+// object: the database is asked once, and every answer is its first.
+TEST(Reader, AFailedReadIsAskedOfTheDatabaseOnce) {
+    const fixture::BuiltIndd built = failing_records();
+    fixture::OpenedIndd doc(built.bytes);
+    const struct {
+        const char* failure;
+        std::uint32_t uid;
+    } cases[] = {{"no record", 99}, {"a record that does not read", 5}, {"a record naming another's bytes", 7}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failure);
+        auto direct = lookup_object(doc.db(), c.uid);
+        ASSERT_TRUE(!direct || !*direct);
+        const std::string text = direct ? "corrupt database: object " + std::to_string(c.uid) + " has no data"
+                                        : display_error(direct.error());
+        Reader reader = doc.reader();
+        const std::uint64_t steps = doc.db().record_steps;
+        for (int ask = 0; ask < 100; ++ask) {
+            EXPECT_EQ(error_text(reader.get_object(c.uid)), text);
+            EXPECT_EQ(error_text(reader.get_chunk(c.uid, 0x15B)), text);
+            ASSERT_TRUE(reader.get_object(6));
+        }
+        EXPECT_EQ(reader.objects_looked_up(), 2u);
+        EXPECT_EQ(doc.db().record_steps, steps);
+    }
+}
+
+// UIDs without a record, each named once, as a list of absent spreads
+// names them: the reader keeps 32 bytes of each at most (a kept message
+// alone took as much, and its node of a hash table 80 more), and answers
+// them again without asking the database.
+TEST(Reader, AFailureNamedOnceKeepsAFewBytes) {
+    auto doc = open_objects(ByteOrder::Little, sample_objects(ByteOrder::Little));
+    Reader reader = doc->reader();
+    constexpr std::uint32_t kFirst = 0x1000;
+    constexpr std::uint32_t kNamed = 100000;
+    const std::int64_t before = fixture::heap_held();
+    for (std::uint32_t uid = kFirst; uid < kFirst + kNamed; ++uid) ASSERT_FALSE(reader.get_object(uid));
+    ASSERT_FALSE(reader.get_object(0));
+    const std::int64_t held = fixture::heap_held() - before;
+    ::testing::Test::RecordProperty("bytes_per_failure", std::to_string(static_cast<double>(held) / kNamed));
+    EXPECT_LE(held, std::int64_t{32} * kNamed) << "bytes kept for " << kNamed << " failures";
+    EXPECT_EQ(reader.objects_looked_up(), kNamed + 1);
+    for (std::uint32_t uid = kFirst; uid < kFirst + kNamed; uid += 997) {
+        EXPECT_EQ(error_text(reader.get_object(uid)),
+                  "corrupt database: object " + std::to_string(uid) + " has no data");
+    }
+    EXPECT_EQ(error_text(reader.get_object(0)), "corrupt database: object 0 has no data");
+    EXPECT_EQ(reader.objects_looked_up(), kNamed + 1);
+    EXPECT_TRUE(reader.get_object(5));
 }
 
 TEST(Reader, UidLists) {

@@ -2,7 +2,9 @@
 // against that of a control measured in the same run, of the same size or
 // the same shape at half the size. A busy machine slows both alike; a cost
 // that grows with the square of the input, or copies or walks per use,
-// passes the margin while a linear one stays well inside it.
+// passes the margin where it outweighs the rest of the work (GrowthMargin
+// says by how much), while a linear one stays well inside it. Where the
+// fault is a count (probes, walks, bytes weighed), a test holds the count.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,9 +17,24 @@
 namespace quib::fixture {
 
 // How far a shape's cost may pass its control's: `factor` times it, plus
-// `noise`, what the figure of a short run strays by. A linear cost is one
-// time a control of its size and two times its half; a quadratic one at
-// half the size is four times, and past it with any fixed part.
+// `noise`, what the figure of a short run strays by.
+//
+// Against a control of half the size, a cost of a fixed part F, a linear
+// part L and a quadratic part Q (each as the shape pays it) gives
+//     (F + L + Q) / (F + L/2 + Q/4):
+// at most two for a linear cost, at most four for a quadratic one, and a
+// fixed or linear part pulls either down towards one. At the factor of
+// three the shape passes the margin only where its quadratic part is more
+// than 8 F + 2 L + 4 noise: size a shape so that its fault costs that much
+// in every build, the unoptimised one too, or its check cannot fail.
+//
+// Against a control doing the same work but what the shape aims at, an
+// aimed cost X is caught where it is more than (factor - 1) times the
+// control plus the noise. Such a control must end as the shape does
+// (written, or at the package's ceiling), write a package of the same
+// order and hold memory on the same side of the heap reserve that a run
+// makes (process_memory.cpp): a run past it touches fresh pages and costs
+// several times as much for the same work.
 struct GrowthMargin {
     double factor = 3.0;
     double noise = 0.02 * kCpuSlowdown;

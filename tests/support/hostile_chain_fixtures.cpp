@@ -40,17 +40,6 @@ std::uint32_t chain_uid(std::size_t level) {
 // Each level states a value of its own, so no two levels resolve alike.
 double level_value(std::size_t level) { return static_cast<double>(level % 97) + 0.5; }
 
-// The document of the objects so far, the basics and one spread holding the frames.
-ByteVec with_frames_on_spread(items::ItemDocument& doc, const std::vector<std::uint32_t>& frames) {
-    for (hostile_names::ChunkObject& object : hostile_names::document_basics()) {
-        doc.object(object.uid, object.class_id, std::move(object.chunks));
-    }
-    doc.chunk(1, 0x301, counted(kChainOrder, hostile_names::basic_layer_list()));
-    doc.spread(kChainSpread, kChainSpreadLayer, hostile_names::kBasicLayer, frames);
-    doc.list_spreads({kChainSpread});
-    return doc.bytes();
-}
-
 enum class ChainKind { cell, table };
 
 ByteVec styled_table(ChainKind kind, std::size_t depth, std::size_t rows, std::size_t columns) {
@@ -90,6 +79,16 @@ ByteVec styled_table(ChainKind kind, std::size_t depth, std::size_t rows, std::s
 }
 
 }  // namespace
+
+ByteVec with_frames_on_spread(items::ItemDocument& doc, const std::vector<std::uint32_t>& frames) {
+    for (hostile_names::ChunkObject& object : hostile_names::document_basics()) {
+        doc.object(object.uid, object.class_id, std::move(object.chunks));
+    }
+    doc.chunk(1, 0x301, counted(kChainOrder, hostile_names::basic_layer_list()));
+    doc.spread(kChainSpread, kChainSpreadLayer, hostile_names::kBasicLayer, frames);
+    doc.list_spreads({kChainSpread});
+    return doc.bytes();
+}
 
 ByteVec object_style_chain(std::size_t styles) {
     const ByteOrder o = kChainOrder;

@@ -9,10 +9,19 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "indd_builder.hpp"
 
+namespace quib::fixture::items {
+class ItemDocument;
+}
+
 namespace quib::fixture::hostile_chains {
+
+// The document of the objects so far (little-endian), the basics of
+// hostile_names and one spread (UID 3) holding the frames.
+ByteVec with_frames_on_spread(items::ItemDocument& doc, const std::vector<std::uint32_t>& frames);
 
 // The first style of each chain; the others follow in UID order, each based
 // on the one before it. The deepest is the last.

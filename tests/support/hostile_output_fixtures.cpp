@@ -10,9 +10,12 @@
 
 #include "colour_fixtures.hpp"
 #include "font_fixtures.hpp"
+#include "hostile_chain_fixtures.hpp"
 #include "hostile_name_fixtures.hpp"
 #include "inline_fixtures.hpp"
+#include "item_fixtures.hpp"
 #include "model/styles/style.hpp"
+#include "object_style_fixtures.hpp"
 #include "record_fixtures.hpp"
 #include "story_fixtures.hpp"
 #include "style_fixtures.hpp"
@@ -307,7 +310,112 @@ ByteVec text_variable_uses(std::size_t uses, std::size_t resources, const std::s
     return document_of(std::move(objects), {kStory});
 }
 
+constexpr std::uint32_t kFirstItemFrame = 0x10000;
+constexpr std::uint32_t kFirstItemGroup = 0x80000;
+constexpr std::uint32_t kObjectStyleClass = 0x1B901;
+constexpr std::uint32_t kPageItemBaseClass = 0x6E02;
+constexpr std::uint32_t kItemListChunk = 0x6E03;
+constexpr std::uint32_t kAppliedObjectStyleChunk = 0x1B916;
+constexpr std::uint32_t kItemFillColor = 0x6E68;
+constexpr std::uint32_t kItemStrokeColor = 0x6E64;
+constexpr std::uint32_t kItemGapColor = 0x6E89;
+constexpr std::uint32_t kDropShadowColour = 0x10837;
+constexpr std::uint32_t kImageClass = 0x1702;
+
+// A page item's or the page-item base's list: a 32-bit count, then the entries.
+ByteVec item_list(const std::vector<AttributeSpec>& entries) {
+    return join({u32s(kOrder, {static_cast<std::uint32_t>(entries.size())}), encode_attribute_list(kOrder, entries)});
+}
+
+// An object style based on [None] with the attributes and transparency entries.
+void add_object_style(items::ItemDocument& doc, std::uint32_t uid, const std::vector<AttributeSpec>& attributes,
+                      const std::vector<AttributeSpec>& transparency = {}) {
+    std::vector<Chunk> chunks{
+        {0x1B907, styles::object_style_name_record(kOrder, hostile_names::kBasicObjectStyle, "Styled")}};
+    if (!attributes.empty()) chunks.push_back({0x1B92B, styles::counted_attribute_chunk(kOrder, attributes)});
+    if (!transparency.empty()) chunks.push_back({0x1B92C, styles::counted_attribute_chunk(kOrder, transparency)});
+    doc.object(uid, kObjectStyleClass, std::move(chunks));
+}
+
+// An empty frame applying the style, when given, with its own list, when not empty.
+void add_frame(items::ItemDocument& doc, std::uint32_t uid, std::optional<std::uint32_t> style,
+               const std::vector<AttributeSpec>& own = {}) {
+    doc.item(uid, items::kFrameClass, {});
+    if (style) doc.chunk(uid, kAppliedObjectStyleChunk, u32s(kOrder, {*style}));
+    if (!own.empty()) doc.chunk(uid, kItemListChunk, item_list(own));
+}
+
 }  // namespace
+
+ByteVec item_uses(ItemUse use, std::size_t count, const std::string& name) {
+    items::ItemDocument doc(kOrder);
+    const std::uint32_t colour = resource_uid(0);
+    doc.add(colour::colour_object(kOrder, colour, {.name = name}));
+    const std::vector<AttributeSpec> fill{tables::u32_entry(kOrder, kItemFillColor, colour)};
+    const std::vector<AttributeSpec> shadow{tables::u32_entry(kOrder, kDropShadowColour, colour)};
+    const std::vector<AttributeSpec> stroke{tables::u32_entry(kOrder, kItemStrokeColor, colour)};
+    const bool shadows = use == ItemUse::equal_shadow;
+    if (use == ItemUse::defaults) {
+        doc.object(0x80, kPageItemBaseClass, {{kItemListChunk, item_list(fill)}});
+    } else {
+        add_object_style(doc, kItemStyle, shadows ? std::vector<AttributeSpec>{} : fill,
+                         shadows ? shadow : std::vector<AttributeSpec>{});
+    }
+    std::vector<std::uint32_t> uids;
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto frame = static_cast<std::uint32_t>(kFirstItemFrame + i);
+        switch (use) {
+            case ItemUse::defaults: add_frame(doc, frame, std::nullopt); break;
+            case ItemUse::group_member: {
+                add_frame(doc, frame, kItemStyle);
+                const auto group = static_cast<std::uint32_t>(kFirstItemGroup + i);
+                doc.item(group, items::kGroupClass, {frame});
+                uids.push_back(group);
+                continue;
+            }
+            case ItemUse::equal_fill: add_frame(doc, frame, kItemStyle, fill); break;
+            case ItemUse::equal_shadow: add_frame(doc, frame, kItemStyle, shadow); break;
+            case ItemUse::image_stroke: {
+                const auto image = static_cast<std::uint32_t>(kFirstItemGroup + i);
+                doc.item(frame, items::kFrameClass, {image});
+                doc.object(image, kImageClass, {{kItemListChunk, item_list(stroke)}});
+                break;
+            }
+        }
+        uids.push_back(frame);
+    }
+    if (use != ItemUse::defaults && use != ItemUse::group_member) {
+        uids.push_back(static_cast<std::uint32_t>(kFirstItemFrame + count));
+        add_frame(doc, uids.back(), std::nullopt, shadows ? shadow : fill);
+    }
+    return hostile_chains::with_frames_on_spread(doc, uids);
+}
+
+ByteVec style_swatches(std::size_t frames, std::size_t more, hostile_aims::Aim aim) {
+    // U+4E00, three bytes in UTF-8 and one unit as stored; no escape grows it.
+    constexpr std::string_view kWide = "\xE4\xB8\x80";
+    constexpr std::size_t kLongestName = 0xFFFF;
+    items::ItemDocument doc(kOrder);
+    std::string wide;
+    wide.reserve(kWide.size() * kLongestName);
+    for (std::size_t i = 0; i + 1 < kLongestName; ++i) wide += kWide;
+    for (std::size_t i = 0; i < 3 + more; ++i) {
+        const std::string name = i < 3 ? wide + static_cast<char>('a' + i) : short_name(i);
+        doc.add(colour::colour_object(kOrder, resource_uid(i), {.name = name}));
+    }
+    const bool aimed = aim == hostile_aims::Aim::aimed;
+    const auto named = [&](std::size_t i) { return resource_uid(aimed ? i : 3); };
+    add_object_style(doc, kItemStyle,
+                     {tables::u32_entry(kOrder, kItemFillColor, named(0)),
+                      tables::u32_entry(kOrder, kItemStrokeColor, named(1)),
+                      tables::u32_entry(kOrder, kItemGapColor, named(2))});
+    std::vector<std::uint32_t> uids;
+    for (std::size_t i = 0; i < frames; ++i) {
+        uids.push_back(static_cast<std::uint32_t>(kFirstItemFrame + i));
+        add_frame(doc, uids.back(), kItemStyle);
+    }
+    return hostile_chains::with_frames_on_spread(doc, uids);
+}
 
 std::string_view kind_name(NamedKind kind) {
     switch (kind) {

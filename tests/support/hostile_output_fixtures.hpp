@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "hostile_aim_fixtures.hpp"
 #include "indd_builder.hpp"
 
 namespace quib::fixture::hostile_output {
@@ -95,6 +96,33 @@ ByteVec long_toc_style_name(std::size_t n);
 // A chapter-number text variable whose text is 4,000 letters, with n
 // instances: about 100 n bytes (n = 40,000: 4.0 MB).
 ByteVec long_text_variable_text(std::size_t n);
+
+// How the page items of item_uses use their colour.
+enum class ItemUse {
+    defaults,      // frames without a style take it from the page-item defaults
+    group_member,  // groups without a style, each around a frame whose style fills with it
+    equal_fill,    // frames whose own fill equals their style's
+    equal_shadow,  // frames whose own drop-shadow colour equals their style's
+    image_stroke,  // frames around an image whose stroke colour it is, which an image never writes
+};
+
+// A colour named `name` (UID resource_uid(0)) that `count` page items use
+// as `use` says, on one spread; the object style of the uses (kItemStyle)
+// fills with it or casts a drop shadow of it, and but for the defaults and
+// the groups one frame without a style fills with it or casts a shadow of
+// it too (the last frame). About 90 bytes an item, and two a letter of the
+// name.
+inline constexpr std::uint32_t kItemStyle = 0x2000;
+ByteVec item_uses(ItemUse use, std::size_t count, const std::string& name);
+
+// `frames` empty frames on one spread, each applying one object style whose
+// fill, stroke and gap colours are three colours named by the longest names
+// a document stores (65,535 units of three bytes, the last a letter:
+// 196,603 bytes each), and `more` colours besides, of short names. The
+// control is of the same size: its style names one of the short colours
+// three times, and the long ones are there all the same. About 90 bytes a
+// frame over 0.4 MB (40,000 frames: 3.9 MB).
+ByteVec style_swatches(std::size_t frames, std::size_t more, hostile_aims::Aim aim);
 
 // Objects named alike, which the application never saves (resources at
 // 0x1000 + i, as named_uses gives them):

@@ -14,6 +14,7 @@
 #include "hostile_hash_fixtures.hpp"
 #include "hostile_item_fixtures.hpp"
 #include "hostile_lookup_fixtures.hpp"
+#include "hostile_missing_fixtures.hpp"
 #include "hostile_name_fixtures.hpp"
 #include "hostile_once_fixtures.hpp"
 #include "hostile_output_fixtures.hpp"
@@ -206,6 +207,13 @@ int main(int argc, char** argv) {
     write(folder + "/broken_cell_data_2000_tables.indd", failures::tables_sharing_a_broken_cell_data(2000, 16384));
     write(folder + "/broken_cell_data_4000_tables.indd", failures::tables_sharing_a_broken_cell_data(4000, 32768));
     write(folder + "/broken_cell_data_8000_tables.indd", failures::tables_sharing_a_broken_cell_data(8000, 65535));
+    // Objects the database holds no data for: many named once, or one named by every frame (and
+    // its control, whose object holds its data).
+    namespace missing = quib::fixture::hostile_missing;
+    write(folder + "/spreads_without_data_900000.indd", missing::spreads_without_data(900000));
+    write(folder + "/frames_naming_a_missing_layer_40000.indd", missing::frames_naming_a_missing_layer(40000, false));
+    write(folder + "/frames_naming_a_missing_layer_40000_control.indd",
+          missing::frames_naming_a_missing_layer(40000, true));
     // Names and UIDs aimed at the hashes of the program's tables, and what
     // happens once too often; each beside its control of the same size.
     namespace hashes = quib::fixture::hostile_hashes;
@@ -240,5 +248,20 @@ int main(int argc, char** argv) {
     pair("line_feed_attributes", [](Aim aim) { return once::attributes_named_by_line_feeds(160, 12000, aim); });
     pair("long_style_in_backing_story",
          [](Aim aim) { return once::long_named_style_in_backing_story(112000, 4000, aim); });
+    // One object style's long-named swatches, applied by every frame.
+    pair("style_swatches_40000", [](Aim aim) { return output::style_swatches(40000, 40, aim); });
+    // Among few swatches, whose Self texts are compared rather than hashed.
+    pair("style_swatches_few_40000", [](Aim aim) { return output::style_swatches(40000, 1, aim); });
+    // A 65,000-letter colour that page items write from the defaults or a
+    // member's style, or compare with their style's and do not write.
+    using output::ItemUse;
+    const std::string colour_name = letters(65000, 0);
+    write(folder + "/defaults_long_colour_2000.indd", output::item_uses(ItemUse::defaults, 2000, colour_name));
+    write(folder + "/groups_long_colour_2000.indd", output::item_uses(ItemUse::group_member, 2000, colour_name));
+    write(folder + "/equal_fills_long_colour_2000.indd", output::item_uses(ItemUse::equal_fill, 2000, colour_name));
+    write(folder + "/equal_fills_600_letters_8000.indd",
+          output::item_uses(ItemUse::equal_fill, 8000, letters(600, 0)));
+    write(folder + "/equal_shadows_long_colour_2000.indd",
+          output::item_uses(ItemUse::equal_shadow, 2000, colour_name));
     return 0;
 }

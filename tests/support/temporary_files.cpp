@@ -1,7 +1,6 @@
 #include "temporary_files.hpp"
 
 #include <fcntl.h>
-#include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <sys/prctl.h>
@@ -14,17 +13,11 @@
 #include <filesystem>
 #include <thread>
 
+#include "filter_architecture.hpp"
+
 namespace quib::fixture {
 
 namespace {
-
-#if defined(__x86_64__)
-constexpr unsigned kArchitecture = AUDIT_ARCH_X86_64;
-#elif defined(__aarch64__)
-constexpr unsigned kArchitecture = AUDIT_ARCH_AARCH64;
-#else
-constexpr unsigned kArchitecture = 0;
-#endif
 
 // The low 32 bits of a system call's argument, where the flags are.
 constexpr unsigned argument_low(unsigned n) {
@@ -35,7 +28,7 @@ constexpr unsigned argument_low(unsigned n) {
 }  // namespace
 
 bool refuse_unnamed_files_in_this_thread() {
-    if (kArchitecture == 0) return false;
+    if (kFilterArchitecture == 0) return false;
     constexpr unsigned kUnnamed = O_TMPFILE & ~O_DIRECTORY;
 #ifdef SYS_open
     constexpr unsigned kOpen = SYS_open;
@@ -45,7 +38,7 @@ bool refuse_unnamed_files_in_this_thread() {
     // Jumps count the instructions they skip.
     sock_filter program[] = {
         /* 0 */ BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
-        /* 1 */ BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kArchitecture, 0, 7),  // else 9
+        /* 1 */ BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kFilterArchitecture, 0, 7),  // else 9
         /* 2 */ BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
         /* 3 */ BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_openat, 0, 2),  // else 6
         /* 4 */ BPF_STMT(BPF_LD | BPF_W | BPF_ABS, argument_low(2)),

@@ -387,9 +387,10 @@ std::optional<TypedValue> convert_attribute_value(const WriterContext& context,
             return plain("enumeration", "DashesAndGaps");
         }
         case ValueKind::StringOrNothing: {
+            // A bullet's font style, named as the font's FontStyleName is.
             const std::string* text = text_of(value);
             if (!text) return std::nullopt;
-            return make_string_or_nothing_value(*text);
+            return make_font_style_name_or_nothing_value(*text);
         }
         case ValueKind::EmptyStringAsNothing: {
             const std::string* text = text_of(value);

@@ -5,6 +5,7 @@
 #include "idml/designmap/families.hpp"
 #include "idml/format.hpp"
 #include "idml/lookup.hpp"
+#include "idml/name_text.hpp"
 #include "idml/names.hpp"
 #include "idml/object_refs.hpp"
 #include "idml/typed.hpp"
@@ -108,7 +109,8 @@ void write_bullets(const WriterContext& context, XmlWriter& writer) {
         writer.set_attribute("CharacterValue", std::to_string(bullet.character_value));
         write_properties(writer,
                          {{"BulletsFont", std::move(font)},
-                          {"BulletsFontStyle", make_string_value(format_flagged_string(bullet.font_style))}},
+                          {"BulletsFontStyle", make_name_value(font_style_name_text(bullet.font_style.builtin,
+                                                                                     bullet.font_style.text))}},
                          {});
         writer.end_element();
     }

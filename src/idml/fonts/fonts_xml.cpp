@@ -3,6 +3,7 @@
 #include "idml/context.hpp"
 #include "idml/fonts/fonts.hpp"
 #include "idml/format.hpp"
+#include "idml/name_text.hpp"
 #include "idml/typed.hpp"
 #include "idml/utf8.hpp"
 #include "idml/xml_writer.hpp"
@@ -76,7 +77,7 @@ void write_font(FontsPartState& state, std::uint32_t family_uid, const FontFamil
     writer.set_attribute("PostScriptName",
                          with_id_prefix(state.prefix_postscript && !font.postscript_name.empty(),
                                         font.postscript_name));
-    writer.set_attribute("FontStyleName", with_id_prefix(font.style_builtin, font.style_name));
+    writer.set_attribute("FontStyleName", font_style_name_text(font.style_builtin, font.style_name));
     if (const std::string_view type = font_type_name(font.font_type); !type.empty()) {
         writer.set_attribute("FontType", type);
     }
@@ -102,12 +103,13 @@ void write_font_family(FontsPartState& state, std::uint32_t uid, const FontFamil
     if (!claimed) return;
     const std::string& self = claimed->str();
     const FontReferenceName names = document_font_reference_name(document, family);
+    const NameText name = font_family_name_text(document, family);
     state.writer.start_element("FontFamily");
     state.writer.set_attribute("Self", *claimed);
-    state.writer.set_attribute("Name", names.reference);
+    state.writer.set_attribute("Name", name);
     const std::string_view display = document.version_major > 20
-                                         ? trim_trailing_white_space(names.reference)
-                                         : std::string_view(names.reference);
+                                         ? trim_trailing_white_space(name.str())
+                                         : std::string_view(name.str());
     for (std::size_t i = 0; i < family.fonts.size(); ++i) {
         write_font(state, uid, family, names, self, display, family.fonts[i], static_cast<std::uint32_t>(i));
     }
@@ -160,7 +162,7 @@ void write_composite_font_entry(FontsPartState& state, const CompositeFont& font
     writer.start_element("CompositeFontEntry");
     writer.set_attribute("Self", *self);
     writer.set_attribute("Name", with_id_prefix(entry.builtin, entry.name));
-    writer.set_attribute("FontStyle", with_id_prefix(entry.font_style_builtin, entry.font_style));
+    writer.set_attribute("FontStyle", font_style_name_text(entry.font_style_builtin, entry.font_style));
     writer.set_attribute("RelativeSize", format_number(entry.relative_size));
     writer.set_attribute("HorizontalScale", format_number(entry.horizontal_scale));
     writer.set_attribute("VerticalScale", format_number(entry.vertical_scale));

@@ -3,6 +3,7 @@
 
 #include "idml/context.hpp"
 #include "idml/fonts/fonts.hpp"
+#include "idml/name_text.hpp"
 #include "idml/values/values.hpp"
 #include "idml/xml_writer.hpp"
 #include "model/document.hpp"
@@ -89,13 +90,14 @@ void write_language(const WriterContext& context, XmlWriter& writer, const Langu
     const auto id_name = [&](std::string_view name) {
         return neutral ? std::string(kNoLanguage) : "$ID/" + std::string(name);
     };
-    const std::string display = id_name(language.name);
+    const NameText name = language_name_text(language.name);
+    const std::string& display = name.str();
     const AttributeText* self = context.selves.claim("Language/" + escape_name(display),
                                                      {"language name taken", "language", language.uid});
     if (!self) return;
     writer.start_element("Language");
     writer.set_attribute("Self", *self);
-    writer.set_attribute("Name", display);
+    writer.set_attribute("Name", name);
     set_quotes(writer, language, display);
     writer.set_attribute("PrimaryLanguageName", id_name(language.primary_name));
     writer.set_attribute("SublanguageName", id_name(language.sublanguage_name));

@@ -166,9 +166,16 @@ void write_start_tag(const WriterContext& context, XmlWriter& writer, const Plac
     common.allow_overrides.reset();
     write_item_common_attributes(context, writer, common, std::nullopt);
     if (graphic.kind == GraphicKind::Image) {
-        for (const AttributePair& pair :
-             map_attributes_by_table(context, graphic.attributes, graphic_attribute_table())) {
-            if (pair.first == "FillColor") writer.set_attribute(pair.first, pair.second);
+        std::vector<AttributePair> pairs;
+        {
+            // Only the fill is written, and only it pays.
+            const NameUseBudget::Unpaid unpaid(context.name_uses);
+            pairs = map_attributes_by_table(context, graphic.attributes, graphic_attribute_table());
+        }
+        for (const auto& [name, value] : pairs) {
+            if (name != "FillColor") continue;
+            const NamedResource resource = graphic_value_resource(graphic.attributes, name, value);
+            if (context.name_uses.pay(resource, name_after_kind(value))) writer.set_attribute(name, value);
         }
         // An image keeps only the fill half of the gradient settings.
         for (const AttributePair& pair : gradient_attribute_pairs(graphic.attributes)) {

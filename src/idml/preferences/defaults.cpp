@@ -13,7 +13,6 @@
 #include "idml/attrs/tables.hpp"
 #include "idml/attrs/text.hpp"
 #include "idml/context.hpp"
-#include "idml/fonts/fonts.hpp"
 #include "idml/format.hpp"
 #include "idml/object_refs.hpp"
 #include "idml/preferences/part.hpp"
@@ -21,6 +20,7 @@
 #include "idml/spreads/overprint.hpp"
 #include "idml/style_refs.hpp"
 #include "idml/styles/style_writers.hpp"
+#include "idml/typed.hpp"
 #include "idml/reference_attributes.hpp"
 #include "model/document.hpp"
 
@@ -246,8 +246,7 @@ void add_grid_data(const WriterContext& context, PreferencesPart& part) {
         }
         const auto family = document.font_families.find(grid.font_uid);
         if (family == document.font_families.end()) continue;
-        PropertyEntry font{"AppliedFont",
-                           TypedValue{"string", document_font_reference_name(document, *family->second).reference}};
+        PropertyEntry font{"AppliedFont", make_font_name_value(document, *family->second)};
         append_properties_child(element, property_entry_element(font));
     }
 }

@@ -11,6 +11,7 @@
 #include "idml/context.hpp"
 #include "idml/format.hpp"
 #include "idml/spreads/member_attributes.hpp"
+#include "idml/spreads/overprint.hpp"
 #include "idml/styles/resolved_object_style.hpp"
 #include "idml/xml_writer.hpp"
 #include "keyed_hash.hpp"
@@ -157,6 +158,31 @@ bool not_enabled(const ComparisonStyle& comparison, std::string_view name) {
     return comparison.category_codes && category_not_enabled(name, *comparison.category_codes);
 }
 
+constexpr std::string_view kStrokeTypeName = "StrokeType";
+
+// The rows whose values name a resource: a swatch, or for StrokeType a
+// custom stroke style.
+constexpr std::array<std::pair<std::string_view, std::uint32_t>, 4> kResourceRows = {{
+    {"FillColor", 0x6E68}, {"StrokeColor", 0x6E64}, {"GapColor", 0x6E89}, {kStrokeTypeName, 0x6E6E}}};
+
+
+// The resource that the style's value `text` of the row `name` names: its
+// swatch, found once per style, or its custom stroke style.
+NamedResource style_resource(const WriterContext& context, const ResolvedObjectStyle& style,
+                             std::string_view name, std::string_view text) {
+    if (name == kStrokeTypeName) {
+        return style.stroke_style ? NamedResource{*style.stroke_style, name_use_kind::kStrokeStyle}
+                                  : NamedResource{};
+    }
+    const std::span<const OverprintRow> rows = overprint_rows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].swatch_name != name) continue;
+        const std::optional<std::uint32_t> swatch = style_overprint_sources(context, style)[i].swatch;
+        return swatch ? NamedResource{*swatch, swatch_kind(text)} : NamedResource{};
+    }
+    return {};
+}
+
 // The code that mapping the row's value counts in the list's tracker, when
 // the value has no name; as append_attributes_by_table counts it.
 std::optional<std::uint32_t> unnamed_code(const WriterContext& context, const AttributeDescriptor& row,
@@ -166,6 +192,8 @@ std::optional<std::uint32_t> unnamed_code(const WriterContext& context, const At
 }
 
 PageItemDefaults map_defaults(const WriterContext& context, const AttributeList& base) {
+    // Mapped once for every item: an item that writes a value pays for it.
+    const NameUseBudget::Unpaid unpaid(context.name_uses);
     PageItemDefaults mapped;
     // A tracked list is mapped through an untracked copy, once: each item
     // notes its own share (note_default_lookups).
@@ -180,6 +208,9 @@ PageItemDefaults map_defaults(const WriterContext& context, const AttributeList&
         if (const AttributeValue* value = list.find_unnoted(table[row].id)) {
             mapped.rows.push_back({table[row].id, unnamed_code(context, table[row], *value)});
         }
+    }
+    for (const auto& [name, value] : mapped.pairs) {
+        mapped.resources.push_back(graphic_value_resource(list, name, value));
     }
     return mapped;
 }
@@ -258,11 +289,16 @@ std::vector<KeptGraphics::UnknownCode> member_unknown_codes(const WriterContext&
     return codes;
 }
 
-const AttributeText* find_default(const ItemDefaults& defaults, std::string_view name) {
+const AttributePair* find_default(const ItemDefaults& defaults, std::string_view name) {
     for (const AttributePair* pair : defaults.pairs) {
-        if (pair->first == name) return &pair->second;
+        if (pair->first == name) return pair;
     }
     return nullptr;
+}
+
+// The resource that one of the item's defaults names.
+const NamedResource& default_resource(const ItemDefaults& defaults, const AttributePair& pair) {
+    return defaults.source->resources[static_cast<std::size_t>(&pair - defaults.source->pairs.data())];
 }
 
 std::optional<std::string> gradient_value(const AttributeList& list, std::uint32_t id) {
@@ -325,7 +361,7 @@ public:
             const auto found = std::find_if(member.begin(), member.end(),
                                             [&](const auto& a) { return a.name == kNames[i]; });
             if (found == member.end() ||
-                (reference_[i] && !same_value(reference_[i]->value, found->value))) {
+                (reference_[i] && !same_value(*reference_[i]->value, *found->value))) {
                 dropped_[i] = true;
                 reference_[i].reset();
             } else if (!reference_[i]) {
@@ -438,6 +474,20 @@ ComparisonStyle comparison_style(const WriterContext& context, const PageItem& i
 
 std::span<const std::string_view> graphic_attribute_names() { return kNames; }
 
+NamedResource graphic_value_resource(const AttributeList& list, std::string_view name, std::string_view text) {
+    const auto row = std::find_if(kResourceRows.begin(), kResourceRows.end(),
+                                  [&](const auto& r) { return r.first == name; });
+    const AttributeValue* value = row == kResourceRows.end() ? nullptr : list.find_unnoted(row->second);
+    if (!value) return {};
+    if (name == kStrokeTypeName) {
+        const auto* pair = value->get<V::UnsignedPair>();
+        if (!pair || pair->first == 0) return {};
+        return {pair->first, name_use_kind::kStrokeStyle};
+    }
+    const auto uid = attribute_value_integer(*value);
+    return uid ? NamedResource{*uid, swatch_kind(text)} : NamedResource{};
+}
+
 bool has_code(const CategorySet& codes, std::uint32_t code) { return codes.contains(code); }
 
 const AttributeText* find_pair(const std::vector<AttributePair>& pairs, std::string_view name) {
@@ -503,35 +553,47 @@ std::vector<GraphicAttribute> item_graphic_attributes(const WriterContext& conte
     if (std::holds_alternative<Group>(item.kind)) {
         return *group_graphic_attributes(context, item);
     }
+    // Worked out to be compared and kept: a value pays where it is written.
+    const NameUseBudget::Unpaid unpaid(context.name_uses);
     const ComparisonStyle comparison = comparison_style(context, item);
-    const std::vector<AttributePair> own =
-        map_attributes_by_table(context, item.attributes, graphic_attribute_table());
+    const auto own = std::make_shared<const std::vector<AttributePair>>(
+        map_attributes_by_table(context, item.attributes, graphic_attribute_table()));
     const ItemDefaults defaults = document_defaults(context, item, comparison);
     const bool eps = std::holds_alternative<EpsText>(item.kind);
+    // A default or a style's value is shared with where it was made.
+    const auto from_default = [&](std::string_view name, const AttributePair& pair) {
+        return GraphicAttribute{name, SharedText(defaults.source, &pair.second), false,
+                                default_resource(defaults, pair)};
+    };
+    const auto from_style = [&](std::string_view name, const AttributeText& styled) {
+        return GraphicAttribute{name, comparison.style->style_attributes.shared(&styled), false,
+                                style_resource(context, *comparison.style, name, styled)};
+    };
 
     std::vector<GraphicAttribute> result;
     for (std::string_view name : kNames) {
         if (eps && name.find("Corner") != std::string_view::npos) continue;
         if (is_dash_name(name)) {
             const auto type = std::find_if(result.begin(), result.end(),
-                                           [](const auto& a) { return a.name == "StrokeType"; });
-            if (type == result.end() || type->value != kDashed) continue;
+                                           [](const auto& a) { return a.name == kStrokeTypeName; });
+            if (type == result.end() || *type->value != kDashed) continue;
         }
-        if (const AttributeText* value = find_pair(own, name)) {
-            result.push_back({std::string(name), *value, has_full_tint(item, name)});
+        if (const AttributeText* value = find_pair(*own, name)) {
+            result.push_back({name, SharedText(own, value), has_full_tint(item, name),
+                              graphic_value_resource(item.attributes, name, *value)});
             continue;
         }
         const AttributeText* styled = style_value(comparison, name);
-        if (const AttributeText* value = find_default(defaults, name)) {
+        if (const AttributePair* pair = find_default(defaults, name)) {
             if (!comparison.style) {
-                result.push_back({std::string(name), *value, false});
+                result.push_back(from_default(name, *pair));
             } else if (styled) {
-                const bool use_style = !not_enabled(comparison, name) && same_value(*styled, *value);
-                result.push_back({std::string(name), use_style ? *styled : *value, false});
+                const bool use_style = !not_enabled(comparison, name) && same_value(*styled, pair->second);
+                result.push_back(use_style ? from_style(name, *styled) : from_default(name, *pair));
             }
             continue;
         }
-        if (styled) result.push_back({std::string(name), *styled, false});
+        if (styled) result.push_back(from_style(name, *styled));
     }
     return result;
 }
@@ -581,7 +643,7 @@ void write_graphic_attributes(const WriterContext& context, XmlWriter& writer,
     if (!group) {
         const auto attributes = kept_item_graphic_attributes(context, item);
         for (const GraphicAttribute& a : *attributes) {
-            if (a.name == "StrokeType") dashed = a.value == kDashed;
+            if (a.name == kStrokeTypeName) dashed = *a.value == kDashed;
         }
     }
     // Whether a compared value differs from what the style gives.
@@ -589,38 +651,62 @@ void write_graphic_attributes(const WriterContext& context, XmlWriter& writer,
         const AttributeText* styled = style_value(comparison, name);
         return !styled || !same_value(*styled, value);
     };
+    // Each value set pays for the resource it names, once for this item;
+    // one the budget refuses is not set.
+    const auto set_paid = [&](std::string_view name, const AttributeText& value, const NamedResource& resource) {
+        if (context.name_uses.pay(resource, name_after_kind(value))) writer.set_attribute(name, value);
+    };
+    // A group writes what its members share where the style does not give it.
+    std::shared_ptr<const std::vector<GraphicAttribute>> shared;
+    std::vector<std::string_view> shared_set;  // by the own pass
+    if (group) shared = group_graphic_attributes(context, item);
+    const auto shared_written = [&](std::string_view name) -> const GraphicAttribute* {
+        if (!shared) return nullptr;
+        for (const GraphicAttribute& a : *shared) {
+            if (a.name != name) continue;
+            const bool written = !comparison.style || not_enabled(comparison, a.name) || a.full_tint ||
+                                 differs(a.name, *a.value);
+            return written ? &a : nullptr;
+        }
+        return nullptr;
+    };
 
-    for (const auto& [name, value] :
-         map_attributes_by_table(context, item.attributes, graphic_attribute_table())) {
+    std::vector<AttributePair> own;
+    {
+        const NameUseBudget::Unpaid unpaid(context.name_uses);
+        own = map_attributes_by_table(context, item.attributes, graphic_attribute_table());
+    }
+    for (const auto& [name, value] : own) {
         if (is_dash_name(name) && !dashed) continue;
         if (!is_graphic_name(name) || not_enabled(comparison, name) ||
             has_full_tint(item, name) || !comparison.style || differs(name, value)) {
-            writer.set_attribute(name, value);
+            // A group's members' value takes the place of its own, written once.
+            if (const GraphicAttribute* members = shared_written(name)) {
+                set_paid(members->name, *members->value, members->resource);
+                shared_set.push_back(members->name);
+                continue;
+            }
+            set_paid(name, value, graphic_value_resource(item.attributes, name, value));
         }
     }
     if (!group) {
         const bool eps = element == "EPSText";
-        for (const AttributePair* pair : document_defaults(context, item, comparison).pairs) {
+        const ItemDefaults defaults = document_defaults(context, item, comparison);
+        for (const AttributePair* pair : defaults.pairs) {
             const auto& [name, value] = *pair;
             if (eps && name.find("Corner") != std::string::npos) continue;
             if ((is_dash_name(name) && !dashed) || !is_graphic_name(name)) continue;
-            if (!comparison.style) {
-                writer.set_attribute(name, value);
-                continue;
+            if (comparison.style) {
+                if (!style_value(comparison, name)) continue;
+                if (!not_enabled(comparison, name) && !differs(name, value)) continue;
             }
-            if (!style_value(comparison, name)) continue;
-            if (not_enabled(comparison, name) || differs(name, value)) {
-                writer.set_attribute(name, value);
-            }
+            set_paid(name, value, default_resource(defaults, *pair));
         }
         return;
     }
-    const auto shared = group_graphic_attributes(context, item);
     for (const GraphicAttribute& a : *shared) {
-        if (!comparison.style || not_enabled(comparison, a.name) || a.full_tint ||
-            differs(a.name, a.value)) {
-            writer.set_attribute(a.name, a.value);
-        }
+        if (std::find(shared_set.begin(), shared_set.end(), a.name) != shared_set.end()) continue;
+        if (shared_written(a.name)) set_paid(a.name, *a.value, a.resource);
     }
 }
 

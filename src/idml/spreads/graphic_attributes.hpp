@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "idml/attrs/spec.hpp"
+#include "idml/names.hpp"
 #include "model/styles/category_set.hpp"
 
 namespace quib {
@@ -25,12 +26,20 @@ struct ResolvedObjectStyle;
 struct WriterContext;
 class XmlWriter;
 
+// A value's text held where it was made (the item's own mapped list, the
+// page-item defaults, the object style): an item that takes a style's
+// value shares it, whatever its length.
+using SharedText = std::shared_ptr<const AttributeText>;
+
 // One effective value; `full_tint` marks an own tint stored as exactly 100
-// (for a group: true for every member that gave the value).
+// (for a group: true for every member that gave the value). Worked out
+// without paying for the resource it names, which pays where the value is
+// written.
 struct GraphicAttribute {
-    std::string name;
-    AttributeText value;
+    std::string_view name;  // of graphic_attribute_names()
+    SharedText value;
     bool full_tint = false;
+    NamedResource resource;
 };
 
 // The applied object style an item is compared with, and the categories it
@@ -41,6 +50,11 @@ struct ComparisonStyle {
     bool unresolved = false;  // the item names a style the document lacks
 };
 ComparisonStyle comparison_style(const WriterContext& context, const PageItem& item);
+
+// The resource that `text`, the value of the graphic table's row `name`
+// mapped from the list, names: a swatch, or a custom stroke style; none for
+// the other rows. Read without noting a lookup.
+NamedResource graphic_value_resource(const AttributeList& list, std::string_view name, std::string_view text);
 
 // The 27 compared names: the graphic table without its gradient rows.
 std::span<const std::string_view> graphic_attribute_names();
@@ -73,6 +87,8 @@ bool has_full_tint(const PageItem& item, std::string_view name);
 struct PageItemDefaults {
     std::vector<AttributePair> pairs;
     std::vector<std::uint32_t> ids;  // one per pair
+    // One per pair: mapped without paying, a value pays where an item writes it.
+    std::vector<NamedResource> resources;
 
     // A row of the table whose id the list holds, and the code of its value
     // when that has no name (and its kind is counted). Tracked runs only.

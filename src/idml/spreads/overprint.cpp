@@ -57,6 +57,7 @@ std::optional<std::uint32_t> swatch_uid_by_self(const WriterContext& context,
             if (const TintBase* base = id.tint_base()) map->tint_bases.emplace(base->escaped_part, base);
         }
     }
+    ++map->lookups;
     const std::optional<SwatchSelfKey> key = self_key_of_text(*map, self);
     const auto found = key ? map->uids.find(*key) : map->uids.end();
     if (found == map->uids.end()) return std::nullopt;
@@ -81,12 +82,17 @@ OverprintState members_overprint_state(const WriterContext& context, const PageI
     return reference.value_or(OverprintState::Unset);
 }
 
+// The row's place in kRows, and among a style's overprint sources.
+std::size_t row_index(const OverprintRow& row) {
+    std::size_t at = 0;
+    while (at + 1 < kRows.size() && kRows[at].overprint_id != row.overprint_id) ++at;
+    return at;
+}
+
 // The row's place among the page items' rows, where a group's state is kept.
 std::optional<std::size_t> kept_overprint_slot(const OverprintRow& row) {
-    for (std::size_t slot = 0; slot < kPageItemRows; ++slot) {
-        if (kRows[slot].overprint_id == row.overprint_id) return slot;
-    }
-    return std::nullopt;
+    const std::size_t at = row_index(row);
+    return at < kPageItemRows ? std::optional(at) : std::nullopt;
 }
 
 }  // namespace
@@ -104,21 +110,39 @@ bool swatch_has_ink(const WriterContext& context, std::uint32_t uid) {
     return swatches_with_ink(context).contains(uid);
 }
 
+const ResolvedObjectStyle::OverprintSources& style_overprint_sources(const WriterContext& context,
+                                                                    const ResolvedObjectStyle& style) {
+    if (!style.overprint_sources) {
+        ResolvedObjectStyle::OverprintSources sources;
+        for (std::size_t i = 0; i < kRows.size(); ++i) {
+            const OverprintRow& row = kRows[i];
+            ResolvedObjectStyle::OverprintSource& source = sources[i];
+            if (const AttributeText* self = style.style_attribute(row.swatch_name)) {
+                source.swatch = swatch_uid_by_self(context, *self);
+                source.ink = source.swatch && swatch_has_ink(context, *source.swatch);
+            }
+            if (const AttributeText* tint = style.style_attribute(row.tint_name)) source.tint = read_real_text(*tint);
+            source.overprint = style.style_attribute(row.name);
+        }
+        style.overprint_sources = sources;
+    }
+    return *style.overprint_sources;
+}
+
 bool overprint_has_effect(const WriterContext& context, const PageItem& item,
                           const ResolvedObjectStyle* style, const OverprintRow& row) {
+    const ResolvedObjectStyle::OverprintSource* styled =
+        style ? &style_overprint_sources(context, *style)[row_index(row)] : nullptr;
     bool ink = false;
     const AttributeValue* own = item.attributes.find(row.swatch_id);
     if (auto uid = own ? attribute_value_integer(*own) : std::nullopt) {
         ink = swatch_has_ink(context, *uid);
-    } else if (const AttributeText* self = style ? style->style_attribute(row.swatch_name) : nullptr) {
-        const auto uid = swatch_uid_by_self(context, *self);
-        ink = uid && swatch_has_ink(context, *uid);
+    } else if (styled) {
+        ink = styled->ink;
     }
     const AttributeValue* own_tint = item.attributes.find(row.tint_id);
     if (auto tint = own_tint ? real_or_integer(*own_tint) : std::nullopt) return ink && *tint != 0;
-    if (const AttributeText* text = style ? style->style_attribute(row.tint_name) : nullptr) {
-        if (auto tint = read_real_text(*text)) return ink && *tint != 0;
-    }
+    if (styled && styled->tint) return ink && *styled->tint != 0;
     return ink;
 }
 
@@ -144,7 +168,7 @@ OverprintState group_overprint_state(const WriterContext& context, const PageIte
         if (*stored > 1) return OverprintState::Mixed;
         return *stored == 1 ? OverprintState::On : OverprintState::Off;
     }
-    const AttributeText* text = style ? style->style_attribute(row.name) : nullptr;
+    const AttributeText* text = style ? style_overprint_sources(context, *style)[row_index(row)].overprint : nullptr;
     return text && *text == "true" ? OverprintState::On : OverprintState::Off;
 }
 
@@ -154,7 +178,8 @@ void write_overprint_attributes(const WriterContext& context, XmlWriter& writer,
                                 const CategorySet* category_codes) {
     if (item.form_field()) return;
     for (const OverprintRow& row : overprint_rows().first(kPageItemRows)) {
-        const AttributeText* style_text = style ? style->style_attribute(row.name) : nullptr;
+        const AttributeText* style_text =
+            style ? style_overprint_sources(context, *style)[row_index(row)].overprint : nullptr;
         if (element == "Group") {
             const OverprintState state = group_overprint_state(context, item, row);
             if (state != OverprintState::On && state != OverprintState::Off) continue;

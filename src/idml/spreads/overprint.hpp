@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "idml/attrs/spec.hpp"
+#include "idml/styles/resolved_object_style.hpp"
 #include "model/styles/category_set.hpp"
 
 namespace quib {
@@ -17,7 +18,6 @@ namespace quib {
 struct AttributeList;
 struct Document;
 struct PageItem;
-struct ResolvedObjectStyle;
 struct WriterContext;
 class XmlWriter;
 
@@ -42,6 +42,12 @@ bool below_overprint_version(const Document& document);
 // zeros, an RGB colour of ones, or a colour without components. Found once
 // per document (swatches_with_ink), then asked per item.
 bool swatch_has_ink(const WriterContext& context, std::uint32_t uid);
+
+// What the style gives each row (fill, stroke, gap): worked out on the
+// first ask and kept with the style, so that its swatch is looked up by its
+// Self id once per style, not once per item.
+const ResolvedObjectStyle::OverprintSources& style_overprint_sources(const WriterContext& context,
+                                                                    const ResolvedObjectStyle& style);
 
 // Whether the row's overprint can show on the item: its swatch (own, else the
 // style's) prints ink and its tint (own, else the style's) is not 0.

@@ -298,7 +298,7 @@ bool text_frame_rectangle_flag(const WriterContext& context, const PageItem& ite
     if (!path_is_rectangle(item.paths)) return false;
     const auto attributes = kept_item_graphic_attributes(context, item);
     return std::none_of(attributes->begin(), attributes->end(), [](const GraphicAttribute& a) {
-        return a.name.ends_with("CornerOption") && a.value != "None";
+        return a.name.ends_with("CornerOption") && *a.value != "None";
     });
 }
 

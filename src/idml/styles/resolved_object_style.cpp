@@ -45,6 +45,22 @@ TransparencyEntries own_transparency(const ObjectStyle& style) {
     return entries;
 }
 
+// The custom stroke style that the StrokeType of the style's chain names:
+// that of its own list where its element states a custom one, else its
+// base's.
+std::optional<std::uint32_t> named_stroke_style(const OwnRecords& own, const ResolvedObjectStyle* base) {
+    constexpr std::uint32_t kStrokeType = 0x6E6E;
+    const auto stated = std::find_if(own.attributes.begin(), own.attributes.end(),
+                                     [](const auto& pair) { return pair.first == "StrokeType"; });
+    if (stated == own.attributes.end()) return base ? base->stroke_style : std::nullopt;
+    const AttributeText& text = stated->second;
+    if (!text.starts_with("DashedStrokeStyle/") && !text.starts_with("StripedStrokeStyle/")) return std::nullopt;
+    const AttributeValue* value = own.style->attributes.find_unnoted(kStrokeType);
+    const auto* pair = value ? value->get<AttributeValue::UnsignedPair>() : nullptr;
+    if (!pair || pair->first == 0) return std::nullopt;
+    return pair->first;
+}
+
 // The style's own entries before the base's.
 std::shared_ptr<const TransparencyEntries> merge_transparency(
     TransparencyEntries own, const std::shared_ptr<const TransparencyEntries>& base) {
@@ -96,8 +112,9 @@ private:
     const ObjectStyle* root_;
     HashMap<std::uint32_t, Level> levels_;
     // Every value as the style that states it first keeps it; the styles
-    // based on it that state the same value share it.
-    std::deque<AttributeText> values_;
+    // based on it that state the same value share it, and so do the items
+    // that take it.
+    std::shared_ptr<std::deque<AttributeText>> values_ = std::make_shared<std::deque<AttributeText>>();
     // Names by their number, and the strings the entries view.
     HashMap<std::string, std::uint32_t> slots_;
     std::vector<std::string_view> names_;
@@ -133,6 +150,9 @@ const ObjectStyle* ObjectStyleChains::base_of(const ObjectStyle& style) const {
 
 OwnRecords ObjectStyleChains::own_records(const ObjectStyle& style) const {
     OwnRecords own{&style, is_root_object_style(style), {}, {}};
+    // Not written here: the styles part pays where it writes the style, an
+    // item where it writes a value it takes from it.
+    const NameUseBudget::Unpaid unpaid(context_.name_uses);
     Element element = write_object_style(context_, style, own.root);
     own.attributes = std::move(element.attributes);
     own.frame = frame_attributes(std::move(element));
@@ -152,6 +172,7 @@ std::uint32_t ObjectStyleChains::slot_of(const std::string& name) {
 StyleAttributes ObjectStyleChains::merge_attributes(const ElementAttributes& own,
                                                     const StyleAttributes* base) {
     StyleAttributes merged;
+    merged.keep(values_);
     if (base) {
         for (const StyleAttributes::Entry& entry : base->entries()) base_values_[entry.slot] = entry.value;
     }
@@ -160,7 +181,7 @@ StyleAttributes ObjectStyleChains::merge_attributes(const ElementAttributes& own
         if (taken_[slot]) continue;
         taken_[slot] = 1;
         const AttributeText* same = base_values_[slot];
-        const AttributeText* kept = same && *same == value ? same : &values_.emplace_back(value);
+        const AttributeText* kept = same && *same == value ? same : &values_->emplace_back(value);
         merged.push_back({names_[slot], kept, slot});
     }
     if (base) {
@@ -203,6 +224,7 @@ ObjectStyleChains::Level ObjectStyleChains::merge(const OwnRecords& own, const L
         merge_attributes(own.attributes, inherited ? &inherited->style_attributes : nullptr);
     resolved->transparency =
         merge_transparency(own_transparency(style), inherited ? inherited->transparency : nullptr);
+    resolved->stroke_style = named_stroke_style(own, inherited);
 
     Level level;
     if (style.text_frame_settings || own.root) {
@@ -215,6 +237,7 @@ ObjectStyleChains::Level ObjectStyleChains::merge(const OwnRecords& own, const L
     } else {
         // No style of the chain gives them: the style's own element does, as
         // written for a style other than the root.
+        const NameUseBudget::Unpaid unpaid(context_.name_uses);
         const ElementAttributes fallback =
             own.root ? frame_attributes(write_object_style(context_, style, false)) : own.frame;
         resolved->text_frame_attributes = merge_attributes(fallback, nullptr);
@@ -268,8 +291,10 @@ std::shared_ptr<const ResolvedObjectStyle> ObjectStyleChains::resolve(const Obje
 }
 
 StyleAttributes::StyleAttributes(std::initializer_list<ElementAttribute> pairs)
-    : own_(std::make_shared<const ElementAttributes>(pairs)) {
-    for (const auto& [name, value] : *own_) entries_.push_back({name, &value, 0});
+{
+    const auto own = std::make_shared<const ElementAttributes>(pairs);
+    for (const auto& [name, value] : *own) entries_.push_back({name, &value, 0});
+    keeper_ = own;
 }
 
 const AttributeText* StyleAttributes::find(std::string_view name) const {

@@ -26,7 +26,8 @@ struct TableStyleContext;
 
 // Name-value pairs, the first of each name counting. A resolved style points
 // at strings kept once for the package, where the style that states a value
-// first put it, so a value is never copied down a chain.
+// first put it, so a value is never copied down a chain, nor into the items
+// that take it: they hold it by shared().
 class StyleAttributes {
 public:
     struct Entry {
@@ -43,12 +44,17 @@ public:
     const AttributeText* find(std::string_view name) const;
     bool empty() const { return entries_.empty(); }
     std::span<const Entry> entries() const { return entries_; }
-    // The strings must outlive every copy.
+    // The strings must stay while `keeper` lives, which every copy keeps.
     void push_back(const Entry& entry) { entries_.push_back(entry); }
+    void keep(std::shared_ptr<const void> keeper) { keeper_ = std::move(keeper); }
+    // One of the values as a handle that keeps it alive, without a copy.
+    std::shared_ptr<const AttributeText> shared(const AttributeText* value) const { return {keeper_, value}; }
 
 private:
     std::vector<Entry> entries_;
-    std::shared_ptr<const ElementAttributes> own_;  // of a record put together by hand
+    // What keeps the strings: the package's store of resolved values, or
+    // the pairs of a record put together by hand.
+    std::shared_ptr<const void> keeper_;
 };
 
 // The value of the first pair of that name, as for plain pairs.
@@ -70,6 +76,16 @@ struct ResolvedObjectStyle {
     // By id, the first entry of each id that the transparency writer reads
     // from a style; the values stay in the document.
     using TransparencyEntries = std::vector<std::pair<std::uint32_t, const AttributeValue*>>;
+    // What one overprint row (fill, stroke, gap) takes from the style: the
+    // swatch its colour names (the document's first with that Self id) and
+    // whether it prints ink, its tint read as a number, and its overprint.
+    struct OverprintSource {
+        std::optional<std::uint32_t> swatch;
+        bool ink = false;
+        std::optional<double> tint;
+        const AttributeText* overprint = nullptr;
+    };
+    using OverprintSources = std::array<OverprintSource, 3>;
 
     std::optional<std::array<double, 4>> inset_spacing;
     StyleAttributes style_attributes;
@@ -78,6 +94,12 @@ struct ResolvedObjectStyle {
     std::optional<CategorySet> category_codes;
     std::optional<FootnoteOptions> footnote_options;
     std::optional<BaselineGrid> baseline_grid;
+    // The custom stroke style its StrokeType names, whose name a use of
+    // that text repeats.
+    std::optional<std::uint32_t> stroke_style;
+    // Worked out once per style, on the first ask (style_overprint_sources,
+    // idml/spreads/overprint.hpp), however many items apply it.
+    mutable std::optional<OverprintSources> overprint_sources;
 
     // The value of the first style attribute of that name.
     const AttributeText* style_attribute(std::string_view name) const { return style_attributes.find(name); }

@@ -3,6 +3,7 @@
 #include "idml/attrs/rows.hpp"
 #include "idml/attrs/tables.hpp"
 #include "idml/context.hpp"
+#include "idml/name_text.hpp"
 #include "idml/style_refs.hpp"
 #include "idml/styles/style_writers.hpp"
 #include "idml/values/values.hpp"
@@ -126,7 +127,7 @@ void write_table_style(const WriterContext& context, XmlWriter& writer,
     if (!self) return;
     writer.start_element(element_name);
     writer.set_attribute("Self", *self);
-    writer.set_attribute("Name", qualify_style_name(context, style.uid, style.name, style.builtin));
+    writer.set_attribute("Name", style_name_text(context, style.uid, style.name, style.builtin));
     std::vector<AttributePair> pairs;
     if (cell) {
         pairs = map_cell_attributes(context, style.attributes);
@@ -151,10 +152,12 @@ void write_table_style(const WriterContext& context, XmlWriter& writer,
     if (style.based_on) {
         const auto base = styles.find(*style.based_on);
         if (base != styles.end()) {
+            // A built-in root base by its Name; any other, and one left out
+            // for its long name, by its reference (the default's for that one).
             const NamedStyle& b = base->second;
             TypedValue value =
-                b.builtin && !b.based_on
-                    ? TypedValue{"string", qualify_style_name(context, b.uid, b.name, b.builtin)}
+                b.builtin && !b.based_on && !context.long_named_styles.contains(b.uid)
+                    ? make_name_value(style_name_text(context, b.uid, b.name, b.builtin))
                     : TypedValue{"object", format_style_self_id(context, element_name, b)};
             write_properties(writer, {PropertyEntry{"BasedOn", std::move(value)}}, {});
         }

@@ -4,6 +4,7 @@
 #include "idml/attrs/text.hpp"
 #include "idml/context.hpp"
 #include "idml/format.hpp"
+#include "idml/name_text.hpp"
 #include "idml/names.hpp"
 #include "idml/style_refs.hpp"
 #include "idml/styles/style_writers.hpp"
@@ -85,14 +86,14 @@ void put_element(std::vector<const Element*>& elements, const Element& element) 
 }
 
 // BasedOn names a base that the package holds as a style of this one's kind:
-// a root style as its "$ID/" name, any other by its reference. A base not
-// written (or of the other kind) gives none, as a base the document lacks.
+// a root style by its Name, any other by its reference. A base not written
+// (or of the other kind) gives none, as a base the document lacks.
 std::optional<TypedValue> based_on_value(const WriterContext& context, const TextStyle& style) {
     if (!style.based_on) return std::nullopt;
     const TextStyle* base = find_written_text_style(context, *style.based_on, style.is_paragraph);
     if (!base) return std::nullopt;
     if (is_root_style_name(base->builtin, base->name)) {
-        return TypedValue{"string", "$ID/" + base->name};
+        return make_name_value(style_name_text(context, base->uid, base->name, base->builtin));
     }
     return TypedValue{"object", format_style_reference(context, true, base->uid, style.is_paragraph)};
 }
@@ -201,7 +202,8 @@ void write_text_style(const WriterContext& context, XmlWriter& writer, const Tex
     const Document& document = context.document;
     const std::uint32_t major = document.version_major;
     const bool root = is_root_text_style(style);
-    const std::string qualified = qualify_style_name(context, style.uid, style.name, style.builtin);
+    const NameText name = style_name_text(context, style.uid, style.name, style.builtin);
+    const std::string& qualified = name.str();
 
     TextAttributes mapped = map_text_attributes(context, style.attributes, !style.is_paragraph);
     if (style.is_paragraph) remove_kerning_value(mapped.pairs);
@@ -215,7 +217,7 @@ void write_text_style(const WriterContext& context, XmlWriter& writer, const Tex
     if (!claimed) return;
     writer.start_element(element_name);
     writer.set_attribute("Self", *claimed);
-    writer.set_attribute("Name", qualified);
+    writer.set_attribute("Name", name);
     if (style.is_paragraph && !root) {
         const std::uint32_t next = style.next_style.value_or(style.uid);
         if (next == style.uid) {

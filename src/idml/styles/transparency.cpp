@@ -235,17 +235,27 @@ std::optional<AttributeText> row_text(const WriterContext& context, const Attrib
             return std::nullopt;
         }
     }
-    auto text = convert_text(context, row.spec, *value);
-    if (!text) {
-        note_unconverted_value(attrs, row.id, row.spec.kind, *value);
-        return std::nullopt;
+    std::optional<AttributeText> text;
+    std::optional<AttributeText> base_text;
+    {
+        // Made to be compared: the value pays below, where it is written.
+        const NameUseBudget::Unpaid unpaid(context.name_uses);
+        text = convert_text(context, row.spec, *value);
+        if (!text) {
+            note_unconverted_value(attrs, row.id, row.spec.kind, *value);
+            return std::nullopt;
+        }
+        if (base_value) base_text = convert_text(context, row.spec, *base_value);
     }
-    const auto base_text =
-        base_value ? convert_text(context, row.spec, *base_value) : std::nullopt;
     if (base_text && *base_text == *text) return std::nullopt;
     if ((object_style || base.present()) && !base_text && row.id == kDropShadowColour &&
         *text == "Color/Black") {
         return std::nullopt;
+    }
+    if (row.spec.kind == ValueKind::SelfIdReference) {
+        const std::optional<std::uint32_t> swatch = attribute_value_integer(*value);
+        const NamedResource resource = swatch ? NamedResource{*swatch, swatch_kind(*text)} : NamedResource{};
+        if (!context.name_uses.pay(resource, name_after_kind(*text))) return std::nullopt;
     }
     return text;
 }

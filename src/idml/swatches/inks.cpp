@@ -52,63 +52,130 @@ void write_ink(XmlWriter& writer, const GraphicScope& scope, const Ink& ink) {
     writer.end_element();
 }
 
-// A source's inks and spot colours, resolved once for its lists.
+// What an ink or a colour gives the lists: its Self and its name, each as
+// one list item; made once per ink or colour, however many lists name it.
+// The lists themselves are written item by item, so that a long list of
+// long names meets the package's ceiling as it grows, never as a whole value.
+struct ListEntry {
+    AttributeText self;
+    std::string name;
+};
+
+// None where the Self or the name makes no item: the ink or colour is left
+// out of every list, with one warning, so that no list loses a place only.
+class ListEntries {
+public:
+    explicit ListEntries(const WriterContext& context) : context_(context) {}
+
+    const ListEntry* of(const Ink& ink) {
+        const auto [it, added] = inks_.try_emplace(&ink);
+        if (added) {
+            it->second = entry(ink_list_entry(ink), display_name(ink.name, ink.builtin));
+            if (!it->second) warn("ink", ink.uid, " with its amounts");
+        }
+        return it->second ? &*it->second : nullptr;
+    }
+    const ListEntry* of(const Colour& colour) {
+        const auto [it, added] = colours_.try_emplace(&colour);
+        if (added) {
+            it->second =
+                entry(spot_colour_list_entry(context_, colour), display_name(colour.name, colour.builtin));
+            if (!it->second) warn("spot colour", colour.uid, "");
+        }
+        return it->second ? &*it->second : nullptr;
+    }
+
+private:
+    static std::optional<ListEntry> entry(std::optional<AttributeText> self, const std::string& name) {
+        std::optional<std::string> item = list_item(name, ListItemOf::name);
+        if (!self || !item) return std::nullopt;
+        return ListEntry{std::move(*self), std::move(*item)};
+    }
+    void warn(ProgramText what, std::uint32_t uid, ProgramText with) const {
+        push_writer_warning(context_, "list entry without a name", [&] {
+            return what + " " + decimal(uid) + " has no name a list can hold; left out of the mixed inks' lists" +
+                   with;
+        });
+    }
+
+    const WriterContext& context_;
+    HashMap<const Ink*, std::optional<ListEntry>> inks_;
+    HashMap<const Colour*, std::optional<ListEntry>> colours_;
+};
+
+// A source's inks and spot colours, resolved once for its lists, without
+// those that make no list item.
 struct ResolvedInkLists {
     std::vector<const Ink*> inks;
     std::vector<const Colour*> colours;
+    // The places in the source's ink list of the inks left out, in order:
+    // a member's amounts at those places go with them.
+    std::vector<std::size_t> inks_left_out;
 };
 
 // None when a UID of either list names no ink or colour of the document.
 using ResolvedInkCache =
     HashMap<const MixedInkLists*, std::optional<ResolvedInkLists>>;
 
-std::optional<ResolvedInkLists> resolve_lists(const GraphicScope& scope, const MixedInk& source) {
+std::optional<ResolvedInkLists> resolve_lists(const GraphicScope& scope, const MixedInk& source,
+                                              ListEntries& entries) {
     if (!mixed_ink_lists_resolve(source, scope.inks_by_uid, scope.colours_by_uid)) return std::nullopt;
     auto inks = resolve<Ink>(source.ink_uids(), scope.inks_by_uid);
     auto colours = resolve<Colour>(source.colour_uids(), scope.colours_by_uid);
     if (!inks || !colours) return std::nullopt;
-    return ResolvedInkLists{std::move(*inks), std::move(*colours)};
+    ResolvedInkLists lists;
+    for (std::size_t place = 0; place < inks->size(); ++place) {
+        const Ink* ink = (*inks)[place];
+        if (entries.of(*ink)) {
+            lists.inks.push_back(ink);
+        } else {
+            lists.inks_left_out.push_back(place);
+        }
+    }
+    for (const Colour* colour : *colours) {
+        if (entries.of(*colour)) lists.colours.push_back(colour);
+    }
+    return lists;
 }
 
-// What an ink or a colour gives the lists: its Self and its name, spaces
-// escaped; made once per ink or colour, however many lists name it. The
-// lists themselves are written item by item, so that a long list of long
-// names meets the package's ceiling as it grows, never as a whole value.
-struct ListEntry {
-    AttributeText self;
-    std::string name;
-};
-
-class ListEntries {
-public:
-    explicit ListEntries(const WriterContext& context) : context_(context) {}
-
-    const ListEntry& of(const Ink& ink) {
-        const auto [it, added] = inks_.try_emplace(&ink);
-        if (added) it->second = {ink_list_entry(ink), spaces_escaped(display_name(ink.name, ink.builtin))};
-        return it->second;
-    }
-    const ListEntry& of(const Colour& colour) {
-        const auto [it, added] = colours_.try_emplace(&colour);
-        if (added) {
-            it->second = {spot_colour_list_entry(context_, colour),
-                          spaces_escaped(display_name(colour.name, colour.builtin))};
+// A mixed ink's amounts, one per ink its lists keep, so that InkPercentages
+// keeps step with InkList: those at the places of inks left out go with
+// them, one past the inks names none, and an ink without one is written at
+// 0. Nothing when the stored amounts are those already.
+std::optional<std::vector<double>> amounts_of_kept_inks(const WriterContext& context, const MixedInk& mixed,
+                                                        const ResolvedInkLists& lists) {
+    if (lists.inks_left_out.empty() && mixed.values.size() == lists.inks.size()) return std::nullopt;
+    std::vector<double> kept;
+    auto next = lists.inks_left_out.begin();
+    for (std::size_t place = 0; place < mixed.values.size(); ++place) {
+        if (next != lists.inks_left_out.end() && *next == place) {
+            ++next;
+        } else {
+            kept.push_back(mixed.values[place]);
         }
-        return it->second;
     }
-
-private:
-    const WriterContext& context_;
-    HashMap<const Ink*, ListEntry> inks_;
-    HashMap<const Colour*, ListEntry> colours_;
-};
+    if (kept.size() != lists.inks.size()) {
+        push_writer_warning(context, "mixed ink amounts", [&] {
+            const WarningText uid = decimal(mixed.uid);
+            const WarningText amounts = decimal(kept.size());
+            const WarningText inks = decimal(lists.inks.size());
+            return kept.size() > lists.inks.size()
+                       ? "mixed ink " + uid + " has " + amounts + " amounts for its " + inks +
+                             " inks; those past its inks are left out"
+                       : "mixed ink " + uid + " has amounts for " + amounts + " of its " + inks +
+                             " inks; those without one are written at 0";
+        });
+        kept.resize(lists.inks.size(), 0.0);
+    }
+    return kept;
+}
 
 // The names of the list's records.
 template <class Record>
 void set_name_list(XmlWriter& writer, std::string_view attribute, const std::vector<const Record*>& records,
                    ListEntries& entries) {
     writer.set_list_attribute(attribute, records.size(), [&](std::size_t i, std::string& text) {
-        text = entries.of(*records[i]).name;
+        text = entries.of(*records[i])->name;
     });
 }
 
@@ -116,8 +183,8 @@ void set_name_list(XmlWriter& writer, std::string_view attribute, const std::vec
 template <class Record>
 void set_self_list(XmlWriter& writer, std::string_view attribute, const std::vector<const Record*>& records,
                    ListEntries& entries) {
-    writer.set_reference_list_attribute(attribute, records.size(),
-                                        [&](std::size_t i) -> const AttributeText& { return entries.of(*records[i]).self; });
+    writer.set_reference_list_attribute(
+        attribute, records.size(), [&](std::size_t i) -> const AttributeText& { return entries.of(*records[i])->self; });
 }
 
 void write_mixed_ink(XmlWriter& writer, const GraphicScope& scope, const MixedInk& mixed,
@@ -126,7 +193,7 @@ void write_mixed_ink(XmlWriter& writer, const GraphicScope& scope, const MixedIn
     const MixedInk* source = &mixed_ink_list_source(mixed, scope.mixed_inks_by_uid);
     auto found = resolved.find(source->lists.get());
     if (found == resolved.end()) {
-        found = resolved.emplace(source->lists.get(), resolve_lists(scope, *source)).first;
+        found = resolved.emplace(source->lists.get(), resolve_lists(scope, *source, entries)).first;
     }
     if (!found->second) return;
     const ResolvedInkLists& lists = *found->second;
@@ -141,10 +208,11 @@ void write_mixed_ink(XmlWriter& writer, const GraphicScope& scope, const MixedIn
     if (!mixed.group) writer.set_attribute("Space", "MixedInk");
     set_self_list(writer, "InkList", lists.inks, entries);
     if (!mixed.group) {
-        writer.set_list_attribute("InkPercentages", mixed.values.size(),
-                                  [&](std::size_t i, std::string& text) {
-                                      text = format_plain_decimal(mixed.values[i] * 100);
-                                  });
+        const std::optional<std::vector<double>> kept = amounts_of_kept_inks(scope.context, mixed, lists);
+        const std::vector<double>& amounts = kept ? *kept : mixed.values;
+        writer.set_list_attribute("InkPercentages", amounts.size(), [&](std::size_t i, std::string& text) {
+            text = format_plain_decimal(amounts[i] * 100);
+        });
         const std::optional<AttributeText> base =
             mixed.parent_uid ? swatch_reference_text(scope.context, *mixed.parent_uid,
                                                      {"mixed ink group not written", "mixed ink", mixed.uid, "group"})

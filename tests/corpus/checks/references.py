@@ -13,7 +13,9 @@ What counts as a reference:
   the character it stands for, as the story parts mean the instruction;
 - any other attribute value that has the form of a Self: "u" and hexadecimal digits (or a list of
   them), a topic id ("u…Topicn…"), or a name behind a prefix of a kind of Self ("ParagraphStyle/…");
-- each entry of a list of ESCAPED_LIST_ATTRIBUTES, its "%20" read as the space it stands for.
+- each item of a list of ESCAPED_LIST_ATTRIBUTES, split as the schema splits a list (at any XML
+  whitespace), and named by what it reads back to: its escapes ("%20" and the like) read as the
+  characters they stand for, as the Selfs' own escapes are.
 "n" and the empty text name nothing.
 
 Repeats the application writes itself, and so allowed: an XML element (and its XML attributes) in
@@ -74,9 +76,28 @@ REFERENCE_ATTRIBUTES = {
 # holds something else (InnerGlowSetting's Source is an enumeration).
 ELEMENT_REFERENCE_ATTRIBUTES = {("Hyperlink", "Source")}
 
-# Attributes that hold a space-separated list of references to named Selfs, each with its spaces
-# written "%20" (a mixed ink's inks and spot colours).
+# Attributes that hold a list of references to named Selfs (a mixed ink's inks and spot colours),
+# typed `list { xsd:string* }`: the schema splits them at any XML whitespace, so each item has the
+# whitespace of the Self it names escaped ("%20", "%09", "%0a", "%0d"), as the Self escapes "%",
+# ":" and CARRIAGE RETURN ("%25", "%3a", "%0d").
 ESCAPED_LIST_ATTRIBUTES = {"InkList", "MixedInkSpotColorList"}
+XML_WHITESPACE = re.compile("[ \t\n\r]+")
+ESCAPE = re.compile("%(20|09|0a|0d|25|3a)", re.IGNORECASE)
+BARE_PERCENT = re.compile("%(?!(20|09|0a|0d|25|3a))", re.IGNORECASE)
+
+
+def _list_items(value):
+    """The items of a list-typed value, as the schema splits it."""
+    return [item for item in XML_WHITESPACE.split(value) if item]
+
+
+def _read_back(text):
+    """A list item or a Self with its escapes read as the characters they stand for; None when a "%"
+    in it begins no escape, as "%" itself is written "%25"."""
+    if BARE_PERCENT.search(text):
+        return None
+    return ESCAPE.sub(lambda m: chr(int(m.group(1), 16)), text)
+
 
 # Attributes that hold names, texts, paths or numbers, never a reference.
 TEXT_ATTRIBUTES = {
@@ -162,11 +183,16 @@ def scan(archive):
         parser.Parse(archive.read(part), True)
 
     prefixes = tuple(set(SELF_PREFIXES) | {s.split("/", 1)[0] + "/" for s in selves if "/" in s})
+    read_back = None
     dangling = []
     for part, element, key, value, always in uses:
         if key in ESCAPED_LIST_ATTRIBUTES:
-            values = [token.replace("%20", " ") for token in value.split(" ")]
-        elif _is_listed(value):
+            if read_back is None:
+                read_back = {_read_back(own) for own in selves} - {None}
+            dangling += [(part, element, key, item) for item in _list_items(value)
+                         if item != "n" and _read_back(item) not in read_back]
+            continue
+        if _is_listed(value):
             values = value.split(" ")
         elif always or _looks_like_reference(value, prefixes):
             values = [value]

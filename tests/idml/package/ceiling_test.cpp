@@ -103,25 +103,33 @@ TEST(PackageCeilingTest, APackageWrittenAgainIsJudgedByItsSecondWritingAfterAWho
 // (the designmap's groups and bullets, Fonts.xml, Graphic.xml): written
 // whole, each package would be hundreds of times a ceiling of 4 MiB, and
 // the records past it would take seconds more. The rendering ends at the
-// ceiling, whichever writer passes it, and gives the ceiling's line. So
-// each costs about what the same shape of a tenth of the records costs,
-// which passes the ceiling too; written whole, ten times as much.
+// ceiling, whichever writer passes it, and gives the ceiling's line. Its
+// control has as many records, of which only the first tenth name the long
+// name and the rest a short one: it does the shape's work up to the
+// ceiling, and ends there too, so the two cost alike; a writer that went on
+// past the ceiling would cost some ten times its control.
 TEST(PackageCeilingTest, EveryResourceWriterEndsAtTheCeiling) {
     namespace resources = fixture::hostile_resources;
-    // Each shape with its records divided by `part`.
-    const std::vector<std::pair<const char*, std::function<fixture::ByteVec(std::size_t)>>> shapes = {
-        {"gradient stops", [](std::size_t part) { return resources::gradient_stops(2, 20000 / part); }},
-        {"colour groups", [](std::size_t part) { return resources::colour_groups(10000 / part); }},
-        {"colour-group entries",
-         [](std::size_t part) { return resources::colour_group_entries(200000 / part, 100); }},
-        {"mixed-ink members", [](std::size_t part) { return resources::mixed_ink_members(4000 / part); }},
-        {"composite-font entries", [](std::size_t part) { return resources::composite_font_entries(20000 / part); }},
-        {"bullets", [](std::size_t part) { return resources::bullets_of_a_long_family(20000 / part); }},
+    // Each shape with the first `long_ones` of its records naming the long
+    // name, and how many do in its control.
+    struct Shape {
+        const char* label;
+        std::function<fixture::ByteVec(std::size_t long_ones)> build;
+        std::size_t control_long_ones;
     };
-    for (const auto& [label, build] : shapes) {
-        SCOPED_TRACE(label);
-        const auto rendered = [&](std::size_t part) {
-            const fixture::ByteVec bytes = build(part);
+    const Shape shapes[] = {
+        {"gradient stops", [](std::size_t n) { return resources::gradient_stops(2, 20000, n); }, 2000},
+        {"colour groups", [](std::size_t n) { return resources::colour_groups(10000, n); }, 1000},
+        {"colour-group entries", [](std::size_t n) { return resources::colour_group_entries(200000, 100, n); },
+         20000},
+        {"mixed-ink members", [](std::size_t n) { return resources::mixed_ink_members(4000, n); }, 400},
+        {"composite-font entries", [](std::size_t n) { return resources::composite_font_entries(20000, n); }, 2000},
+        {"bullets", [](std::size_t n) { return resources::bullets_of_a_long_family(20000, n); }, 2000},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.label);
+        const auto rendered = [&](std::size_t long_ones) {
+            const fixture::ByteVec bytes = shape.build(long_ones);
             const Expected<Document> document = read_input_document(Bytes(bytes));
             EXPECT_TRUE(document) << fixture::error_text(document);
             if (!document) return 0.0;
@@ -134,7 +142,8 @@ TEST(PackageCeilingTest, EveryResourceWriterEndsAtTheCeiling) {
             EXPECT_TRUE(sink.bytes().empty());
             return seconds;
         };
-        EXPECT_TRUE(fixture::grows_within([&] { return rendered(1); }, [&] { return rendered(10); }));
+        EXPECT_TRUE(fixture::grows_within([&] { return rendered(resources::kAll); },
+                                          [&] { return rendered(shape.control_long_ones); }));
     }
 }
 

@@ -25,6 +25,8 @@
 namespace quib {
 namespace {
 
+// Only a build with the seams uses what follows.
+#ifdef QUIB_TEST_SEAMS
 struct SeamCase {
     std::string_view kind;
     std::string_view seam;      // the attribute left out
@@ -65,6 +67,7 @@ fixture::RunResult convert_plain(const std::string& input, const std::string& ou
     argv.insert(argv.end(), {QUIB_PLAIN_BINARY, "convert", input, output});
     return fixture::run_program(argv);
 }
+#endif
 
 TEST(WrittenCheck, ARequiredAttributeLeftOutAfterTheClaimFailsTheRun) {
 #ifndef QUIB_TEST_SEAMS

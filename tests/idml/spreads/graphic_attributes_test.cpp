@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "idml/context.hpp"
+#include "idml/spreads/overprint.hpp"
+#include "idml/styles/resolved_object_style.hpp"
 #include "idml/xml_writer.hpp"
 #include "object_style_documents.hpp"
 #include "xml_attributes.hpp"
@@ -168,8 +170,9 @@ TEST(GraphicAttributesTest, GroupsWriteWhatTheirMembersShare) {
     const auto member = [](PageItemKind kind, AttributeList list) {
         return item(std::move(kind), std::move(list), std::nullopt);
     };
-    const auto group = [](std::vector<PageItem> members, std::optional<std::uint32_t> style) {
-        PageItem g = item(Group{}, attr_list({}), style);
+    const auto group = [](std::vector<PageItem> members, std::optional<std::uint32_t> style,
+                          AttributeList own = {}) {
+        PageItem g = item(Group{}, std::move(own), style);
         g.children = std::move(members);
         return g;
     };
@@ -196,10 +199,72 @@ TEST(GraphicAttributesTest, GroupsWriteWhatTheirMembersShare) {
          {{"FillColor", "Color/Red"}}},
         {"equal to the group's style", group({member(Shape{}, red)}, kStyleUid),
          {{"CornerRadius", "3"}, {"TopLeftCornerRadius", "3"}}},
+        {"the members' value in the place of the group's own",
+         group({member(Shape{}, red)}, std::nullopt, attr_list({{kStrokeWeight, float_value(4)}, {kFillColor, int_value(kBlackSwatch)}})),
+         {{"FillColor", "Color/Red"}, {"StrokeWeight", "4"}, {"CornerRadius", "3"}, {"TopLeftCornerRadius", "3"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(written(document, c.group, "Group"), c.expected);
+    }
+}
+
+// Every item that takes a value from its style holds the style's own text,
+// not a copy, and so does a group that takes it from its members; the
+// style's swatches are looked up by their Self ids once, however many items
+// apply it, among few swatches (whose texts are compared) or many (hashed).
+TEST(GraphicAttributesTest, ItemsShareTheirStylesValuesAndItsSwatchesAreLookedUpOnce) {
+    constexpr std::size_t kItems = 200;
+    struct Case {
+        const char* name;
+        std::uint32_t more_swatches;
+    };
+    const Case cases[] = {{"few swatches", 0}, {"many swatches", 40}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Document document = styled_document();
+        for (std::uint32_t i = 0; i < c.more_swatches; ++i) {
+            document.self_ids.emplace(0x1000 + i, SwatchSelfId("Color/c" + std::to_string(i)));
+        }
+        // The defaults give what the style gives: the item takes the style's.
+        document.preferences.page_item_base = attr_list({{kStrokeWeight, float_value(2)}});
+        const WriterContext context(document, "doc");
+        const auto style = resolve_applied_object_style(context, kStyleUid);
+        ASSERT_TRUE(style);
+        const AttributeText* fill = style->style_attribute("FillColor");
+        const AttributeText* weight = style->style_attribute("StrokeWeight");
+        ASSERT_TRUE(fill && weight);
+        const auto value_of = [](const std::vector<GraphicAttribute>& attributes, std::string_view name) {
+            const auto found = std::find_if(attributes.begin(), attributes.end(),
+                                            [&](const GraphicAttribute& a) { return a.name == name; });
+            return found == attributes.end() ? nullptr : found->value.get();
+        };
+        std::vector<PageItem> items(kItems, item(Shape{}, attr_list({}), kStyleUid));
+        std::optional<std::uint64_t> after_one;
+        std::size_t sharing = 0;
+        for (const PageItem& i : items) {
+            XmlWriter writer;
+            writer.start_element("Rectangle");
+            write_graphic_attributes(context, writer, i, "Rectangle");
+            write_overprint_attributes(context, writer, i, "Rectangle", style.get(), nullptr);
+            writer.end_element();
+            const std::vector<GraphicAttribute> attributes = item_graphic_attributes(context, i);
+            if (value_of(attributes, "FillColor") == fill && value_of(attributes, "StrokeWeight") == weight) {
+                ++sharing;
+            }
+            if (!after_one) {
+                ASSERT_TRUE(context.swatch_uids_by_self);
+                after_one = context.swatch_uids_by_self->lookups;
+            }
+        }
+        EXPECT_EQ(sharing, kItems);
+        PageItem group = item(Group{}, attr_list({}), std::nullopt);
+        group.children = std::move(items);
+        EXPECT_EQ(value_of(item_graphic_attributes(context, group), "FillColor"), fill);
+        for (const OverprintRow& row : overprint_rows().first(2)) group_overprint_state(context, group, row);
+        // Fill, stroke and gap, once.
+        EXPECT_TRUE(*after_one >= 1 && *after_one <= 3) << *after_one;
+        EXPECT_EQ(context.swatch_uids_by_self->lookups, *after_one);
     }
 }
 

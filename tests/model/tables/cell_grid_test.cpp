@@ -109,7 +109,10 @@ TEST(CellGrid, StaysLinearOnAWideEmptyRow) {
     // tried, each in constant time, so the row costs about twice one of
     // half the positions. A sum per span tried costs four times.
     const auto built = [](std::size_t n) {
-        Table table = grid(std::vector<double>(n, 1.0), {"C" + std::string(n - 1, '.')}, {5000.0});
+        // Appended, not "C" + std::string: GCC 12's -Wrestrict misreads that operator at -O3.
+        std::string row = "C";
+        row.append(n - 1, '.');
+        Table table = grid(std::vector<double>(n, 1.0), {row}, {5000.0});
         const double seconds = fixture::cpu_seconds_of([&] { build_cell_grid(table, {}); });
         EXPECT_EQ(table.cells[0].column_span, 5000u);
         return seconds;
