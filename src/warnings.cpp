@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "error.hpp"
 #include "model/strings.hpp"
 
 namespace quib {
@@ -10,8 +11,14 @@ namespace {
 
 // The closing line lists its kinds while it stays this short.
 constexpr std::size_t kClosingLineBytes = 400;
-// A value a warning shows is cut to this many bytes.
+// Document text a warning shows is cut to this many bytes.
 constexpr std::size_t kShownBytes = 40;
+// A name the program writes, held at run time, or the few a warning joins,
+// are far shorter.
+constexpr std::size_t kShownNameBytes = 200;
+// An error's text, made by the program, is far shorter; one that held a
+// name is cut here.
+constexpr std::size_t kShownErrorBytes = 300;
 
 // The end of a text cut to at most `bytes`, at a character's start.
 std::size_t cut_at_character(std::string_view text, std::size_t bytes) {
@@ -83,13 +90,46 @@ void for_each_piece(std::string_view text, Put&& put) {
     }
 }
 
-}  // namespace
-
-WarningList::WarningList(std::initializer_list<std::string> texts) {
-    for (const std::string& text : texts) push(text);
+// The first `bytes` of a text, cut at a character's start, escaped as a
+// line is, and "..." after a text that was cut.
+std::string escaped_and_cut(std::string_view text, std::size_t bytes) {
+    const std::string_view kept = text.substr(0, cut_at_character(text, bytes));
+    std::string out;
+    for_each_piece(kept, [&](std::string_view piece) {
+        out.append(piece);
+        return true;
+    });
+    if (kept.size() < text.size()) out += "...";
+    return out;
 }
 
-void WarningList::push(std::string text) {
+}  // namespace
+
+WarningText& WarningText::operator+=(const WarningText& more) {
+    if (!text_) text_.emplace(literal_);
+    text_->append(more.view());
+    return *this;
+}
+
+WarningText operator+(WarningText text, const WarningText& more) {
+    text += more;
+    return text;
+}
+
+std::string WarningText::take() {
+    std::string taken = text_ ? std::move(*text_) : std::string(literal_);
+    text_.reset();
+    literal_ = {};
+    return taken;
+}
+
+WarningList::WarningList(std::initializer_list<WarningText> texts) {
+    for (WarningText text : texts) push(std::move(text));
+}
+
+void WarningList::push(WarningText text) { push_line(text.take()); }
+
+void WarningList::push_line(std::string line) {
     ++count_;
     Kind& plain = kinds_[kPlain];
     if (plain.kept == kKeptPlain) {
@@ -97,7 +137,16 @@ void WarningList::push(std::string text) {
         return;
     }
     ++plain.kept;
-    keep_line(kPlain, std::move(text));
+    keep_line(kPlain, std::move(line));
+}
+
+void WarningList::push_of_kind(WarningKind kind, WarningText text) {
+    push_line_of_kind(kind, text.take());
+}
+
+void WarningList::push_line_of_kind(WarningKind kind, std::string line) {
+    const std::size_t at = keeps(kind);
+    if (at != kNotKept) keep_line(at, std::move(line));
 }
 
 void WarningList::keep_line(std::size_t kind, std::string text) {
@@ -161,9 +210,9 @@ void WarningList::append(WarningList other) {
             count_ += kind.left_out;
             count_left_out(kind_index(kind.name), kind.left_out);
         } else if (line.kind == kPlain) {
-            push(std::move(other.lines_[i]));
+            push_line(std::move(other.lines_[i]));
         } else {
-            push_of_kind(kind.name, std::move(other.lines_[i]));
+            push_line_of_kind(kind.name, std::move(other.lines_[i]));
         }
     }
     // Plain warnings past their cap have no line.
@@ -257,23 +306,12 @@ std::string warning_line(std::string text) {
     return line;
 }
 
-std::string_view shown_value(std::string_view value) {
-    return value.substr(0, cut_at_character(value, kShownBytes));
-}
+ShownText shown_text(std::string_view text) { return ShownText(escaped_and_cut(text, kShownBytes)); }
 
-void append_shown_text(std::string& out, std::string_view text) {
-    const std::string_view shown = shown_value(text);
-    for_each_piece(shown, [&](std::string_view piece) {
-        out.append(piece);
-        return true;
-    });
-    if (shown.size() < text.size()) out += "...";
-}
+ShownText shown_name(std::string_view name) { return ShownText(escaped_and_cut(name, kShownNameBytes)); }
 
-std::string shown_text(std::string_view text) {
-    std::string out;
-    append_shown_text(out, text);
-    return out;
+WarningText shown_error(const Error& error) {
+    return WarningText(escaped_and_cut(display_error(error), kShownErrorBytes));
 }
 
 }  // namespace quib

@@ -4,10 +4,12 @@
 // warnings, and the first warnings of each kind keep their text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <regex>
 #include <sstream>
+#include <tuple>
 
 #include "hostile_warning_fixtures.hpp"
 #include "run_quib.hpp"
@@ -162,6 +164,58 @@ TEST(HostileWarningsTest, AtMost250LinesWithExactCountsAndTheFirstOfEachKindAsTh
             EXPECT_EQ(printed.audit_heading, "warnings (" + std::to_string(c.count(n)) + "):");
             EXPECT_EQ(printed.audit_lines, printed.lines);
             c.expect(printed.lines, n);
+        }
+    }
+}
+
+// No warning line is longer than the shown length allows: a name of 10,002
+// bytes, or one of control characters, stands in its warning (by itself, or
+// in the Self it makes) as its first 40 bytes escaped, "..." after a text
+// that was cut, and the line keeps its end. Before, the reader's XML
+// attribute and the writer's text variable went in whole: the line was cut
+// at 1,000 bytes and lost its end.
+TEST(HostileWarningsTest, ANameOfAnyLengthOrBytesLeavesItsWarningWholeOnOneLine) {
+    const std::string long_name = "N" + std::string(10'000, 'n') + "E";
+    const std::string controls = "a\x01" "b\nc\td\x7f" "e\xC2\x85" "f\xE2\x80\xA8" "g\x1b[2J";
+    const std::string controls_escaped = "a\\x01b\\nc\\td\\x7fe\\u0085f\\u2028g\\x1b[2J";
+    struct Case {
+        const char* name;
+        std::function<fixture::ByteVec(const std::string&)> make;
+        std::string prefix;          // the line before the name
+        std::string suffix;          // and after it
+        std::string long_shown;      // what the line shows of long_name
+        std::string controls_shown;  // and of controls
+    };
+    const std::vector<Case> cases = {
+        {"an XML attribute named again", warn_fixtures::xml_attribute_named_twice,
+         "XML element (2, 536870912): attribute ", " is named again; left out", "N" + std::string(39, 'n') + "...",
+         controls_escaped},
+        {"an instance of a text variable not written", warn_fixtures::instance_of_a_variable_not_written,
+         "text variable instance 4194304: text variable ", " is not written; left out",
+         "dTextVariablenN" + std::string(25, 'n') + "...",
+         // The Self writes the control characters as instructions.
+         "dTextVariablena<?AID 0001?>b<?AID 000a?>..."},
+        {"a text variable of a kind not known", warn_fixtures::variable_of_an_unknown_kind, "text variable ",
+         ": settings of kind 0x1234 left out", "N" + std::string(39, 'n') + "...", controls_escaped},
+        {"an XML attribute whose Self another holds", warn_fixtures::xml_attributes_one_self, "XML attribute ",
+         " is listed more than once; left out", "di20000000XMLAttributenN" + std::string(16, 'n') + "...",
+         // The Self drops the C0 controls but for line feed and tab.
+         "di20000000XMLAttributenab\\nc\\td\\x7fe\\u0085f\\u2028g[2..."},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [what, name, shown] : {std::tuple<const char*, std::string, std::string>{
+                                                    "10,002 bytes", long_name, c.long_shown},
+                                                {"control characters", controls, c.controls_shown}}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + what);
+            const PrintedWarnings printed = convert_and_audit(c.make(name));
+            const std::string expected = c.prefix + shown + c.suffix;
+            EXPECT_NE(std::ranges::find(printed.lines, expected), printed.lines.end())
+                << expected << "\n" << ::testing::PrintToString(printed.lines);
+            for (const std::string& line : printed.lines) {
+                EXPECT_LE(line.size(), 200u) << line;
+                EXPECT_EQ(line.find_first_of("\n\r\t\x01\x1b\x7f"), std::string::npos) << line;
+            }
+            EXPECT_EQ(printed.audit_lines, printed.lines);
         }
     }
 }

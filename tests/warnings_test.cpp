@@ -5,10 +5,65 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "error.hpp"
+#include "idml/context.hpp"
+#include "model/reader.hpp"
+#include "text.hpp"
 
 namespace quib {
 namespace {
+
+// A callable that makes the text, as the lazy warnings give theirs.
+template <class Text>
+struct Maker {
+    Text text;
+    Text operator()() const { return text; }
+};
+
+// Whether a text of the type enters a warning, given as it is or made by a
+// callable, through each way the reader and the writers warn.
+template <class Text>
+constexpr bool enters_a_warning =
+    requires(WarningList& list, Text text) { list.push(text); } ||
+    requires(WarningList& list, Text text) { list.push_of_kind("kind", text); } ||
+    requires(WarningList& list, Maker<Text> make) { list.push_of_kind("kind", make); } ||
+    requires(Reader& reader, Text text) { reader.push_warning(text); } ||
+    requires(Reader& reader, Text text) { reader.push_warning("kind", text); } ||
+    requires(Reader& reader, Maker<Text> make) { reader.push_list_warning("kind", make); } ||
+    requires(const WriterContext& context, Text text) { push_writer_warning(context, text); } ||
+    requires(const WriterContext& context, Maker<Text> make) { push_writer_warning(context, "kind", make); } ||
+    requires(const WriterContext& context, Text text) { push_writer_list_warning(context, "kind", text); };
+
+// Whether a text of the type joins a warning's text.
+template <class Text>
+constexpr bool joins_a_warning = requires(WarningText warning, Text text) { warning + text; } ||
+                                 requires(WarningText warning, Text text) { text + warning; } ||
+                                 requires(WarningText warning, Text text) { warning += text; };
+
+// Document text enters a warning only through shown_text, which escapes it
+// and cuts it to the shown length: a text made at run time, as a string or
+// a view, neither makes a warning's text nor joins one, so a warning written
+// later cannot append a name uncut. Loosening any of the types fails here.
+static_assert(!std::is_constructible_v<WarningText, std::string>);
+static_assert(!std::is_constructible_v<WarningText, const std::string&>);
+static_assert(!std::is_constructible_v<WarningText, std::string_view>);
+static_assert(!std::is_constructible_v<WarningText, const char*>);
+static_assert(!std::is_constructible_v<ProgramText, std::string_view>);
+static_assert(!std::is_constructible_v<ProgramText, const char*>);
+static_assert(!std::is_constructible_v<ShownText, std::string>);
+static_assert(!std::is_constructible_v<ShownText, std::string_view>);
+static_assert(!enters_a_warning<std::string>);
+static_assert(!enters_a_warning<std::string_view>);
+static_assert(!enters_a_warning<const char*>);
+static_assert(!joins_a_warning<std::string>);
+static_assert(!joins_a_warning<std::string_view>);
+static_assert(!joins_a_warning<const char*>);
+// What the program makes does.
+static_assert(enters_a_warning<WarningText> && enters_a_warning<ShownText>);
+static_assert(joins_a_warning<ShownText> && joins_a_warning<ProgramText> && joins_a_warning<WarningText>);
 
 // A script of pushes: a kind and a number for list warnings, an empty kind
 // for a plain warning.
@@ -80,11 +135,11 @@ TEST(WarningListTest, OfEachKindTheFirstHundredThenOneCountLineAfterThem) {
         int made = 0;
         for (const Push& p : c.pushes) {
             if (p.kind.empty()) {
-                list.push(text_of(p));
+                list.push(shown_text(text_of(p)));
             } else {
                 list.push_of_kind(p.kind, [&] {
                     ++made;
-                    return text_of(p);
+                    return shown_text(text_of(p));
                 });
             }
         }
@@ -103,16 +158,16 @@ TEST(WarningListTest, OfEachKindTheFirstHundredThenOneCountLineAfterThem) {
 // After take, a kind starts counting again from nothing.
 TEST(WarningListTest, TakeStartsAfresh) {
     WarningList list;
-    for (int n = 0; n < 150; ++n) list.push_of_kind("a", [] { return std::string("a"); });
+    for (int n = 0; n < 150; ++n) list.push_of_kind("a", [] { return WarningText("a"); });
     EXPECT_EQ(list.take().size(), 101u);
-    list.push_of_kind("a", [] { return std::string("again"); });
+    list.push_of_kind("a", [] { return WarningText("again"); });
     EXPECT_EQ(list.lines(), std::vector<std::string>{"again"});
 }
 
-// A text given as a string is kept as it is, and counted like a made one.
-TEST(WarningListTest, TextAsStringIsCountedLikeAMadeOne) {
+// A text given made is kept as it is, and counted like one made when kept.
+TEST(WarningListTest, TextGivenIsCountedLikeAMadeOne) {
     WarningList list;
-    for (int n = 0; n < 102; ++n) list.push_of_kind("a", "text " + std::to_string(n));
+    for (int n = 0; n < 102; ++n) list.push_of_kind("a", "text " + decimal(n));
     ASSERT_EQ(list.lines().size(), 101u);
     EXPECT_EQ(list.lines()[99], "text 99");
     EXPECT_EQ(list.lines()[100], "2 more like the last left out");
@@ -123,9 +178,9 @@ WarningList pushed(const std::vector<Push>& pushes) {
     WarningList list;
     for (const Push& p : pushes) {
         if (p.kind.empty()) {
-            list.push(text_of(p));
+            list.push(shown_text(text_of(p)));
         } else {
-            list.push_of_kind(p.kind, [&] { return text_of(p); });
+            list.push_of_kind(p.kind, [&] { return shown_text(text_of(p)); });
         }
     }
     return list;
@@ -208,7 +263,7 @@ TEST(WarningListTest, AKindInPartsIsTheKindOfItsJoinedText) {
                                   WarningKind("cell block listed again")};
     for (int n = 0; n < 300; ++n) {
         // Kinds around it in the order: none may be taken for it.
-        list.push_of_kind(splits[n % 5], [&] { return "block " + std::to_string(n); });
+        list.push_of_kind(splits[n % 5], [&] { return "block " + decimal(n); });
         list.push_of_kind(WarningKind("cell block", " listed"), "shorter");
         list.push_of_kind(WarningKind("cell block", " listed again!"), "longer");
     }
@@ -289,10 +344,36 @@ TEST(WarningLineTest, ShownTextIsCutAndEscaped) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(shown_text(c.text), c.shown);
-        std::string appended = "name ";
-        append_shown_text(appended, c.text);
-        EXPECT_EQ(appended, "name " + c.shown);
+        EXPECT_EQ(shown_text(c.text).view(), c.shown);
+        EXPECT_EQ(("name " + shown_text(c.text)).view(), "name " + c.shown);
+    }
+}
+
+// What else a warning shows is bounded too: an error's text past 300 bytes
+// (the program's own are far shorter, but one could hold a name) and a name
+// of the format past 200, each escaped; the parts join in order.
+TEST(WarningLineTest, ErrorsAndNamesOfTheFormatAreCutAndEscaped) {
+    struct Case {
+        const char* name;
+        WarningText text;
+        std::string shown;
+    };
+    const std::string cap(300 - 18, 'x');  // "corrupt database: " is 18 bytes
+    const Case cases[] = {
+        {"the parts in order", "object " + decimal(42u) + " (class " + number_text(hex0x, 0xCAB4) + ") " +
+                                   decimal(-1) + ": " + shown_error(Error::corrupt("bad")),
+         "object 42 (class 0xcab4) -1: corrupt database: bad"},
+        {"an error of 300 bytes", shown_error(Error::corrupt(cap)), "corrupt database: " + cap},
+        {"an error past 300 bytes", shown_error(Error::corrupt(cap + "y")), "corrupt database: " + cap + "..."},
+        {"an error's line feed", shown_error(Error::corrupt("a\nb")), "corrupt database: a\\nb"},
+        {"a name of the format", shown_name("ApplyImageAlignmentToAnchoredObjectSettings"),
+         "ApplyImageAlignmentToAnchoredObjectSettings"},
+        {"a name past 200 bytes", shown_name(std::string(201, 'n') + "\n"), std::string(200, 'n') + "..."},
+        {"a literal alone", "no layer is written", "no layer is written"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.text.view(), c.shown);
     }
 }
 
@@ -301,8 +382,8 @@ TEST(WarningLineTest, ShownTextIsCutAndEscaped) {
 TEST(WarningListTest, EveryKeptLineIsOneLine) {
     WarningList list;
     list.push("plain\nline");
-    list.push_of_kind("kind", std::string("given\r\nline"));
-    list.push_of_kind("kind", [] { return std::string("made\x1b[2Jline"); });
+    list.push_of_kind("kind", "given\r\nline");
+    list.push_of_kind("kind", [] { return WarningText("made\x1b[2Jline"); });
     WarningList other;
     other.push_of_kind("kind", "appended\nline");
     for (int n = 0; n < 300; ++n) other.push_of_kind("other\nkind", "x");

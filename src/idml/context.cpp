@@ -16,7 +16,7 @@ namespace quib {
 namespace {
 
 // The kind of style a UID left out for its long name is, for its warning.
-std::string_view style_kind(const Document& document, std::uint32_t uid) {
+ProgramText style_kind(const Document& document, std::uint32_t uid) {
     if (document.style_groups.contains(uid)) return "style group";
     if (document.object_styles.contains(uid)) return "object style";
     if (document.table_styles.contains(uid)) return "table style";
@@ -59,8 +59,7 @@ WriterContext::WriterContext(const Document& document, std::string_view document
                                                         long_named_styles.end());
     for (const auto& [uid, why] : left_out) {
         warnings.push_of_kind("style name too long", [&] {
-            return path_left_out_warning(
-                std::string(style_kind(document, uid)) + " " + std::to_string(uid), why);
+            return path_left_out_warning(style_kind(document, uid) + " " + decimal(uid), why);
         });
     }
     StylesNamedAlike named_alike = find_styles_named_alike(*this);
@@ -71,7 +70,7 @@ WriterContext::WriterContext(const Document& document, std::string_view document
     warn_unwritten_xml_content(*this);
 }
 
-void push_writer_warning(const WriterContext& context, std::string text) {
+void push_writer_warning(const WriterContext& context, WarningText text) {
     context.warnings.push(std::move(text));
 }
 

@@ -170,23 +170,29 @@ struct WriterContext {
     mutable std::array<std::shared_ptr<const std::optional<Element>>, 2> default_export_options;
     // Link objects written so far, each with the kind and UID of the owner
     // that wrote it: a link named again is not written again (write_link).
-    mutable HashMap<std::uint32_t, std::pair<std::string, std::uint32_t>> written_links;
+    mutable HashMap<std::uint32_t, std::pair<ProgramText, std::uint32_t>> written_links;
 };
 
 // The one way writers report what they left out: a warning the document can
 // give once at most.
-void push_writer_warning(const WriterContext& context, std::string text);
+void push_writer_warning(const WriterContext& context, WarningText text);
 // A warning that can come once per object or list entry: past the first
 // hundred of its kind it is only counted (WarningList::push_of_kind). `text`
-// is a string, or a callable that makes it only when it is kept.
-template <class Text>
-void push_writer_warning(const WriterContext& context, std::string_view kind, Text&& text) {
-    context.warnings.push_of_kind(kind, std::forward<Text>(text));
+// is a text, or a callable that makes it only when it is kept.
+inline void push_writer_warning(const WriterContext& context, std::string_view kind, WarningText text) {
+    context.warnings.push_of_kind(kind, std::move(text));
+}
+template <MakesWarningText Make>
+void push_writer_warning(const WriterContext& context, std::string_view kind, Make&& make) {
+    context.warnings.push_of_kind(kind, std::forward<Make>(make));
 }
 // The same, for an entry of a list of the document.
-template <class Text>
-void push_writer_list_warning(const WriterContext& context, std::string_view kind, Text&& text) {
-    push_writer_warning(context, kind, std::forward<Text>(text));
+inline void push_writer_list_warning(const WriterContext& context, std::string_view kind, WarningText text) {
+    push_writer_warning(context, kind, std::move(text));
+}
+template <MakesWarningText Make>
+void push_writer_list_warning(const WriterContext& context, std::string_view kind, Make&& make) {
+    push_writer_warning(context, kind, std::forward<Make>(make));
 }
 
 }  // namespace quib

@@ -150,6 +150,10 @@ std::string format_object_ref(std::optional<std::uint32_t> uid) {
     return out;
 }
 
+WarningText object_ref_text(std::uint32_t uid) {
+    return number_text(+[](std::uint32_t object) { return format_object_ref(object); }, uid);
+}
+
 namespace {
 
 constexpr std::int64_t kSecondsPerDay = 86'400;

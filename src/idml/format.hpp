@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/xmp/xmp_date.hpp"
+#include "warnings.hpp"
 
 namespace quib {
 
@@ -34,6 +35,8 @@ std::string format_transform(std::span<const double, 6> matrix);
 
 // "n" for no object, else "u" and the UID in lower-case hexadecimal.
 std::string format_object_ref(std::optional<std::uint32_t> uid);
+// The same, as a warning names the object.
+WarningText object_ref_text(std::uint32_t uid);
 
 // A Windows file time (100 ns ticks since 1601-01-01 UTC) as
 // "YYYY-MM-DDThh:mm:ss" in the zone of the XMP date nearest in the year.

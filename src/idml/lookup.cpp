@@ -204,7 +204,7 @@ TopicSelfIds build_topic_self_ids(const Document& document, SelfRegistry& selves
             if (warnings) {
                 warnings->push_of_kind("topic name taken", [&] {
                     return "topic " + shown_text(pending.topic->name) + " of index " +
-                           std::to_string(document.index->uid) + " has the Self of an earlier topic; left out";
+                           decimal(document.index->uid) + " has the Self of an earlier topic; left out";
                 });
             }
             continue;
@@ -216,7 +216,7 @@ TopicSelfIds build_topic_self_ids(const Document& document, SelfRegistry& selves
         if (!id) {
             if (warnings) {
                 warnings->push_of_kind("topic name too long", [&] {
-                    return path_left_out_warning("topic of index " + std::to_string(document.index->uid),
+                    return path_left_out_warning("topic of index " + decimal(document.index->uid),
                                                  id.error());
                 });
             }

@@ -79,15 +79,12 @@ std::string escape_colons(std::string_view name) {
     return out;
 }
 
-std::string path_left_out_warning(std::string_view what, PathLeftOut why) {
-    std::string text(what);
+WarningText path_left_out_warning(const WarningText& what, PathLeftOut why) {
     if (why == PathLeftOut::too_long) {
-        text += ": name longer than " + std::to_string(kMaxPathNameBytes) + " bytes; left out";
-    } else {
-        text += ": names built from paths repeat more than " +
-                std::to_string(kMaxRepeatedPathBytes) + " bytes; left out";
+        return what + ": name longer than " + decimal(kMaxPathNameBytes) + " bytes; left out";
     }
-    return text;
+    return what + ": names built from paths repeat more than " + decimal(kMaxRepeatedPathBytes) +
+           " bytes; left out";
 }
 
 namespace {
@@ -184,12 +181,16 @@ NameUsesLeftOut NameUseBudget::past_budget() const {
     return past;
 }
 
-std::string name_uses_left_out_warning(std::string_view kind, std::uint32_t uid) {
+WarningText name_uses_left_out_warning(std::string_view kind, std::uint32_t uid) {
     const bool instances = kind == name_use_kind::kTextVariable;
-    return std::string(kind) + " " + std::to_string(uid) +
-           (instances ? ": its name and text repeat more than " : ": its name repeats more than ") +
-           std::to_string(kMaxRepeatedPathBytes) +
-           (instances ? " bytes; its instances are left out" : " bytes; its uses are left out");
+    // The kind is one of name_use_kind's, held as a view: shown as any text is.
+    const WarningText owner = shown_text(kind) + " " + decimal(uid);
+    if (instances) {
+        return owner + ": its name and text repeat more than " + decimal(kMaxRepeatedPathBytes) +
+               " bytes; its instances are left out";
+    }
+    return owner + ": its name repeats more than " + decimal(kMaxRepeatedPathBytes) +
+           " bytes; its uses are left out";
 }
 
 std::expected<std::string, PathLeftOut> topic_self_id(std::string_view parent_id,

@@ -285,10 +285,10 @@ private:
 
 // "{kind} {uid}: its name repeats more than 4194304 bytes; its uses are
 // left out" (a text variable: "its name and text repeat", "its instances").
-std::string name_uses_left_out_warning(std::string_view kind, std::uint32_t uid);
+WarningText name_uses_left_out_warning(std::string_view kind, std::uint32_t uid);
 
 // "{what}: name longer than 4096 bytes; left out", or the budget's reason.
-std::string path_left_out_warning(std::string_view what, PathLeftOut why);
+WarningText path_left_out_warning(const WarningText& what, PathLeftOut why);
 
 // The bytes a text of valid UTF-8 takes as an attribute value: & < > " and
 // TAB, LINE FEED and CARRIAGE RETURN as the references the XML writer puts

@@ -32,7 +32,7 @@ struct WrittenObjects {
 
 namespace {
 
-constexpr std::string_view kTextVariableWhat = "text variable";
+constexpr ProgramText kTextVariableWhat = "text variable";
 
 // The reference to an object the caller found written.
 AttributeText checked(std::uint32_t uid) { return AttributeText::checked_reference(format_object_ref(uid)); }
@@ -112,17 +112,13 @@ const UidSet& written_objects(const WriterContext& context, Target target) {
     return written_in(context, target, state_of(context));
 }
 
-std::string not_written_text(const ReferenceSite& site, std::uint32_t uid, std::string_view instead) {
-    std::string text(site.owner);
-    if (site.owner_uid) text.append(" ").append(std::to_string(*site.owner_uid));
-    if (!text.empty()) text.append(": ");
-    text.append(site.what).append(" ").append(std::to_string(uid)).append(" is not written; ");
-    if (instead.empty()) {
-        text.append("left out");
-    } else {
-        text.append(instead).append(" named instead");
-    }
-    return text;
+WarningText not_written_text(const ReferenceSite& site, std::uint32_t uid, std::string_view instead) {
+    WarningText text = shown_text(site.owner);
+    if (site.owner_uid) text += " " + decimal(*site.owner_uid);
+    if (!text.empty()) text += ": ";
+    text += site.what + " " + decimal(uid) + " is not written; ";
+    if (instead.empty()) return text + "left out";
+    return text + shown_text(instead) + " named instead";
 }
 
 std::optional<AttributeText> reference_in(const WriterContext& context, const UidSet& written,
@@ -214,11 +210,11 @@ std::optional<AttributeText> layer_reference(const WriterContext& context, std::
     if (!state.layer_warned) {
         state.layer_warned = true;
         // Layer 0 is no layer: the warning names the UID only of a real one.
-        const std::string moved = std::to_string(state.first_layer.value_or(0));
+        const WarningText moved = decimal(state.first_layer.value_or(0));
         push_writer_warning(
-            context, !state.first_layer ? std::string("no layer is written; references to layers are left out")
+            context, !state.first_layer ? WarningText("no layer is written; references to layers are left out")
                      : layer == 0 ? "an item is on no layer; items on no layer or on a layer not written name layer " + moved
-                                  : "layer " + std::to_string(layer) +
+                                  : "layer " + decimal(layer) +
                                         " is named but not written; references to it and to any other layer "
                                         "not written name layer " + moved);
     }
@@ -350,7 +346,7 @@ std::optional<AttributeText> text_variable_reference(const WriterContext& contex
     const SelfOwner* holder = context.selves.holder(self);
     if (holder && holder->what == kTextVariableWhat) return AttributeText::checked_reference(std::move(self));
     push_writer_warning(context, "text variable not written", [&] {
-        return "text variable instance " + std::to_string(instance_uid) + ": text variable " + self +
+        return "text variable instance " + decimal(instance_uid) + ": text variable " + shown_text(self) +
                " is not written; left out";
     });
     return std::nullopt;

@@ -62,14 +62,14 @@ const UidSet& written_objects(const WriterContext& context, Target target);
 // target: "{what} {uid} is not written; left out".
 struct ReferenceSite {
     std::string_view kind;
-    std::string_view owner;
+    std::string_view owner;  // a word, or an owner's Self (shown as any text is)
     std::optional<std::uint32_t> owner_uid;
-    std::string_view what;
+    ProgramText what;
 };
 
 // The warning's text; with `instead`, the default named in the target's
 // place: "...; {instead} named instead".
-std::string not_written_text(const ReferenceSite& site, std::uint32_t uid,
+WarningText not_written_text(const ReferenceSite& site, std::uint32_t uid,
                              std::string_view instead = {});
 
 // The reference to `uid` when it is in `written`; else nothing, with the

@@ -24,13 +24,9 @@ std::string_view as_carried(std::string_view self, std::optional<std::string>& c
 
 // An owner without a UID is named by its Self, which is the document's
 // text (an XML attribute's name, line feeds and all): shown escaped and cut.
-void append_owner(std::string& text, std::string_view self, const SelfOwner& owner) {
-    text.append(owner.what).append(" ");
-    if (owner.uid) {
-        text.append(std::to_string(*owner.uid));
-    } else {
-        append_shown_text(text, self);
-    }
+WarningText owner_text(std::string_view self, const SelfOwner& owner) {
+    if (owner.uid) return owner.what + " " + decimal(*owner.uid);
+    return owner.what + " " + shown_text(self);
 }
 
 }  // namespace
@@ -150,29 +146,22 @@ SelfRegistry::Unwritten SelfRegistry::unwritten() const {
     for (std::uint32_t i = 0; i < count_; ++i) {
         const Entry& held = entry(i);
         if (held.written) continue;
-        if (found.count++ == 0) append_owner(found.first, held.self, held.owner);
+        if (found.count++ == 0) found.first = owner_text(held.self, held.owner).take();
     }
     return found;
 }
 
 void SelfRegistry::warn_taken(std::string_view self, const SelfOwner& owner, const SelfOwner& holder) const {
     warnings_.push_of_kind(owner.kind, [&] {
-        std::string text;
-        if (!owner.in_what.empty()) {
-            text.append(owner.in_what).append(" ").append(std::to_string(owner.in_uid)).append(": ");
+        WarningText text = owner.in_what.empty() ? owner_text(self, owner)
+                                                 : owner.in_what + " " + decimal(owner.in_uid) + ": " +
+                                                       owner_text(self, owner);
+        if (owner == holder) return text + " is listed more than once; left out";
+        text += " has the same name as ";
+        if ((holder.in_what != owner.in_what || holder.in_uid != owner.in_uid) && !holder.in_what.empty()) {
+            text += holder.in_what + " " + decimal(holder.in_uid) + " ";
         }
-        append_owner(text, self, owner);
-        if (owner == holder) {
-            text.append(" is listed more than once");
-        } else {
-            text.append(" has the same name as ");
-            if ((holder.in_what != owner.in_what || holder.in_uid != owner.in_uid) && !holder.in_what.empty()) {
-                text.append(holder.in_what).append(" ").append(std::to_string(holder.in_uid)).append(" ");
-            }
-            append_owner(text, self, holder);
-        }
-        text.append("; left out");
-        return text;
+        return text + owner_text(self, holder) + "; left out";
     });
 }
 

@@ -19,10 +19,9 @@
 #include <vector>
 
 #include "idml/attribute_text.hpp"
+#include "warnings.hpp"
 
 namespace quib {
-
-class WarningList;
 
 // Who claims a Self, for the warning when another holds it:
 // "{in_what} {in_uid}: {what} {uid} has the same name as {what} {uid}; left
@@ -32,9 +31,9 @@ class WarningList;
 // the registry.
 struct SelfOwner {
     std::string_view kind;
-    std::string_view what;
+    ProgramText what;
     std::optional<std::uint32_t> uid;
-    std::string_view in_what = {};
+    ProgramText in_what = {};
     std::uint32_t in_uid = 0;
     // Tells apart owners of one kind without a UID of their own (the
     // topics of an index, in the order their ids are made); never shown.

@@ -264,17 +264,17 @@ void XmlWriter::refuse_value(std::string_view name, std::string_view value, Refu
     const std::string_view element =
         open_starts_.empty() ? std::string_view() : open_name(open_starts_.size());
     warnings_->push_of_kind(refusal_kind(why), [&] {
-        std::string text(element);
-        text.append(" ").append(name).append(" \"").append(shown_value(value)).append("\" ");
+        WarningText text = shown_name(element) + " " + shown_name(name) + " \"" + shown_text(value) + "\" ";
         switch (why) {
-            case Refusal::unmade: text.append(self ? "was not claimed" : "was not made by a reference helper"); break;
-            case Refusal::written_already: text.append("was written already"); break;
-            case Refusal::not_held: text.append("names a Self the package does not write"); break;
+            case Refusal::unmade:
+                text += self ? ProgramText("was not claimed") : ProgramText("was not made by a reference helper");
+                break;
+            case Refusal::written_already: text += "was written already"; break;
+            case Refusal::not_held: text += "names a Self the package does not write"; break;
         }
-        text.append("; ");
-        if (element_left_out) text.append(element).append(" ");
-        text.append("left out");
-        return text;
+        text += "; ";
+        if (element_left_out) text += shown_name(element) + " ";
+        return text + "left out";
     });
 }
 
@@ -440,9 +440,9 @@ void XmlWriter::not_allowed() {
     leave_out_by_schema(depth);
     if (!warnings_) return;
     warnings_->push_of_kind("element not allowed", [&] {
-        std::string text(depth > 1 ? open_name(depth - 1) : "the part");
-        if (depth > 2 && text == "Properties") text = std::string(open_name(depth - 2)) + " " + text;
-        return text.append(" may not hold ").append(open_name(depth)).append("; left out");
+        WarningText text = depth > 1 ? WarningText(shown_name(open_name(depth - 1))) : "the part";
+        if (depth > 2 && open_name(depth - 1) == "Properties") text = shown_name(open_name(depth - 2)) + " " + text;
+        return text + " may not hold " + shown_name(open_name(depth)) + "; left out";
     });
 }
 
@@ -455,7 +455,6 @@ namespace {
 
 // The attributes a warning names; the rest are counted.
 constexpr std::uint32_t kNamedRefusals = 3;
-constexpr std::size_t kShownSelfBytes = 60;
 
 }  // namespace
 
@@ -471,10 +470,10 @@ bool XmlWriter::refuse_attribute(std::string_view name) {
     return true;
 }
 
-std::string XmlWriter::tag_subject() const {
-    std::string text(open_name(open_starts_.size()));
+WarningText XmlWriter::tag_subject() const {
+    WarningText text = shown_name(open_name(open_starts_.size()));
     if (const std::size_t self = find_pending("Self", name_key("Self")); self != pending_.size()) {
-        text.append(" \"").append(pending_value(pending_[self]).substr(0, kShownSelfBytes)).append("\"");
+        text += " \"" + shown_text(pending_value(pending_[self])) + "\"";
     }
     return text;
 }
@@ -487,10 +486,10 @@ void XmlWriter::check_schema() {
     if (refused != 0) {
         if (written && warnings_) {
             warnings_->push_of_kind("attribute not allowed", [&] {
-                std::string text = tag_subject() + " may not hold ";
-                if (refused == 1) return text + refused_names_ + "; left out";
-                text.append(std::to_string(refused)).append(" of its attributes (").append(refused_names_);
-                return text.append(refused > kNamedRefusals ? ", ...); left out" : "); left out");
+                WarningText text = tag_subject() + " may not hold ";
+                if (refused == 1) return text + shown_name(refused_names_) + "; left out";
+                text += decimal(refused) + " of its attributes (" + shown_name(refused_names_);
+                return text + (refused > kNamedRefusals ? ProgramText(", ...); left out") : ProgramText("); left out"));
             });
         }
         refused_names_.clear();
@@ -508,9 +507,9 @@ void XmlWriter::check_schema() {
         const bool filled = (attribute.flags & kAttributeFilled) != 0;
         if (warnings_) {
             warnings_->push_of_kind(filled ? "required attribute filled" : "required attribute missing", [&] {
-                std::string text = tag_subject() + " lacks its required " + std::string(attribute.name);
+                WarningText text = tag_subject() + " lacks its required " + shown_name(attribute.name);
                 if (!filled) return text + "; left out";
-                return text.append("; the format's \"").append(attribute.fill).append("\" written");
+                return text + "; the format's \"" + shown_name(attribute.fill) + "\" written";
             });
         }
         if (!filled) {
@@ -550,7 +549,7 @@ void XmlWriter::drop_attribute(const NumberRange& range, std::size_t index) {
     const std::size_t depth = open_starts_.size();
     if (leave_out_depth_ == 0 || leave_out_depth_ > depth) {
         const Pending& attribute = pending_[index];
-        const std::string subject = std::string(range.element) + " " + std::string(pending_name(attribute));
+        const WarningText subject = shown_name(range.element) + " " + shown_name(pending_name(attribute));
         leave_out_number(&range, range.kind, subject, pending_value(attribute),
                          (range.flags & kRequired) != 0 ? depth : 0);
     }
@@ -634,7 +633,7 @@ void XmlWriter::check_typed_text() {
     }
     // The value goes with the Properties child that holds it, a list with all its items.
     const std::size_t target = properties_child_depth(depth);
-    const std::string subject = item ? std::string(bounded) + " ListItem" : std::string(element);
+    const WarningText subject = item ? shown_name(bounded) + " ListItem" : WarningText(shown_name(element));
     leave_out_number(range, typed_kind_, subject, text, target);
 }
 
@@ -646,25 +645,21 @@ std::size_t XmlWriter::properties_child_depth(std::size_t depth) const {
 }
 
 void XmlWriter::leave_out_number(const NumberRange* range, NumberKind kind,
-                                 std::string_view subject, std::string_view value,
+                                 const WarningText& subject, std::string_view value,
                                  std::size_t depth) {
     ++numbers_left_out_;
     leave_out(depth);
     if (!warnings_) return;
     warnings_->push_of_kind("number out of range", [&] {
-        std::string text(subject);
-        text.append(" \"");
-        append_shown_text(text, value);
-        text.append("\" is outside ");
+        WarningText text = subject + " \"" + shown_text(value) + "\" is outside ";
         if (range) {
-            text.append(format_number(range->min)).append(" to ").append(format_number(range->max));
+            text += number_text(format_number, range->min) + " to " + number_text(format_number, range->max);
         } else {
-            text.append(kind == NumberKind::Short ? "-32768 to 32767" : "-2147483648 to 2147483647");
+            text += kind == NumberKind::Short ? ProgramText("-32768 to 32767") : ProgramText("-2147483648 to 2147483647");
         }
-        text.append("; ");
-        if (depth != 0) text.append(open_name(depth)).append(" ");
-        text.append("left out");
-        return text;
+        text += "; ";
+        if (depth != 0) text += shown_name(open_name(depth)) + " ";
+        return text + "left out";
     });
 }
 
@@ -720,14 +715,13 @@ void XmlWriter::refuse_typed_reference(std::string_view text, Refusal why, std::
     leave_out(target);
     if (!warnings_) return;
     warnings_->push_of_kind(refusal_kind(why), [&] {
-        std::string text_of(depth > 1 ? open_name(depth - 1) : std::string_view());
-        text_of.append(" ").append(open_name(depth)).append(" \"").append(shown_value(text)).append("\" ");
-        text_of.append(why == Refusal::not_held ? "names a Self the package does not write"
-                                                : "was not made by a reference helper");
-        text_of.append("; ");
-        if (target != depth) text_of.append(open_name(target)).append(" ");
-        text_of.append("left out");
-        return text_of;
+        WarningText text_of = shown_name(depth > 1 ? open_name(depth - 1) : std::string_view()) + " " +
+                              shown_name(open_name(depth)) + " \"" + shown_text(text) + "\" ";
+        text_of += why == Refusal::not_held ? ProgramText("names a Self the package does not write")
+                                            : ProgramText("was not made by a reference helper");
+        text_of += "; ";
+        if (target != depth) text_of += shown_name(open_name(target)) + " ";
+        return text_of + "left out";
     });
 }
 

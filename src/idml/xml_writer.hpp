@@ -45,6 +45,7 @@ namespace quib {
 
 class SelfRegistry;
 class WarningList;
+class WarningText;
 enum class XmlPlace : std::uint8_t;
 
 inline constexpr std::string_view kXmlDeclaration =
@@ -295,13 +296,13 @@ private:
     // gives; false for a namespace declaration, which is no attribute.
     [[gnu::noinline]] bool refuse_attribute(std::string_view name);
     // The open start tag's element, with its Self where it has one.
-    std::string tag_subject() const;
+    WarningText tag_subject() const;
     // As the tag closes: the warning for the attributes refused, and what the
     // element requires that it lacks.
     [[gnu::noinline]] void check_schema();
     // Counts a number left out, with a warning naming the subject, and
     // leaves out the open element at `depth` (1 the root) where it is not 0.
-    void leave_out_number(const NumberRange* range, NumberKind kind, std::string_view subject,
+    void leave_out_number(const NumberRange* range, NumberKind kind, const WarningText& subject,
                           std::string_view value, std::size_t depth);
 
     std::string output_;

@@ -31,10 +31,6 @@ constexpr std::uint32_t kStoryClass = 0x201;
 constexpr std::uint32_t kEndnoteStoryClass = 0x2801;
 constexpr std::uint32_t kAssignmentClass = 0x1BE01;
 
-std::string left_out(std::string_view what, std::uint32_t uid, const Error& error) {
-    return std::string(what) + " " + std::to_string(uid) + " left out: " + display_error(error);
-}
-
 // A 32-bit value at byte 0 of a chunk, in the document's byte order.
 Expected<std::uint32_t> leading_u32(const Reader& reader, Bytes chunk) {
     Cursor c = reader.cursor(chunk);
@@ -42,7 +38,7 @@ Expected<std::uint32_t> leading_u32(const Reader& reader, Bytes chunk) {
 }
 
 Expected<std::vector<Spread>> read_spread_list(Reader& reader, std::uint32_t list_chunk,
-                                               std::string_view what) {
+                                               ProgramText what) {
     auto uids = reader.get_uid_list(kRootUid, list_chunk);
     if (!uids) return failed(uids.error());
     std::vector<Spread> spreads;
@@ -56,8 +52,8 @@ Expected<std::vector<Spread>> read_spread_list(Reader& reader, std::uint32_t lis
         if (!reader.first_listing(what, uid)) continue;
         auto spread = read_spread(reader, uid);
         if (!spread) {
-            reader.push_list_warning(WarningKind(what, " left out"),
-                                     [&] { return left_out(what, uid, spread.error()); });
+            reader.push_list_warning(WarningKind(what.view(), " left out"),
+                                     [&] { return left_out_warning(what, uid, spread.error()); });
             continue;
         }
         kept.insert(uid);
@@ -71,7 +67,7 @@ Expected<std::vector<Spread>> read_spread_list(Reader& reader, std::uint32_t lis
 // the warning and gives the empty story; nothing when the UID has one already.
 std::optional<Story> damaged_story(Reader& reader, HashSet<std::uint32_t>& damaged,
                                    std::uint32_t uid, bool endnote_story, const Error& error) {
-    reader.push_list_warning("story left out", [&] { return left_out("story", uid, error); });
+    reader.push_list_warning("story left out", [&] { return left_out_warning("story", uid, error); });
     if (!damaged.insert(uid).second) return std::nullopt;
     Story story;
     story.uid = uid;
@@ -147,7 +143,7 @@ void add_named_stories(Reader& reader, Document& doc) {
     if (missing.empty()) return;
     const HashSet<std::uint32_t> taken = spread_side_uids(doc);
     for (std::uint32_t uid : missing) {
-        const std::string story = "story " + std::to_string(uid);
+        const WarningText story = "story " + decimal(uid);
         if (taken.contains(uid)) {
             reader.push_warning("story named by a frame", [&] {
                 return story + " is named by a frame but is another object; its frames name no story";
@@ -178,7 +174,7 @@ void set_story_orientations(Reader& reader, std::vector<Story>& stories) {
             story.frame_orientation = codes.front();
         } else {
             reader.push_warning("story orientation unknown", [&] {
-                return "story " + std::to_string(story.uid) +
+                return "story " + decimal(story.uid) +
                        ": text orientation of its frames is not known or differs; " "written as horizontal";
             });
             story.frame_orientation = kOrientationUnknown;
@@ -407,8 +403,8 @@ Expected<Document> read_document(Reader& reader, std::uint32_t version_major,
             if (story) {
                 doc.xml_story = std::move(*story);
             } else {
-                reader.push_warning("XML story " + std::to_string(uid) +
-                                    " left out: " + display_error(story.error()));
+                reader.push_warning("XML story " + decimal(uid) +
+                                    " left out: " + shown_error(story.error()));
             }
         }
     }
@@ -447,7 +443,7 @@ Expected<Document> read_document(Reader& reader, std::uint32_t version_major,
     if (auto index = read_index(reader)) {
         doc.index = std::move(*index);
     } else {
-        reader.push_warning("index left out: " + display_error(index.error()));
+        reader.push_warning("index left out: " + shown_error(index.error()));
     }
     doc.constant_shade = read_constant_shade(reader);
     doc.pasted_smooth_shades = read_pasted_smooth_shades(reader);
@@ -484,17 +480,17 @@ Expected<Document> read_document(Reader& reader, std::uint32_t version_major,
     if (auto lists = read_numbering_lists(reader)) {
         doc.numbering_lists = std::move(*lists);
     } else {
-        reader.push_warning("numbering lists left out: " + display_error(lists.error()));
+        reader.push_warning("numbering lists left out: " + shown_error(lists.error()));
     }
     if (auto labels = read_document_labels(reader)) {
         doc.labels = std::move(*labels);
     } else {
-        reader.push_warning("document label left out: " + display_error(labels.error()));
+        reader.push_warning("document label left out: " + shown_error(labels.error()));
     }
     if (auto users = read_document_users(reader)) {
         doc.users = std::move(*users);
     } else {
-        reader.push_warning("document users left out: " + display_error(users.error()));
+        reader.push_warning("document users left out: " + shown_error(users.error()));
     }
 
     auto section_uids = reader.get_uid_list(kRootUid, kSectionListChunk);
@@ -527,7 +523,7 @@ Expected<Document> read_document(Reader& reader, std::uint32_t version_major,
     if (auto ids = read_link_source_ids(reader)) {
         doc.link_source_ids = std::move(*ids);
     } else {
-        reader.push_warning("link source IDs left out: " + display_error(ids.error()));
+        reader.push_warning("link source IDs left out: " + shown_error(ids.error()));
     }
     doc.style_mappings = read_document_style_mappings(reader);
 

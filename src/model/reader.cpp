@@ -9,9 +9,7 @@ namespace quib {
 
 namespace {
 
-std::string with_uid(std::string_view thing, std::uint32_t uid) {
-    return std::string(thing) + " " + std::to_string(uid);
-}
+WarningText with_uid(ProgramText thing, std::uint32_t uid) { return thing + " " + decimal(uid); }
 
 std::string no_data_text(std::uint32_t uid) { return "object " + std::to_string(uid) + " has no data"; }
 
@@ -114,23 +112,26 @@ Expected<std::vector<std::uint32_t>> Reader::get_uid_list_after_header(std::uint
     return c.read_u32_list();
 }
 
-bool Reader::first_listing(std::string_view kind, std::uint32_t uid) {
+bool Reader::first_listing(ProgramText kind, std::uint32_t uid) {
     if ((uid_facts_.add(uid, UidFacts::kListed) & UidFacts::kListed) == 0) return true;
     push_listed_again(kind, uid);
     return false;
 }
 
-void Reader::push_listed_again(std::string_view kind, std::uint32_t uid) {
-    push_list_warning(WarningKind(kind, " listed again"), [&] { return listed_more_than_once(kind, uid); });
+void Reader::push_listed_again(ProgramText kind, std::uint32_t uid) {
+    push_list_warning(WarningKind(kind.view(), " listed again"), [&] { return listed_more_than_once(kind, uid); });
 }
 
-std::optional<AttributeList> warn_attribute_list(Reader& reader, std::string_view owner,
+std::optional<AttributeList> warn_attribute_list(Reader& reader, const WarningText& owner,
                                                  Expected<AttributeList> result) {
     if (result) return std::move(*result);
-    reader.push_warning("attribute list left out", [&] {
-        return std::string(owner) + ": attribute list left out: " + display_error(result.error());
-    });
+    reader.push_warning("attribute list left out",
+                        [&] { return owner + ": attribute list left out: " + shown_error(result.error()); });
     return std::nullopt;
+}
+
+WarningText left_out_warning(ProgramText what, std::uint32_t uid, const Error& error) {
+    return what + " " + decimal(uid) + " left out: " + shown_error(error);
 }
 
 std::optional<AttributeList> warn_attribute_list_object_style(Reader& reader,

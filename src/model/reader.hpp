@@ -72,25 +72,27 @@ public:
     std::uint64_t chunk_bytes_copied() const { return chunk_bytes_copied_; }
 
     // A warning the document can give once at most.
-    void push_warning(std::string text) { warnings_.push(std::move(text)); }
+    void push_warning(WarningText text) { warnings_.push(std::move(text)); }
     // A warning that can come once per object or list entry: past the first
     // hundred of its kind it is only counted (WarningList::push_of_kind).
-    // `text` is a string, or a callable that makes it only when it is kept.
-    template <class Text>
-    void push_warning(WarningKind kind, Text&& text) {
-        warnings_.push_of_kind(kind, std::forward<Text>(text));
+    // `text` is a text, or a callable that makes it only when it is kept.
+    void push_warning(WarningKind kind, WarningText text) { warnings_.push_of_kind(kind, std::move(text)); }
+    template <MakesWarningText Make>
+    void push_warning(WarningKind kind, Make&& make) {
+        warnings_.push_of_kind(kind, std::forward<Make>(make));
     }
     // The same, for an entry of a UID list (named again, or unreadable).
-    template <class Text>
-    void push_list_warning(WarningKind kind, Text&& text) {
-        push_warning(kind, std::forward<Text>(text));
+    void push_list_warning(WarningKind kind, WarningText text) { push_warning(kind, std::move(text)); }
+    template <MakesWarningText Make>
+    void push_list_warning(WarningKind kind, Make&& make) {
+        push_warning(kind, std::forward<Make>(make));
     }
     // Notes that the document lists the object; when it was listed before,
     // pushes "{kind} {uid} is listed more than once; left out" and gives
     // false, so that no object is read twice.
-    bool first_listing(std::string_view kind, std::uint32_t uid);
+    bool first_listing(ProgramText kind, std::uint32_t uid);
     // As first_listing, for a list that keeps its own set of what it read.
-    void push_listed_again(std::string_view kind, std::uint32_t uid);
+    void push_listed_again(ProgramText kind, std::uint32_t uid);
     const WarningList& warnings() const { return warnings_; }
     std::vector<std::string> take_warnings() { return warnings_.take_lines(); }
 
@@ -173,8 +175,12 @@ inline Reader new_reader(const ObjectDatabase& database) { return Reader(databas
 
 // Passes a list through; turns an error into the warning
 // "{owner}: attribute list left out: {error}" and gives nothing.
-std::optional<AttributeList> warn_attribute_list(Reader& reader, std::string_view owner,
+std::optional<AttributeList> warn_attribute_list(Reader& reader, const WarningText& owner,
                                                  Expected<AttributeList> result);
+
+// "{what} {uid} left out: {error}", the warning of an object a list names
+// that cannot be read.
+WarningText left_out_warning(ProgramText what, std::uint32_t uid, const Error& error);
 
 // The owners of the lists that readers leave out with a warning.
 std::optional<AttributeList> warn_attribute_list_object_style(Reader& reader,

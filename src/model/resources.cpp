@@ -50,8 +50,8 @@ Expected<DocumentResources> read_resource_objects(Reader& reader) {
         if (!*record) continue;
         if (auto ok = read_resource_object(reader, resources, uid, class_id); !ok) {
             reader.push_warning("object left out", [&] {
-                return "object " + std::to_string(uid) + " (class " + hex0x(class_id) +
-                       ") left out: " + display_error(ok.error());
+                return "object " + decimal(uid) + " (class " + number_text(hex0x, class_id) +
+                       ") left out: " + shown_error(ok.error());
             });
         }
     }

@@ -2,8 +2,8 @@
 
 namespace quib {
 
-std::string listed_more_than_once(std::string_view kind, std::uint32_t uid) {
-    return std::string(kind) + " " + std::to_string(uid) + " is listed more than once; left out";
+WarningText listed_more_than_once(ProgramText kind, std::uint32_t uid) {
+    return kind + " " + decimal(uid) + " is listed more than once; left out";
 }
 
 std::vector<std::uint32_t> first_places(const std::vector<std::uint32_t>& uids) {

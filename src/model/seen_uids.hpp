@@ -15,6 +15,7 @@
 
 #include "database.hpp"
 #include "keyed_hash.hpp"
+#include "warnings.hpp"
 
 namespace quib {
 
@@ -44,7 +45,7 @@ const Value& read_once(HashMap<std::uint32_t, Value>& kept, std::uint32_t uid, R
 std::vector<std::uint32_t> first_places(const std::vector<std::uint32_t>& uids);
 
 // "{kind} {uid} is listed more than once; left out", e.g. "spread 42 ...".
-std::string listed_more_than_once(std::string_view kind, std::uint32_t uid);
+WarningText listed_more_than_once(ProgramText kind, std::uint32_t uid);
 
 // The objects of a class in the UID-to-class table, ascending, each once. The
 // table is sorted by UID, so a repeated entry follows the one it repeats; it

@@ -207,7 +207,7 @@ TEST(NamesTest, NameUseBudget) {
     EXPECT_EQ(again.lines(), std::vector<std::string>{
                                  "font family 4: its name repeats more than 4194304 bytes; its uses are left out"});
     EXPECT_EQ(next.past_budget(), past);
-    EXPECT_EQ(name_uses_left_out_warning("text variable", 7),
+    EXPECT_EQ(name_uses_left_out_warning("text variable", 7).view(),
               "text variable 7: its name and text repeat more than 4194304 bytes; its instances are left out");
 }
 

@@ -154,7 +154,6 @@ struct AllowedLine {
 constexpr AllowedLine kUidFormattings[] = {
     {"names.cpp", "out.append(format_object_ref(uid));", "an unnamed colour's or gradient's own Self"},
     {"names.cpp", "return format_object_ref(uid);", "an external page destination's own Self"},
-    {"designmap/groups.cpp", "format_object_ref(group.uid);", "a warning's text: the Self the group takes instead"},
     {"styles/transparency.cpp", "format_object_ref(style.uid));", "the style's Self, the prefix of its settings'"},
     {"swatches/gradients.cpp", "format_object_ref(gradient.uid) + \"GradientStop\"", "a child's Self"},
     {"swatches/shades.cpp", "return \"PastedSmoothShade/\" + format_object_ref(uid);", "a shade's own Self"},

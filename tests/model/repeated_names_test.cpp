@@ -24,7 +24,7 @@ TEST(RepeatedNames, SeenUidsAndTheirWarning) {
     EXPECT_TRUE(seen.contains(7));
     EXPECT_FALSE(seen.contains(9));
     EXPECT_EQ(seen.size(), 2u);
-    EXPECT_EQ(listed_more_than_once("spread", 42), "spread 42 is listed more than once; left out");
+    EXPECT_EQ(listed_more_than_once("spread", 42).view(), "spread 42 is listed more than once; left out");
 }
 
 // The UID-to-class table lists object 2 (a 20,000-byte record) 300 times:

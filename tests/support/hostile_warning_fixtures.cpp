@@ -5,8 +5,11 @@
 #include <vector>
 
 #include "hostile_name_fixtures.hpp"
+#include "inline_fixtures.hpp"
 #include "item_fixtures.hpp"
 #include "model/styles/style.hpp"
+#include "record_fixtures.hpp"
+#include "story_fixtures.hpp"
 #include "style_fixtures.hpp"
 #include "xml_fixtures.hpp"
 
@@ -21,13 +24,16 @@ constexpr std::uint32_t kWarningVariableClass = 0xCAB4;
 constexpr std::uint32_t kWarningVariableChunk = 0x28BD;
 constexpr std::size_t kChainDepth = 100;
 
-// The objects, the root (its layer list as given) and the basics, in UID order.
-ByteVec warning_document(std::vector<ObjectSpec> objects, const std::vector<std::uint32_t>& layers) {
+// The objects, the root (its layer list as given, and its story list when
+// there are stories) and the basics, in UID order.
+ByteVec warning_document(std::vector<ObjectSpec> objects, const std::vector<std::uint32_t>& layers,
+                         const std::vector<std::uint32_t>& stories = {}) {
     InddSpec spec;
     spec.set_document(kWarningOrder);
     spec.objects = std::move(objects);
-    spec.objects.push_back(
-        {1, kWarningRootClass, chunk_run(kWarningOrder, {{0x301, counted(kWarningOrder, layers)}}), {}});
+    std::vector<Chunk> root{{0x301, counted(kWarningOrder, layers)}};
+    if (!stories.empty()) root.push_back({0x222, counted(kWarningOrder, stories)});
+    spec.objects.push_back({1, kWarningRootClass, chunk_run(kWarningOrder, root), {}});
     for (ObjectSpec& object : hostile_names::document_basic_objects()) {
         spec.objects.push_back(std::move(object));
     }
@@ -73,6 +79,31 @@ void add_cut_short_variables(std::vector<ObjectSpec>& objects, std::size_t count
     for (std::size_t i = 0; i < count; ++i) {
         objects.push_back({static_cast<std::uint32_t>(kFirstVariable + i), kWarningVariableClass, cut, {}});
     }
+}
+
+// An XML story whose root holds `elements` elements (keys (2, 0x20000000)
+// on), each with two attributes named `first` and `second`.
+ByteVec xml_attribute_pairs(std::size_t elements, const std::string& first, const std::string& second) {
+    constexpr std::uint32_t kTag = 0x60;
+    constexpr std::uint32_t kTagClass = 0xBF19;
+    const ByteOrder o = kWarningOrder;
+    items::ItemDocument doc(o);
+    for (hostile_names::ChunkObject& object : hostile_names::document_basics()) {
+        doc.object(object.uid, object.class_id, std::move(object.chunks));
+    }
+    doc.chunk(1, 0x301, counted(o, hostile_names::basic_layer_list()));
+    doc.object(kTag, kTagClass, {{0xBF2F, encode_counted_text(o, "item")}});
+    std::vector<xml::XmlNodeSpec> nodes{{.key = {1, 1}, .tag = kTag, .root = true}};
+    for (std::size_t i = 0; i < elements; ++i) {
+        const XmlElementKey key{2, static_cast<std::uint32_t>(0x20000000 + i)};
+        nodes.front().children.push_back(key);
+        nodes.push_back({.key = key, .parent = {1, 1}, .tag = kTag, .attributes = {{first, ""}, {second, ""}}});
+    }
+    for (hostile_names::ChunkObject& object : hostile_names::marked_xml_story(0x50, std::move(nodes))) {
+        doc.object(object.uid, object.class_id, std::move(object.chunks));
+    }
+    doc.chunk(1, 0xBF14, u32s(o, {0x50}));
+    return doc.bytes();
 }
 
 }  // namespace
@@ -123,27 +154,34 @@ ByteVec repeats_in_many_lists(std::size_t lists, std::size_t repeats) {
 }
 
 ByteVec xml_attributes_of_line_feeds(std::size_t elements, std::size_t line_feeds) {
-    constexpr std::uint32_t kTag = 0x60;
-    constexpr std::uint32_t kTagClass = 0xBF19;
-    const ByteOrder o = kWarningOrder;
-    items::ItemDocument doc(o);
-    for (hostile_names::ChunkObject& object : hostile_names::document_basics()) {
-        doc.object(object.uid, object.class_id, std::move(object.chunks));
-    }
-    doc.chunk(1, 0x301, counted(o, hostile_names::basic_layer_list()));
-    doc.object(kTag, kTagClass, {{0xBF2F, encode_counted_text(o, "item")}});
     const std::string name(line_feeds, '\n');
-    std::vector<xml::XmlNodeSpec> nodes{{.key = {1, 1}, .tag = kTag, .root = true}};
-    for (std::size_t i = 0; i < elements; ++i) {
-        const XmlElementKey key{2, static_cast<std::uint32_t>(0x20000000 + i)};
-        nodes.front().children.push_back(key);
-        nodes.push_back({.key = key, .parent = {1, 1}, .tag = kTag, .attributes = {{name + "\x01", ""}, {name, ""}}});
-    }
-    for (hostile_names::ChunkObject& object : hostile_names::marked_xml_story(0x50, std::move(nodes))) {
-        doc.object(object.uid, object.class_id, std::move(object.chunks));
-    }
-    doc.chunk(1, 0xBF14, u32s(o, {0x50}));
-    return doc.bytes();
+    return xml_attribute_pairs(elements, name + "\x01", name);
+}
+
+ByteVec xml_attribute_named_twice(const std::string& name) { return xml_attribute_pairs(1, name, name); }
+
+ByteVec xml_attributes_one_self(const std::string& name) { return xml_attribute_pairs(1, name + "\x01", name); }
+
+ByteVec instance_of_a_variable_not_written(const std::string& name) {
+    constexpr std::uint32_t kStory = 0x100;
+    constexpr std::uint32_t kTextVariableMarkerClass = 0xCA64;
+    std::vector<ObjectSpec> objects{
+        {kFirstMarker, kTextVariableMarkerClass,
+         chunk_run(kWarningOrder, {{0x100B, stories::text_variable_chunk(kWarningOrder, name)}}), {}}};
+    const stories::StorySpec story =
+        stories::inline_story(kWarningOrder, kStory, "\x18\r", {{0, kTextVariableMarkerClass, kFirstMarker}});
+    for (ObjectSpec& object : stories::story_objects(kWarningOrder, story)) objects.push_back(std::move(object));
+    return warning_document(std::move(objects), hostile_names::basic_layer_list(), {kStory});
+}
+
+ByteVec variable_of_an_unknown_kind(const std::string& name) {
+    constexpr std::uint32_t kUnknownKind = 0x1234;
+    std::vector<ObjectSpec> objects{
+        {kFirstVariable, kWarningVariableClass,
+         chunk_run(kWarningOrder,
+                   {{kWarningVariableChunk, records::text_variable(kWarningOrder, name, "", kUnknownKind)}}),
+         {}}};
+    return warning_document(std::move(objects), hostile_names::basic_layer_list());
 }
 
 }  // namespace quib::fixture::hostile_warnings

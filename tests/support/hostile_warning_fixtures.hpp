@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "indd_builder.hpp"
 
@@ -45,5 +46,21 @@ ByteVec repeats_in_many_lists(std::size_t lists, std::size_t repeats);
 // followed by U+0001. A part drops that character, so the two are one Self:
 // the second of each element is left out with a warning that names it.
 ByteVec xml_attributes_of_line_feeds(std::size_t elements, std::size_t line_feeds);
+
+// Documents that put `name` into one warning each, for the name as a
+// warning shows it:
+// - an XML element (key (2, 0x20000000)) with two attributes named `name`:
+//   the reader leaves out the second;
+ByteVec xml_attribute_named_twice(const std::string& name);
+// - two attributes named `name` followed by U+0001 and `name`, which are one
+//   Self in the part: the writer leaves out the second, named by its Self;
+ByteVec xml_attributes_one_self(const std::string& name);
+// - a story whose one character is an instance (marker kFirstMarker) of the
+//   text variable `name`, which no variable is named;
+inline constexpr std::uint32_t kFirstMarker = 0x400000;
+ByteVec instance_of_a_variable_not_written(const std::string& name);
+// - a text variable (kFirstVariable) named `name` of kind 0x1234, which the
+//   format does not know: its settings are left out.
+ByteVec variable_of_an_unknown_kind(const std::string& name);
 
 }  // namespace quib::fixture::hostile_warnings

@@ -49,9 +49,9 @@ void write_colour_groups(const WriterContext& context, XmlWriter& writer) {
             if (!self) {
                 const SelfOwner* first = context.selves.holder(by_name);
                 push_writer_list_warning(context, "colour group named again", [&] {
-                    return "colour group " + std::to_string(group.uid) + " has the same name as " +
-                           std::string(first->what) + " " + std::to_string(first->uid.value_or(0)) + "; written as " +
-                           format_object_ref(group.uid);
+                    return "colour group " + decimal(group.uid) + " has the same name as " +
+                           first->what + " " + decimal(first->uid.value_or(0)) + "; written as " +
+                           object_ref_text(group.uid);
                 });
             }
         }

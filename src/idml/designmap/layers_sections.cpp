@@ -137,8 +137,8 @@ void write_section_elements(const WriterContext& context, XmlWriter& writer,
             }
         } else {
             push_writer_warning(context, "section first page out of range", [&] {
-                return "section " + std::to_string(section.uid) + ": first page index " +
-                       std::to_string(range.first) + " is out of range; PageStart left out";
+                return "section " + decimal(section.uid) + ": first page index " +
+                       decimal(range.first) + " is out of range; PageStart left out";
             });
         }
         if (document.version_major >= 8 && section.alternate_layout) {

@@ -12,7 +12,7 @@ namespace quib {
 namespace {
 
 void write_group(const WriterContext& context, XmlWriter& writer, std::string_view parent_self,
-                 std::string_view group, std::span<const StyleMapping> mappings) {
+                 ProgramText group, std::span<const StyleMapping> mappings) {
     for (std::size_t i = 0; i < mappings.size(); ++i) {
         const StyleMapping& mapping = mappings[i];
         std::string_view rule;
@@ -33,17 +33,17 @@ void write_group(const WriterContext& context, XmlWriter& writer, std::string_vi
                 break;
             default:
                 push_writer_warning(context, "style mapping rule unknown", [&] {
-                    return std::string(parent_self) + ": " + std::string(group) + " " +
-                           std::to_string(i) + " with rule " + std::to_string(mapping.rule) +
+                    return shown_text(parent_self) + ": " + group + " " +
+                           decimal(i) + " with rule " + decimal(mapping.rule) +
                            " left out";
                 });
                 continue;
         }
         const AttributeText* self =
-            context.selves.claim(std::string(parent_self) + std::string(group) + std::to_string(i),
+            context.selves.claim(std::string(parent_self) + std::string(group.view()) + std::to_string(i),
                                  {kSelfTaken, "style mapping", static_cast<std::uint32_t>(i)});
         if (!self) continue;
-        writer.start_element(group);
+        writer.start_element(group.view());
         writer.set_attribute("Self", *self);
         writer.set_attribute("SourceStyleName", source);
         writer.set_attribute("DestinationStyleName", destination);
@@ -60,7 +60,7 @@ void write_style_mappings(const WriterContext& context, XmlWriter& writer,
     write_group(context, writer, parent_self, "CharStyleMapping", mappings.character);
     if (mappings.left_out_count != 0) {
         push_writer_warning(context, "table or cell style mappings left out", [&] {
-            return std::string(parent_self) + ": " + std::to_string(mappings.left_out_count) +
+            return shown_text(parent_self) + ": " + decimal(mappings.left_out_count) +
                    " table or cell style mappings left out";
         });
     }

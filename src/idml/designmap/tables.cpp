@@ -102,7 +102,7 @@ std::optional<std::string_view> index_header_set_name(std::string_view option_na
 // Only a document that has lists, none of them the default, is warned of it.
 // A list named like an earlier one is left out: its name names the first.
 void write_numbering_lists(const WriterContext& context, XmlWriter& writer) {
-    constexpr std::string_view kDefaultList = "$ID/[Default]";
+    constexpr ProgramText kDefaultList = "$ID/[Default]";
     const std::vector<NumberingList>& lists = context.document.numbering_lists;
     const auto write_list = [&](const NumberingList& list) {
         const AttributeText* self = context.selves.claim(
@@ -117,11 +117,11 @@ void write_numbering_lists(const WriterContext& context, XmlWriter& writer) {
     };
     if (std::ranges::none_of(lists, [&](const NumberingList& list) { return list.name == kDefaultList; })) {
         if (!lists.empty()) {
-            push_writer_warning(context, "numbering list " + std::string(kDefaultList) +
+            push_writer_warning(context, "numbering list " + kDefaultList +
                                              " is not in the document; written from the defaults");
         }
         NumberingList standard;
-        standard.name = kDefaultList;
+        standard.name = kDefaultList.view();
         write_list(standard);
     }
     for (const NumberingList& list : lists) write_list(list);

@@ -204,7 +204,7 @@ void write_text_variables(const WriterContext& context, XmlWriter& writer) {
         if (!variable_type_name(variable->variable_type)) {
             push_writer_warning(context, "text variable settings left out", [&] {
                 return "text variable " + shown_text(variable->name) + ": settings of kind " +
-                       hex0x(variable->variable_type) + " left out";
+                       number_text(hex0x, variable->variable_type) + " left out";
             });
         }
     }

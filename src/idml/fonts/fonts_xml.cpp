@@ -143,8 +143,8 @@ void write_custom_characters(FontsPartState& state, const CompositeFont& font,
     if (count > kMaxEntryCustomCharacters ||
         count > kMaxPartCustomCharacters - state.custom_characters) {
         push_writer_warning(state.context, "custom characters left out", [&] {
-            return "composite font " + std::to_string(font.uid) + " entry " +
-                   std::to_string(entry.uid) + ": custom characters left out";
+            return "composite font " + decimal(font.uid) + " entry " +
+                   decimal(entry.uid) + ": custom characters left out";
         });
         return;
     }

@@ -279,8 +279,8 @@ void write_layer_options(const WriterContext& context, XmlWriter& writer,
         write_graphic_layers(writer, context.selves, graphic.layers->entries,
                              format_object_ref(graphic.uid) + "GraphicLayerOption1")) {
         push_writer_warning(context, "graphic layers nested too deep", [&] {
-            return "graphic " + std::to_string(graphic.uid) + ": layers nested more than " +
-                   std::to_string(kMaxGraphicLayerDepth) + " deep; left out";
+            return "graphic " + decimal(graphic.uid) + ": layers nested more than " +
+                   decimal(kMaxGraphicLayerDepth) + " deep; left out";
         });
     }
     writer.end_element();

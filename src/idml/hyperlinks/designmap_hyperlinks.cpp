@@ -304,9 +304,9 @@ void leave_out_unpaid_destinations(const WriterContext& context, HyperlinkTarget
         }
         unpaid.insert(destination);
         push_writer_warning(context, "destination name too long", [&] {
-            return "hyperlink destination " + std::to_string(destination->uid) +
+            return "hyperlink destination " + decimal(destination->uid) +
                    ": its hyperlinks and bookmarks would repeat its name past " +
-                   std::to_string(kMaxRepeatedPathBytes) + " bytes; left out of them";
+                   decimal(kMaxRepeatedPathBytes) + " bytes; left out of them";
         });
     }
     drop_destinations(targets, unpaid);

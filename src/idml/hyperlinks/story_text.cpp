@@ -263,8 +263,8 @@ void write_text_source_elements(const WriterContext& context, XmlWriter& writer,
     const bool format_written = applied_format.has_value();
     if (format && !format_written) {
         push_writer_warning(context, "cross-reference format not written", [&] {
-            return "cross-reference source " + std::to_string(source.uid) + ": format " +
-                   std::to_string(*format) + " is not written; written as a plain hyperlink source";
+            return "cross-reference source " + decimal(source.uid) + ": format " +
+                   decimal(*format) + " is not written; written as a plain hyperlink source";
         });
     }
     if (format_written) {

@@ -87,11 +87,11 @@ std::optional<std::string_view> event_name(std::uint32_t code) {
     }
 }
 
-void warn_code(const WriterContext& context, const Behaviour& behaviour, std::string_view what,
+void warn_code(const WriterContext& context, const Behaviour& behaviour, ProgramText what,
                std::uint32_t code) {
     push_writer_warning(context, "behaviour code unknown", [&] {
-        return "behaviour " + std::to_string(behaviour.uid) + ": " + std::string(what) + " code " +
-               std::to_string(code) + " is not known; left out";
+        return "behaviour " + decimal(behaviour.uid) + ": " + what + " code " +
+               decimal(code) + " is not known; left out";
     });
 }
 
@@ -105,7 +105,7 @@ void set_zoom(const WriterContext& context, XmlWriter& writer, const Behaviour& 
 
 // Behaviours name only the page items and media that the package writes.
 std::optional<AttributeText> behaviour_reference(const WriterContext& context, const Behaviour& behaviour,
-                                               Target target, std::uint32_t uid, std::string_view what) {
+                                               Target target, std::uint32_t uid, ProgramText what) {
     return object_reference(context, target, uid,
                             {"behaviour reference not written", "behaviour", behaviour.uid, what});
 }
@@ -201,8 +201,8 @@ std::optional<std::pair<std::string_view, std::string>> write_kind_attributes(
 
 }  // namespace
 
-std::string_view form_field_kind_name(std::uint32_t code) {
-    constexpr std::array<std::string_view, 7> kNames = {
+ProgramText form_field_kind_name(std::uint32_t code) {
+    constexpr std::array<ProgramText, 7> kNames = {
         "Button", "CheckBox", "RadioButton", "TextBox", "ComboBox", "SignatureField", "MultiState"};
     return code < kNames.size() ? kNames[code] : "form field";
 }
@@ -212,8 +212,8 @@ void write_behaviour_elements(const WriterContext& context, XmlWriter& writer, s
     if (behaviours.empty()) return;
     if (form_code != 0) {
         push_writer_warning(context, "form field behaviours not written", [&] {
-            return "item " + std::to_string(item_uid) + ": behaviours of a " +
-                   std::string(form_field_kind_name(form_code)) + " left out";
+            return "item " + decimal(item_uid) + ": behaviours of a " +
+                   form_field_kind_name(form_code) + " left out";
         });
         return;
     }

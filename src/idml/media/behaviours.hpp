@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "model/media/media.hpp"
+#include "warnings.hpp"
 
 namespace quib {
 
@@ -14,7 +15,7 @@ class XmlWriter;
 
 // "Button", "CheckBox", ... for the form-field codes 0 to 6; "form field"
 // for the others.
-std::string_view form_field_kind_name(std::uint32_t code);
+ProgramText form_field_kind_name(std::uint32_t code);
 
 // One element per behaviour of a button; a form field of another kind
 // writes nothing and warns once.

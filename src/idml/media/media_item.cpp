@@ -104,7 +104,7 @@ void write_media_item(const WriterContext& context, XmlWriter& writer, const Med
     if (media.applied_object_style) {
         style = resolve_applied_object_style(context, *media.applied_object_style);
     }
-    warn_range_notes(context, "media " + std::to_string(media.uid),
+    warn_range_notes(context, "media " + decimal(media.uid),
                      write_transparency_elements(context, writer, media.attributes, style.get(),
                                                  self));
     std::optional<ContourOptionInputs> contour;

@@ -82,6 +82,12 @@ struct KeptList {
     std::vector<KeptGroup> groups;
 };
 
+// A timing group's Self as a warning names it: made of numbers but for the
+// owner's Self, which is shown as any text is.
+WarningText group_self_text(std::string_view owner_self, std::size_t list, std::size_t group) {
+    return shown_text(owner_self) + "TimingSetting1TimingList" + decimal(list) + "TimingGroup" + decimal(group);
+}
+
 }  // namespace
 
 std::string plain_decimal(double value) {
@@ -132,7 +138,7 @@ void write_timing_settings(const WriterContext& context, XmlWriter& writer, std:
             writer.set_attribute("TriggerEvent", *name);
         } else {
             push_writer_warning(context, "timing trigger unknown", [&] {
-                return std::string(owner_self) + ": trigger code " + std::to_string(list.trigger) +
+                return shown_text(owner_self) + ": trigger code " + decimal(list.trigger) +
                        " is not known; TriggerEvent left out";
             });
         }
@@ -148,7 +154,8 @@ void write_timing_settings(const WriterContext& context, XmlWriter& writer, std:
                 writer.set_attribute("Plays", std::to_string(group.plays));
             } else {
                 push_writer_warning(context, "timing group plays out of range", [&] {
-                    return group_self + ": Plays " + std::to_string(group.plays) + " left out";
+                    return group_self_text(owner_self, list.number, group.number) + ": Plays " +
+                           decimal(group.plays) + " left out";
                 });
             }
             writer.set_attribute("PlaysLoop", "false");
@@ -157,7 +164,6 @@ void write_timing_settings(const WriterContext& context, XmlWriter& writer, std:
                 const AttributeText* claimed_target = context.selves.claim(
                     group_self + "i" + hex(target.target), {kSelfTaken, "timing target", target.target});
                 if (!claimed_target) continue;
-                const std::string& target_self = claimed_target->str();
                 writer.start_element("TimingTarget");
                 writer.set_attribute("Self", *claimed_target);
                 writer.set_attribute("DynamicTarget", group.targets[k].reference);
@@ -165,8 +171,9 @@ void write_timing_settings(const WriterContext& context, XmlWriter& writer, std:
                     writer.set_attribute("DelaySeconds", format_number(target.delay_seconds));
                 } else {
                     push_writer_warning(context, "timing delay out of range", [&] {
-                        return target_self + ": DelaySeconds " +
-                               plain_decimal(target.delay_seconds) + " left out";
+                        return group_self_text(owner_self, list.number, group.number) + "i" +
+                               number_text(hex, target.target) + ": DelaySeconds " +
+                               number_text(plain_decimal, target.delay_seconds) + " left out";
                     });
                 }
                 writer.set_attribute("ReverseAnimation", "false");
@@ -184,7 +191,7 @@ void write_timing_settings(const WriterContext& context, XmlWriter& writer, std:
 
 void write_animation_settings(const WriterContext& context, XmlWriter& writer, std::uint32_t item_uid,
                               const AnimationSettings& a) {
-    const std::string item = "item " + std::to_string(item_uid) + ": animation ";
+    const auto item = [&] { return "item " + decimal(item_uid) + ": animation "; };
     writer.start_element("AnimationSetting");
     writer.set_attribute("TransformOffsets",
                          point_text(six_significant_digits(a.transform_offset_x),
@@ -193,14 +200,14 @@ void write_animation_settings(const WriterContext& context, XmlWriter& writer, s
         writer.set_attribute("Duration", format_number(a.duration));
     } else {
         push_writer_warning(context, "animation duration out of range", [&] {
-            return item + "Duration " + plain_decimal(a.duration) + " left out";
+            return item() + "Duration " + number_text(plain_decimal, a.duration) + " left out";
         });
     }
     if (const auto name = design_option_name(a.design_option)) {
         writer.set_attribute("DesignOption", *name);
     } else {
         push_writer_warning(context, "animation design option unknown", [&] {
-            return item + "design option " + std::to_string(a.design_option) +
+            return item() + "design option " + decimal(a.design_option) +
                    " is not known; left out";
         });
     }
@@ -208,14 +215,14 @@ void write_animation_settings(const WriterContext& context, XmlWriter& writer, s
         writer.set_attribute("EaseType", *name);
     } else {
         push_writer_warning(context, "animation ease unknown", [&] {
-            return item + "ease code " + std::to_string(a.ease_type) + " is not known; left out";
+            return item() + "ease code " + decimal(a.ease_type) + " is not known; left out";
         });
     }
     if (plays_in_range(a.plays)) {
         writer.set_attribute("Plays", std::to_string(a.plays));
     } else {
         push_writer_warning(context, "animation plays out of range", [&] {
-            return item + "Plays " + std::to_string(a.plays) + " left out";
+            return item() + "Plays " + decimal(a.plays) + " left out";
         });
     }
     writer.set_attribute("PlaysLoop", "false");

@@ -72,13 +72,15 @@ void write_article_children(const WriterContext& context, XmlWriter& writer,
     if (!item.article_children) return;
     auto [in_group, not_in_group] = split_article_children(*item.article_children, item);
     if (!not_in_group.empty()) {
-        std::string list;
-        for (std::uint32_t uid : not_in_group) {
-            if (!list.empty()) list += ", ";
-            list += std::to_string(uid);
-        }
         push_writer_warning(context, "group article children not written", [&] {
-            return "group " + std::to_string(item.uid) + ": article children [" + list +
+            // The first few UIDs, so that the line keeps its end however many there are.
+            constexpr std::size_t kNamedChildren = 10;
+            WarningText list = decimal(not_in_group.front());
+            for (std::size_t i = 1; i < std::min(not_in_group.size(), kNamedChildren); ++i) {
+                list += ", " + decimal(not_in_group[i]);
+            }
+            if (not_in_group.size() > kNamedChildren) list += ", ...";
+            return "group " + decimal(item.uid) + ": article children [" + list +
                    "] left out: not written in the group";
         });
     }
@@ -251,8 +253,8 @@ void write_form_states(const WriterContext& context, XmlWriter& writer, const Pa
     for (const FormState& state : form.states) {
         if (!writes_form_state(form, state)) {
             push_writer_warning(context, "form state type unknown", [&] {
-                return "item " + std::to_string(item.uid) + ": state type " +
-                       std::to_string(state.code) + " is not known; state left out";
+                return "item " + decimal(item.uid) + ": state type " +
+                       decimal(state.code) + " is not known; state left out";
             });
             continue;
         }
@@ -363,7 +365,7 @@ void write_page_item(const WriterContext& context, XmlWriter& writer, const Page
             writer.end_element();
         }
     }
-    warn_range_notes(context, "item " + std::to_string(item.uid),
+    warn_range_notes(context, "item " + decimal(item.uid),
                      write_transparency_elements(context, writer, item, self));
     const bool multi_state = form && form->kind == kMultiStateForm;
     if (item.animation && !multi_state) {

@@ -47,10 +47,7 @@ int escaped_byte(char first, char second) {
 
 void write_link(const WriterContext& context, XmlWriter& writer, const Link& link,
                 LinkOwner owner) {
-    const auto named = [&] {
-        return std::string(owner.kind) + " " + std::to_string(owner.uid) + ": link " +
-               std::to_string(link.uid);
-    };
+    const auto named = [&] { return owner.kind + " " + decimal(owner.uid) + ": link " + decimal(link.uid); };
     // A link object that is also a page item or story of the package would
     // repeat that one's Self.
     if (written_objects(context, Target::page_item).contains(link.uid) ||
@@ -64,7 +61,7 @@ void write_link(const WriterContext& context, XmlWriter& writer, const Link& lin
     if (!added) {
         push_writer_warning(context, "link written with another owner", [&] {
             return named() + " is written with " + first->second.first + " " +
-                   std::to_string(first->second.second) + "; left out";
+                   decimal(first->second.second) + "; left out";
         });
         return;
     }

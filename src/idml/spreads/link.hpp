@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "warnings.hpp"
+
 namespace quib {
 
 class XmlWriter;
@@ -14,7 +16,7 @@ struct WriterContext;
 
 // What holds a Link: "graphic", "media" or "story", and its UID.
 struct LinkOwner {
-    std::string_view kind;
+    ProgramText kind;
     std::uint32_t uid = 0;
 };
 

@@ -419,7 +419,7 @@ std::string write_spread_xml(const WriterContext& context, const Spread& spread,
     const std::string element = master ? "MasterSpread" : "Spread";
     XmlWriter writer(context.meter, context.warnings, context.selves);
     start_package_root(writer, element, context.dom_version);
-    const SelfOwner owner{kSelfTaken, master ? "master spread" : "spread", spread.uid};
+    const SelfOwner owner{kSelfTaken, master ? ProgramText("master spread") : ProgramText("spread"), spread.uid};
     const AttributeText* self = context.selves.claim(format_object_ref(spread.uid), owner);
     if (!self) return writer.finish_xml();
     writer.start_element(element);

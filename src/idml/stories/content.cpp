@@ -338,8 +338,8 @@ EnteredText::~EnteredText() {
 
 void warn_text_too_deep(const WriterContext& context, std::uint32_t story_uid) {
     push_writer_warning(context, "text nested too deep", [&] {
-        return "story " + std::to_string(story_uid) + ": text nested more than " +
-               std::to_string(kMaxTextNesting) + " deep; left out";
+        return "story " + decimal(story_uid) + ": text nested more than " +
+               decimal(kMaxTextNesting) + " deep; left out";
     });
 }
 

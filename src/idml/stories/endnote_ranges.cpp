@@ -91,10 +91,10 @@ WrittenEndnotes keep_partnered(const WriterContext& context, const std::vector<P
         if ((p.range ? written.ranges : written.endnotes).contains(p.uid)) continue;
         if (!(p.range ? warned_ranges : warned_endnotes).insert(p.uid).second) continue;
         push_writer_warning(context, "endnote range left out", [&] {
-            const std::string what = p.range ? "endnote range " : "endnote ";
-            const std::string partner = p.range ? "endnote " : "endnote range ";
-            return "story " + std::to_string(p.story) + ": " + what + std::to_string(p.uid) +
-                   " names " + partner + std::to_string(p.names) + ", which is not written; left out";
+            const ProgramText what = p.range ? ProgramText("endnote range ") : ProgramText("endnote ");
+            const ProgramText partner = p.range ? ProgramText("endnote ") : ProgramText("endnote range ");
+            return "story " + decimal(p.story) + ": " + what + decimal(p.uid) +
+                   " names " + partner + decimal(p.names) + ", which is not written; left out";
         });
     }
     return written;

@@ -104,7 +104,7 @@ std::vector<Element> story_properties(const WriterContext& context, const Story&
             children.push_back(list_property_node("WordRTFImportPreferences", *items));
         } else {
             push_writer_warning(context, "Word import options left out", [&] {
-                return "story " + std::to_string(story.uid) +
+                return "story " + decimal(story.uid) +
                        ": Word import options with an unknown code left out";
             });
         }
@@ -113,7 +113,7 @@ std::vector<Element> story_properties(const WriterContext& context, const Story&
             children.push_back(list_property_node("ExcelImportPreferences", *items));
         } else {
             push_writer_warning(context, "Excel import options left out", [&] {
-                return "story " + std::to_string(story.uid) +
+                return "story " + decimal(story.uid) +
                        ": Excel import options with an unknown code left out";
             });
         }

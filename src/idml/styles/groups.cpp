@@ -62,16 +62,16 @@ void write_text_members(const WriterContext& context, XmlWriter& writer, const S
         const TextStyle& style = found->second;
         if (style.is_paragraph != family.paragraph) {
             push_writer_warning(context, "style not of its group's family", [&] {
-                return "style " + std::to_string(member) +
+                return "style " + decimal(member) +
                        " is not of its group's family; left out of group " +
-                       std::to_string(group.uid);
+                       decimal(group.uid);
             });
             continue;
         }
         if (walk.written.uids.contains(member)) {
             push_writer_warning(context, "style listed twice", [&] {
-                return "style " + std::to_string(member) + " is listed twice; left out of group " +
-                       std::to_string(group.uid);
+                return "style " + decimal(member) + " is listed twice; left out of group " +
+                       decimal(group.uid);
             });
             continue;
         }
@@ -79,9 +79,9 @@ void write_text_members(const WriterContext& context, XmlWriter& writer, const S
         std::string reference = format_style_reference(context, true, member, family.paragraph).str();
         if (const auto owner = walk.owners.find(reference); owner != walk.owners.end()) {
             push_writer_warning(context, "style name taken", [&] {
-                return "style " + std::to_string(member) + " has the same name as style " +
-                       std::to_string(owner->second) + "; left out of group " +
-                       std::to_string(group.uid);
+                return "style " + decimal(member) + " has the same name as style " +
+                       decimal(owner->second) + "; left out of group " +
+                       decimal(group.uid);
             });
             continue;
         }

@@ -24,7 +24,7 @@ public:
         if (owner == uid) return uid;
         found_.left_out.insert(uid);
         push_writer_warning(context_, "style name taken", [&] {
-            return "style " + std::to_string(uid) + " has the same name as style " + std::to_string(owner) +
+            return "style " + decimal(uid) + " has the same name as style " + decimal(owner) +
                    "; left out";
         });
         return owner;

@@ -32,7 +32,7 @@ void insert_transparency(const WriterContext& context, const ObjectStyle& style,
                            [](const Element& child) { return child.name == kObjectEffects; });
     element.children.insert(at, std::make_move_iterator(settings.categories.begin()),
                             std::make_move_iterator(settings.categories.end()));
-    warn_range_notes(context, "object style " + std::to_string(style.uid), settings.notes);
+    warn_range_notes(context, "object style " + decimal(style.uid), settings.notes);
 }
 
 std::optional<Element> based_on_property(const WriterContext& context, const ObjectStyle& style) {

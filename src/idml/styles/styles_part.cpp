@@ -31,7 +31,7 @@ void start_root_group(const WriterContext& context, XmlWriter& writer, const Sty
 // values name where no style applies, and the paragraph default, which
 // references to no style and the text, footnote and endnote defaults name.
 struct FixedTextStyle {
-    std::string_view name;
+    ProgramText name;
     bool paragraph;
 };
 constexpr FixedTextStyle kFixedTextStyles[] = {
@@ -57,7 +57,7 @@ void write_missing_fixed_styles(const WriterContext& context, XmlWriter& writer,
     for (const FixedTextStyle& fixed : kFixedTextStyles) {
         if (fixed.paragraph != family.paragraph) continue;
         TextStyle style;
-        style.name = fixed.name;
+        style.name = fixed.name.view();
         style.builtin = true;
         style.is_paragraph = fixed.paragraph;
         const std::string qualified = "$ID/" + style.name;
@@ -67,8 +67,8 @@ void write_missing_fixed_styles(const WriterContext& context, XmlWriter& writer,
             ++uid;
         }
         style.uid = uid++;
-        push_writer_warning(context, std::string(fixed.paragraph ? "paragraph" : "character") +
-                                         " style " + qualified +
+        push_writer_warning(context, (fixed.paragraph ? ProgramText("paragraph") : ProgramText("character")) +
+                                         " style $ID/" + fixed.name +
                                          " is not in the document; written from the defaults");
         write_text_style(context, writer, style, family.style_element);
     }

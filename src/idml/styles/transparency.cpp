@@ -375,12 +375,12 @@ std::string format_range_value(double value) {
     return format_plain_decimal(value);
 }
 
-void warn_range_notes(const WriterContext& context, std::string_view owner,
+void warn_range_notes(const WriterContext& context, const WarningText& owner,
                       std::span<const RangeNote> notes) {
     for (const RangeNote& note : notes) {
         push_writer_warning(context, "setting out of range", [&] {
-            return std::string(owner) + ": " + note.setting + " " + note.attribute + " " +
-                   format_range_value(note.value) + " is outside the IDML range; left out";
+            return owner + ": " + shown_name(note.setting) + " " + shown_name(note.attribute) + " " +
+                   number_text(format_range_value, note.value) + " is outside the IDML range; left out";
         });
     }
 }

@@ -12,6 +12,7 @@
 
 #include "idml/element.hpp"
 #include "model/attrs.hpp"
+#include "warnings.hpp"
 
 namespace quib {
 
@@ -64,7 +65,7 @@ std::string format_range_value(double value);
 
 // One warning per note, in order: "{owner}: {setting} {attribute} {value} is
 // outside the IDML range; left out".
-void warn_range_notes(const WriterContext& context, std::string_view owner,
+void warn_range_notes(const WriterContext& context, const WarningText& owner,
                       std::span<const RangeNote> notes);
 
 }  // namespace quib

@@ -56,7 +56,7 @@ void set_alternate(XmlWriter& writer, const Colour& colour) {
 // written as a new document holds it when no colour of the document gives
 // its Self.
 struct FixedColour {
-    std::string_view name;
+    ProgramText name;
     double black;        // the CMYK black value, as stored (0..1)
     std::uint32_t kind;  // the override code
     bool editable;
@@ -102,15 +102,15 @@ void write_missing_fixed_colours(XmlWriter& writer, const GraphicScope& scope) {
         });
         if (held) continue;
         Colour colour;
-        colour.name = fixed.name;
+        colour.name = fixed.name.view();
         colour.values = {0, 0, 0, fixed.black};
         colour.space = kSpaceCmyk;
         colour.kind = fixed.kind;
         colour.editable = fixed.editable;
         colour.visible = true;
         colour.swatch_creator_id = kSwatchCreator;
-        push_writer_warning(scope.context, "colour " + std::string(fixed.name) +
-                                               " is not in the document; written from the defaults");
+        push_writer_warning(scope.context,
+                            "colour " + fixed.name + " is not in the document; written from the defaults");
         write_colour(writer, scope, colour);
     }
 }

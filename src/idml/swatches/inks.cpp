@@ -91,10 +91,10 @@ private:
         if (!self || !item) return std::nullopt;
         return ListEntry{std::move(*self), std::move(*item)};
     }
-    void warn(std::string_view what, std::uint32_t uid, std::string_view with) const {
+    void warn(ProgramText what, std::uint32_t uid, ProgramText with) const {
         push_writer_warning(context_, "list entry without a name", [&] {
-            return std::string(what) + " " + std::to_string(uid) +
-                   " has no name a list can hold; left out of the mixed inks' lists" + std::string(with);
+            return what + " " + decimal(uid) + " has no name a list can hold; left out of the mixed inks' lists" +
+                   with;
         });
     }
 
@@ -156,9 +156,9 @@ std::optional<std::vector<double>> amounts_of_kept_inks(const WriterContext& con
     }
     if (kept.size() != lists.inks.size()) {
         push_writer_warning(context, "mixed ink amounts", [&] {
-            const std::string uid = std::to_string(mixed.uid);
-            const std::string amounts = std::to_string(kept.size());
-            const std::string inks = std::to_string(lists.inks.size());
+            const WarningText uid = decimal(mixed.uid);
+            const WarningText amounts = decimal(kept.size());
+            const WarningText inks = decimal(lists.inks.size());
             return kept.size() > lists.inks.size()
                        ? "mixed ink " + uid + " has " + amounts + " amounts for its " + inks +
                              " inks; those past its inks are left out"

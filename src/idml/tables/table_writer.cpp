@@ -341,8 +341,8 @@ bool write_table_at(ContentWalk& walk, std::uint64_t position) {
     walk.prepare_element();
     if (nested.table_open()) {
         push_writer_warning(walk.context, "table anchored in its own cell", [&] {
-            return "story " + std::to_string(walk.story.uid) + ": table " +
-                   std::to_string(table.uid) + " is anchored in its own cell; left out";
+            return "story " + decimal(walk.story.uid) + ": table " +
+                   decimal(table.uid) + " is anchored in its own cell; left out";
         });
         return true;
     }

@@ -46,8 +46,8 @@ void warn_unwritten_xml_content(const WriterContext& context) {
         if (cached_xml_content_ids(context).contains(element.content->uid)) continue;
         const XmlContent& content = *element.content;
         push_writer_warning(context, "XML content left out", [&] {
-            return "XML element " + format_xml_key(key) + ": content " + std::to_string(content.uid) +
-                   " of class " + (content.class_id ? hex0x(*content.class_id) : "none") + " left out";
+            return "XML element " + format_xml_key(key) + ": content " + decimal(content.uid) +
+                   " of class " + (content.class_id ? number_text(hex0x, *content.class_id) : "none") + " left out";
         });
     }
 }

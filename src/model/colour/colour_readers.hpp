@@ -12,6 +12,7 @@
 #include "error.hpp"
 #include "model/colour/colour.hpp"
 #include "object.hpp"
+#include "warnings.hpp"
 
 namespace quib {
 
@@ -42,7 +43,7 @@ Expected<std::optional<Colour>> read_swatch(std::uint32_t uid, const Object& obj
 // None when the colour is an ordinary colour; `parent` is the group object of a member.
 // A repeated ink or spot colour of the lists read for the first time adds
 // its kind and UID to `repeats`, for the caller's counted list warnings.
-using ListedAgain = std::vector<std::pair<std::string_view, std::uint32_t>>;
+using ListedAgain = std::vector<std::pair<ProgramText, std::uint32_t>>;
 Expected<std::optional<MixedInk>> read_mixed_ink(const Colour& colour, const Object& object,
                                                  const Object* parent, MixedInkListCache& cache,
                                                  ListedAgain& repeats);

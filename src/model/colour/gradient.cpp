@@ -85,8 +85,8 @@ Expected<void> read_gradient_object(Reader& reader, DocumentResources& resources
     for (std::size_t k = 1; k < stops.size(); ++k) {
         if (!midpoint_in_range(midpoint_percent(stops[k - 1], stops[k]))) {
             reader.push_warning("gradient midpoint out of range", [&] {
-                return "gradient " + std::to_string(uid) + ": midpoint before stop " +
-                       std::to_string(k) + " is not within 13\u201387 %; left out";
+                return "gradient " + decimal(uid) + ": midpoint before stop " +
+                       decimal(k) + " is not within 13\u201387 %; left out";
             });
         }
     }

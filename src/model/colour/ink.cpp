@@ -52,7 +52,7 @@ Expected<void> read_ink_object(Reader& reader, DocumentResources& resources, std
     if (!*ink) return {};
     if (!(*ink)->neutral_density) {
         reader.push_warning("ink neutral density out of range", [&] {
-            return "ink " + std::to_string(uid) +
+            return "ink " + decimal(uid) +
                    ": neutral density is outside 0.001\u201310; left out";
         });
     }

@@ -201,8 +201,8 @@ std::vector<PastedSmoothShade> read_pasted_smooth_shades(Reader& reader) {
                 : read_shading(order, reader.string_tag(), data.subspan(kShadeHeader));
         if (!contents) {
             reader.push_warning("pasted smooth shade left out", [&] {
-                return "pasted smooth shade " + std::to_string(uid) + " left out: " +
-                       display_error(contents.error());
+                return "pasted smooth shade " + decimal(uid) + " left out: " +
+                       shown_error(contents.error());
             });
             return true;
         }

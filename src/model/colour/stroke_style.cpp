@@ -70,7 +70,7 @@ std::vector<StrokeStyle> read_stroke_styles(Reader& reader) {
             styles.push_back(std::move(*style));
         } else {
             reader.push_warning("stroke style left out", [&] {
-                return "stroke style " + std::to_string(uid) + " left out";
+                return "stroke style " + decimal(uid) + " left out";
             });
         }
     }

@@ -196,7 +196,7 @@ Expected<std::optional<std::shared_ptr<const MixedInkLists>>> read_mixed_ink_lis
             lists->ink_uids.push_back(uid);
         } else {
             lists->repeated_inks.push_back(place);
-            repeats.emplace_back("ink", uid);
+            repeats.emplace_back(ProgramText("ink"), uid);
         }
     }
     SeenUids colours;
@@ -204,7 +204,7 @@ Expected<std::optional<std::shared_ptr<const MixedInkLists>>> read_mixed_ink_lis
         if (colours.first_time(uid)) {
             lists->colour_uids.push_back(uid);
         } else {
-            repeats.emplace_back("spot colour", uid);
+            repeats.emplace_back(ProgramText("spot colour"), uid);
         }
     }
     return Result{std::move(lists)};
@@ -304,8 +304,8 @@ Expected<void> read_colour_object(Reader& reader, DocumentResources& resources,
 
     if (colour.model >= kModelMixedInk) {
         reader.push_warning("colour model unknown", [&] {
-            return "colour " + std::to_string(uid) + ": colour model code " +
-                   std::to_string(colour.model) + " is not known; left out";
+            return "colour " + decimal(uid) + ": colour model code " +
+                   decimal(colour.model) + " is not known; left out";
         });
     }
     resources.self_ids[uid] = color_self_id(colour.name, uid);

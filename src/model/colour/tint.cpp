@@ -98,8 +98,8 @@ std::vector<Tint> read_tints(Reader& reader, DocumentResources& resources) {
         const auto base = named.find(source.base_uid);
         if (base == named.end()) {
             reader.push_warning("tint without a named base", [&] {
-                return "tint " + std::to_string(source.uid) + ": left out: base colour " +
-                       std::to_string(source.base_uid) + " has no name";
+                return "tint " + decimal(source.uid) + ": left out: base colour " +
+                       decimal(source.base_uid) + " has no name";
             });
             continue;
         }

@@ -133,17 +133,16 @@ const Expected<std::optional<ReferredFontFamily>>& cached_referenced_family(Read
     return found->second;
 }
 
-std::string family_warning(std::uint32_t uid) { return "font family " + std::to_string(uid) + ": "; }
+WarningText family_warning(std::uint32_t uid) { return "font family " + decimal(uid) + ": "; }
 
 // The family a reference record names, stored for the referring object.
 Expected<void> store_referenced_family(Reader& reader, DocumentResources& resources,
                                        std::uint32_t uid, std::uint32_t referenced,
                                        std::uint16_t own_fonts) {
-    const std::string refers =
-        family_warning(uid) + "refers to family " + std::to_string(referenced);
+    const auto refers = [&] { return family_warning(uid) + "refers to family " + decimal(referenced); };
     if (referenced == uid) {
         reader.push_warning("font family reference unreadable", [&] {
-            return refers + ", which cannot be read; left out";
+            return refers() + ", which cannot be read; left out";
         });
         return {};
     }
@@ -152,7 +151,7 @@ Expected<void> store_referenced_family(Reader& reader, DocumentResources& resour
     if (!family) return std::unexpected(family.error());
     if (!*family) {
         reader.push_warning("font family reference unreadable", [&] {
-            return refers + ", which cannot be read; left out";
+            return refers() + ", which cannot be read; left out";
         });
         return {};
     }
@@ -160,7 +159,7 @@ Expected<void> store_referenced_family(Reader& reader, DocumentResources& resour
     const ReferredFontFamily& source = **family;
     if (own_fonts != 0) {
         reader.push_warning("font family reference with fonts", [&] {
-            return refers + " and lists " + std::to_string(own_fonts) +
+            return refers() + " and lists " + decimal(own_fonts) +
                    " fonts of its own; fonts left out";
         });
         resources.font_families.insert_or_assign(uid, SharedFontFamily(source.names_only));
@@ -171,7 +170,7 @@ Expected<void> store_referenced_family(Reader& reader, DocumentResources& resour
     const std::uint64_t fonts = source.with_fonts->fonts.size();
     if (fonts > kMaxCopiedFonts - references.shared_fonts) {
         reader.push_warning("font family copies past the budget", [&] {
-            return refers + ": more than " + std::to_string(kMaxCopiedFonts) +
+            return refers() + ": more than " + decimal(kMaxCopiedFonts) +
                    " fonts copied; fonts left out";
         });
         resources.font_families.insert_or_assign(uid, SharedFontFamily(source.names_only));
@@ -179,7 +178,7 @@ Expected<void> store_referenced_family(Reader& reader, DocumentResources& resour
     }
     if (source.font_bytes > kMaxCopiedFontBytes - references.shared_font_bytes) {
         reader.push_warning("font family copies past the budget", [&] {
-            return refers + ": more than " + std::to_string(kMaxCopiedFontBytes) +
+            return refers() + ": more than " + decimal(kMaxCopiedFontBytes) +
                    " bytes of fonts copied; fonts left out";
         });
         resources.font_families.insert_or_assign(uid, SharedFontFamily(source.names_only));
@@ -313,7 +312,7 @@ Expected<void> read_font_family_resource(Reader& reader, DocumentResources& reso
         if (!*family) return {};
         if (static_cast<std::int32_t>((*family)->script) < 0) {
             reader.push_warning("font family writing script unknown", [&] {
-                return family_warning(uid) + "writing script " + hex0x((*family)->script) +
+                return family_warning(uid) + "writing script " + number_text(hex0x, (*family)->script) +
                        " is not an IDML integer; left out";
             });
         }
@@ -321,7 +320,7 @@ Expected<void> read_font_family_resource(Reader& reader, DocumentResources& reso
         return {};
     }
     reader.push_warning("font family fonts left out", [&] {
-        return family_warning(uid) + "fonts left out: " + display_error(family.error());
+        return family_warning(uid) + "fonts left out: " + shown_error(family.error());
     });
     // The same chunk the family was read from: keep at least the family's name.
     if (!*chunk) return {};

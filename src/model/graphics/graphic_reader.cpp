@@ -62,8 +62,8 @@ std::optional<GraphicKind> graphic_kind_of(std::optional<std::uint32_t> class_id
 
 bool holds(const Chunk& chunk, std::size_t least) { return chunk && chunk->size() >= least; }
 
-std::string graphic_warning(std::uint32_t uid, std::string_view what, const Error& error) {
-    return "graphic " + std::to_string(uid) + ": " + std::string(what) + display_error(error);
+WarningText graphic_warning(std::uint32_t uid, ProgramText what, const Error& error) {
+    return "graphic " + decimal(uid) + ": " + what + shown_error(error);
 }
 
 // The first 32-bit value of a chunk of at least 4 bytes.
@@ -137,8 +137,8 @@ Expected<void> read_clipping_and_wrap(Reader& reader, PlacedGraphic& graphic) {
                 graphic.clipping_path = std::move(*path);
             } else {
                 reader.push_warning("graphic clipping path not read", [&] {
-                    return "graphic " + std::to_string(uid) + ": clipping path not read (" +
-                           display_error(path.error()) + ")";
+                    return "graphic " + decimal(uid) + ": clipping path not read (" +
+                           shown_error(path.error()) + ")";
                 });
             }
         }
@@ -274,14 +274,14 @@ Expected<SharedLink> read_item_link(Reader& reader, std::uint32_t uid) {
 }
 
 Expected<SharedItemSettings> read_shared_item_settings(Reader& reader, std::uint32_t uid,
-                                                       std::string_view owner) {
+                                                       ProgramText owner) {
     SharedItemSettings settings;
-    const std::string name = std::string(owner) + " " + std::to_string(uid);
+    const WarningText name = owner + " " + decimal(uid);
     if (auto common = read_item_common(reader, uid)) {
         settings.common = std::move(*common);
     } else {
         reader.push_warning("graphic settings left out", [&] {
-            return name + ": settings left out: " + display_error(common.error());
+            return name + ": settings left out: " + shown_error(common.error());
         });
     }
     auto style = first_word(reader, uid, kObjectStyleChunk);

@@ -41,7 +41,7 @@ struct SharedItemSettings {
 // that cannot be read become "{owner} {uid}: settings left out: {}" and
 // "{owner} {uid}: attribute list left out: {}", a failing fetch an error.
 Expected<SharedItemSettings> read_shared_item_settings(Reader& reader, std::uint32_t uid,
-                                                       std::string_view owner);
+                                                       ProgramText owner);
 
 // The byte stream behind the graphic's preview object (chunk 0x170D).
 Expected<std::optional<std::uint32_t>> find_preview_stream(Reader& reader, std::uint32_t uid);

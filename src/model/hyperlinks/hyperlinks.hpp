@@ -53,7 +53,7 @@ Expected<std::optional<CrossReferenceFormat>> read_cross_reference_format(std::u
 // same story or another, pushes "story {story_uid}: {what} {uid} is named
 // again; left out", counted by kind, and gives false: its Self is written
 // once.
-bool place_in_text_once(Reader& reader, std::uint32_t story_uid, std::string_view what,
+bool place_in_text_once(Reader& reader, std::uint32_t story_uid, ProgramText what,
                         std::uint32_t uid);
 
 bool is_hyperlink_class(std::uint32_t class_id);

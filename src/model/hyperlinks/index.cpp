@@ -142,15 +142,15 @@ Expected<std::optional<Index>> read_index(Reader& reader) {
         auto topics = read_index_topics(topics_cursor);
         if (!topics) {
             reader.push_warning("index section left out", [&] {
-                return "index section " + std::to_string(section) + " left out: " +
-                       display_error(topics.error());
+                return "index section " + decimal(section) + " left out: " +
+                       shown_error(topics.error());
             });
             continue;
         }
         if (topics->nested_too_deep) {
             reader.push_warning("index topics nested too deep", [&] {
-                return "index section " + std::to_string(section) + ": topics nested more than " +
-                       std::to_string(kMaxIndexTopicLevel) + " deep left out";
+                return "index section " + decimal(section) + ": topics nested more than " +
+                       decimal(kMaxIndexTopicLevel) + " deep left out";
             });
         }
         for (IndexTopic& topic : topics->topics) index.topics.push_back(std::move(topic));
@@ -222,7 +222,7 @@ std::vector<IndexSortOption> read_index_sort_options(Reader& reader) {
     Cursor c = reader.cursor(**chunk);
     auto options = read_index_sort_record(c);
     if (!options) {
-        reader.push_warning("index sort options left out: " + display_error(options.error()));
+        reader.push_warning("index sort options left out: " + shown_error(options.error()));
         return {};
     }
     return std::move(*options);

@@ -64,10 +64,10 @@ std::optional<StoryRunLists::Found> StoryRunLists::find(std::uint64_t position,
 
 bool check_hyperlink_source(const HyperlinkSourceContext& context, TextSpan& span) {
     if (span.length == 0) return false;
-    const auto drop = [&](std::string_view why) {
+    const auto drop = [&](ProgramText why) {
         context.reader.push_warning("hyperlink source left out", [&] {
-            return "story " + std::to_string(context.story_uid) + ": hyperlink source " +
-                   std::to_string(span.uid) + " " + std::string(why) + "; left out";
+            return "story " + decimal(context.story_uid) + ": hyperlink source " +
+                   decimal(span.uid) + " " + why + "; left out";
         });
         return false;
     };

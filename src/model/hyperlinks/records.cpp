@@ -431,7 +431,7 @@ Expected<void> read_hyperlink_object(Reader& reader, DocumentResources& resource
     }
     if (destination.kind == DestinationKind::DocumentPage && !destination.zoom_in_range) {
         reader.push_warning("destination zoom out of range", [&] {
-            return "destination " + std::to_string(uid) +
+            return "destination " + decimal(uid) +
                    ": view zoom is outside 5\u20134000 %; left out";
         });
     }

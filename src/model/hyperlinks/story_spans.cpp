@@ -63,12 +63,12 @@ void by_position(auto& list) {
 
 }  // namespace
 
-bool place_in_text_once(Reader& reader, std::uint32_t story_uid, std::string_view what,
+bool place_in_text_once(Reader& reader, std::uint32_t story_uid, ProgramText what,
                         std::uint32_t uid) {
     if (reader.placed_in_text.first_time(uid)) return true;
-    reader.push_warning(WarningKind(what, " named again"), [&] {
-        return "story " + std::to_string(story_uid) + ": " + std::string(what) + " " +
-               std::to_string(uid) + " is named again; left out";
+    reader.push_warning(WarningKind(what.view(), " named again"), [&] {
+        return "story " + decimal(story_uid) + ": " + what + " " +
+               decimal(uid) + " is named again; left out";
     });
     return false;
 }
@@ -83,8 +83,8 @@ Expected<void> collect_strand_hyperlink_spans(Reader& reader, std::uint32_t stor
     auto built = build_hyperlink_ranges(reader.byte_order(), reader.string_tag(), root, reader);
     if (!built) {
         reader.push_warning("story hyperlink sources left out", [&] {
-            return "story " + std::to_string(story_uid) + ": hyperlink sources left out: " +
-                   display_error(built.error());
+            return "story " + decimal(story_uid) + ": hyperlink sources left out: " +
+                   shown_error(built.error());
         });
         return {};
     }
@@ -123,7 +123,7 @@ Expected<void> collect_marker_hyperlink_spans(Reader& reader,
 Expected<void> finish_hyperlink_ranges(Reader& reader, Story& story, std::vector<TextSpan> spans) {
     std::vector<TextSpan> sources;
     std::vector<EndnoteRange> endnotes;
-    const std::string prefix = "story " + std::to_string(story.uid) + ": ";
+    const auto prefix = [&] { return "story " + decimal(story.uid) + ": "; };
     // Counted at the first endnote range, once for all of them.
     std::optional<std::vector<std::uint64_t>> story_ends;
     for (const TextSpan& span : spans) {
@@ -133,7 +133,7 @@ Expected<void> finish_hyperlink_ranges(Reader& reader, Story& story, std::vector
         // before, the first is kept: a later one would write its Self again.
         // A span of length 0 places nothing and so claims nothing.
         if (span.length != 0 &&
-            !place_in_text_once(reader, story.uid, endnote_range ? "endnote range" : "text source",
+            !place_in_text_once(reader, story.uid, endnote_range ? ProgramText("endnote range") : ProgramText("text source"),
                                 span.uid)) {
             continue;
         }
@@ -150,7 +150,7 @@ Expected<void> finish_hyperlink_ranges(Reader& reader, Story& story, std::vector
             !within_one_run(story.text_ranges, *story_ends, span.position,
                             span.position + span.length)) {
             reader.push_warning("endnote range left out", [&] {
-                return prefix + "endnote range " + std::to_string(span.uid) +
+                return prefix() + "endnote range " + decimal(span.uid) +
                        " spans several text ranges; left out";
             });
             continue;

@@ -130,7 +130,7 @@ Expected<std::vector<FormState>> read_form_field(Reader& reader, std::uint32_t u
         const auto keyed = lists_of_key.find(entry.key);
         if (keyed != lists_of_key.end() && !keys_walked.insert(entry.key).second) {
             reader.push_warning("form state list taken before", [&] {
-                return form_prefix(uid) + "the items of list key " + std::to_string(entry.key) +
+                return "form field " + decimal(uid) + ": the items of list key " + decimal(entry.key) +
                        " belong to an earlier state; left out";
             });
         } else if (keyed != lists_of_key.end()) {

@@ -59,9 +59,8 @@ bool has_states(std::optional<std::uint8_t> form_kind) {
     return form_kind && (*form_kind <= 2 || *form_kind == 6);
 }
 
-std::string item_warning(std::uint32_t uid, std::string_view what, const Error& error) {
-    return "item " + std::to_string(uid) + ": " + std::string(what) + " left out: " +
-           display_error(error);
+WarningText item_warning(std::uint32_t uid, ProgramText what, const Error& error) {
+    return "item " + decimal(uid) + ": " + what + " left out: " + shown_error(error);
 }
 
 // Pops the item off the ancestor stack on every way out of its reading.
@@ -243,8 +242,8 @@ void read_item_settings(Reader& reader, PageItem& item) {
             item.article_children = std::move(*children);
         } else {
             reader.push_warning("group article children left out", [&] {
-                return "group " + std::to_string(item.uid) + ": article children list left out: " +
-                       display_error(children.error());
+                return "group " + decimal(item.uid) + ": article children list left out: " +
+                       shown_error(children.error());
             });
         }
     }
@@ -330,15 +329,15 @@ bool read_item_into(Reader& reader, std::vector<PageItem>& items, std::uint32_t 
                     std::uint32_t layer) {
     const std::optional<std::uint32_t> class_id = find_class_of_uid(reader.database(), uid);
     if (!class_id || !is_item_class(*class_id)) return false;
-    const std::string name = "item " + std::to_string(uid);
+    const auto name = [uid] { return "item " + decimal(uid); };
     const auto& ancestors = reader.item_ancestors;
     if (std::find(ancestors.begin(), ancestors.end(), uid) != ancestors.end()) {
-        reader.push_list_warning("item contains itself", [&] { return name + " contains itself; left out"; });
+        reader.push_list_warning("item contains itself", [&] { return name() + " contains itself; left out"; });
         return false;
     }
     if (ancestors.size() >= kMaxItemDepth) {
         reader.push_list_warning("item nested too deep", [&] {
-            return name + " is nested more than " + std::to_string(kMaxItemDepth) + " deep; left out";
+            return name() + " is nested more than " + decimal(kMaxItemDepth) + " deep; left out";
         });
         return false;
     }
@@ -348,7 +347,7 @@ bool read_item_into(Reader& reader, std::vector<PageItem>& items, std::uint32_t 
     if (auto ok = read_item_body(reader, item, uid, *class_id, has_layer, layer); !ok) {
         items.pop_back();
         reader.push_list_warning("item left out",
-                                 [&] { return name + " left out: " + display_error(ok.error()); });
+                                 [&] { return name() + " left out: " + shown_error(ok.error()); });
         return false;
     }
     return true;

@@ -205,8 +205,8 @@ Expected<std::optional<Guide>> read_guide(Reader& reader, std::uint32_t uid, std
     const Bytes data = **record;
     if (data.size() != kShortGuideRecord && data.size() < kLongGuideRecord) {
         reader.push_warning("guide record unknown", [&] {
-            return "guide " + std::to_string(uid) + ": guide record of " +
-                   std::to_string(data.size()) + " bytes is not known; left out";
+            return "guide " + decimal(uid) + ": guide record of " +
+                   decimal(data.size()) + " bytes is not known; left out";
         });
         return std::optional<Guide>{};
     }

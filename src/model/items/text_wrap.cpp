@@ -37,7 +37,7 @@ Expected<std::optional<TextWrap>> read_text_wrap(Reader& reader, std::uint32_t u
     wrap.side = load_u16(data, 42, order);
     if (wrap.mode > 6 || ((kKnownModes >> wrap.mode) & 1) == 0) {
         reader.push_warning("text wrap mode unknown", [&] {
-            return "item " + std::to_string(uid) + ": text wrap mode " + std::to_string(wrap.mode) +
+            return "item " + decimal(uid) + ": text wrap mode " + decimal(wrap.mode) +
                    " is not known; left out";
         });
     }
@@ -81,8 +81,8 @@ Expected<std::optional<TextWrap>> read_text_wrap_path(Reader& reader, std::uint3
     if (!read) return failed(read.error());
     if (read->unread) {
         reader.push_warning("text wrap path not read", [&] {
-            return "item " + std::to_string(uid) + ": text wrap path not read (" +
-                   display_error(*read->unread) + ")";
+            return "item " + decimal(uid) + ": text wrap path not read (" +
+                   shown_error(*read->unread) + ")";
         });
         return wrap;
     }

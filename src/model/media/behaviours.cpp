@@ -167,8 +167,8 @@ Expected<void> read_settings(Cursor& c, BehaviourKind& kind) {
     return {};
 }
 
-std::string behaviour_left_out(std::uint32_t uid, std::string_view reason) {
-    return "behaviour " + std::to_string(uid) + " left out: " + std::string(reason);
+WarningText behaviour_left_out(std::uint32_t uid, const WarningText& reason) {
+    return "behaviour " + decimal(uid) + " left out: " + reason;
 }
 
 }  // namespace
@@ -240,8 +240,8 @@ std::vector<Behaviour> read_behaviours(Reader& reader, std::uint32_t uid) {
     }
     if (!refs) {
         reader.push_warning("form field behaviours left out", [&] {
-            return "form field " + std::to_string(uid) + ": behaviours left out: " +
-                   display_error(refs.error());
+            return "form field " + decimal(uid) + ": behaviours left out: " +
+                   shown_error(refs.error());
         });
         return behaviours;
     }
@@ -255,7 +255,7 @@ std::vector<Behaviour> read_behaviours(Reader& reader, std::uint32_t uid) {
         const std::optional<BehaviourClassInfo> info = behaviour_class_info(*class_id);
         if (!info) {
             reader.push_list_warning("behaviour left out",
-                                     [&] { return behaviour_left_out(ref.uid, "class " + hex0x(*class_id) + " is not read"); });
+                                     [&] { return behaviour_left_out(ref.uid, "class " + number_text(hex0x, *class_id) + " is not read"); });
             continue;
         }
         // One object is one element: a behaviour named again, by this item
@@ -264,14 +264,14 @@ std::vector<Behaviour> read_behaviours(Reader& reader, std::uint32_t uid) {
         auto data_chunk = reader.require_chunk(ref.uid, info->data_chunk);
         if (!data_chunk) {
             reader.push_list_warning("behaviour left out",
-                                     [&] { return behaviour_left_out(ref.uid, display_error(data_chunk.error())); });
+                                     [&] { return behaviour_left_out(ref.uid, shown_error(data_chunk.error())); });
             continue;
         }
         Cursor c = reader.cursor(*data_chunk);
         auto data = read_behaviour(c, *class_id);
         if (!data) {
             reader.push_list_warning("behaviour left out",
-                                     [&] { return behaviour_left_out(ref.uid, display_error(data.error())); });
+                                     [&] { return behaviour_left_out(ref.uid, shown_error(data.error())); });
             continue;
         }
         Behaviour behaviour{std::move(data->kind), {}, std::move(data->name), ref.uid, ref.event,
@@ -285,7 +285,7 @@ std::vector<Behaviour> read_behaviours(Reader& reader, std::uint32_t uid) {
         }
         if (!labels) {
             reader.push_list_warning("behaviour left out",
-                                     [&] { return behaviour_left_out(ref.uid, display_error(labels.error())); });
+                                     [&] { return behaviour_left_out(ref.uid, shown_error(labels.error())); });
             continue;
         }
         behaviour.labels = std::move(*labels);

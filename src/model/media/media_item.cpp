@@ -19,14 +19,14 @@ constexpr std::uint32_t kSoundClass = 0x14F01;
 constexpr std::uint32_t kPlaybackChunk = 0x14004;
 constexpr std::uint32_t kContentListChunk = 0x15B;
 
-std::string media_name(std::uint32_t uid) { return "media " + std::to_string(uid); }
+WarningText media_name(std::uint32_t uid) { return "media " + decimal(uid); }
 
 MediaPlayback read_playback(Reader& reader, std::uint32_t uid, Bytes chunk) {
     auto record = read_media_record(reader.byte_order(), reader.string_tag(), chunk);
     if (!record) {
         reader.push_warning("media playback settings left out", [&] {
             return media_name(uid) + ": playback settings left out: " +
-                   display_error(record.error());
+                   shown_error(record.error());
         });
         return {};
     }
@@ -94,7 +94,7 @@ Expected<std::optional<MediaItem>> read_media(Reader& reader, std::uint32_t uid)
         media.labels = std::move(*labels);
     } else {
         reader.push_warning("media label left out", [&] {
-            return media_name(uid) + ": label left out: " + display_error(labels.error());
+            return media_name(uid) + ": label left out: " + shown_error(labels.error());
         });
     }
     return media;

@@ -27,8 +27,8 @@ Expected<MotionPreset> decode_motion_preset(const Reader& reader, std::uint32_t 
     return MotionPreset{uid, std::move(*name), std::move(*contents)};
 }
 
-std::string preset_left_out(std::uint32_t uid, const Error& error) {
-    return "motion preset " + std::to_string(uid) + " left out: " + display_error(error);
+WarningText preset_left_out(std::uint32_t uid, const Error& error) {
+    return "motion preset " + decimal(uid) + " left out: " + shown_error(error);
 }
 
 }  // namespace
@@ -39,7 +39,7 @@ std::vector<MotionPreset> read_motion_presets(Reader& reader) {
     if (!owner) return presets;
     auto uids = reader.get_uid_list(*owner, kPresetListChunk);
     if (!uids) {
-        reader.push_warning("motion presets left out: " + display_error(uids.error()));
+        reader.push_warning("motion presets left out: " + shown_error(uids.error()));
         return presets;
     }
     HashSet<std::uint32_t> read;

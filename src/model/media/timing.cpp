@@ -107,7 +107,7 @@ Expected<TimingSettings> read_timing_settings(Cursor& c) {
 TimingSettings read_object_timing(Reader& reader, std::uint32_t uid, std::uint32_t tag) {
     const auto left_out = [&](const Error& error) {
         reader.push_warning("timing left out", [&] {
-            return "object " + std::to_string(uid) + ": timing left out: " + display_error(error);
+            return "object " + decimal(uid) + ": timing left out: " + shown_error(error);
         });
         return TimingSettings{};
     };
@@ -168,7 +168,7 @@ Expected<AnimationSettings> read_animation_settings(Cursor& c) {
 std::optional<AnimationSettings> read_item_animation(Reader& reader, std::uint32_t uid) {
     const auto left_out = [&](const Error& error) {
         reader.push_warning("animation left out", [&] {
-            return "item " + std::to_string(uid) + ": animation left out: " + display_error(error);
+            return "item " + decimal(uid) + ": animation left out: " + shown_error(error);
         });
         return std::optional<AnimationSettings>{};
     };

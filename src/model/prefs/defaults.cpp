@@ -60,7 +60,7 @@ StepResult read_default_tables(PrefsStep& step, std::uint32_t owner) {
         warn_attribute_list_page_item_defaults(step.reader, owner, std::move(list));
     if (!step.prefs.page_item_defaults || cursor.remaining() == 0) return {};
     if (!read_u32_triple_table(triples, cursor)) {
-        step.reader.push_warning("page item defaults " + std::to_string(owner) +
+        step.reader.push_warning("page item defaults " + decimal(owner) +
                                  ": the second table is not complete");
     }
     return {};

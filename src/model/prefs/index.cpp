@@ -99,7 +99,7 @@ StepResult read_index_header_setting(PrefsStep& step) {
     auto settings = read_index_header_settings(step.order(), step.reader.string_tag(), **chunk);
     if (!settings) {
         step.reader.push_warning("index header setting left out: " +
-                                 display_error(settings.error()));
+                                 shown_error(settings.error()));
         return {};
     }
     for (PreferenceEntry& entry : settings->entries) step.prefs.entries.push_back(std::move(entry));
@@ -114,7 +114,7 @@ StepResult read_index_options_step(PrefsStep& step) {
     if (!*chunk) return {};
     auto options = read_index_options(step.order(), step.reader.string_tag(), **chunk);
     if (!options) {
-        step.reader.push_warning("index options left out: " + display_error(options.error()));
+        step.reader.push_warning("index options left out: " + shown_error(options.error()));
         return {};
     }
     step.prefs.index_options = std::move(*options);

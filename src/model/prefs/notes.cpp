@@ -121,11 +121,11 @@ StepResult read_footnote_options_step(PrefsStep& step) {
     const Bytes data = **chunk;
     auto options = read_footnote_options(step.order(), step.reader.string_tag(), data);
     if (!options) {
-        step.reader.push_warning("footnote options left out: " + display_error(options.error()));
+        step.reader.push_warning("footnote options left out: " + shown_error(options.error()));
         return {};
     }
     if (!options->rule_settings) {
-        step.reader.push_warning("footnote options of " + std::to_string(data.size()) +
+        step.reader.push_warning("footnote options of " + decimal(data.size()) +
                                  " bytes are not known; rule settings left out");
     }
     step.prefs.footnote_options = std::move(*options);
@@ -138,7 +138,7 @@ StepResult read_endnote_options_step(PrefsStep& step) {
     if (!*chunk) return {};
     auto options = read_endnote_options(step.order(), step.reader.string_tag(), **chunk);
     if (!options) {
-        step.reader.push_warning("endnote options left out: " + display_error(options.error()));
+        step.reader.push_warning("endnote options left out: " + shown_error(options.error()));
         return {};
     }
     step.prefs.endnote_options = std::move(*options);

@@ -24,10 +24,6 @@ constexpr std::uint32_t kNamedGridClass = 0xCD12;
 constexpr std::uint32_t kNamedGridNameChunk = 0xCD28;
 constexpr std::uint32_t kNamedGridDataChunk = 0xCD02;
 
-std::string left_out(std::string_view what, std::uint32_t uid, const Error& error) {
-    return std::string(what) + " " + std::to_string(uid) + " left out: " + display_error(error);
-}
-
 // The first UID, then a 16-bit count of further UIDs.
 Expected<std::vector<std::uint32_t>> read_numbering_list_uids(Cursor& c) {
     auto first = c.read_u32();
@@ -121,7 +117,7 @@ Expected<std::vector<NumberingList>> read_numbering_lists(Reader& reader) {
         auto list = decode_numbering_list(reader, uid, **list_chunk);
         if (!list) {
             reader.push_list_warning("numbering list left out",
-                                     [&] { return left_out("numbering list", uid, list.error()); });
+                                     [&] { return left_out_warning("numbering list", uid, list.error()); });
             continue;
         }
         lists.push_back(std::move(*list));
@@ -133,7 +129,7 @@ std::vector<Article> read_articles(Reader& reader) {
     std::vector<Article> articles;
     auto uids = reader.get_uid_list(kRootUid, kArticleListChunk);
     if (!uids) {
-        reader.push_warning("articles left out: " + display_error(uids.error()));
+        reader.push_warning("articles left out: " + shown_error(uids.error()));
         return articles;
     }
     HashSet<std::uint32_t> taken;
@@ -143,20 +139,20 @@ std::vector<Article> read_articles(Reader& reader) {
         auto object = reader.get_object(uid);
         if (!object) {
             reader.push_list_warning("article left out",
-                                     [&] { return left_out("article", uid, object.error()); });
+                                     [&] { return left_out_warning("article", uid, object.error()); });
             continue;
         }
         const std::optional<Bytes> name_chunk = find_chunk(**object, kArticleNameChunk);
         if (!name_chunk) {
             reader.push_list_warning("article left out", [&] {
-                return "article " + std::to_string(uid) + " left out: no name";
+                return "article " + decimal(uid) + " left out: no name";
             });
             continue;
         }
         auto article = decode_article(reader, uid, **object, *name_chunk);
         if (!article) {
             reader.push_list_warning("article left out",
-                                     [&] { return left_out("article", uid, article.error()); });
+                                     [&] { return left_out_warning("article", uid, article.error()); });
             continue;
         }
         articles.push_back(std::move(*article));
@@ -173,7 +169,7 @@ std::vector<NamedGrid> read_named_grids(Reader& reader) {
                                : Expected<NamedGrid>(std::unexpected(name_chunk.error()));
         if (!grid) {
             reader.push_warning("named grid left out", [&] {
-                return left_out("named grid", uid, grid.error());
+                return left_out_warning("named grid", uid, grid.error());
             });
             continue;
         }

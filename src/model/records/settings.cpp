@@ -108,7 +108,7 @@ Expected<std::optional<DocumentPreferences>> read_document_preferences(Reader& r
     const Bytes data = **chunk;
     const std::uint64_t length = data.size();
     if (length != kShortLayout && length < kLongLayout) {
-        reader.push_warning("document preferences of " + std::to_string(length) +
+        reader.push_warning("document preferences of " + decimal(length) +
                             " bytes are not known; left out");
         return std::optional<DocumentPreferences>{};
     }
@@ -122,7 +122,7 @@ Expected<std::optional<DocumentPreferences>> read_document_preferences(Reader& r
     prefs.page_binding = load_u16(data, 64 - shift, order);
     if (prefs.page_binding > 1) {
         reader.push_warning("document preferences: page binding code " +
-                            std::to_string(prefs.page_binding) + " is not known; left out");
+                            decimal(prefs.page_binding) + " is not known; left out");
     }
     prefs.page_width = std::bit_cast<double>(load_u64(data, size_at, order));
     prefs.page_height = std::bit_cast<double>(load_u64(data, size_at + 8, order));
@@ -158,8 +158,8 @@ Expected<Section> read_section(Reader& reader, std::uint32_t uid) {
     }
     if (!is_known_page_number_style(section.page_number_style)) {
         reader.push_warning("section page number style unknown", [&] {
-            return "section " + std::to_string(uid) + ": page number style " +
-                   hex0x(section.page_number_style) + " is not known; left out";
+            return "section " + decimal(uid) + ": page number style " +
+                   number_text(hex0x, section.page_number_style) + " is not known; left out";
         });
     }
     return section;

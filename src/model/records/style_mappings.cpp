@@ -60,7 +60,7 @@ StyleMappings read_document_style_mappings(Reader& reader) {
     Cursor cursor = reader.cursor(**chunk);
     auto mappings = read_style_mappings(cursor);
     if (!mappings) {
-        reader.push_warning("document style mappings left out: " + display_error(mappings.error()));
+        reader.push_warning("document style mappings left out: " + shown_error(mappings.error()));
         return {};
     }
     return std::move(*mappings);

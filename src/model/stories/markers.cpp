@@ -183,7 +183,7 @@ Expected<void> read_table_marker(Reader& reader, Story& story, const MarkerEntry
 
 struct MarkerClass {
     std::uint32_t class_id;
-    const char* what;
+    ProgramText what;
     Expected<void> (*read)(Reader&, Story&, const MarkerEntry&);
 };
 
@@ -221,10 +221,10 @@ Expected<void> read_story_markers(Reader& reader, Story& story,
         // A marker object named twice would anchor its record twice.
         if (!reader.first_listing("marker", marker.marker_uid)) continue;
         if (auto read = kind->read(reader, story, marker); !read) {
-            reader.push_list_warning(WarningKind(kind->what, " left out"), [&] {
-                return "story " + std::to_string(story.uid) + ": " + kind->what + " " +
-                       std::to_string(marker.marker_uid) + " at " +
-                       std::to_string(marker.position) + " left out: " + display_error(read.error());
+            reader.push_list_warning(WarningKind(kind->what.view(), " left out"), [&] {
+                return "story " + decimal(story.uid) + ": " + kind->what + " " +
+                       decimal(marker.marker_uid) + " at " +
+                       decimal(marker.position) + " left out: " + shown_error(read.error());
             });
         }
     }

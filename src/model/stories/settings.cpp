@@ -20,13 +20,11 @@ constexpr std::uint32_t kMappingPreferencesChunk = 0x12216;
 // The smallest stored name pair: two empty flagged strings.
 constexpr std::uint64_t kMinMappingPreferenceBytes = 10;
 
-std::string story_prefix(std::uint32_t story_uid) {
-    return "story " + std::to_string(story_uid) + ": ";
-}
+WarningText story_prefix(std::uint32_t story_uid) { return "story " + decimal(story_uid) + ": "; }
 
-void warn(Reader& reader, std::uint32_t story_uid, std::string_view what, const Error& error) {
+void warn(Reader& reader, std::uint32_t story_uid, ProgramText what, const Error& error) {
     reader.push_warning("story setting left out", [&] {
-        return story_prefix(story_uid) + std::string(what) + " left out: " + display_error(error);
+        return story_prefix(story_uid) + what + " left out: " + shown_error(error);
     });
 }
 
@@ -108,7 +106,7 @@ Expected<StyleMappingPreferences> read_mapping_preferences(Cursor& c) {
 // a chunk that does not decode is left out with a warning.
 template <class Read>
 auto read_chunk_or_warn(Reader& reader, std::uint32_t story_uid, std::uint32_t tag,
-                        std::string_view what, Read read)
+                        ProgramText what, Read read)
     -> Expected<std::optional<typename std::invoke_result_t<Read, Cursor&>::value_type>> {
     using Value = typename std::invoke_result_t<Read, Cursor&>::value_type;
     auto chunk = reader.get_chunk(story_uid, tag);
@@ -139,7 +137,7 @@ Expected<StorySettings> read_story_settings(Reader& reader, std::uint32_t story_
             settings.link = std::move(link->link);
         } else {
             reader.push_warning("story link unreadable", [&] {
-                return story_prefix(story_uid) + "link " + std::to_string(link_uid) +
+                return story_prefix(story_uid) + "link " + decimal(link_uid) +
                        " cannot be read; left out";
             });
         }

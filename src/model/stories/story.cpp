@@ -22,7 +22,7 @@ constexpr std::uint32_t kXmlElementKeyChunk = 0xBF14;
 // Documents up to this major version also mark hyperlink sources with marker pairs.
 constexpr std::uint32_t kLastMarkerHyperlinkVersion = 5;
 
-std::string story_prefix(std::uint32_t uid) { return "story " + std::to_string(uid) + ": "; }
+WarningText story_prefix(std::uint32_t uid) { return "story " + decimal(uid) + ": "; }
 
 std::optional<StoryPreferenceRecord> decode_story_preference(Bytes data, ByteOrder order) {
     if (data.size() < 14) return std::nullopt;
@@ -47,7 +47,7 @@ Expected<std::optional<std::uint32_t>> read_toc_style(Reader& reader, std::uint3
     if (!target) {
         // A dangling reference costs the TOC style, not the story's text.
         reader.push_warning("story TOC style left out", [&] {
-            return story_prefix(uid) + "TOC style left out: " + display_error(target.error());
+            return story_prefix(uid) + "TOC style left out: " + shown_error(target.error());
         });
         return std::nullopt;
     }
@@ -99,7 +99,7 @@ Expected<void> read_story_records(Reader& reader, Story& story) {
     } else {
         reader.push_warning("story options left out", [&] {
             return story_prefix(uid) + "link and import options left out: " +
-                   display_error(settings.error());
+                   shown_error(settings.error());
         });
     }
 
@@ -133,7 +133,7 @@ Expected<Story> read_story(Reader& reader, std::uint32_t uid) {
         story.xml_nodes = std::move(*nodes);
     } else {
         reader.push_warning("story XML structure left out", [&] {
-            return story_prefix(uid) + "XML structure left out: " + display_error(nodes.error());
+            return story_prefix(uid) + "XML structure left out: " + shown_error(nodes.error());
         });
     }
     auto key = reader.get_chunk(uid, kXmlElementKeyChunk);

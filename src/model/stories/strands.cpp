@@ -129,7 +129,7 @@ Expected<void> read_run(Reader& reader, std::uint32_t story_uid, std::uint32_t k
 
 // A strand or block named again is left out, so that repeated names cannot
 // multiply the text.
-bool first_reading(Reader& reader, std::string_view what, std::uint32_t uid) {
+bool first_reading(Reader& reader, ProgramText what, std::uint32_t uid) {
     if (reader.text_objects_read.insert(uid).second) return true;
     reader.push_listed_again(what, uid);
     return false;

@@ -43,13 +43,13 @@ void build_style_groups(std::map<std::uint32_t, StyleGroup>& groups, Reader& rea
                 kept.push_back(member);
             } else if (!seen.insert(member).second) {
                 reader.push_warning("style group listed twice", [&] {
-                    return "style group " + std::to_string(member) +
-                           " is listed twice; left out of group " + std::to_string(pending.uid);
+                    return "style group " + decimal(member) +
+                           " is listed twice; left out of group " + decimal(pending.uid);
                 });
             } else if (pending.depth + 1 > kMaxStyleGroupDepth) {
                 reader.push_warning("style group nested too deep", [&] {
-                    return "style group " + std::to_string(member) + " is nested more than " +
-                           std::to_string(kMaxStyleGroupDepth) + " deep; left out";
+                    return "style group " + decimal(member) + " is nested more than " +
+                           decimal(kMaxStyleGroupDepth) + " deep; left out";
                 });
             } else {
                 kept.push_back(member);

@@ -40,19 +40,18 @@ double load_f64(Bytes data, std::uint64_t offset, ByteOrder order) {
     return std::bit_cast<double>(load_u64(data, offset, order));
 }
 
-std::string style_subject(std::uint32_t uid) { return "object style " + std::to_string(uid); }
+WarningText style_subject(std::uint32_t uid) { return "object style " + decimal(uid); }
 
 // Chunks 0x1B956, 0x1B92B and 0x1B92C: absent is an empty list; a list that
 // does not decode is left out with a warning.
 Expected<AttributeList> read_style_list(Reader& reader, std::uint32_t uid, std::uint32_t tag,
-                                        AttributeListKind kind, std::string_view suffix) {
+                                        AttributeListKind kind, ProgramText suffix) {
     auto chunk = reader.get_chunk(uid, tag);
     if (!chunk) return std::unexpected(chunk.error());
     if (!*chunk) return AttributeList{};
     auto list = read_prefs_attribute_list_u16(reader.byte_order(), reader.string_tag(), **chunk,
                                               kind, reader.tracker());
-    auto kept = warn_attribute_list(reader, style_subject(uid) + std::string(suffix),
-                                    std::move(list));
+    auto kept = warn_attribute_list(reader, style_subject(uid) + suffix, std::move(list));
     return kept ? std::move(*kept) : AttributeList{};
 }
 
@@ -186,7 +185,7 @@ Expected<std::optional<ObjectStyle>> read_object_style(Reader& reader, std::uint
     struct ListRead {
         std::uint32_t tag;
         AttributeListKind kind;
-        std::string_view suffix;
+        ProgramText suffix;
         AttributeList* target;
     };
     const ListRead lists[] = {
@@ -208,7 +207,7 @@ Expected<std::optional<ObjectStyle>> read_object_style(Reader& reader, std::uint
         } else {
             reader.push_warning("object style text frame settings unknown", [&] {
                 return style_subject(uid) + ": text frame settings of " +
-                       std::to_string(data.size()) + " bytes are not known; left out";
+                       decimal(data.size()) + " bytes are not known; left out";
             });
         }
     });
@@ -263,7 +262,7 @@ Expected<std::optional<ObjectStyle>> read_object_style(Reader& reader, std::uint
     } else {
         reader.push_warning("object style export options left out", [&] {
             return style_subject(uid) + ": export options left out: " +
-                   display_error(options.error());
+                   shown_error(options.error());
         });
     }
     return std::optional<ObjectStyle>{std::move(style)};

@@ -41,7 +41,7 @@ Expected<std::optional<TextStyle>> read_text_style(Reader& reader, std::uint32_t
     if (!*chunk) {
         // The package names it by its name: references to it go to the root.
         reader.push_list_warning("style without name record", [&] {
-            return "style " + std::to_string(uid) + " has no name record; left out";
+            return "style " + decimal(uid) + " has no name record; left out";
         });
         return std::optional<TextStyle>{};
     }
@@ -108,8 +108,8 @@ Expected<std::optional<StyleExportSettings>> read_style_export_settings(Reader& 
     auto settings = read_export_tags(reader.byte_order(), reader.string_tag(), **chunk);
     if (!settings) {
         reader.push_warning("style export settings left out", [&] {
-            return "style " + std::to_string(uid) + ": export settings: " +
-                   display_error(settings.error()) + "; left out";
+            return "style " + decimal(uid) + ": export settings: " +
+                   shown_error(settings.error()) + "; left out";
         });
         return std::optional<StyleExportSettings>{};
     }

@@ -95,7 +95,7 @@ std::vector<TocStyle> read_toc_styles(Reader& reader, std::uint32_t version_majo
     HashSet<std::uint32_t> read;
     const auto left_out = [&](std::uint32_t uid, const Error& error) {
         reader.push_warning("TOC style left out", [&] {
-            return "TOC style " + std::to_string(uid) + " left out: " + display_error(error);
+            return "TOC style " + decimal(uid) + " left out: " + shown_error(error);
         });
     };
     for (const auto& [uid, class_id] : reader.database().uid_classes) {
@@ -121,7 +121,7 @@ std::vector<TocStyle> read_toc_styles(Reader& reader, std::uint32_t version_majo
                 style->entries = std::move(*entries);
             } else {
                 reader.push_warning("TOC style entries left out", [&] {
-                    return "TOC style " + std::to_string(uid) + ": entries left out";
+                    return "TOC style " + decimal(uid) + ": entries left out";
                 });
             }
         }

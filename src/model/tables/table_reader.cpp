@@ -218,7 +218,7 @@ Expected<TableRunRecords> read_optional_run_records(Reader& reader, std::uint32_
     return read_table_run_records(c, reader.tracker());
 }
 
-std::string story_prefix(std::uint32_t uid) { return "story " + std::to_string(uid) + ": "; }
+WarningText story_prefix(std::uint32_t uid) { return "story " + decimal(uid) + ": "; }
 
 }  // namespace
 
@@ -440,7 +440,7 @@ void read_story_table(Reader& reader, Story& story, const MarkerEntry& marker) {
         return;
     } else if (!reader.tables_read.first_time(**table_uid)) {
         reader.push_list_warning("table anchored again", [&] {
-            return story_prefix(story.uid) + "table " + std::to_string(**table_uid) +
+            return story_prefix(story.uid) + "table " + decimal(**table_uid) +
                    " is anchored more than once; left out";
         });
         return;
@@ -449,7 +449,7 @@ void read_story_table(Reader& reader, Story& story, const MarkerEntry& marker) {
     }
     if (!table) {
         reader.push_warning("table left out", [&] {
-            return story_prefix(story.uid) + "table left out: " + display_error(table.error());
+            return story_prefix(story.uid) + "table left out: " + shown_error(table.error());
         });
         return;
     }

@@ -162,7 +162,7 @@ std::vector<std::pair<std::string, std::string>> distinct_attributes(
             continue;
         }
         reader.push_warning("XML attribute named again", [&] {
-            return "XML element " + format_xml_key(key) + ": attribute " + attribute.first +
+            return "XML element " + format_xml_key(key) + ": attribute " + shown_text(attribute.first) +
                    " is named again; left out";
         });
     }
@@ -186,7 +186,7 @@ Expected<XmlElementMap> build_xml_elements(
         if (tag == shared_names.end()) {
             reader.push_warning("XML element of an unknown tag", [&] {
                 return "XML element " + format_xml_key(key) + " left out: tag " +
-                       std::to_string(node.tag) + " unknown";
+                       decimal(node.tag) + " unknown";
             });
             continue;
         }
@@ -194,7 +194,7 @@ Expected<XmlElementMap> build_xml_elements(
         if (chain.length > kMaxXmlElementDepth) {
             reader.push_warning("XML element nested too deep", [&] {
                 return "XML element " + format_xml_key(key) + " left out: nested more than " +
-                       std::to_string(kMaxXmlElementDepth) + " deep";
+                       decimal(kMaxXmlElementDepth) + " deep";
             });
             continue;
         }
@@ -229,7 +229,7 @@ Expected<XmlElementMap> build_xml_elements(
             reader.push_warning("XML element left out for repeated names", [&] {
                 return "XML element " + format_xml_key(p.key) +
                        " left out: names built from paths repeat more than " +
-                       std::to_string(kMaxRepeatedPathBytes) + " bytes";
+                       decimal(kMaxRepeatedPathBytes) + " bytes";
             });
             continue;
         }

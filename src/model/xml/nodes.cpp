@@ -149,14 +149,8 @@ Expected<XmlStructureNode> read_node_entry(ByteOrder order, std::uint8_t string_
 
 }  // namespace
 
-std::string format_xml_key(const XmlElementKey& key) {
-    // Appended in place: "(" + std::string trips a false -Wrestrict in GCC 12's release build.
-    std::string text = "(";
-    text += std::to_string(key.first);
-    text += ", ";
-    text += std::to_string(key.second);
-    text += ')';
-    return text;
+WarningText format_xml_key(const XmlElementKey& key) {
+    return "(" + decimal(key.first) + ", " + decimal(key.second) + ")";
 }
 
 Expected<std::map<std::uint32_t, std::uint64_t>> read_xml_marker_tree(ByteOrder order,

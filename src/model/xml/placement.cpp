@@ -19,9 +19,7 @@ constexpr std::uint32_t kMarkerTreeChunk = 0xCA57;
 
 using MarkerTree = std::map<std::uint32_t, std::uint64_t>;
 
-std::string story_xml_prefix(std::uint32_t story_uid) {
-    return "story " + std::to_string(story_uid) + ": ";
-}
+WarningText story_xml_prefix(std::uint32_t story_uid) { return "story " + decimal(story_uid) + ": "; }
 
 // The marker tree of the strand, when there is a strand with the chunk.
 Expected<std::optional<MarkerTree>> read_story_marker_tree(Reader& reader,
@@ -62,7 +60,7 @@ Expected<std::map<std::uint64_t, XmlMarker>> place_story_xml_nodes(
     if (!nodes) {
         reader.push_warning("story XML structure left out", [&] {
             return story_xml_prefix(story_uid) + "XML structure left out: " +
-                   display_error(nodes.error());
+                   shown_error(nodes.error());
         });
         if (*tree) {
             for (const auto& [id, position] : **tree) {

@@ -14,6 +14,7 @@
 #include "error.hpp"
 #include "keyed_hash.hpp"
 #include "model/cursor.hpp"
+#include "warnings.hpp"
 
 namespace quib {
 
@@ -94,7 +95,7 @@ inline constexpr std::size_t kMaxXmlElementDepth = 100;
 inline constexpr std::size_t kFreeXmlIdBytes = 64;
 
 // "(a, b)" in decimal, as the warnings name a key.
-std::string format_xml_key(const XmlElementKey& key);
+WarningText format_xml_key(const XmlElementKey& key);
 
 // Marker id to character position, from chunk 0xCA57 of a story's text strand.
 Expected<std::map<std::uint32_t, std::uint64_t>> read_xml_marker_tree(ByteOrder order,
