@@ -4,10 +4,13 @@
 // measure what a piece of work keeps.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
+// The sanitizer runtime's own count. Declared here: g++ ships the runtime
+// but not always its headers.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 #include "memory_budget.hpp"
