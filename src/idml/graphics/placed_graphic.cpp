@@ -275,13 +275,21 @@ void write_layer_options(const WriterContext& context, XmlWriter& writer,
     if (!written) return;
     writer.start_element("GraphicLayerOption");
     writer.set_attribute("UpdateLinkOption", "KeepOverrides");
-    if (graphic.layers &&
-        write_graphic_layers(writer, context.selves, graphic.layers->entries,
-                             format_object_ref(graphic.uid) + "GraphicLayerOption1")) {
-        push_writer_warning(context, "graphic layers nested too deep", [&] {
-            return "graphic " + decimal(graphic.uid) + ": layers nested more than " +
-                   decimal(kMaxGraphicLayerDepth) + " deep; left out";
-        });
+    if (graphic.layers) {
+        const GraphicLayersLeftOut left_out = write_graphic_layers(
+            writer, context.selves, graphic.layers->entries, format_object_ref(graphic.uid) + "GraphicLayerOption1");
+        if (left_out.too_deep) {
+            push_writer_warning(context, "graphic layers nested too deep", [&] {
+                return "graphic " + decimal(graphic.uid) + ": layers nested more than " +
+                       decimal(kMaxGraphicLayerDepth) + " deep; left out";
+            });
+        }
+        if (left_out.past_steps) {
+            push_writer_warning(context, "graphic layers sharing ids", [&] {
+                return "graphic " + decimal(graphic.uid) + ": layers sharing ids take up more than " +
+                       decimal(kGraphicLayerStepsPerLayer) + " entries a layer; the rest left out";
+            });
+        }
     }
     writer.end_element();
     if (graphic.kind == GraphicKind::Image && graphic.layer_comp) {
@@ -338,30 +346,37 @@ void write_layer_start(XmlWriter& writer, const GraphicLayer& layer, const Attri
 
 }  // namespace
 
-bool write_graphic_layers(XmlWriter& writer, SelfRegistry& selves, const std::vector<GraphicLayer>& layers,
-                          const std::string& self_prefix) {
-    // Children by parent id, in stored order, built once.
+GraphicLayersLeftOut write_graphic_layers(XmlWriter& writer, SelfRegistry& selves,
+                                          const std::vector<GraphicLayer>& layers, const std::string& self_prefix) {
+    // Children by parent id, in stored order, built once. A walk of a list
+    // drops the entries no later walk can write (written, or never
+    // writable), so layers sharing an id walk only what is left. A list is
+    // open at most once at a time: its id is on the path while it is.
     HashMap<std::uint32_t, std::vector<std::size_t>> children;
     for (std::size_t i = 0; i < layers.size(); ++i) children[layers[i].parent_id].push_back(i);
-    const std::vector<std::size_t> none;
-    const auto children_of = [&](std::uint32_t parent) -> const std::vector<std::size_t>& {
+    std::vector<std::size_t> none;
+    const auto children_of = [&](std::uint32_t parent) -> std::vector<std::size_t>& {
         auto it = children.find(parent);
         return it == children.end() ? none : it->second;
     };
 
     struct Level {
-        const std::vector<std::size_t>* entries;
+        std::vector<std::size_t>* entries;
         std::size_t next = 0;
+        std::size_t kept = 0;  // entries a later walk may still write
         std::string self;
     };
     std::vector<bool> written(layers.size(), false);
     std::vector<std::uint32_t> path;  // ids from the top level down
     std::vector<Level> stack;
-    stack.push_back({&children_of(kTopLevelParent), 0, self_prefix});
-    bool too_deep = false;
+    stack.push_back({&children_of(kTopLevelParent), 0, 0, self_prefix});
+    GraphicLayersLeftOut left_out;
+    const std::uint64_t max_steps = std::uint64_t{kGraphicLayerStepsPerLayer} * layers.size();
+    std::uint64_t steps = 0;
     while (!stack.empty()) {
         Level& level = stack.back();
         if (level.next == level.entries->size()) {
+            level.entries->resize(level.kept);
             stack.pop_back();
             if (!stack.empty()) {
                 writer.end_element();
@@ -369,18 +384,27 @@ bool write_graphic_layers(XmlWriter& writer, SelfRegistry& selves, const std::ve
             }
             continue;
         }
+        if (steps++ == max_steps) {
+            left_out.past_steps = true;
+            for (std::size_t open = 1; open < stack.size(); ++open) writer.end_element();
+            break;
+        }
         const std::size_t index = (*level.entries)[level.next++];
 #ifdef QUIB_TABLE_COUNTS
         ++graphic_layer_steps;
 #endif
         const GraphicLayer& layer = layers[index];
-        // A negative id, an entry written before, or a layer that is its own ancestor.
-        if (layer.id >= 0x80000000 || written[index] ||
-            std::find(path.begin(), path.end(), layer.id) != path.end()) {
+        // A negative id, or an entry written before.
+        if (layer.id >= 0x80000000 || written[index]) continue;
+        // A layer that is its own ancestor here, or too deep here, may be
+        // written where another layer of its parent's id stands.
+        if (std::find(path.begin(), path.end(), layer.id) != path.end()) {
+            (*level.entries)[level.kept++] = index;
             continue;
         }
         if (path.size() >= kMaxGraphicLayerDepth) {
-            too_deep = true;
+            left_out.too_deep = true;
+            (*level.entries)[level.kept++] = index;
             continue;
         }
         written[index] = true;
@@ -389,9 +413,9 @@ bool write_graphic_layers(XmlWriter& writer, SelfRegistry& selves, const std::ve
         if (!self) continue;
         path.push_back(layer.id);
         write_layer_start(writer, layer, *self);
-        stack.push_back({&children_of(layer.id), 0, self->str()});
+        stack.push_back({&children_of(layer.id), 0, 0, self->str()});
     }
-    return too_deep;
+    return left_out;
 }
 
 void write_graphic_content(const WriterContext& context, XmlWriter& writer,

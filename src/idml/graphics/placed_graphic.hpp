@@ -23,13 +23,22 @@ inline constexpr std::size_t kMaxGraphicLayerDepth = 100;
 void write_graphic_content(const WriterContext& context, XmlWriter& writer,
                            const PlacedGraphic& graphic, const Transform& frame);
 
+// The walk takes up at most this many entries per layer of the list. Ids
+// are unique in a sound list, whose walk takes each entry up once; layers
+// that share an id would each walk that id's children again.
+inline constexpr std::size_t kGraphicLayerStepsPerLayer = 4;
+
+// What write_graphic_layers left out.
+struct GraphicLayersLeftOut {
+    bool too_deep = false;    // nested deeper than kMaxGraphicLayerDepth
+    bool past_steps = false;  // the rest, past kGraphicLayerStepsPerLayer
+};
+
 // The GraphicLayer elements of the list, nested by parent id, each entry at
 // most once (where the walk first reaches it), each Self claimed in
 // `selves`: a layer whose id a sibling has is left out with all below it.
-// Gives true when layers were left out for nesting deeper than
-// kMaxGraphicLayerDepth.
-bool write_graphic_layers(XmlWriter& writer, SelfRegistry& selves, const std::vector<GraphicLayer>& layers,
-                          const std::string& self_prefix);
+GraphicLayersLeftOut write_graphic_layers(XmlWriter& writer, SelfRegistry& selves,
+                                          const std::vector<GraphicLayer>& layers, const std::string& self_prefix);
 
 #ifdef QUIB_TABLE_COUNTS
 // The entries the walks of write_graphic_layers took up, for the tests: a

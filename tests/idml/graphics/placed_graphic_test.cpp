@@ -299,13 +299,16 @@ std::vector<GraphicLayer> layers_of(std::initializer_list<std::pair<std::uint32_
     return layers;
 }
 
-std::string write_layers(const std::vector<GraphicLayer>& layers, bool* too_deep = nullptr) {
+std::string write_layers(const std::vector<GraphicLayer>& layers, GraphicLayersLeftOut* left_out = nullptr) {
     XmlWriter writer;
     WarningList warnings;
     SelfRegistry selves(warnings);
     writer.start_element("Root");
-    const bool deep = write_graphic_layers(writer, selves, layers, "u1a2GraphicLayerOption1");
-    if (too_deep) *too_deep = deep;
+    const GraphicLayersLeftOut left = write_graphic_layers(writer, selves, layers, "u1a2GraphicLayerOption1");
+    if (left_out) *left_out = left;
+    // Whatever the walk left out, it closed what it opened.
+    writer.start_element("AfterLayers");
+    writer.end_element();
     return writer.finish_xml();
 }
 
@@ -358,26 +361,55 @@ TEST(GraphicLayerWalkTest, HostileListsEndQuicklyWithBoundedOutput) {
     }
     struct Walked {
         std::string xml;
-        bool too_deep = false;
+        GraphicLayersLeftOut left_out;
         std::uint64_t steps = 0;
     };
     const auto walk = [](const std::vector<GraphicLayer>& layers) {
         Walked walked;
         graphic_layer_steps = 0;
-        walked.xml = write_layers(layers, &walked.too_deep);
+        walked.xml = write_layers(layers, &walked.left_out);
         walked.steps = graphic_layer_steps;
+        const std::size_t after = walked.xml.find("<AfterLayers");
+        EXPECT_NE(after, std::string::npos);
+        EXPECT_EQ(walked.xml.find("</GraphicLayer>", after), std::string::npos);
         return walked;
     };
     const Walked chain_walk = walk(chain);
     EXPECT_LE(chain_walk.steps, chain.size());
-    EXPECT_TRUE(chain_walk.too_deep);
+    EXPECT_TRUE(chain_walk.left_out.too_deep);
     EXPECT_EQ(count_of(chain_walk.xml, "<GraphicLayer "), kMaxGraphicLayerDepth);
 
     const Walked ladder_walk = walk(ladder);
     EXPECT_LE(ladder_walk.steps, ladder.size());
-    EXPECT_FALSE(ladder_walk.too_deep);
+    EXPECT_FALSE(ladder_walk.left_out.too_deep);
     EXPECT_EQ(count_of(ladder_walk.xml, "<GraphicLayer "), kLevels);
     EXPECT_LT(ladder_walk.xml.size(), 100000u);
+
+    // Layers sharing an id, each under its own parent, over the children
+    // of that id: the children are written under the first, and the others
+    // walk nothing again.
+    constexpr std::uint32_t kShared = 3000;
+    constexpr std::uint32_t kFanId = 2 * kShared + 1;
+    std::vector<GraphicLayer> fan = layers_of({});
+    std::vector<GraphicLayer> ancestors = layers_of({{1, 0xFFFFFFFF}});
+    for (std::uint32_t n = 0; n < kShared; ++n) {
+        fan.push_back(layers_of({{n + 1, 0xFFFFFFFF}})[0]);
+        fan.push_back(layers_of({{kFanId, n + 1}})[0]);
+        fan.push_back(layers_of({{kShared + 1 + n, kFanId}})[0]);
+        // The same, whose shared id's children name the ancestor of all:
+        // no walk can write them, and each would take all of them up.
+        ancestors.push_back(layers_of({{n + 2, 1}})[0]);
+        ancestors.push_back(layers_of({{kFanId, n + 2}})[0]);
+        ancestors.push_back(layers_of({{1, kFanId}})[0]);
+    }
+    const Walked fan_walk = walk(fan);
+    EXPECT_LE(fan_walk.steps, fan.size());
+    EXPECT_FALSE(fan_walk.left_out.past_steps);
+    EXPECT_EQ(count_of(fan_walk.xml, "<GraphicLayer "), 3 * kShared);
+
+    const Walked ancestors_walk = walk(ancestors);
+    EXPECT_LE(ancestors_walk.steps, kGraphicLayerStepsPerLayer * ancestors.size() + 1);
+    EXPECT_TRUE(ancestors_walk.left_out.past_steps);
 }
 
 TEST(GraphicLayerWalkTest, DeepLayersWarnOncePerGraphic) {
@@ -394,6 +426,18 @@ TEST(GraphicLayerWalkTest, DeepLayersWarnOncePerGraphic) {
     EXPECT_EQ(written.warnings,
               (std::vector<std::string>{"graphic 418: layers nested more than 100 deep; left out"}));
     EXPECT_EQ(count_of(written.xml, "<GraphicLayer "), 100u);
+
+    // Layers sharing an id whose children no walk can write: the walk ends
+    // at its steps, with one warning.
+    pdf.layers->entries = layers_of({{1, 0xFFFFFFFF}});
+    for (std::uint32_t n = 0; n < 20; ++n) {
+        for (const GraphicLayer& layer : layers_of({{n + 2, 1}, {100, n + 2}, {1, 100}})) {
+            pdf.layers->entries.push_back(layer);
+        }
+    }
+    const Written shared = write_graphic(document, pdf);
+    EXPECT_EQ(shared.warnings, (std::vector<std::string>{
+                                   "graphic 418: layers sharing ids take up more than 4 entries a layer; the rest left out"}));
 }
 
 }  // namespace
