@@ -163,6 +163,9 @@ const AttributeValue* StyleChains::find(std::uint32_t start, std::uint32_t id, M
             break;
         }
         path.emplace_back(*next, &style->second);
+#ifdef QUIB_TABLE_COUNTS
+        ++style_chain_steps;
+#endif
         next = style->second.based_on;
     }
     // A style of the loop from the repeated one on goes round it once: the

@@ -20,6 +20,12 @@ struct Document;
 // answer is kept, and a style's comes from its base's, so each style and
 // attribute is resolved once however deep the chain and however many cells
 // ask. Copies share the answers; a default one knows no style.
+#ifdef QUIB_TABLE_COUNTS
+// The styles the chains' walks took up, for the tests: a walk per ask shows
+// there in any build. Only test builds keep it.
+inline std::uint64_t style_chain_steps = 0;
+#endif
+
 class StyleChains {
 public:
     enum class Match {

@@ -308,9 +308,9 @@ TEST(CellGrid, StyleChainsResolveAsTheWalk) {
 TEST(CellGrid, DeepChainsAreResolvedOnce) {
     // 10,000 cells of a table applying a 20,000-deep table style chain and
     // the deepest of a 20,000-deep cell style chain: each style and
-    // attribute is resolved once, whatever the depth, so the table costs
-    // about twice half as many cells under chains half as deep. A walk of
-    // the chains per cell costs four times.
+    // attribute is resolved once, whatever the depth, so the table takes up
+    // the chains' styles as often as one row of it does. A walk of the
+    // chains per cell takes them up per cell.
     const auto resolved = [](std::uint32_t depth, std::size_t rows) {
         std::map<std::uint32_t, NamedStyle> cells;
         std::map<std::uint32_t, NamedStyle> tables;
@@ -331,19 +331,21 @@ TEST(CellGrid, DeepChainsAreResolvedOnce) {
         for (TableCell& cell : table.cells) cell.record = 0;
         const TableStyleContext context = make_table_style_context(cells, tables);
         std::size_t found = 0;
-        const double seconds = fixture::cpu_seconds_of([&] {
-            build_cell_grid(table, context);
-            for (const TableCell& cell : table.cells) {
-                const auto left = lookup_cell_attribute(table, cell, 1, kLeftInset, context);
-                const auto right = lookup_cell_attribute(table, cell, 1, kRightInset, context);
-                found += left && left->get<AttributeValue::Double>()->value == 3 && right &&
-                         right->get<AttributeValue::Double>()->value == 4;
-            }
-        });
+        style_chain_steps = 0;
+        build_cell_grid(table, context);
+        for (const TableCell& cell : table.cells) {
+            const auto left = lookup_cell_attribute(table, cell, 1, kLeftInset, context);
+            const auto right = lookup_cell_attribute(table, cell, 1, kRightInset, context);
+            found += left && left->get<AttributeValue::Double>()->value == 3 && right &&
+                     right->get<AttributeValue::Double>()->value == 4;
+        }
         EXPECT_EQ(found, 100 * rows);
-        return seconds;
+        return style_chain_steps;
     };
-    EXPECT_TRUE(fixture::grows_within([&] { return resolved(20000, 100); }, [&] { return resolved(10000, 50); }));
+    // Each style once per attribute asked: twice as many under chains twice as deep.
+    const std::uint64_t one_row = resolved(20000, 1);
+    EXPECT_EQ(one_row, 2 * resolved(10000, 1));
+    EXPECT_EQ(resolved(20000, 100), one_row);
 }
 
 }  // namespace
