@@ -77,6 +77,9 @@ public:
             return corrupt("tree page " + std::to_string(*physical) + " is named more than once");
         }
         visited_[*physical] = true;
+#ifdef QUIB_TABLE_COUNTS
+        ++tree_pages_walked;
+#endif
 
         if (*type == 7) {
             // Every child lies inside the file, or the first read that does not fails.

@@ -93,6 +93,13 @@ struct ObjectDatabase {
 
 Expected<ObjectDatabase> open_database(const ContainerHeader& header);
 
+#ifdef QUIB_TABLE_COUNTS
+// The tree pages the opens read, for the tests: a walk that reads a page
+// again per naming shows there in any build. Only test builds keep it, as
+// they keep the tables' counts (keyed_hash.hpp).
+inline std::uint64_t tree_pages_walked = 0;
+#endif
+
 // The UIDs of the record-location table in table order, each UID once.
 std::vector<std::uint32_t> distinct_uids(const ObjectDatabase& db);
 

@@ -12,7 +12,6 @@
 #include "object.hpp"
 #include "run_quib.hpp"
 #include "text.hpp"
-#include "cost_growth.hpp"
 
 namespace quib {
 namespace {
@@ -292,8 +291,8 @@ TEST(DatabaseTest, HostileStructuresEndInAnError) {
                                " is named more than once"));
     }
     // Tree 1 reaches tree 0's full leaf through hundreds of mapped logical
-    // pages, with a huge expected count: the second naming ends the open, at
-    // about twice the cost of half as many namings.
+    // pages, with a huge expected count: the second naming ends the open,
+    // which reads each page of the two trees once however many namings follow.
     {
         InddSpec spec;
         for (std::uint32_t uid = 1; uid <= 200; ++uid) spec.objects.push_back({uid, 1, {}, {}});
@@ -313,15 +312,15 @@ TEST(DatabaseTest, HostileStructuresEndInAnError) {
             built.put_u32_le(2952 + 8, 0xFFFFFFFF);
             return built;
         };
-        const auto opened = [&](std::uint32_t namings) {
+        for (const std::uint32_t namings : {170u, 340u}) {
+            SCOPED_TRACE(namings);
             const BuiltIndd built = naming_the_leaf(namings);
-            std::optional<Expected<ObjectDatabase>> db;
-            const double seconds = fixture::cpu_seconds_of([&] { db.emplace(open_bytes(built.bytes)); });
-            EXPECT_EQ(*db ? "opened" : display_error((*db).error()),
+            tree_pages_walked = 0;
+            auto db = open_bytes(built.bytes);
+            EXPECT_EQ(db ? "opened" : display_error(db.error()),
                       corrupt_text("tree page " + std::to_string(leaf) + " is named more than once"));
-            return seconds;
-        };
-        EXPECT_TRUE(fixture::grows_within([&] { return opened(340); }, [&] { return opened(170); }));
+            EXPECT_EQ(tree_pages_walked, plain.layout.tree_pages[0].size() + plain.layout.tree_pages[1].size());
+        }
         BuiltIndd built = naming_the_leaf(340);
 
         // Distinct leaves whose entries run on to the end of the file, each over
