@@ -16,6 +16,7 @@
 #include "hostile_name_fixtures.hpp"
 #include "hostile_output_fixtures.hpp"
 #include "idml/context.hpp"
+#include "idml/spreads/graphic_attributes.hpp"
 #include "model/document.hpp"
 #include "package_references.hpp"
 
@@ -271,6 +272,70 @@ TEST(HostileOutputTest, ResourcesStayLeftOutWhenStylesHaveThePackageWrittenAgain
     EXPECT_EQ(occurrences(styles, "NextStyle=\"ParagraphStyle/$ID/NormalParagraphStyle\""), 1001u);
     const fixture::PackageReferences references = fixture::check_package_references(converted.fixture.package);
     EXPECT_TRUE(references.sound()) << fixture::describe(references);
+}
+
+// Frames applying one style whose swatches have the longest names a
+// document stores, beside page-item defaults naming three short colours,
+// compare the style's values with the defaults' (a grouped frame, with its
+// members' too): a long value is told to be no number at its first byte,
+// in place, never copied per frame. The bytes read as numbers are no more
+// than those of the control, whose style names a short colour.
+TEST(HostileOutputTest, ItemsCompareTheirStylesLongValuesInPlace) {
+    using fixture::hostile_aims::Aim;
+    for (const bool grouped : {false, true}) {
+        SCOPED_TRACE(grouped ? "grouped" : "frames");
+        const auto bytes_read = [&](Aim aim) {
+            const fixture::ByteVec bytes = fixture::hostile_output::style_swatches(200, 7, aim, {true, grouped});
+            const std::uint64_t before = number_text_bytes_read();
+            const Converted converted = convert_bytes(bytes);
+            EXPECT_TRUE(converted.fixture.warnings.empty());
+            return number_text_bytes_read() - before;
+        };
+        const std::uint64_t control = bytes_read(Aim::control);
+        EXPECT_GT(control, 0u);
+        EXPECT_LE(bytes_read(Aim::aimed), control);
+    }
+}
+
+struct InstancesCase {
+    const char* label;
+    fixture::hostile_output::InstancesNaming shape;
+    std::size_t written;         // TextVariableInstance elements
+    std::size_t budget_refused;  // lines of the budget's warning
+};
+
+// A text variable instance pays for what it writes, once, and only once
+// its Self is its own: its Name, its variable's Self where the variable is
+// written, and its text. 600 letters cost 344 bytes past the free length;
+// a variable's Self, 358.
+TEST(HostileOutputTest, TextVariableInstancesPayOnceWhatTheyWrite) {
+    using fixture::hostile_output::InstancesNaming;
+    const std::string name = fixture::hostile_names::letters(600, 0);
+    const std::vector<InstancesCase> cases = {
+        // 8,000 x 344 bytes: 2.75 MB of the 4 MiB.
+        {"8,000 instances of a variable no variable is", {name, false, 8000, 1}, 8000, 0},
+        // The second place of a marker finds its Self taken, and pays nothing.
+        {"each marker at two places", {name, false, 8000, 2}, 8000, 0},
+        // 4,194,304 / 344: the rest are left out, each marker its own.
+        {"16,000 instances of a variable no variable is", {name, false, 16000, 1}, 12192, 100},
+        // 5,000 x 702 bytes fit; 8,000 do not, and the variable's instances are left out.
+        {"5,000 instances of a written variable", {name, true, 5000, 1}, 5000, 0},
+        {"8,000 instances of a written variable", {name, true, 8000, 1}, 0, 1},
+    };
+    for (const InstancesCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        const Converted converted = convert_bytes(fixture::hostile_output::instances_naming(c.shape));
+        EXPECT_EQ(occurrences_in_stories(converted.fixture.parts, "<TextVariableInstance "), c.written);
+        const auto refused = std::count_if(converted.fixture.warnings.begin(), converted.fixture.warnings.end(),
+                                           [](const std::string& line) {
+                                               return line.find("its name and text repeat more than") !=
+                                                      std::string::npos;
+                                           });
+        EXPECT_EQ(static_cast<std::size_t>(refused), c.budget_refused);
+        EXPECT_LE(converted.fixture.package.size(), 20 * converted.input_bytes + 16 * 1024 * 1024);
+        const fixture::PackageReferences references = fixture::check_package_references(converted.fixture.package);
+        EXPECT_TRUE(references.sound()) << fixture::describe(references);
+    }
 }
 
 }  // namespace

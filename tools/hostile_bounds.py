@@ -97,11 +97,21 @@ line_feed_attributes long_style_in_backing_story""".split()
 # One object style whose swatches have the longest names, applied by every frame, beside a style
 # naming a short colour; among many swatches and among few.
 AIMED += ["style_swatches_40000", "style_swatches_few_40000"]
+# The same beside page-item defaults naming three short colours, which each frame compares with its
+# style's values, and in groups of one frame.
+AIMED += ["style_swatches_defaults_40000", "style_swatches_defaults_grouped_20000"]
+# A 65,000-letter colour named by 12,000 groups, whose first writing passes the ceiling paying its
+# uses until the budget refuses them, and by 30,000 to 44,000 frames from the defaults, whose parts
+# grow to near the ceiling; each beside its control naming a short colour.
+AIMED += """groups_long_colour_12000 defaults_long_colour_30000 defaults_long_colour_36000
+defaults_long_colour_40000 defaults_long_colour_44000""".split()
 CONTROLS = {shape: shape + "_control" for shape in AIMED}
 # A colour of 65,000 letters that page items write from the defaults or their members' style, or
 # compare with their style's and do not write; what the budget of name uses pays for.
 SHAPES += """defaults_long_colour_2000 groups_long_colour_2000 equal_fills_long_colour_2000
 equal_fills_600_letters_8000 equal_shadows_long_colour_2000""".split()
+# 8,000 text variable instances naming a 600-letter variable that no variable is.
+SHAPES += ["missing_variable_instances_8000"]
 for shape in AIMED:
     SHAPES += [CONTROLS[shape], shape]
 

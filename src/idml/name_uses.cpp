@@ -189,31 +189,37 @@ bool long_variable_texts(const WriterContext& context) {
 // and a variable can have many instances.
 using VariableWeights = std::vector<std::optional<std::uint64_t>>;
 
+// As the instance writes them: its Name, its variable's Self where a
+// variable of the name is written, and its text.
 std::uint64_t instance_bytes(const WriterContext& context, const Story& story,
-                             const TextVariableMarker& marker) {
+                             const TextVariableMarker& marker, bool variable_written) {
     const std::optional<std::string> result = text_variable_result(context, story, marker);
-    return 2 * written_reference_cost(encode_control_chars_as_aid(marker.name)) +
+    return written_reference_cost(encode_control_chars_as_aid(marker.name)) +
+           (variable_written ? written_reference_cost(text_variable_self_id(marker.name)) : 0) +
            (result ? written_reference_cost(*result) : 0);
 }
 
+// A marker standing at several places is one instance: its Self is
+// claimed at the first, and the others write nothing.
 void count_text_variables(const WriterContext& context, const Story& story, bool long_texts,
-                          VariableWeights& weights, AskedBytes& asked) {
+                          VariableWeights& weights, HashSet<std::uint32_t>& markers, AskedBytes& asked) {
     if (story.text_variables.empty()) return;
     const auto& lookups = story_inline_lookups(context);
     const auto& variables = lookups.text_variables;
     const std::size_t on_master = lookups.master_spread_stories.contains(story.uid) ? 1 : 0;
     for (const auto& [at, marker] : story.text_variables) {
         if (!long_texts && marker.name.size() <= kShortText) continue;
+        if (!markers.insert(marker.uid).second) continue;
         const auto variable = variables.find(marker.name);
         std::uint64_t bytes = 0;
         std::uint32_t uid = marker.uid;
         if (variable == variables.end()) {
-            bytes = instance_bytes(context, story, marker);
+            bytes = instance_bytes(context, story, marker, false);
         } else {
             uid = context.document.text_variables[variable->second].uid;
             if (weights.empty()) weights.resize(2 * context.document.text_variables.size());
             std::optional<std::uint64_t>& weight = weights[2 * variable->second + on_master];
-            if (!weight) weight = instance_bytes(context, story, marker);
+            if (!weight) weight = instance_bytes(context, story, marker, true);
             bytes = *weight;
         }
         if (bytes != 0) ask(asked, uid, name_use_kind::kTextVariable, bytes);
@@ -228,6 +234,7 @@ NameUsesLeftOut names_past_use_budget(const WriterContext& context) {
     const bool long_texts = long_variable_texts(context);
     AskedBytes asked;
     VariableWeights weights;
+    HashSet<std::uint32_t> markers;
     const auto count_story = [&](const Story& story) {
         if (!costly.empty()) {
             for_each_range_list(story, [&](const std::vector<TextRange>& ranges) {
@@ -241,7 +248,7 @@ NameUsesLeftOut names_past_use_budget(const WriterContext& context) {
                 if (found != costly.end()) ask(asked, *uid, found->second.kind, found->second.cost);
             }
         }
-        count_text_variables(context, story, long_texts, weights, asked);
+        count_text_variables(context, story, long_texts, weights, markers, asked);
     };
     for (const Story& story : document.stories) count_story(story);
     if (document.xml_story) count_story(*document.xml_story);

@@ -170,6 +170,26 @@ bool NameUseBudget::pay_cost(std::uint32_t uid, Costly& costly, std::size_t cost
     return false;
 }
 
+std::optional<NameUseBudget::Quote> NameUseBudget::quote(std::uint32_t uid,
+                                                         std::initializer_list<std::string_view> names,
+                                                         std::string_view kind) {
+    if (refuses(uid)) return std::nullopt;
+    Quote quote{uid, 0};
+    if (unpaid_ != 0) return quote;
+    for (const std::string_view name : names) quote.cost += written_reference_cost(name);
+    if (quote.cost == 0) return quote;
+    Costly& costly = costly_.try_emplace(uid, Costly{kind}).first->second;
+    // Refused as a use past the budget is, with its warning.
+    if (quote.cost > left_.left() && !pay_cost(uid, costly, quote.cost)) return std::nullopt;
+    return quote;
+}
+
+void NameUseBudget::settle(const Quote& quote) {
+    if (quote.cost == 0) return;
+    // Quoted within what was left, and nothing paid since.
+    (void)pay_cost(quote.uid, costly_.at(quote.uid), quote.cost);
+}
+
 NameUsesLeftOut NameUseBudget::past_budget() const {
     NameUsesLeftOut past = left_out_;
     PathBudget budget;
@@ -179,6 +199,14 @@ NameUsesLeftOut NameUseBudget::past_budget() const {
         }
     }
     return past;
+}
+
+NameUsesLeftOut NameUseBudget::refused_so_far() const {
+    NameUsesLeftOut refused = left_out_;
+    for (const auto& [uid, costly] : costly_) {
+        if (costly.refused) refused.emplace(uid, costly.kind);
+    }
+    return refused;
 }
 
 WarningText name_uses_left_out_warning(std::string_view kind, std::uint32_t uid) {

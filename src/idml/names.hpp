@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <span>
@@ -10,6 +11,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "idml/xml_text.hpp"
 #include "keyed_hash.hpp"
 #include "model/hyperlinks/hyperlink.hpp"
 #include "warnings.hpp"
@@ -114,10 +116,6 @@ private:
     PathBudget left_;
     HashSet<std::uint32_t> over_;
 };
-
-// A byte of a text takes at most this many once written: a control
-// character as "<?ACE 1f?>" in character data.
-inline constexpr std::size_t kMaxWrittenBytesPerByte = 10;
 
 // The bytes a text of valid UTF-8 takes at most once written, whether as an
 // attribute value or as character data: for each byte the larger of the two
@@ -255,6 +253,20 @@ public:
         return !resource || pay(resource.uid, name, resource.kind);
     }
 
+    // The cost of one writing of an element that repeats the resource's
+    // names in several values, asked before it is known that the element is
+    // written (its Self may be taken): settle() pays it once it is. Nothing
+    // pays between the two, so what was quoted is there to take.
+    struct Quote {
+        std::uint32_t uid = 0;
+        std::size_t cost = 0;
+    };
+    // The quote when the budget can pay the names, each as pay() weighs it;
+    // none, the resource refused as pay() refuses it, when it cannot.
+    std::optional<Quote> quote(std::uint32_t uid, std::initializer_list<std::string_view> names,
+                               std::string_view kind);
+    void settle(const Quote& quote);
+
     // Whether a use was refused.
     bool refused() const { return refused_; }
 
@@ -263,6 +275,9 @@ public:
     // costly resource are paid in UID order while the budget lasts. The rest
     // then fit; without a refusal, that is every one not given.
     NameUsesLeftOut past_budget() const;
+    // After a writing that stopped part-way: those given to leave_out and
+    // every one refused so far, the rest having been asked only in part.
+    NameUsesLeftOut refused_so_far() const;
 
 private:
     struct Costly {

@@ -35,6 +35,10 @@ enum class XmlPlace : std::uint8_t {
     reference,
 };
 
+// A byte of a text takes at most this many once written: a control
+// character as "<?ACE 1f?>" in character data.
+inline constexpr std::size_t kMaxWrittenBytesPerByte = 10;
+
 namespace xml_text_detail {
 
 // Whether none of the eight bytes of `x` needs attention in any place: no

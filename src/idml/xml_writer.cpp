@@ -11,48 +11,9 @@
 #include "idml/utf8.hpp"
 #include "idml/values/allowed_attributes.hpp"
 #include "idml/xml_text.hpp"
-#include "process_memory.hpp"
 #include "warnings.hpp"
 
 namespace quib {
-namespace {
-
-// The pieces of append_pieces: a character, stored in place, or a text, which must hold a
-// pointer even when empty: memcpy must not be given none.
-constexpr std::size_t piece_size(char) { return 1; }
-constexpr std::size_t piece_size(std::string_view text) { return text.size(); }
-[[gnu::always_inline]] inline void put_piece(char*& at, char c) { *at++ = c; }
-[[gnu::always_inline]] inline void put_piece(char*& at, std::string_view text) {
-    std::memcpy(at, text.data(), text.size());
-    at += text.size();
-}
-
-// Appends the pieces with one check of the room: the string's own appends
-// check it, and write the terminator, once per piece.
-template <class... Pieces>
-[[gnu::always_inline]] inline void append_pieces(std::string& out, const Pieces&... pieces) {
-    const std::size_t old_size = out.size();
-    const std::size_t size = (old_size + ... + piece_size(pieces));
-    // The size handed to the operation is not relied on: the library of g++ 12 hands the
-    // capacity it grew to.
-    out.resize_and_overwrite(size, [&](char* data, std::size_t) {
-        char* at = data + old_size;
-        (put_piece(at, pieces), ...);
-        return size;
-    });
-}
-
-// A part's buffer past this size grows ahead of its bytes, each time to
-// twice its capacity, and its new untouched pages are marked for huge
-// pages: a part of a hundred megabytes would otherwise take tens of
-// thousands of first touches of small pages, which cost more than writing
-// the bytes.
-constexpr std::size_t kLargeOutput = std::size_t{4} << 20;
-// Room left below the capacity when the buffer grows: more than an element
-// of the usual kind, so that appends do not grow it first.
-constexpr std::size_t kGrowthMargin = std::size_t{64} << 10;
-
-}  // namespace
 
 XmlWriter::XmlWriter() {
     output_.append(kXmlDeclaration);
@@ -64,7 +25,8 @@ XmlWriter::XmlWriter(PackageMeter& meter, WarningList& warnings) : XmlWriter() {
     meter_ = &meter;
     warnings_ = &warnings;
     room_ = static_cast<std::size_t>(std::min<std::uint64_t>(meter.room(), SIZE_MAX));
-    next_check_ = std::min(room_, kLargeOutput);
+    output_.set_room(room_, &meter);
+    pending_text_.set_room(room_, nullptr);
     check_room();
 }
 
@@ -84,18 +46,7 @@ XmlWriter::XmlWriter(PackageMeter& meter, WarningList& warnings, SelfRegistry& s
 #endif
 }
 
-[[gnu::noinline]] void XmlWriter::look_at_size() {
-    if (output_.size() > room_) meter_->pass();
-    if (output_.size() >= kLargeOutput) grow_large_output();
-    const std::size_t capacity = output_.capacity();
-    next_check_ = std::min(room_, capacity >= kLargeOutput ? capacity - kGrowthMargin : kLargeOutput);
-}
-
-void XmlWriter::grow_large_output() {
-    if (output_.capacity() - output_.size() > kGrowthMargin) return;
-    output_.reserve(2 * output_.capacity());
-    advise_huge_pages(output_.data() + output_.size(), output_.capacity() - output_.size());
-}
+[[gnu::noinline]] void XmlWriter::pass_room() { meter_->pass(); }
 
 std::string_view XmlWriter::pending_name(const Pending& attribute) const {
     return std::string_view(pending_text_).substr(attribute.name_at, attribute.name_size);
@@ -130,7 +81,7 @@ std::size_t XmlWriter::find_pending(std::string_view name, std::uint64_t key) co
     if (schema_due_ != 0) [[unlikely]] check_schema();
     tag_row_ = 0;
     if (pending_in_order_) {
-        append_pieces(output_, std::string_view(pending_text_), ending);
+        output_.append_pieces(std::string_view(pending_text_), ending);
     } else {
         for (const Pending& attribute : pending_) {
             output_.push_back(' ');
@@ -160,7 +111,7 @@ std::size_t XmlWriter::find_pending(std::string_view name, std::uint64_t key) co
     close_start_tag();
     const std::size_t at = output_.size();
     if (!open_starts_.empty() && !text_written_) new_line(open_starts_.size());
-    append_pieces(output_, '<', name);
+    output_.append_pieces('<', name);
     open_starts_.push_back({open_names_.size(), at, key, 0});
     open_names_.append(name);
     // The element's schema row: most are keyed by their name alone, the
@@ -301,7 +252,7 @@ void XmlWriter::leave_out(std::size_t depth) {
     if (const std::size_t i = find_pending(name, key); i != pending_.size()) {
         Pending& same = pending_[i];
         same.value_at = pending_text_.size();
-        append_xml_text(pending_text_, value, XmlPlace::attribute);
+        pending_text_.append_text(value, XmlPlace::attribute);
         same.value_size = pending_text_.size() - same.value_at;
         pending_in_order_ = false;
         return;
@@ -336,10 +287,10 @@ void XmlWriter::leave_out(std::size_t depth) {
     if (value.size() <= 64 && xml_text_detail::plain_short_text(value)) [[likely]] {
         // A value may be an empty view without a pointer; a name is written, and so has one.
         if (value.empty()) value = "";
-        append_pieces(pending_text_, ' ', name, '=', '"', value, '"');
+        pending_text_.append_pieces(' ', name, '=', '"', value, '"');
     } else {
-        append_pieces(pending_text_, ' ', name, '=', '"');
-        xml_text_detail::append_checked(pending_text_, value, XmlPlace::attribute);
+        pending_text_.append_pieces(' ', name, '=', '"');
+        pending_text_.append_text(value, XmlPlace::attribute);
         pending_text_.push_back('"');
     }
     const std::size_t value_size = pending_text_.size() - 1 - value_at;
@@ -389,7 +340,7 @@ void XmlWriter::put_list(std::string_view name, std::size_t count,
         item(i, text);
         if (any_text) pending_text_.push_back(' ');
         any_text = any_text || !text.empty();
-        append_xml_text(pending_text_, text, XmlPlace::attribute);
+        pending_text_.append_text(text, XmlPlace::attribute);
         // Whatever else the tag holds, this value alone must fit.
         if (output_.size() + (pending_text_.size() - list.value_at) > room_) [[unlikely]] {
             meter_->pass();
@@ -421,7 +372,7 @@ void XmlWriter::remove_attribute(std::string_view name) {
         close_start_tag(" />");
     } else {
         if (!text_written_) new_line(depth - 1);
-        append_pieces(output_, '<', '/', std::string_view(open_names_).substr(name_at), '>');
+        output_.append_pieces('<', '/', std::string_view(open_names_).substr(name_at), '>');
     }
     text_written_ = false;
     if ((typed_depth_ | leave_out_depth_ | list_depth_ | reference_depth_) != 0) [[unlikely]] end_numbers(depth);
@@ -594,7 +545,7 @@ void XmlWriter::note_list() {
         const std::size_t at = open_starts_.back().at;
         // Text came before an element that no line break begins.
         text_written_ = depth > 1 && output_[at] == '<';
-        output_.resize(at);
+        output_.truncate(at);
         // The Selfs it carried are not written after all.
         take_back_spent(at);
         leave_out_depth_ = 0;
@@ -622,8 +573,8 @@ void XmlWriter::check_typed_text() {
     if (!range && typed_kind_ == NumberKind::Double) return;
     // The text runs from the end of the start tag, which is the first ">" of the element: an
     // attribute value holds none unescaped.
-    const std::size_t tag_end = output_.find('>', open_starts_.back().at);
-    std::string_view text = std::string_view(output_).substr(tag_end + 1);
+    const std::size_t tag_end = output_.view().find('>', open_starts_.back().at);
+    std::string_view text = output_.view().substr(tag_end + 1);
     text = text.substr(0, text.rfind('<'));
     if (output_[tag_end - 1] == '/') text = {};
     constexpr double kUnbounded = std::numeric_limits<double>::infinity();
@@ -671,7 +622,7 @@ void XmlWriter::leave_out_number(const NumberRange* range, NumberKind kind,
     }
     close_start_tag();
     text_written_ = true;
-    append_xml_text(output_, text, place);
+    output_.append_text(text, place);
     check_room();
 }
 
@@ -782,7 +733,7 @@ void XmlWriter::write_empty_element(
 
 std::string XmlWriter::finish_xml() {
     while (!open_starts_.empty()) end_element();
-    return std::move(output_);
+    return output_.take();
 }
 
 void write_element_tree(XmlWriter& writer, const Element& root, const AttributeText* self) {

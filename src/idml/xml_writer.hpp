@@ -39,6 +39,7 @@
 #include "idml/element.hpp"
 #include "idml/reference_attributes.hpp"
 #include "idml/archive/ceiling.hpp"
+#include "idml/part_buffer.hpp"
 #include "idml/values/number_ranges.hpp"
 
 namespace quib {
@@ -182,11 +183,10 @@ private:
     // when their tag closes: until then a value may still be replaced or
     // removed, and the count holds only bytes the part will have.
     void check_room() {
-        if (output_.size() > next_check_) [[unlikely]] look_at_size();
+        if (output_.size() > room_) [[unlikely]] pass_room();
     }
-    // Passes the room, or grows a large part's buffer ahead of its bytes.
-    [[gnu::noinline]] void look_at_size();
-    void grow_large_output();
+    // Ends the rendering: the part has passed its room.
+    [[noreturn]] [[gnu::noinline]] void pass_room();
     void new_line(std::size_t tabs);
     std::string_view pending_name(const Pending& attribute) const;
     std::string_view pending_value(const Pending& attribute) const;
@@ -305,7 +305,7 @@ private:
     void leave_out_number(const NumberRange* range, NumberKind kind, const WarningText& subject,
                           std::string_view value, std::size_t depth);
 
-    std::string output_;
+    PartBuffer output_;
     // The names of the open elements, one after another, and where each begins:
     // one buffer for all, so that opening an element allocates nothing. Each
     // open element's start in output_, so that it can be taken back whole.
@@ -321,7 +321,7 @@ private:
     std::vector<OpenElement> open_starts_;
     // The open start tag's attributes, each as ` name="value"`; a replaced
     // value leaves its old bytes in the buffer until the tag is closed.
-    std::string pending_text_;
+    PartBuffer pending_text_;
     std::vector<Pending> pending_;
     // Whether pending_text_ is still exactly the attributes in order, to be
     // copied out whole (no value replaced, none removed).
@@ -341,10 +341,8 @@ private:
     };
     std::vector<Spent> spent_;
     std::uint64_t values_refused_ = 0;
+    // What the meter left the part when it began; none without a meter.
     std::size_t room_ = SIZE_MAX;
-    // The size at which check_room looks again: the room, or sooner where a
-    // large buffer is about to grow.
-    std::size_t next_check_ = SIZE_MAX;
 
     // The depth of the open element to take back when it ends; 0 for none.
     std::size_t leave_out_depth_ = 0;

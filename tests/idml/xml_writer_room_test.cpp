@@ -92,9 +92,9 @@ TEST(XmlWriterRoomTest, TheItemThatPassesTheRoomEndsTheRun) {
     }
 }
 
-// A large part's buffer grows ahead of its bytes: past several growths the
-// part is the same as one written without a meter, and a room between two
-// growths is still kept to within an element.
+// A large part's buffer grows several times: past them the part is the
+// same as one written without a meter, and a room between two growths is
+// still kept to within an element.
 TEST(XmlWriterRoomTest, ALargePartGrownAheadKeepsEveryByteAndItsRoom) {
     std::size_t written = 0;
     const auto write = [&](XmlWriter& writer) {
@@ -128,6 +128,62 @@ TEST(XmlWriterRoomTest, ALargePartGrownAheadKeepsEveryByteAndItsRoom) {
     // About 90 bytes an item: stopped within the room, not at the part's end.
     EXPECT_GT(written, room / 100);
     EXPECT_LT(written, room / 60);
+}
+
+// A part's buffer grows to at most the room its meter left it (and a
+// margin for an end tag written past it), so that a
+// package at its ceiling is held whole within the memory budget: a part
+// that ends just short of its room holds no more than the room, whether it
+// grew from small writes, long escaped texts or long values, below or past
+// the size at which its pages are marked for huge pages.
+TEST(XmlWriterRoomTest, APartsBufferNeverGrowsPastItsRoom) {
+    struct Case {
+        const char* label;
+        std::size_t room;
+        std::function<void(XmlWriter&)> unit;
+    };
+    const std::string marked = [] {
+        std::string text;
+        for (int i = 0; i < 20'000; ++i) text += "abcd<efg\x01";
+        return text;
+    }();
+    const std::vector<Case> cases = {
+        {"small items past the huge-page size", (std::size_t{10} << 20) + 12345, write_item},
+        {"small items below it", (std::size_t{3} << 20) + 777, write_item},
+        {"long texts escaped in pieces", std::size_t{6} << 20, [&](XmlWriter& w) { w.write_text(marked); }},
+        {"long attribute values", std::size_t{12} << 20,
+         [&](XmlWriter& w) {
+             w.start_element("Item");
+             w.set_attribute("Value", marked);
+             w.end_element();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto part_of = [&](XmlWriter& writer, std::size_t units) {
+            writer.start_element("Root");
+            for (std::size_t i = 0; i < units; ++i) c.unit(writer);
+            return writer.finish_xml();
+        };
+        XmlWriter one;
+        XmlWriter two;
+        const std::size_t unit_bytes = part_of(two, 2).size() - part_of(one, 1).size();
+        // As many units as end the part within two of its room.
+        const std::size_t units = (c.room - 200) / unit_bytes - 2;
+        XmlWriter plain;
+        const std::string expected = part_of(plain, units);
+        ASSERT_LE(expected.size(), c.room);
+        ASSERT_GT(expected.size(), c.room - 3 * unit_bytes - 200);
+
+        PackageMeter meter(PackageCeiling::exactly(c.room));
+        std::string part;
+        EXPECT_TRUE(meter.run([&] {
+            XmlWriter writer(meter, warnings());
+            part = part_of(writer, units);
+        }));
+        EXPECT_TRUE(part == expected);
+        EXPECT_LE(part.capacity(), c.room + PartBuffer::kRoomMargin);
+    }
 }
 
 // A replaced or removed attribute leaves bytes in the open tag that are

@@ -276,6 +276,25 @@ enum class VariableNames {
     missing,  // each variable its own name, each instance "Gone"
 };
 
+// The document of the objects and the story 0x100 of the markers' instances,
+// one character each in the order given, each then a space.
+ByteVec with_instances(std::vector<ObjectSpec> objects, const std::vector<std::uint32_t>& markers) {
+    std::string text;
+    std::vector<stories::RunSpec> marker_runs;
+    for (const std::uint32_t marker : markers) {
+        text += "\x18 ";
+        marker_runs.push_back(stories::marker_run(kOrder, 1, {{kTextVariableMarkerClass, marker}}));
+        marker_runs.push_back(stories::marker_run(kOrder, 1, {}));
+    }
+    text += "\r";
+    marker_runs.push_back(stories::marker_run(kOrder, 1, {}));
+    const std::string_view all = text;
+    const std::vector<stories::RunSpec> paragraph_runs{stories::attribute_run(
+        kOrder, stories::characters_of(all), hostile_names::kBasicParagraphStyle)};
+    add_story(objects, long_story(text, paragraph_runs, {}, std::move(marker_runs)));
+    return document_of(std::move(objects), {kStory});
+}
+
 ByteVec text_variable_uses(std::size_t uses, std::size_t resources, const std::string& name,
                            VariableNames names = VariableNames::own) {
     std::vector<ObjectSpec> objects;
@@ -290,24 +309,13 @@ ByteVec text_variable_uses(std::size_t uses, std::size_t resources, const std::s
             kOrder, resource_uid(i), kTextVariableClass,
             {{0x28BD, records::text_variable(kOrder, variable_name(i), "", kChapterNumberVariable, settings)}}));
     }
-    // Each instance's character, then a space.
-    std::string text;
-    std::vector<stories::RunSpec> marker_runs;
+    std::vector<std::uint32_t> markers;
     for (std::size_t k = 0; k < uses; ++k) {
-        const auto marker = static_cast<std::uint32_t>(kFirstMarker + k);
-        objects.push_back(object_of(kOrder, marker, kTextVariableMarkerClass,
+        markers.push_back(static_cast<std::uint32_t>(kFirstMarker + k));
+        objects.push_back(object_of(kOrder, markers.back(), kTextVariableMarkerClass,
                                     {{0x100B, stories::text_variable_chunk(kOrder, named(k % resources))}}));
-        text += "\x18 ";
-        marker_runs.push_back(stories::marker_run(kOrder, 1, {{kTextVariableMarkerClass, marker}}));
-        marker_runs.push_back(stories::marker_run(kOrder, 1, {}));
     }
-    text += "\r";
-    marker_runs.push_back(stories::marker_run(kOrder, 1, {}));
-    const std::string_view all = text;
-    const std::vector<stories::RunSpec> paragraph_runs{stories::attribute_run(
-        kOrder, stories::characters_of(all), hostile_names::kBasicParagraphStyle)};
-    add_story(objects, long_story(text, paragraph_runs, {}, std::move(marker_runs)));
-    return document_of(std::move(objects), {kStory});
+    return with_instances(std::move(objects), markers);
 }
 
 constexpr std::uint32_t kFirstItemFrame = 0x10000;
@@ -391,7 +399,7 @@ ByteVec item_uses(ItemUse use, std::size_t count, const std::string& name) {
     return hostile_chains::with_frames_on_spread(doc, uids);
 }
 
-ByteVec style_swatches(std::size_t frames, std::size_t more, hostile_aims::Aim aim) {
+ByteVec style_swatches(std::size_t frames, std::size_t more, hostile_aims::Aim aim, StyleSwatchesBeside beside) {
     // U+4E00, three bytes in UTF-8 and one unit as stored; no escape grows it.
     constexpr std::string_view kWide = "\xE4\xB8\x80";
     constexpr std::size_t kLongestName = 0xFFFF;
@@ -409,12 +417,42 @@ ByteVec style_swatches(std::size_t frames, std::size_t more, hostile_aims::Aim a
                      {tables::u32_entry(kOrder, kItemFillColor, named(0)),
                       tables::u32_entry(kOrder, kItemStrokeColor, named(1)),
                       tables::u32_entry(kOrder, kItemGapColor, named(2))});
+    if (beside.defaults) {
+        doc.object(0x80, kPageItemBaseClass,
+                   {{kItemListChunk, item_list({tables::u32_entry(kOrder, kItemFillColor, resource_uid(4)),
+                                                tables::u32_entry(kOrder, kItemStrokeColor, resource_uid(5)),
+                                                tables::u32_entry(kOrder, kItemGapColor, resource_uid(6))})}});
+    }
     std::vector<std::uint32_t> uids;
     for (std::size_t i = 0; i < frames; ++i) {
-        uids.push_back(static_cast<std::uint32_t>(kFirstItemFrame + i));
-        add_frame(doc, uids.back(), kItemStyle);
+        const auto frame = static_cast<std::uint32_t>(kFirstItemFrame + i);
+        add_frame(doc, frame, kItemStyle);
+        if (!beside.grouped) {
+            uids.push_back(frame);
+            continue;
+        }
+        uids.push_back(static_cast<std::uint32_t>(kFirstItemGroup + i));
+        doc.item(uids.back(), items::kGroupClass, {frame});
     }
     return hostile_chains::with_frames_on_spread(doc, uids);
+}
+
+ByteVec instances_naming(const InstancesNaming& shape) {
+    std::vector<ObjectSpec> objects;
+    const std::string variable = shape.variable_exists ? shape.name : std::string("V");
+    const ByteVec settings = records::text_variable_settings(kOrder, 0, 0, 0, "", "");
+    objects.push_back(object_of(kOrder, resource_uid(0), kTextVariableClass,
+                                {{0x28BD, records::text_variable(kOrder, variable, "", kChapterNumberVariable, settings)}}));
+    for (std::size_t k = 0; k < shape.markers; ++k) {
+        objects.push_back(object_of(kOrder, static_cast<std::uint32_t>(kFirstMarker + k), kTextVariableMarkerClass,
+                                    {{0x100B, stories::text_variable_chunk(kOrder, shape.name)}}));
+    }
+    // Each marker at `places` characters, all markers in turn.
+    std::vector<std::uint32_t> order;
+    for (std::size_t place = 0; place < shape.places; ++place) {
+        for (std::size_t k = 0; k < shape.markers; ++k) order.push_back(static_cast<std::uint32_t>(kFirstMarker + k));
+    }
+    return with_instances(std::move(objects), order);
 }
 
 std::string_view kind_name(NamedKind kind) {

@@ -97,6 +97,18 @@ ByteVec long_toc_style_name(std::size_t n);
 // instances: about 100 n bytes (n = 40,000: 4.0 MB).
 ByteVec long_text_variable_text(std::size_t n);
 
+// Text variable instances naming `name`: `markers` markers (UIDs from
+// 0x400000 on), each standing at `places` characters of the story 0x100,
+// and one chapter-number variable (UID resource_uid(0)) of that name, or
+// named "V" when it is not to exist. About 70 bytes a marker and 4 a place.
+struct InstancesNaming {
+    std::string name;
+    bool variable_exists = false;
+    std::size_t markers = 1;
+    std::size_t places = 1;
+};
+ByteVec instances_naming(const InstancesNaming& shape);
+
 // How the page items of item_uses use their colour.
 enum class ItemUse {
     defaults,      // frames without a style take it from the page-item defaults
@@ -122,7 +134,17 @@ ByteVec item_uses(ItemUse use, std::size_t count, const std::string& name);
 // control is of the same size: its style names one of the short colours
 // three times, and the long ones are there all the same. About 90 bytes a
 // frame over 0.4 MB (40,000 frames: 3.9 MB).
-ByteVec style_swatches(std::size_t frames, std::size_t more, hostile_aims::Aim aim);
+//
+// Beside them, as every real document has, page-item defaults may fill,
+// stroke and gap with three more short colours (`more` at least 4), which
+// each frame compares with its style's; and each frame may stand in a group
+// of its own (UIDs from 0x80000 on), whose members' values it compares too.
+struct StyleSwatchesBeside {
+    bool defaults = false;
+    bool grouped = false;
+};
+ByteVec style_swatches(std::size_t frames, std::size_t more, hostile_aims::Aim aim,
+                       StyleSwatchesBeside beside = {});
 
 // Objects named alike, which the application never saves (resources at
 // 0x1000 + i, as named_uses gives them):

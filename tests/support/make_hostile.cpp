@@ -261,6 +261,27 @@ int main(int argc, char** argv) {
     write(folder + "/equal_fills_long_colour_2000.indd", output::item_uses(ItemUse::equal_fill, 2000, colour_name));
     write(folder + "/equal_fills_600_letters_8000.indd",
           output::item_uses(ItemUse::equal_fill, 8000, letters(600, 0)));
+    // Many page items naming it: 12,000 groups, whose first writing passes
+    // the ceiling paying its uses until the budget refuses them; 30,000 to
+    // 44,000 frames taking it from the defaults, whose parts grow to near
+    // the ceiling. Each beside its control naming a short colour.
+    const auto named_or_short = [&](Aim aim) { return aim == Aim::aimed ? colour_name : std::string("Short"); };
+    pair("groups_long_colour_12000",
+         [&](Aim aim) { return output::item_uses(ItemUse::group_member, 12000, named_or_short(aim)); });
+    for (const std::size_t frames : {30000, 36000, 40000, 44000}) {
+        pair("defaults_long_colour_" + std::to_string(frames),
+             [&](Aim aim) { return output::item_uses(ItemUse::defaults, frames, named_or_short(aim)); });
+    }
+    // The style-swatch shape beside page-item defaults of three short
+    // colours, as every real document has, and in groups of one frame.
+    pair("style_swatches_defaults_40000",
+         [](Aim aim) { return output::style_swatches(40000, 7, aim, {.defaults = true}); });
+    pair("style_swatches_defaults_grouped_20000",
+         [](Aim aim) { return output::style_swatches(20000, 7, aim, {.defaults = true, .grouped = true}); });
+    // 8,000 text variable instances naming a 600-letter variable that no
+    // variable is, each its own marker.
+    write(folder + "/missing_variable_instances_8000.indd",
+          output::instances_naming({.name = letters(600, 0), .markers = 8000}));
     write(folder + "/equal_shadows_long_colour_2000.indd",
           output::item_uses(ItemUse::equal_shadow, 2000, colour_name));
     return 0;

@@ -211,30 +211,40 @@ Expected<void> write_archive(std::span<const ArchiveEntry> entries, ByteSink& si
 
 RenderedPackage render_package_parts(const Document& document, std::string_view document_name,
                                      PackageCeiling ceiling) {
+    // At most this many writings: each further one leaves out more, and
+    // their cost stays within this multiple of one.
+    constexpr std::uint32_t kMostWritings = 3;
     UidSet left_out;
     TopicSet topics_left_out;
     NameUsesLeftOut name_uses_left_out;
-    {
-        const WriterContext context(document, document_name);
+    for (std::uint32_t writing = 1;; ++writing) {
+        const bool again = writing > 1;
+        const WriterContext context(document, document_name, again ? &left_out : nullptr,
+                                    again ? &topics_left_out : nullptr, again ? &name_uses_left_out : nullptr);
         RenderedPackage package = render_parts(context, document_name, ceiling);
-        // Its left-out sets stopped part-way: a second writing from them
-        // could name a resource in some uses and not in others.
-        if (package.past_ceiling) return package;
+        package.writings = writing;
         const UidSet& past = context.reference_budget.over_budget();
-        topics_left_out = context.topic_self_ids.past_budget();
-        if (past.empty() && topics_left_out.empty() && !context.name_uses.refused()) return package;
-        name_uses_left_out = context.name_uses.past_budget();
+        TopicSet topics_past = context.topic_self_ids.past_budget();
+        // Refused in this writing: what it was given to leave out is never asked.
+        const bool refused = !past.empty() || !topics_past.empty() || context.name_uses.refused();
+        // A writing without a refusal is the package, or passes the ceiling
+        // whatever else is left out; so does the last one allowed.
+        if (!refused || writing == kMostWritings) return package;
+        // Some style's, index topic's or resource's references passed the
+        // budget of repeated names while the parts were written, and its
+        // later ones named the default or nothing: written again with those
+        // left out, each is named one way throughout. A writing that passed
+        // the ceiling stopped part-way, having paid for the refused names'
+        // uses until the budget refused them: written again with every name
+        // refused so far left out, it may keep within the ceiling. Either
+        // way the package is judged against the ceiling by the last writing,
+        // counted afresh, and its warnings are that writing's.
+        name_uses_left_out =
+            package.past_ceiling ? context.name_uses.refused_so_far() : context.name_uses.past_budget();
         left_out = context.left_out_for_references;
         left_out.insert(past.begin(), past.end());
+        topics_left_out.insert(topics_past.begin(), topics_past.end());
     }
-    // Some style's, index topic's or resource's references passed the
-    // budget of repeated names while the parts were written, and its later
-    // ones named the default or nothing: written again with those left out,
-    // each is named one way throughout. The package is judged against the
-    // ceiling by this writing, counted afresh: it may be the smaller.
-    const WriterContext context(document, document_name, &left_out, &topics_left_out,
-                                &name_uses_left_out);
-    return render_parts(context, document_name, ceiling);
 }
 
 Expected<WarningList> write_idml_package(const Document& document, std::string_view document_name,

@@ -39,6 +39,8 @@ struct RenderedPackage {
     WarningList warnings;
     // The package would pass its ceiling: rendering stopped there.
     bool past_ceiling = false;
+    // The writings it took: more than one where names were refused.
+    std::uint32_t writings = 1;
     // A Self claimed or reserved that no part holds, which references may
     // name: the writers' fault, and the package is not written. The
     // sanitized and fuzzing builds stop where it is found.
@@ -52,8 +54,10 @@ std::size_t count_package_entries(const Document& document);
 
 // Every part of the package, rendered in memory, with the writers' warnings;
 // or, once the archive would pass the ceiling, past_ceiling and no parts.
-// A package written again for the names it could not afford is written
-// again only after a first writing that stayed under the ceiling.
+// A writing that refused names it could not afford is written again with
+// them left out, whether it stayed under the ceiling or passed it: only a
+// writing that passes the ceiling with nothing newly refused fails. At most
+// three writings.
 RenderedPackage render_package_parts(const Document& document, std::string_view document_name,
                                      PackageCeiling ceiling);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -187,7 +188,10 @@ NamedResource style_resource(const WriterContext& context, const ResolvedObjectS
 // the value has no name; as append_attributes_by_table counts it.
 std::optional<std::uint32_t> unnamed_code(const WriterContext& context, const AttributeDescriptor& row,
                                           const AttributeValue& value) {
-    if (!is_noted_kind(row.spec.kind) || convert_attribute_value(context, row.spec, value)) return std::nullopt;
+    if (!is_noted_kind(row.spec.kind)) return std::nullopt;
+    // Only asked whether it has a name: a value made here is not written.
+    const NameUseBudget::Unpaid unpaid(context.name_uses);
+    if (convert_attribute_value(context, row.spec, value)) return std::nullopt;
     return attribute_value_code(value);
 }
 
@@ -504,12 +508,64 @@ std::optional<double> real_or_integer(const AttributeValue& value) {
     return std::nullopt;
 }
 
+namespace {
+
+// Past this length a text is not copied to be read: a long value is shared
+// by the items of a style or by the page-item defaults, and is nearly
+// always a name, told at its first byte.
+constexpr std::size_t kShortNumberText = 64;
+
+bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+#ifdef QUIB_TABLE_COUNTS
+std::uint64_t g_number_text_bytes = 0;
+#endif
+
+// A long text read in place, as strtod reads it but for a value past the
+// range of a double, which reads as no number.
+std::optional<double> read_long_real_text(std::string_view text) {
+    const auto first = std::find_if_not(text.begin(), text.end(), is_space);
+    text.remove_prefix(static_cast<std::size_t>(first - text.begin()));
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    // A number begins with a digit, a point, or the letters of "inf" or "nan".
+    const char lead = text.empty() ? '\0' : static_cast<char>(text.front() | 0x20);
+    if (!((lead >= '0' && lead <= '9') || lead == '.' || lead == 'i' || lead == 'n')) return std::nullopt;
+    auto format = std::chars_format::general;
+    if (text.size() > 2 && text[0] == '0' && (text[1] | 0x20) == 'x') {
+        format = std::chars_format::hex;
+        text.remove_prefix(2);
+    }
+#ifdef QUIB_TABLE_COUNTS
+    g_number_text_bytes += text.size();
+#endif
+    double x = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), x, format);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return negative ? -x : x;
+}
+
+}  // namespace
+
+#ifdef QUIB_TABLE_COUNTS
+std::uint64_t number_text_bytes_read() { return g_number_text_bytes; }
+#endif
+
 std::optional<double> read_real_text(std::string_view text) {
     if (text.empty()) return std::nullopt;
-    const std::string copy(text);
+    if (text.size() > kShortNumberText) return read_long_real_text(text);
+#ifdef QUIB_TABLE_COUNTS
+    g_number_text_bytes += text.size();
+#endif
+    std::array<char, kShortNumberText + 1> copy;
+    std::copy(text.begin(), text.end(), copy.begin());
+    copy[text.size()] = '\0';
     char* end = nullptr;
-    const double x = std::strtod(copy.c_str(), &end);
-    if (end != copy.c_str() + copy.size()) return std::nullopt;
+    const double x = std::strtod(copy.data(), &end);
+    if (end != copy.data() + text.size()) return std::nullopt;
     return x;
 }
 

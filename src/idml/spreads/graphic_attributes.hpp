@@ -62,8 +62,14 @@ std::span<const std::string_view> graphic_attribute_names();
 // A real, a 32-bit or a 16-bit integer as a number; none for other forms.
 std::optional<double> real_or_integer(const AttributeValue& value);
 
-// The whole text read as a decimal real, or none.
+// The whole text read as a decimal real, or none. A long text is read in
+// place, never copied: the values compared per item are shared.
 std::optional<double> read_real_text(std::string_view text);
+#ifdef QUIB_TABLE_COUNTS
+// The bytes of texts that read_real_text has read as numbers, all told
+// (test builds only): a long name, told at its first byte, adds nothing.
+std::uint64_t number_text_bytes_read();
+#endif
 
 // Equal bytes, or two numbers within 5e-7 of the larger.
 bool same_value(std::string_view a, std::string_view b);

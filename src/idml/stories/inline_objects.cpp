@@ -75,9 +75,11 @@ bool write_text_variable(ContentWalk& walk, std::uint64_t position) {
     if (found == walk.story.text_variables.end()) return false;
     const TextVariableMarker& marker = found->second;
     const WriterContext& context = walk.context;
-    // Every instance repeats its variable's name twice and its text: an
+    // An instance repeats its variable's name in its Name and, where the
+    // variable is written, in AssociatedTextVariable, and its text: an
     // instance the budget of name uses cannot pay is left out, with every
     // other of its variable (of its marker, for a name no variable has).
+    // What it writes is weighed first and paid once its Self is its own.
     const auto& variables = story_inline_lookups(context).text_variables;
     const auto variable = variables.find(marker.name);
     const std::uint32_t uid =
@@ -86,15 +88,16 @@ bool write_text_variable(ContentWalk& walk, std::uint64_t position) {
     if (budget.refuses(uid)) return true;
     const std::string name = encode_control_chars_as_aid(marker.name);
     const std::optional<std::string> result = text_variable_result(context, walk.story, marker);
-    constexpr std::string_view kKind = name_use_kind::kTextVariable;
-    if (!budget.pay(uid, name, kKind) || !budget.pay(uid, name, kKind) ||
-        (result && !budget.pay(uid, *result, kKind))) {
-        return true;
-    }
+    const std::optional<AttributeText> associated = text_variable_reference(context, marker.uid, marker.name);
+    const std::optional<NameUseBudget::Quote> cost =
+        budget.quote(uid, {name, associated ? std::string_view(associated->str()) : std::string_view(),
+                           result ? std::string_view(*result) : std::string_view()},
+                     name_use_kind::kTextVariable);
+    if (!cost) return true;
     const AttributeText* self =
         context.selves.claim(format_object_ref(marker.uid), {kSelfTaken, "text variable instance", marker.uid});
     if (!self) return true;
-    const std::optional<AttributeText> associated = text_variable_reference(context, marker.uid, marker.name);
+    budget.settle(*cost);
     walk.prepare_element();
     XmlWriter& writer = walk.writer;
     writer.start_element("TextVariableInstance");

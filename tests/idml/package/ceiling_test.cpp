@@ -15,6 +15,7 @@
 #include "cost_growth.hpp"
 #include "expect_error.hpp"
 #include "hostile_name_fixtures.hpp"
+#include "hostile_output_fixtures.hpp"
 #include "hostile_resource_fixtures.hpp"
 #include "idml/archive/ceiling.hpp"
 #include "idml/archive/zip.hpp"
@@ -68,34 +69,65 @@ TEST(PackageCeilingTest, APackageOfTheLimitIsWrittenAndOneByteMoreFails) {
               "package larger than 16797216 bytes, 20 times the input and 16 MiB; not written");
 }
 
-// Styles whose references pass the budget of repeated names while the
-// package is first written: it is written again without the style, some
-// 4 MiB smaller. The ceiling judges that second writing, counted afresh;
-// but a first writing that passed the ceiling fails at once, for its
-// left-out sets stopped part-way, though the second writing would fit.
-TEST(PackageCeilingTest, APackageWrittenAgainIsJudgedByItsSecondWritingAfterAWholeFirst) {
-    const fixture::ByteVec bytes = fixture::hostile_names::styles_naming_a_deep_style(1500);
-    const Expected<Document> document = read_input_document(Bytes(bytes));
-    ASSERT_TRUE(document) << fixture::error_text(document);
-    MemorySink unbounded;
-    ASSERT_TRUE(write_idml_package(*document, "doc.indd", PackageCeiling::unbounded(), unbounded));
-    const std::uint64_t size = unbounded.bytes().size();
-    constexpr std::uint64_t kFirstWritingMore = std::uint64_t{5} << 20;
-    MemorySink roomy;
-    auto written = write_idml_package(*document, "doc.indd", PackageCeiling::exactly(size + kFirstWritingMore),
-                                      roomy);
-    EXPECT_TRUE(written) << fixture::error_text(written);
-    EXPECT_TRUE(roomy.bytes() == unbounded.bytes());
-
-    for (const std::uint64_t limit : {size, size + kFirstWritingMore / 2}) {
-        SCOPED_TRACE(limit);
-        MemorySink at_limit;
-        auto failed = write_idml_package(*document, "doc.indd", PackageCeiling::exactly(limit), at_limit);
-        EXPECT_EQ(fixture::error_text(failed), "package larger than " + std::to_string(limit) + " bytes; not written");
-        EXPECT_TRUE(at_limit.bytes().empty());
-        const RenderedPackage past = render_package_parts(*document, "doc.indd", PackageCeiling::exactly(limit));
-        EXPECT_TRUE(past.past_ceiling);
-        EXPECT_TRUE(past.parts.empty());
+// A writing that passes the budget of repeated names is written again
+// with what it refused left out, some 4 MiB smaller; the ceiling judges the
+// last writing. A writing that passed the ceiling after the budget refused
+// a name (a colour's uses, written by groups from their members' style) is
+// written again with every name refused so far left out, and gives the
+// package a whole first writing would; one that passes the ceiling with
+// nothing newly refused fails, with the ceiling's line and nothing written:
+// that of a style's references, paid in Styles.xml until the ceiling comes
+// before the budget's end, or a second writing that still passes it.
+TEST(PackageCeilingTest, AWritingPastTheCeilingIsWrittenAgainWithoutWhatItRefused) {
+    constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
+    struct Limit {
+        std::uint64_t over_size;  // the limit less the package's size, in bytes (wraps below it)
+        bool written;
+        std::uint32_t writings;
+    };
+    struct Shape {
+        const char* label;
+        fixture::ByteVec bytes;
+        std::vector<Limit> limits;
+    };
+    const Shape shapes[] = {
+        {"groups writing a 65,000-letter colour from their members' style",
+         fixture::hostile_output::item_uses(fixture::hostile_output::ItemUse::group_member, 1500,
+                                            fixture::hostile_names::letters(65000, 0)),
+         {{8 * kMiB, true, 2}, {2 * kMiB, true, 2}, {0, true, 2}, {std::uint64_t(-1), false, 2}}},
+        {"styles naming a deep style",
+         fixture::hostile_names::styles_naming_a_deep_style(1500),
+         {{8 * kMiB, true, 2}, {2 * kMiB, false, 1}, {std::uint64_t(-1), false, 1}}},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.label);
+        const Expected<Document> document = read_input_document(Bytes(shape.bytes));
+        ASSERT_TRUE(document) << fixture::error_text(document);
+        MemorySink unbounded;
+        const auto whole = write_idml_package(*document, "doc.indd", PackageCeiling::unbounded(), unbounded);
+        ASSERT_TRUE(whole) << fixture::error_text(whole);
+        ASSERT_FALSE(whole->lines().empty());
+        const std::uint64_t size = unbounded.bytes().size();
+        for (const Limit& c : shape.limits) {
+            const std::uint64_t limit = size + c.over_size;
+            SCOPED_TRACE(limit);
+            MemorySink sink;
+            const auto result = write_idml_package(*document, "doc.indd", PackageCeiling::exactly(limit), sink);
+            if (c.written) {
+                EXPECT_TRUE(result) << fixture::error_text(result);
+                EXPECT_TRUE(sink.bytes() == unbounded.bytes());
+                if (result) {
+                    EXPECT_EQ(result->lines(), whole->lines());
+                }
+            } else {
+                EXPECT_EQ(fixture::error_text(result),
+                          "package larger than " + std::to_string(limit) + " bytes; not written");
+                EXPECT_TRUE(sink.bytes().empty());
+            }
+            const RenderedPackage rendered = render_package_parts(*document, "doc.indd", PackageCeiling::exactly(limit));
+            EXPECT_EQ(rendered.past_ceiling, !c.written);
+            EXPECT_EQ(rendered.writings, c.writings);
+        }
     }
 }
 
