@@ -25,7 +25,7 @@ void PartBuffer::grow(std::size_t bytes) {
     const std::size_t need = bytes > text_.max_size() - size ? text_.max_size() : size + bytes;
     const std::size_t most = limit();
     if (need > most && meter_) meter_->pass();
-    std::size_t capacity = std::max(need, 2 * text_.capacity());
+    std::size_t capacity = std::max(need, 2 * capacity_);
     if (capacity > most) capacity = std::max(need, most);
     // Reserved on an empty string, the capacity is the one asked for: a
     // string growing in place would round it up to twice its own.
@@ -33,7 +33,8 @@ void PartBuffer::grow(std::size_t bytes) {
     grown.reserve(capacity);
     grown.append(text_);
     text_.swap(grown);
-    if (text_.capacity() >= kLargeOutput) {
+    capacity_ = text_.capacity();
+    if (capacity_ >= kLargeOutput) {
         advise_huge_pages(text_.data() + text_.size(), text_.capacity() - text_.size());
     }
 }
@@ -50,7 +51,7 @@ void PartBuffer::append_checked(std::string_view text, XmlPlace place) {
         }
         const std::string_view piece = text.substr(0, end);
         const std::size_t escaped_most = end * kMaxWrittenBytesPerByte;
-        if (text_.capacity() - text_.size() >= escaped_most || text_.size() + escaped_most <= limit()) {
+        if (capacity_ - text_.size() >= escaped_most || text_.size() + escaped_most <= limit()) {
             make_room(escaped_most);
             xml_text_detail::append_checked(text_, piece, place);
         } else {

@@ -37,7 +37,7 @@ public:
 
     std::size_t size() const { return text_.size(); }
     const char* data() const { return text_.data(); }
-    std::size_t capacity() const { return text_.capacity(); }
+    std::size_t capacity() const { return capacity_; }
     char operator[](std::size_t at) const { return text_[at]; }
     std::string_view view() const { return text_; }
     operator std::string_view() const { return text_; }
@@ -53,6 +53,16 @@ public:
     void append(std::size_t count, char c) {
         make_room(count);
         text_.append(count, c);
+    }
+    // A line break and `tabs` tabs.
+    void append_line(std::size_t tabs) {
+        const std::size_t old_size = text_.size();
+        make_room(1 + tabs);
+        text_.resize_and_overwrite(old_size + 1 + tabs, [&](char* data, std::size_t) {
+            data[old_size] = '\n';
+            std::memset(data + old_size + 1, '\t', tabs);
+            return old_size + 1 + tabs;
+        });
     }
 
     // Appends the pieces, characters or texts, with one check of the room.
@@ -86,7 +96,12 @@ public:
     void pop_back() { text_.pop_back(); }
     void clear() { text_.clear(); }
 
-    std::string take() { return std::move(text_); }
+    std::string take() {
+        std::string taken = std::move(text_);
+        text_ = std::string();
+        capacity_ = text_.capacity();
+        return taken;
+    }
 
 private:
     // The pieces of append_pieces: a character, stored in place, or a text,
@@ -102,7 +117,7 @@ private:
     // The most the buffer may hold: the room and the margin.
     std::size_t limit() const { return room_ > SIZE_MAX - kRoomMargin ? SIZE_MAX : room_ + kRoomMargin; }
     [[gnu::always_inline]] void make_room(std::size_t bytes) {
-        if (text_.capacity() - text_.size() < bytes) [[unlikely]] grow(bytes);
+        if (capacity_ - text_.size() < bytes) [[unlikely]] grow(bytes);
     }
     // Grows the buffer to hold `bytes` more: twice its capacity, as a string
     // grows, but never past the room and the margin.
@@ -112,6 +127,8 @@ private:
     [[gnu::noinline]] void append_checked(std::string_view text, XmlPlace place);
 
     std::string text_;
+    // The string's, kept here: asked of the string, it costs a branch.
+    std::size_t capacity_ = std::string().capacity();
     std::size_t room_ = SIZE_MAX;
     PackageMeter* meter_ = nullptr;
 };

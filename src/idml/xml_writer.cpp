@@ -98,8 +98,7 @@ std::size_t XmlWriter::find_pending(std::string_view name, std::uint64_t key) co
 }
 
 [[gnu::noinline]] void XmlWriter::new_line(std::size_t tabs) {
-    output_.push_back('\n');
-    output_.append(tabs, '\t');
+    output_.append_line(tabs);
 }
 
 [[gnu::flatten]] void XmlWriter::open_element(std::string_view name, std::uint64_t key) {
