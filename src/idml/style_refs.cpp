@@ -34,17 +34,23 @@ const std::vector<std::string>* group_path(const WriterContext& context, std::ui
 
 }  // namespace
 
+QualifiedStyleName::QualifiedStyleName(bool builtin)
+    : text_(builtin ? kBuiltInPrefix : std::string_view()) {}
+
+void QualifiedStyleName::append(std::string_view part) {
+    if (!first_) text_ += ':';
+    first_ = false;
+    append_escaped_colons(text_, part);
+}
+
 std::string qualify_style_name(const WriterContext& context, std::uint32_t uid,
                                std::string_view name, bool builtin) {
-    std::string qualified = builtin ? std::string(kBuiltInPrefix) : std::string();
+    QualifiedStyleName qualified(builtin);
     if (const auto* path = group_path(context, uid)) {
-        for (const std::string& group : *path) {
-            append_escaped_colons(qualified, group);
-            qualified += ':';
-        }
+        for (const std::string& group : *path) qualified.append(group);
     }
-    append_escaped_colons(qualified, name);
-    return qualified;
+    qualified.append(name);
+    return std::move(qualified).take();
 }
 
 const TextStyle* find_written_text_style(const WriterContext& context, std::uint32_t uid,

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "idml/attribute_text.hpp"
 #include "idml/typed.hpp"
@@ -21,8 +22,22 @@ struct StyleGroup;
 struct TextStyle;
 struct TocStyle;
 
-// The group path of the UID and the name, each with its colons escaped,
-// joined with ":"; "$ID/" in front when the style is built in.
+// A style's qualified name made part by part, its groups from the outermost
+// down, then its own name: each part with its colons escaped, joined with
+// ":"; "$ID/" in front when the style is built in. A style's Name and a TOC
+// entry's, made from the path the entry stores, both come from here.
+class QualifiedStyleName {
+public:
+    explicit QualifiedStyleName(bool builtin);
+    void append(std::string_view part);
+    std::string take() && { return std::move(text_); }
+
+private:
+    std::string text_;
+    bool first_ = true;
+};
+
+// The group path of the UID and the name, as QualifiedStyleName makes them.
 std::string qualify_style_name(const WriterContext& context, std::uint32_t uid,
                                std::string_view name, bool builtin);
 

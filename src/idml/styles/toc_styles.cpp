@@ -1,6 +1,7 @@
 // TOCStyle elements with their entries.
 #include "idml/context.hpp"
 #include "idml/format.hpp"
+#include "idml/name_text.hpp"
 #include "idml/names.hpp"
 #include "idml/style_refs.hpp"
 #include "idml/styles/style_writers.hpp"
@@ -12,9 +13,6 @@
 namespace quib {
 
 namespace {
-
-// U+E00B, which separates group names in an entry's style name.
-constexpr std::string_view kGroupSeparator = "\xEE\x80\x8B";
 
 std::optional<std::string_view> story_direction(std::uint16_t code) {
     if (code == 0) return "Horizontal";
@@ -35,18 +33,6 @@ std::optional<std::string_view> page_number_position(std::uint16_t code) {
         case 2: return "None";
         default: return std::nullopt;
     }
-}
-
-std::string entry_style_name(const TocStyleEntry& entry) {
-    std::string name = entry.builtin ? "$ID/" : "";
-    std::string_view rest = entry.name;
-    for (std::size_t at = rest.find(kGroupSeparator); at != std::string_view::npos;
-         at = rest.find(kGroupSeparator)) {
-        name.append(rest.substr(0, at)).push_back(':');
-        rest.remove_prefix(at + kGroupSeparator.size());
-    }
-    name.append(rest);
-    return name;
 }
 
 void write_options(const WriterContext& context, XmlWriter& writer, const TocStyle& style) {
@@ -80,7 +66,7 @@ void write_entry(const WriterContext& context, XmlWriter& writer, const TocStyle
     if (!self) return;
     writer.start_element("TOCStyleEntry");
     writer.set_attribute("Self", *self);
-    writer.set_attribute("Name", entry_style_name(entry));
+    writer.set_attribute("Name", toc_entry_name_text(entry.builtin, entry.name));
     writer.set_attribute("Level", std::to_string(entry.level));
     if (const auto position = page_number_position(entry.page_number_position)) {
         writer.set_attribute("PageNumberPosition", *position);

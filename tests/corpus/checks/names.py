@@ -4,11 +4,13 @@ A typed string that names a style, a font family, a font's style or a language h
 instruction (`<?ACE 1?>`, which the story text puts for a control character): the Name it repeats
 is an attribute, which carries no instruction. A pattern (`GrepExpression`) is no name and is not
 looked at. Every `BasedOn` string of Resources/Styles.xml equals the Name of a style that the part
-writes, and every `AppliedFont`, `BulletsFont`, `RubyFont` or `KentenFont` string of any part the
-Name of a font family that Fonts.xml writes. "$ID/" names no family, and the embedded defaults
-name "Minion Pro" whether the document holds it or not, as the default style references of
-styles.py may name a style the document lacks. A `BulletsFontStyle` may
-name a style no font of the package has ("$ID/Regular" of a bullet without a font)."""
+writes, and every `TOCStyleEntry` Name there the Name of a `ParagraphStyle` that the part writes:
+an entry names its style by the style's path, colons within a name escaped as in the Name. Every
+`AppliedFont`, `BulletsFont`, `RubyFont` or `KentenFont` string of any part equals the Name of a
+font family that Fonts.xml writes. "$ID/" names no family, and the embedded defaults name
+"Minion Pro" whether the document holds it or not, as the default style references of styles.py
+may name a style the document lacks. A `BulletsFontStyle` may name a style no font of the package
+has ("$ID/Regular" of a bullet without a font)."""
 import re
 import sys
 import zipfile
@@ -42,6 +44,11 @@ def check_parts(parts):
         for text in _typed_strings(styles, "BasedOn"):
             if text not in names:
                 failures.append(f"{STYLES} BasedOn {text!r} names no style of the part")
+        paragraphs = {e.get("Name") for e in styles.iter("ParagraphStyle")}
+        for entry in styles.iter("TOCStyleEntry"):
+            if entry.get("Name") not in paragraphs:
+                failures.append(f"{STYLES} TOCStyleEntry {entry.get('Name')!r} names no paragraph "
+                                "style of the part")
     families = {e.get("Name") for e in fonts.iter("FontFamily")} if fonts is not None else set()
     for name, data in parts.items():
         root = ET.fromstring(data)
