@@ -32,7 +32,12 @@ template <class T>
 HashMap<std::uint32_t, const T*> first_by_uid(const std::vector<T>& items) {
     HashMap<std::uint32_t, const T*> map;
     map.reserve(items.size());
-    for (const T& item : items) map.try_emplace(item.uid, &item);
+    for (const T& item : items) {
+#ifdef QUIB_TABLE_COUNTS
+        ++toc_styles_and_grids_looked_at;
+#endif
+        map.try_emplace(item.uid, &item);
+    }
     return map;
 }
 

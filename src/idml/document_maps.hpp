@@ -17,6 +17,13 @@ struct FontFamily;
 struct NamedGrid;
 struct TocStyle;
 
+#ifdef QUIB_TABLE_COUNTS
+// The TOC styles and named grids that the lookups below looked at, for the
+// tests: a walk of the lists per ask shows there in any build. Only test
+// builds keep it, as they keep the tables' counts (keyed_hash.hpp).
+inline std::uint64_t toc_styles_and_grids_looked_at = 0;
+#endif
+
 // The first TOC style of the UID in the document's order; null when none.
 const TocStyle* find_toc_style(const WriterContext& context, std::uint32_t uid);
 

@@ -197,6 +197,9 @@ StyleAttributes ObjectStyleChains::merge_attributes(const ElementAttributes& own
 }
 
 ObjectStyleChains::Level ObjectStyleChains::merge(const OwnRecords& own, const Level* base) {
+#ifdef QUIB_TABLE_COUNTS
+    ++object_styles_taken_up;
+#endif
     const ObjectStyle& style = *own.style;
     const ResolvedObjectStyle* inherited = base ? base->resolved.get() : nullptr;
     auto resolved = std::make_shared<ResolvedObjectStyle>();

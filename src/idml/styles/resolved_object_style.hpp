@@ -107,6 +107,13 @@ struct ResolvedObjectStyle {
     const AttributeValue* transparency_value(std::uint32_t id) const;
 };
 
+#ifdef QUIB_TABLE_COUNTS
+// The styles whose own records the resolutions took up, for the tests: a
+// chain walked again per style shows there in any build. Only test builds
+// keep it, as they keep the tables' counts (keyed_hash.hpp).
+inline std::uint64_t object_styles_taken_up = 0;
+#endif
+
 // The document's root object style: built in, named exactly "[None]", no
 // BasedOn.
 bool is_root_object_style(const ObjectStyle& style);

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "cost_growth.hpp"
 #include "idml/context.hpp"
+#include "idml/document_maps.hpp"
 #include "model/document.hpp"
 
 namespace quib {
@@ -52,27 +52,30 @@ TEST(StoryServices, TocStyleAndNamedGridByUid) {
     EXPECT_EQ(applied_named_grid(context, {KindAndValue::State::Code, kFirstStyle}), std::nullopt);
 }
 
-// Each story asks once: a lookup, not a walk of every style and grid. As
-// many stories as styles cost about twice half as many of each; a walk per
-// story is four times.
+// Each story asks once: a lookup, not a walk of every style and grid. Each
+// style and grid is looked at once, when the first story asks, and no more
+// for 2,000 stories than for one; a walk per story looks at them all again
+// for each.
 TEST(StoryServices, StoriesFindTheirStyleAndGridWithoutAWalk) {
-    const auto asked = [](std::uint32_t count) {
-        const Document document = toc_styles_and_grids(count);
+    constexpr std::uint32_t kCount = 2000;
+    const Document document = toc_styles_and_grids(kCount);
+    const std::uint32_t last = kFirstStyle + kCount - 1;
+    const std::string style = "TOCStyle/" + numbered('T', kCount - 1);
+    const std::string grid = "NamedGrid/" + numbered('G', kCount - 1);
+    const auto looked_at = [&](std::uint32_t stories) {
         const WriterContext context(document, "doc");
-        const std::uint32_t last = kFirstStyle + count - 1;
-        const std::string style = "TOCStyle/" + numbered('T', count - 1);
-        const std::string grid = "NamedGrid/" + numbered('G', count - 1);
         std::size_t found = 0;
-        const double seconds = fixture::cpu_seconds_of([&] {
-            for (std::uint32_t story = 0; story < count; ++story) {
-                found += applied_toc_style(context, last) == style;
-                found += applied_named_grid(context, grid_value(last)) == grid;
-            }
-        });
-        EXPECT_EQ(found, 2 * count);
-        return seconds;
+        toc_styles_and_grids_looked_at = 0;
+        for (std::uint32_t story = 0; story < stories; ++story) {
+            found += applied_toc_style(context, last) == style;
+            found += applied_named_grid(context, grid_value(last)) == grid;
+        }
+        EXPECT_EQ(found, 2 * stories);
+        return toc_styles_and_grids_looked_at;
     };
-    EXPECT_TRUE(fixture::grows_within([&] { return asked(kStyleCount); }, [&] { return asked(kStyleCount / 2); }));
+    const std::uint64_t one_story = looked_at(1);
+    EXPECT_EQ(one_story, 2 * kCount);
+    EXPECT_EQ(looked_at(kCount), one_story);
 }
 
 }  // namespace

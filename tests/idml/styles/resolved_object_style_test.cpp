@@ -5,7 +5,6 @@
 #include <map>
 #include <set>
 
-#include "cost_growth.hpp"
 #include "idml/context.hpp"
 #include "idml/styles/object_style_element.hpp"
 #include "idml/styles/transparency.hpp"
@@ -269,41 +268,45 @@ TEST(ResolvedObjectStyleTest, ChainsResolveAsTheWalk) {
 }
 
 TEST(ResolvedObjectStyleTest, DeepChainIsResolvedOnceAndSharesItsValues) {
-    // 2,000 styles in one chain on the root, each stating a tint of its own:
-    // every style is resolved from its base, once (walking the chain for
-    // each would build some 2 million elements). A value is kept once
-    // however many styles inherit it (the root's stroke weight) or state it
-    // alike (the fill colour of every style but the root). The chain costs
-    // about twice one of half its depth; resolved by walks, four times.
-    const auto resolved_chain = [](std::uint32_t depth) {
-        Document document = swatch_document(16);
-        document.object_styles.emplace(1, root_object_style(1));
-        for (std::uint32_t i = 2; i <= depth; ++i) {
-            std::string name = "S";  // appended: GCC 12 misreads "S" + to_string() as overlapping
-            name += std::to_string(i);
-            ObjectStyle style = object_style(i, name, false, i - 1);
-            style.attributes = attr_list({{kFillTint, float_value(i % 100)}}, AttributeListKind::ObjectStyle);
-            document.object_styles.emplace(i, std::move(style));
-        }
+    // 500 styles in one chain on the root, each stating a tint of its own,
+    // every one asked for: each style is taken up once, from its base's
+    // record, asked deepest or shallowest first. Walking the chain for each
+    // takes up some 125,000. A value is kept once however many styles
+    // inherit it (the root's stroke weight) or state it alike (the fill
+    // colour of every style but the root).
+    constexpr std::uint32_t kDepth = 500;
+    Document document = swatch_document(16);
+    document.object_styles.emplace(1, root_object_style(1));
+    for (std::uint32_t i = 2; i <= kDepth; ++i) {
+        std::string name = "S";  // appended: GCC 12 misreads "S" + to_string() as overlapping
+        name += std::to_string(i);
+        ObjectStyle style = object_style(i, name, false, i - 1);
+        style.attributes = attr_list({{kFillTint, float_value(i % 100)}}, AttributeListKind::ObjectStyle);
+        document.object_styles.emplace(i, std::move(style));
+    }
+    for (const bool deepest_first : {true, false}) {
+        SCOPED_TRACE(deepest_first ? "deepest first" : "shallowest first");
         const WriterContext context(document, "doc");
+        std::vector<std::shared_ptr<const ResolvedObjectStyle>> resolved(kDepth + 1);
+        object_styles_taken_up = 0;
+        for (std::uint32_t k = 0; k < kDepth; ++k) {
+            const std::uint32_t uid = deepest_first ? kDepth - k : k + 1;
+            resolved[uid] = resolve_applied_object_style(context, uid);
+        }
+        EXPECT_EQ(object_styles_taken_up, kDepth);
+        const auto& deepest = resolved[kDepth];
+        ASSERT_TRUE(deepest);
+        EXPECT_EQ(*deepest->style_attribute("StrokeWeight"), "0");
+        EXPECT_EQ(*deepest->style_attribute("FillColor"), "Swatch/None");
         std::uint32_t shared = 0;
-        const double seconds = fixture::cpu_seconds_of([&] {
-            const auto deepest = resolve_applied_object_style(context, depth);
-            if (!deepest) return;
-            for (std::uint32_t i = depth; i >= 1; --i) {
-                const auto resolved = resolve_applied_object_style(context, i);
-                shared += resolved &&
-                          resolved->style_attribute("StrokeWeight") == deepest->style_attribute("StrokeWeight") &&
-                          (i == 1 || resolved->style_attribute("FillColor") == deepest->style_attribute("FillColor"));
-            }
-            EXPECT_EQ(*deepest->style_attribute("StrokeWeight"), "0");
-            EXPECT_EQ(*deepest->style_attribute("FillColor"), "Swatch/None");
-        });
-        EXPECT_EQ(shared, depth);
-        EXPECT_EQ(*resolve_applied_object_style(context, depth - 766)->style_attribute("FillTint"), "34");
-        return seconds;
-    };
-    EXPECT_TRUE(fixture::grows_within([&] { return resolved_chain(2000); }, [&] { return resolved_chain(1000); }));
+        for (std::uint32_t i = 1; i <= kDepth; ++i) {
+            shared += resolved[i] &&
+                      resolved[i]->style_attribute("StrokeWeight") == deepest->style_attribute("StrokeWeight") &&
+                      (i == 1 || resolved[i]->style_attribute("FillColor") == deepest->style_attribute("FillColor"));
+        }
+        EXPECT_EQ(shared, kDepth);
+        EXPECT_EQ(*resolved[234]->style_attribute("FillTint"), "34");
+    }
 }
 
 }  // namespace
