@@ -306,21 +306,21 @@ struct InstancesCase {
 
 // A text variable instance pays for what it writes, once, and only once
 // its Self is its own: its Name, its variable's Self where the variable is
-// written, and its text. 600 letters cost 344 bytes past the free length;
-// a variable's Self, 358.
+// written, and its text. 6,000 letters cost 5,744 bytes past the free
+// length; a variable's Self, 5,758.
 TEST(HostileOutputTest, TextVariableInstancesPayOnceWhatTheyWrite) {
     using fixture::hostile_output::InstancesNaming;
-    const std::string name = fixture::hostile_names::letters(600, 0);
+    const std::string name = fixture::hostile_names::letters(6000, 0);
     const std::vector<InstancesCase> cases = {
-        // 8,000 x 344 bytes: 2.75 MB of the 4 MiB.
-        {"8,000 instances of a variable no variable is", {name, false, 8000, 1}, 8000, 0},
+        // 500 x 5,744 bytes: 2.9 MB of the 4 MiB.
+        {"500 instances of a variable no variable is", {name, false, 500, 1}, 500, 0},
         // The second place of a marker finds its Self taken, and pays nothing.
-        {"each marker at two places", {name, false, 8000, 2}, 8000, 0},
-        // 4,194,304 / 344: the rest are left out, each marker its own.
-        {"16,000 instances of a variable no variable is", {name, false, 16000, 1}, 12192, 100},
-        // 5,000 x 702 bytes fit; 8,000 do not, and the variable's instances are left out.
-        {"5,000 instances of a written variable", {name, true, 5000, 1}, 5000, 0},
-        {"8,000 instances of a written variable", {name, true, 8000, 1}, 0, 1},
+        {"each marker at two places", {name, false, 500, 2}, 500, 0},
+        // 4,194,304 / 5,744: the rest are left out, each marker its own.
+        {"1,000 instances of a variable no variable is", {name, false, 1000, 1}, 730, 100},
+        // 300 x 11,502 bytes fit; 400 do not, and the variable's instances are left out.
+        {"300 instances of a written variable", {name, true, 300, 1}, 300, 0},
+        {"400 instances of a written variable", {name, true, 400, 1}, 0, 1},
     };
     for (const InstancesCase& c : cases) {
         SCOPED_TRACE(c.label);

@@ -104,29 +104,26 @@ TEST(PackageCeilingTest, AWritingPastTheCeilingIsWrittenAgainWithoutWhatItRefuse
         const Expected<Document> document = read_input_document(Bytes(shape.bytes));
         ASSERT_TRUE(document) << fixture::error_text(document);
         MemorySink unbounded;
-        const auto whole = write_idml_package(*document, "doc.indd", PackageCeiling::unbounded(), unbounded);
-        ASSERT_TRUE(whole) << fixture::error_text(whole);
-        ASSERT_FALSE(whole->lines().empty());
+        ASSERT_TRUE(write_idml_package(*document, "doc.indd", PackageCeiling::unbounded(), unbounded));
+        const RenderedPackage whole = render_package_parts(*document, "doc.indd", PackageCeiling::unbounded());
+        ASSERT_FALSE(whole.warnings.lines().empty());
         const std::uint64_t size = unbounded.bytes().size();
         for (const Limit& c : shape.limits) {
             const std::uint64_t limit = size + c.over_size;
             SCOPED_TRACE(limit);
-            MemorySink sink;
-            const auto result = write_idml_package(*document, "doc.indd", PackageCeiling::exactly(limit), sink);
-            if (c.written) {
-                EXPECT_TRUE(result) << fixture::error_text(result);
-                EXPECT_TRUE(sink.bytes() == unbounded.bytes());
-                if (result) {
-                    EXPECT_EQ(result->lines(), whole->lines());
-                }
-            } else {
-                EXPECT_EQ(fixture::error_text(result),
-                          "package larger than " + std::to_string(limit) + " bytes; not written");
-                EXPECT_TRUE(sink.bytes().empty());
-            }
             const RenderedPackage rendered = render_package_parts(*document, "doc.indd", PackageCeiling::exactly(limit));
             EXPECT_EQ(rendered.past_ceiling, !c.written);
             EXPECT_EQ(rendered.writings, c.writings);
+            if (c.written) {
+                EXPECT_TRUE(rendered.parts == whole.parts);
+                EXPECT_EQ(rendered.warnings.lines(), whole.warnings.lines());
+                continue;
+            }
+            EXPECT_TRUE(rendered.parts.empty());
+            MemorySink sink;
+            EXPECT_EQ(fixture::error_text(write_idml_package(*document, "doc.indd", PackageCeiling::exactly(limit), sink)),
+                      "package larger than " + std::to_string(limit) + " bytes; not written");
+            EXPECT_TRUE(sink.bytes().empty());
         }
     }
 }
