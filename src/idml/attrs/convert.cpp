@@ -152,7 +152,7 @@ std::optional<TypedValue> feature_list(const V& value) {
 std::optional<TypedValue> style_list(const WriterContext& context, ValueKind kind, const V& value) {
     const auto* list = value.get<V::StyleList>();
     if (!list) return std::nullopt;
-    std::vector<TypedRecord> records;
+    std::optional<std::vector<TypedRecord>> records;
     if (kind == ValueKind::NestedStyles) {
         const auto* styles = std::get_if<std::vector<NestedStyle>>(&list->items);
         if (!styles || styles->empty()) return std::nullopt;
@@ -166,7 +166,8 @@ std::optional<TypedValue> style_list(const WriterContext& context, ValueKind kin
         if (!styles || styles->empty()) return std::nullopt;
         records = nested_line_style_records(context, *styles);
     }
-    return TypedValue{"list", std::move(records)};
+    if (!records) return std::nullopt;
+    return TypedValue{"list", std::move(*records)};
 }
 
 // The kinds that read a number (Double, Integer, Short; the wide kinds also an Unsigned).

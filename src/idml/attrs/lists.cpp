@@ -1,7 +1,10 @@
 #include "idml/attrs/lists.hpp"
 
+#include <cstdint>
+#include <limits>
 #include <string>
 
+#include "idml/context.hpp"
 #include "idml/format.hpp"
 #include "idml/style_refs.hpp"
 
@@ -10,6 +13,19 @@ namespace {
 
 TypedField character_style_field(const WriterContext& context, std::uint32_t uid) {
     return {"AppliedCharacterStyle", "object", format_style_reference(context, uid != 0, uid, false)};
+}
+
+// Whether the count fits the "long" the record writes it in. A list with a
+// count past it has no form: it is left out, with the warning the writer
+// gives for a number out of range, before any of its records pays for the
+// character style it names.
+bool fits_long(const WriterContext& context, std::uint32_t count, ProgramText field, ProgramText list) {
+    if (count <= static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())) return true;
+    push_writer_warning(context, "number out of range", [&] {
+        return WarningText(field) + " \"" + decimal(count) + "\" is outside -2147483648 to 2147483647; " + list +
+               " left out";
+    });
+    return false;
 }
 
 const char* tab_alignment_name(std::uint16_t code) {
@@ -47,8 +63,11 @@ TypedField nested_style_delimiter(const NestedStyleDelimiter& delimiter) {
     return {"Delimiter", "string", std::get<std::string>(delimiter)};
 }
 
-std::vector<TypedRecord> nested_style_records(const WriterContext& context,
-                                              std::span<const NestedStyle> styles) {
+std::optional<std::vector<TypedRecord>> nested_style_records(const WriterContext& context,
+                                                             std::span<const NestedStyle> styles) {
+    for (const NestedStyle& style : styles) {
+        if (!fits_long(context, style.repetition, "Repetition", "AllNestedStyles")) return std::nullopt;
+    }
     std::vector<TypedRecord> records;
     records.reserve(styles.size());
     for (const NestedStyle& style : styles) {
@@ -75,8 +94,11 @@ std::vector<TypedRecord> nested_grep_style_records(const WriterContext& context,
     return records;
 }
 
-std::vector<TypedRecord> nested_line_style_records(const WriterContext& context,
-                                                   std::span<const LineStyle> styles) {
+std::optional<std::vector<TypedRecord>> nested_line_style_records(const WriterContext& context,
+                                                                  std::span<const LineStyle> styles) {
+    for (const LineStyle& style : styles) {
+        if (!fits_long(context, style.line_count, "LineCount", "AllLineStyles")) return std::nullopt;
+    }
     std::vector<TypedRecord> records;
     records.reserve(styles.size());
     for (const LineStyle& style : styles) {

@@ -18,8 +18,10 @@ struct WriterContext;
 std::optional<std::vector<TypedRecord>> tab_list_records(std::span<const TabStop> stops);
 
 // AppliedCharacterStyle, Delimiter, Repetition, Inclusive per nested style.
-std::vector<TypedRecord> nested_style_records(const WriterContext& context,
-                                              std::span<const NestedStyle> styles);
+// None, with a warning, when a repetition passes a "long": the whole list is
+// left out, and no record names its character style.
+std::optional<std::vector<TypedRecord>> nested_style_records(const WriterContext& context,
+                                                             std::span<const NestedStyle> styles);
 
 // The Delimiter field: a special code as an enumeration, a custom text as a string.
 TypedField nested_style_delimiter(const NestedStyleDelimiter& delimiter);
@@ -29,8 +31,9 @@ std::vector<TypedRecord> nested_grep_style_records(const WriterContext& context,
                                                    std::span<const GrepStyle> styles);
 
 // AppliedCharacterStyle, LineCount, RepeatLast ("-1", whatever the model holds).
-std::vector<TypedRecord> nested_line_style_records(const WriterContext& context,
-                                                   std::span<const LineStyle> styles);
+// None, with a warning, when a line count passes a "long", as above.
+std::optional<std::vector<TypedRecord>> nested_line_style_records(const WriterContext& context,
+                                                                  std::span<const LineStyle> styles);
 
 // BulletCharacterType and BulletCharacterValue; none for an unknown type code.
 std::optional<ElementAttributes> bullet_character_attributes(

@@ -75,8 +75,10 @@ void write_text_members(const WriterContext& context, XmlWriter& writer, const S
             });
             continue;
         }
-        // A second style whose name gives the same Self is left out.
-        std::string reference = format_style_reference(context, true, member, family.paragraph).str();
+        // A second style whose name gives the same Self is left out. The key
+        // is the style's own Self, which pays nothing: the style's element
+        // pays for what it writes.
+        std::string reference = own_text_style_reference(context, style);
         if (const auto owner = walk.owners.find(reference); owner != walk.owners.end()) {
             push_writer_warning(context, "style name taken", [&] {
                 return "style " + decimal(member) + " has the same name as style " +
@@ -113,7 +115,7 @@ void write_table_members(const WriterContext& context, XmlWriter& writer, const 
         }
         const auto found = styles.find(member);
         if (found == styles.end()) continue;
-        if (!written.insert(format_style_self_id(context, style_element, found->second).str()).second) {
+        if (!written.insert(style_self_id(context, style_element, found->second)).second) {
             continue;
         }
         write_table_style(context, writer, style_element, found->second, styles);

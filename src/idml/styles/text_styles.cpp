@@ -1,5 +1,7 @@
 // ParagraphStyle and CharacterStyle elements.
 #include <algorithm>
+#include <iterator>
+#include <vector>
 
 #include "idml/attrs/text.hpp"
 #include "idml/context.hpp"
@@ -29,13 +31,15 @@ constexpr ExportOptionName kExportOptionNames[] = {
 };
 constexpr std::uint16_t kDefaultExportOptions[] = {0, 1, 1};
 
+constexpr std::uint32_t kAllNestedStyles = 0x1B75;
+
 // The empty-list settings of paragraph styles and the attributes they test.
 struct EmptyListSetting {
     std::string_view name;
     std::uint32_t id;
 };
 constexpr EmptyListSetting kEmptyListSettings[] = {
-    {"EmptyNestedStyles", 0x1B75},
+    {"EmptyNestedStyles", kAllNestedStyles},
     {"EmptyLineStyles", 0x1BBB},
     {"EmptyGrepStyles", 0x1BBA},
 };
@@ -126,6 +130,24 @@ void write_export_tag_maps(const WriterContext& context, XmlWriter& writer,
     }
 }
 
+// The style's attributes as its element writes them. A root style writes
+// no nested styles: they are left out before the mapping, so that the
+// character styles they name are not paid for.
+TextAttributes map_style_attributes(const WriterContext& context, const TextStyle& style, bool root) {
+    const AttributeList& list = style.attributes;
+    if (!root || !list.find_unnoted(kAllNestedStyles)) {
+        return map_text_attributes(context, list, !style.is_paragraph);
+    }
+    // Looked at and left out: the audit counts it as the mapping would.
+    if (list.tracker()) list.tracker()->note_attribute_lookup(list.kind(), kAllNestedStyles);
+    std::vector<AttributeEntry> entries;
+    entries.reserve(list.size() - 1);
+    std::copy_if(list.entries().begin(), list.entries().end(), std::back_inserter(entries),
+                 [](const AttributeEntry& entry) { return entry.id != kAllNestedStyles; });
+    return map_text_attributes(context, AttributeList(std::move(entries), list.kind(), list.tracker()),
+                               !style.is_paragraph);
+}
+
 }  // namespace
 
 void set_attribute_if_absent(XmlWriter& writer, std::string_view name, const AttributeText& value) {
@@ -205,16 +227,14 @@ void write_text_style(const WriterContext& context, XmlWriter& writer, const Tex
     const NameText name = style_name_text(context, style.uid, style.name, style.builtin);
     const std::string& qualified = name.str();
 
-    TextAttributes mapped = map_text_attributes(context, style.attributes, !style.is_paragraph);
-    if (style.is_paragraph) remove_kerning_value(mapped.pairs);
-    if (root) {
-        remove_all_nested_styles(mapped.properties);
-        drop_empty_tab_list(mapped.properties, major);
-    }
-
+    // Claimed before the attributes are mapped: a style whose Self another
+    // holds is not written, and pays for none of the names they repeat.
     const AttributeText* claimed = context.selves.claim(text_style_reference(style.is_paragraph, qualified),
                                                         {"style name taken", "style", style.uid});
     if (!claimed) return;
+    TextAttributes mapped = map_style_attributes(context, style, root);
+    if (style.is_paragraph) remove_kerning_value(mapped.pairs);
+    if (root) drop_empty_tab_list(mapped.properties, major);
     writer.start_element(element_name);
     writer.set_attribute("Self", *claimed);
     writer.set_attribute("Name", name);
