@@ -240,13 +240,20 @@ std::vector<AttributePair> map_grouped_rows(const WriterContext& context,
             return other && attr_value_eq(*other, *first);
         });
         if (!all_equal) continue;
-        const auto converted = convert_attribute_value(context, row.spec, *first);
-        const auto* text = converted ? std::get_if<AttributeText>(&converted->content) : nullptr;
-        if (!text) {
-            if (!converted) note_unconverted_value(list, row.ids.front(), row.spec.kind, *first);
-            continue;
+        // Each name written repeats the value, and pays for what it names:
+        // the value is made once for each, no more copies than names. One
+        // the budget refuses leaves out the names from there on.
+        for (const std::string_view name : row.names) {
+            auto converted = convert_attribute_value(context, row.spec, *first);
+            auto* text = converted ? std::get_if<AttributeText>(&converted->content) : nullptr;
+            if (!text) {
+                if (!converted && name == row.names.front()) {
+                    note_unconverted_value(list, row.ids.front(), row.spec.kind, *first);
+                }
+                break;
+            }
+            pairs.emplace_back(name, std::move(*text));
         }
-        for (const std::string_view name : row.names) pairs.emplace_back(name, *text);
     }
     return pairs;
 }

@@ -40,7 +40,9 @@ std::vector<AttributePair> map_cell_attributes(const WriterContext& context,
                                                const AttributeList& list);
 
 // Grouped rows: each is written under all its names when its first attribute and every
-// further one are present and equal. Lookups found stay noted when a later one is missing.
+// further one are present and equal, each name paying for the resource the value names
+// (a refused one and the names after it left out). Lookups found stay noted when a later
+// one is missing.
 std::vector<AttributePair> map_grouped_rows(const WriterContext& context,
                                             const AttributeList& list,
                                             std::span<const GroupedDescriptor> rows);

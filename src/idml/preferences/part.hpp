@@ -38,7 +38,8 @@ void set_preference_element_attributes(std::vector<Element>& elements, std::stri
 // Removes every EPubExportPreference and HTMLExportPreference element.
 void drop_export_preferences(std::vector<Element>& elements);
 
-// The references of the document's object styles.
+// The references of the document's written object styles, made without
+// paying: what a reference to each would be.
 HashSet<std::string> collect_object_style_references(const WriterContext& context);
 
 // Removes the "...ObjectStyle" attributes whose value names no object style

@@ -1,6 +1,7 @@
 // Resources/Preferences.xml: the embedded defaults with the document's own
 // settings laid over them.
 #include "idml/context.hpp"
+#include "idml/names.hpp"
 #include "idml/preferences/part.hpp"
 #include "idml/resources.hpp"
 #include "idml/style_refs.hpp"
@@ -120,11 +121,14 @@ void drop_export_preferences(std::vector<Element>& elements) {
 }
 
 HashSet<std::string> collect_object_style_references(const WriterContext& context) {
+    // Only compared with the defaults' values, never written: each style's
+    // own Self, which the budget of references does not pay for.
     HashSet<std::string> references;
     for (const auto& [uid, style] : context.document.object_styles) {
-        if (auto reference = format_object_style_reference(context, uid)) {
-            references.insert(reference->str());
-        }
+        if (context.long_named_styles.contains(uid) || context.styles_named_alike.contains(uid)) continue;
+        std::string self("ObjectStyle/");
+        append_escaped_name(self, qualify_style_name(context, uid, style.name, style.builtin));
+        references.insert(std::move(self));
     }
     return references;
 }

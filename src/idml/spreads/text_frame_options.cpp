@@ -10,6 +10,7 @@
 #include "idml/attrs/convert.hpp"
 #include "idml/context.hpp"
 #include "idml/format.hpp"
+#include "idml/names.hpp"
 #include "idml/spreads/graphic_attributes.hpp"
 #include "idml/styles/resolved_object_style.hpp"
 #include "idml/typed.hpp"
@@ -66,6 +67,8 @@ constexpr std::uint32_t kBaselineOptions = 0xADC8;
 constexpr std::uint32_t kFootnoteOptions = 0xADCA;
 constexpr std::uint32_t kColumnRuleOptions = 0xADCB;
 constexpr std::uint32_t kAutoSizingOptions = 0xADC9;
+
+constexpr std::string_view kColumnRuleColour = "ColumnRuleStrokeColor";
 
 constexpr std::array<std::string_view, 10> kGeneralNames = {
     "IgnoreWrap",          "TextColumnCount",     "TextColumnGutter",
@@ -182,11 +185,15 @@ ElementAttributes text_frame_preference_pairs(const WriterContext& context,
     if (has_name(written, "ColumnRuleOffset")) {
         add("ColumnRuleStrokeWidth", format_number(p.column_rule ? p.column_rule->stroke_width : 1.0));
         if (!p.column_rule) {
-            add("ColumnRuleStrokeColor", fixed_resource_reference("Color/Black"));
+            add(kColumnRuleColour, fixed_resource_reference("Color/Black"));
         } else if (p.column_rule->stroke_colour == 0) {
-            add("ColumnRuleStrokeColor", "n");
-        } else if (auto self = paid_swatch_self_id(context, p.column_rule->stroke_colour)) {
-            add("ColumnRuleStrokeColor", *self);
+            add(kColumnRuleColour, "n");
+        } else {
+            // Compared with the style's before it is written: paid where written.
+            const NameUseBudget::Unpaid unpaid(context.name_uses);
+            if (auto self = paid_swatch_self_id(context, p.column_rule->stroke_colour)) {
+                add(kColumnRuleColour, *self);
+            }
         }
         add("ColumnRuleOverride", flag(p.column_rule_override.value_or(false)));
     }
@@ -304,12 +311,28 @@ bool text_frame_rectangle_flag(const WriterContext& context, const PageItem& ite
 
 namespace {
 
+// The swatch of the frame's column rule, which its ColumnRuleStrokeColor
+// names when it names one.
+NamedResource column_rule_swatch(const TextFramePreferences& preferences, std::string_view value) {
+    if (!preferences.column_rule || preferences.column_rule->stroke_colour == 0) return {};
+    return {preferences.column_rule->stroke_colour, swatch_kind(value)};
+}
+
 // TextFramePreference with the pairs and, when `with_insets` is set, the
 // InsetSpacing: a list of four for a plain rectangle, else the single inset.
-void write_text_frame_preference(XmlWriter& writer, const TextFramePreferences& preferences,
-                                 const ElementAttributes& pairs, bool rectangle, bool with_insets) {
+// The column rule's swatch is paid for here, where it is written; refused,
+// its pair is left out.
+void write_text_frame_preference(const WriterContext& context, XmlWriter& writer,
+                                 const TextFramePreferences& preferences, const ElementAttributes& pairs,
+                                 bool rectangle, bool with_insets) {
     writer.start_element("TextFramePreference");
-    for (const auto& [name, value] : pairs) writer.set_attribute(name, value);
+    for (const auto& [name, value] : pairs) {
+        if (name == kColumnRuleColour &&
+            !context.name_uses.pay(column_rule_swatch(preferences, value), name_after_kind(value))) {
+            continue;
+        }
+        writer.set_attribute(name, value);
+    }
     if (!with_insets) {
         writer.end_element();
         return;
@@ -347,7 +370,7 @@ void write_text_frame_options(const WriterContext& context, XmlWriter& writer,
     if (style) drop_style_text_frame_values(pairs, context.document.version_major, *style);
     const bool insets_from_style = insets_left_to_style(context, preferences, style.get(), rectangle);
     if (!insets_from_style || !pairs.empty()) {
-        write_text_frame_preference(writer, preferences, pairs, rectangle, !insets_from_style);
+        write_text_frame_preference(context, writer, preferences, pairs, rectangle, !insets_from_style);
     }
     if (auto grid = baseline_frame_grid_option(context, preferences, style.get())) {
         write_element_tree(writer, *grid);

@@ -23,7 +23,8 @@ void write_text_frame_options(const WriterContext& context, XmlWriter& writer,
                               const PageItem& item, const TextFramePreferences& preferences);
 
 // The attributes of TextFramePreference, in writing order, before any are
-// left to a style.
+// left to a style. The column rule's swatch is not paid for: the writer of
+// the element pays where it writes it.
 ElementAttributes text_frame_preference_pairs(const WriterContext& context,
                                               const TextFramePreferences& preferences);
 

@@ -194,10 +194,23 @@ void add_gradient_angle(ElementAttributes& pairs, const AttributeList& list,
     if (const auto x = real_or_integer(*value)) pairs.emplace_back(name, format_number(*x));
 }
 
+// AppliedParagraphStyle: "n" for none, else the reference, paid as written.
+void add_paragraph_style(const WriterContext& context, const ObjectStyle& style, ElementAttributes& pairs) {
+    const Document& document = context.document;
+    const std::uint32_t paragraph = style.applied_paragraph_style.value_or(0);
+    if (paragraph == 0) {
+        pairs.emplace_back("AppliedParagraphStyle", "n");
+    } else if (auto found = document.text_styles.find(paragraph);
+               found != document.text_styles.end() && found->second.is_paragraph) {
+        pairs.emplace_back("AppliedParagraphStyle",
+                           format_style_reference(context, true, paragraph, true));
+    }
+}
+
 // Steps of the element's own attributes; the effect categories come back
 // apart, as (child name, enabled).
 ElementAttributes own_attributes(const WriterContext& context, const ObjectStyle& style,
-                                 bool root_defaults,
+                                 bool root_defaults, ObjectStyleUse use,
                                  std::vector<std::pair<std::string_view, bool>>& effects) {
     const Document& document = context.document;
     ElementAttributes pairs =
@@ -218,14 +231,7 @@ ElementAttributes own_attributes(const WriterContext& context, const ObjectStyle
         pairs.push_back(std::move(pair));
     }
 
-    const std::uint32_t paragraph = style.applied_paragraph_style.value_or(0);
-    if (paragraph == 0) {
-        pairs.emplace_back("AppliedParagraphStyle", "n");
-    } else if (auto found = document.text_styles.find(paragraph);
-               found != document.text_styles.end() && found->second.is_paragraph) {
-        pairs.emplace_back("AppliedParagraphStyle",
-                           format_style_reference(context, true, paragraph, true));
-    }
+    if (use == ObjectStyleUse::written) add_paragraph_style(context, style, pairs);
 
     if (root_defaults) return pairs;
     if (style.keyboard_shortcut == 0u) pairs.emplace_back("KeyboardShortcut", "0 0");
@@ -439,7 +445,7 @@ void write_fitting_and_anchoring(const WriterContext& context, const ObjectStyle
 }  // namespace
 
 Element write_object_style(const WriterContext& context, const ObjectStyle& style,
-                           bool root_defaults) {
+                           bool root_defaults, ObjectStyleUse use) {
     const Document& document = context.document;
     Element element = root_defaults ? root_style_values("ObjectStyle", document.version_major)
                                     : lookup_object_style_values(document.version_major);
@@ -447,7 +453,7 @@ Element write_object_style(const WriterContext& context, const ObjectStyle& styl
     apply_defaults_edits(context, style, element);
 
     std::vector<std::pair<std::string_view, bool>> effects;
-    set_path_attributes(element, {}, own_attributes(context, style, root_defaults, effects));
+    set_path_attributes(element, {}, own_attributes(context, style, root_defaults, use, effects));
     for (const auto& [name, enabled] : effects) {
         set_on(element, {name}, {{"EnableTransparency", bool_text(enabled)}});
     }

@@ -51,13 +51,15 @@ std::optional<Element> based_on_property(const WriterContext& context, const Obj
 
 void write_one_object_style(const WriterContext& context, XmlWriter& writer,
                             const ObjectStyle& style, const ObjectStyle* root) {
-    const bool is_root = is_root_object_style(style);
-    Element element = write_object_style(context, style, is_root);
-    if (!is_root && root) insert_transparency(context, style, *root, element);
-
+    // Claimed first: what the element names is paid as it is made, and a
+    // style left out pays nothing.
     const AttributeText* self =
         context.selves.claim(object_style_self(context, style), {"style name taken", "style", style.uid});
     if (!self) return;
+    const bool is_root = is_root_object_style(style);
+    Element element = write_object_style(context, style, is_root, ObjectStyleUse::written);
+    if (!is_root && root) insert_transparency(context, style, *root, element);
+
     writer.start_element("ObjectStyle");
     writer.set_attribute("Self", *self);
     writer.set_attribute("Name", qualify_style_name(context, style.uid, style.name, style.builtin));

@@ -153,7 +153,7 @@ OwnRecords ObjectStyleChains::own_records(const ObjectStyle& style) const {
     // Not written here: the styles part pays where it writes the style, an
     // item where it writes a value it takes from it.
     const NameUseBudget::Unpaid unpaid(context_.name_uses);
-    Element element = write_object_style(context_, style, own.root);
+    Element element = write_object_style(context_, style, own.root, ObjectStyleUse::resolved);
     own.attributes = std::move(element.attributes);
     own.frame = frame_attributes(std::move(element));
     return own;
@@ -242,7 +242,8 @@ ObjectStyleChains::Level ObjectStyleChains::merge(const OwnRecords& own, const L
         // written for a style other than the root.
         const NameUseBudget::Unpaid unpaid(context_.name_uses);
         const ElementAttributes fallback =
-            own.root ? frame_attributes(write_object_style(context_, style, false)) : own.frame;
+            own.root ? frame_attributes(write_object_style(context_, style, false, ObjectStyleUse::resolved))
+                     : own.frame;
         resolved->text_frame_attributes = merge_attributes(fallback, nullptr);
     }
     level.resolved = std::move(resolved);

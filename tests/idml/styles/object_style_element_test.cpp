@@ -24,7 +24,7 @@ Element build(const Document& document, const ObjectStyle& style, bool root = fa
               std::string_view dom = "") {
     WriterContext context(document, "doc");
     if (!dom.empty()) context.dom_version = std::string(dom);
-    return write_object_style(context, style, root);
+    return write_object_style(context, style, root, ObjectStyleUse::written);
 }
 
 TEST(ObjectStyleElementTest, CategorySwitchesAndEffects) {

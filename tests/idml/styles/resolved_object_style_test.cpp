@@ -152,7 +152,7 @@ Walked walked_chain(const WriterContext& context, const ObjectStyle& requested) 
     std::set<std::uint32_t> visited;
     for (const ObjectStyle* style = &requested; style && visited.insert(style->uid).second;) {
         const bool is_root = is_root_object_style(*style);
-        const Element element = write_object_style(context, *style, is_root);
+        const Element element = write_object_style(context, *style, is_root, ObjectStyleUse::resolved);
         take_new(walked.style, element.attributes);
         for (const AttributeEntry& entry : style->transparency_attributes.entries()) {
             walked.transparency.emplace(entry.id, entry.value);
@@ -170,7 +170,7 @@ Walked walked_chain(const WriterContext& context, const ObjectStyle& requested) 
         style = base != styles.end() ? &base->second : is_root ? nullptr : root;
     }
     if (!frames) {
-        const Element element = write_object_style(context, requested, false);
+        const Element element = write_object_style(context, requested, false, ObjectStyleUse::resolved);
         if (const Element* frame = element.child("TextFramePreference")) take_new(walked.frame, frame->attributes);
     }
     return walked;
