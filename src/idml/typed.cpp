@@ -177,8 +177,4 @@ void write_shared_properties(XmlWriter& writer, const std::vector<PropertyEntry>
     writer.end_element();
 }
 
-void remove_all_nested_styles(std::vector<PropertyEntry>& entries) {
-    std::erase_if(entries, [](const PropertyEntry& e) { return e.name == "AllNestedStyles"; });
-}
-
 }  // namespace quib

@@ -104,7 +104,4 @@ void write_properties(XmlWriter& writer, const std::vector<PropertyEntry>& entri
 void write_shared_properties(XmlWriter& writer, const std::vector<PropertyEntry>& entries,
                              std::span<const Element* const> extra);
 
-// Drops every AllNestedStyles entry (the paragraph-style writer writes its own).
-void remove_all_nested_styles(std::vector<PropertyEntry>& entries);
-
 }  // namespace quib

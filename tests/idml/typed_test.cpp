@@ -141,16 +141,5 @@ TEST(WriteProperties, NothingWithoutEntriesAndExtraTreesAfterEntries) {
               "\t</Properties>\n</R>");
 }
 
-TEST(WriteProperties, RemoveAllNestedStylesKeepsTheRestInOrder) {
-    std::vector<PropertyEntry> entries = {{"AllNestedStyles", make_string_value("x")},
-                                          {"Leading", make_unit_value(1)},
-                                          {"AllNestedStyles", make_string_value("y")},
-                                          {"AppliedFont", make_string_value("f")}};
-    remove_all_nested_styles(entries);
-    ASSERT_EQ(entries.size(), 2u);
-    EXPECT_EQ(entries[0].name, "Leading");
-    EXPECT_EQ(entries[1].name, "AppliedFont");
-}
-
 }  // namespace
 }  // namespace quib

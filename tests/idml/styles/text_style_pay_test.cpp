@@ -210,6 +210,8 @@ TEST(TextStylePayTest, ReferencesNeverWrittenPayNothing) {
         SCOPED_TRACE(c.label);
         const Rendered rendered = render(costly_style_in_lists(c.lists, c.count));
         EXPECT_EQ(occurrences(rendered.styles, self), c.written ? 1u : 0u);
+        // A root style writes no nested styles; no other style here has any.
+        EXPECT_EQ(occurrences(rendered.styles, "<AllNestedStyles"), 0u);
         EXPECT_EQ(budget_warnings(rendered.warnings), c.written ? 0u : 1u);
         EXPECT_EQ(warnings_with(rendered.warnings, " is outside "), c.out_of_range);
         if (!c.warning.empty()) {
