@@ -175,8 +175,8 @@ TopicSelfIds build_topic_self_ids(const Document& document, SelfRegistry& selves
     std::size_t id_bytes = 0;  // taken for the ids alone
     // Counted when an id first costs its references: real documents' ids are short.
     std::optional<HashMap<std::uint32_t, std::uint64_t>> markers;
-    // Whether the budget pays the references of a topic with this id.
-    const auto references_paid = [&](const IndexTopic& topic, std::string_view id) {
+    // Whether `paying` pays the references of a topic with this id.
+    const auto references_paid = [&](PathBudget& paying, const IndexTopic& topic, std::string_view id) {
         const std::size_t cost = reference_name_cost(attribute_value_bytes(id));
         if (cost == 0) return true;
         if (!markers) markers = count_page_reference_markers(document);
@@ -184,7 +184,7 @@ TopicSelfIds build_topic_self_ids(const Document& document, SelfRegistry& selves
         for (std::uint32_t uid : topic.page_references) {
             if (const auto found = markers->find(uid); found != markers->end()) uses += found->second;
         }
-        return budget.take_each(uses, cost);
+        return paying.take_each(uses, cost);
     };
     const std::string prefix = format_object_ref(document.index->uid);
     const auto& top = document.index->topics;
@@ -193,13 +193,10 @@ TopicSelfIds build_topic_self_ids(const Document& document, SelfRegistry& selves
         const Pending pending = stack.back();
         stack.pop_back();
         const std::string_view parent_id = pending.parent == kTop ? prefix : ids.ids[pending.parent];
-        const std::size_t before = budget.left();
-        std::expected<std::string, PathLeftOut> id =
-            topic_self_id(parent_id, pending.topic->name, budget);
-        id_bytes += before - budget.left();
+        std::expected<std::string, PathLeftOut> id = topic_self_id(parent_id, pending.topic->name);
         // Decided by the id as the part carries it, before any page
         // reference is given it: a topic whose id another holds is not
-        // written, and nothing below it is.
+        // written, and nothing below it is, and it pays nothing.
         if (id && selves.holds(*id)) {
             if (warnings) {
                 warnings->push_of_kind("topic name taken", [&] {
@@ -209,9 +206,18 @@ TopicSelfIds build_topic_self_ids(const Document& document, SelfRegistry& selves
             }
             continue;
         }
-        if (id && ((left_out && left_out->contains(pending.topic)) ||
-                   !references_paid(*pending.topic, *id))) {
-            id = std::unexpected(PathLeftOut::over_budget);
+        // Only a topic to be written pays, its id and its references
+        // together: one the budget cannot pay whole takes none of it.
+        if (id && left_out && left_out->contains(pending.topic)) id = std::unexpected(PathLeftOut::over_budget);
+        if (id) {
+            const std::size_t cost = topic_self_id_cost(parent_id);
+            PathBudget paying = budget;
+            if (paying.take(cost) && references_paid(paying, *pending.topic, *id)) {
+                budget = paying;
+                id_bytes += cost;
+            } else {
+                id = std::unexpected(PathLeftOut::over_budget);
+            }
         }
         if (!id) {
             if (warnings) {

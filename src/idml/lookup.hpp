@@ -44,11 +44,12 @@ StyleGroupPaths build_style_group_paths(const Document& document,
 // references would pass what the ids leave of that budget (past
 // kFreeReferenceNameBytes each repeats the id's bytes; one for each
 // page-reference marker of the stories that it lists), or when it is one
-// of `left_out`. Each topic takes its id's bytes, then its references',
-// walking the topics depth first; the references of the package pay at
-// most what the ids left (TopicSelfIds::pay). Every id made is reserved in
-// `selves` for its topic (topic_self_owner), which the Index writer claims,
-// and so is the index's own Self with the first.
+// of `left_out`. Each topic to be written takes its id's bytes and its
+// references' together, walking the topics depth first; one left out takes
+// nothing. The references of the package pay at most what the ids left
+// (TopicSelfIds::pay). Every id made is reserved in `selves` for its topic
+// (topic_self_owner), which the Index writer claims, and so is the index's
+// own Self with the first.
 TopicSelfIds build_topic_self_ids(const Document& document, SelfRegistry& selves,
                                   WarningList* warnings = nullptr, const TopicSet* left_out = nullptr);
 
