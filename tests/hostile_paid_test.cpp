@@ -1,16 +1,19 @@
-// The budgets of repeated names pay for what the package writes. A topic
-// named alike with an earlier one is not written: it names a long name many
-// times over for a few bytes of input, and none of it may take from the
-// budget what a record written after it needs.
+// The budgets of repeated names pay for what the package writes. A topic or
+// style named alike with an earlier one, a style left out for its
+// references: each names a long name many times over for a few bytes of
+// input, and none of it may take from the budget what a record written
+// after it needs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "converted_fixture.hpp"
 #include "expect_error.hpp"
+#include "hostile_name_fixtures.hpp"
 #include "hostile_paid_fixtures.hpp"
 #include "link_fixtures.hpp"
 #include "package_references.hpp"
@@ -49,6 +52,43 @@ TEST(HostilePaidUses, TopicsNamedAlikeLeaveTheBudgetToTheTopicsAfterThem) {
         EXPECT_EQ(occurrences(designmap, "Topicnb\""), 1u);
         EXPECT_EQ(lines_with(c.warnings, kPathBudgetWarning), 0u) << ::testing::PrintToString(c.warnings);
         EXPECT_EQ(lines_with(c.warnings, "has the Self of an earlier topic; left out"), std::min<std::size_t>(alike - 1, 100));
+    }
+}
+
+// Each style of a group of 3,000 letters repeats 3,003 bytes of its path:
+// 1,396 of them fill the budget. A style named alike with an earlier one of
+// the group is not written, and a style left out for its references is not
+// written in the writing again without it: neither pays, and the last style
+// of the group is written. (Where the styles' paths leave the budget too
+// little for a reference to one, the package is written again without
+// them. Of a group of 250 letters, whose references cost nothing, 16,578
+// fill the budget, and nothing else decides.)
+TEST(HostilePaidUses, StylesNotWrittenLeaveTheBudgetToTheStylesAfterThem) {
+    struct Case {
+        const char* name;
+        std::function<fixture::ByteVec()> build;
+        std::size_t group_letters;
+        std::string last;  // the name of the group's last member
+    };
+    namespace paid = fixture::hostile_paid;
+    constexpr std::size_t kLetters = paid::kGroupLetters;
+    const std::vector<Case> cases = {
+        {"10 styles named alike", [] { return paid::group_styles_named_alike(10, kLetters); }, kLetters, "B"},
+        {"1,400 styles named alike", [] { return paid::group_styles_named_alike(1400, kLetters); }, kLetters, "B"},
+        {"17,000 styles named alike in a group of 250 letters",
+         [] { return paid::group_styles_named_alike(17000, 250); }, 250, "B"},
+        {"styles left out for references, 10 more", [] { return paid::group_styles_left_out_for_references(10); },
+         kLetters, "t"},
+        {"styles left out for references, 1,395 more",
+         [] { return paid::group_styles_left_out_for_references(1395); }, kLetters, "t"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const fixture::ConvertedFixture c = converted(test.build());
+        const std::string& styles = c.parts.at("Resources/Styles.xml");
+        const std::string self = "Self=\"ParagraphStyle/" + fixture::hostile_names::letters(test.group_letters, 0) +
+                                 "%3a" + test.last + "\"";
+        EXPECT_EQ(occurrences(styles, self), 1u) << ::testing::PrintToString(c.warnings);
     }
 }
 

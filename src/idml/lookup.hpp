@@ -28,11 +28,15 @@ struct IndexTopic;
 // style takes only the paths of groups of its own family. A style or group
 // whose Self id would pass kMaxPathNameBytes, or whose path's repeated
 // bytes would pass the budget, has no path: it goes to `too_long` with the
-// reason, with every style and group below it. `left` receives what the
+// reason, with every style and group below it. Only a style the Styles
+// writer may write pays for its path: not one of `unwritten` (left out for
+// its references by an earlier writing), nor one whose Self, as a part
+// carries it, an earlier member of its group has. `left` receives what the
 // budget keeps for the styles' references.
 StyleGroupPaths build_style_group_paths(const Document& document,
                                         PathsLeftOut* too_long = nullptr,
-                                        PathBudget* left = nullptr);
+                                        PathBudget* left = nullptr,
+                                        const UidSet* unwritten = nullptr);
 
 // For every page reference of the index: the Self id of its topic, the
 // index's object reference followed by "Topicn" and the name of each topic

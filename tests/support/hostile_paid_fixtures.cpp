@@ -1,5 +1,6 @@
 #include "hostile_paid_fixtures.hpp"
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,28 @@ namespace {
 constexpr ByteOrder kOrder = ByteOrder::Little;
 constexpr std::uint32_t kIndexClass = 0x13004;
 constexpr std::uint32_t kIndexSectionClass = 0x13005;
+constexpr std::uint32_t kRootGroup = 0x20;
+constexpr std::uint32_t kFirstMember = 0x1000;
+
+// The styles as members of kGroup, named by `group_letters` letters, below
+// the paragraph root group beside `more_members`, in a document whose
+// story's one run applies `applied`.
+ByteVec grouped_styles(styles::StyleObjects& styles, std::size_t group_letters, const std::vector<std::string>& names,
+                       std::vector<std::uint32_t> more_members = {}, std::uint32_t applied = 0) {
+    std::vector<std::uint32_t> members;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const auto uid = static_cast<std::uint32_t>(kFirstMember + i);
+        members.push_back(uid);
+        styles.text_style(uid, {.based_on = hostile_names::kBasicParagraphStyle, .name = names[i]});
+    }
+    styles.named_group(kGroup, hostile_names::letters(group_letters, 0), members);
+    std::vector<std::uint32_t> root{hostile_names::kBasicParagraphRoot, hostile_names::kBasicParagraphStyle};
+    root.insert(root.end(), more_members.begin(), more_members.end());
+    root.push_back(kGroup);
+    styles.root_group(kRootGroup, kParagraphStyleRoot, root);
+    return styles::document_applying_styles(
+        {}, styles.take(), {{applied != 0 ? applied : hostile_names::kBasicParagraphStyle, 0}});
+}
 
 }  // namespace
 
@@ -26,6 +49,25 @@ ByteVec subtopics_named_alike(std::size_t alike) {
         {3, kIndexSectionClass, chunk_run(kOrder, {{0x13007, hyperlinks::index_topics(kOrder, 1, topics)}}), {}},
     };
     return styles::document_applying_styles({}, std::move(index), {{hostile_names::kBasicParagraphStyle, 0}});
+}
+
+ByteVec group_styles_named_alike(std::size_t alike, std::size_t group_letters) {
+    std::vector<std::string> names(alike, "A");
+    names.push_back("B");
+    styles::StyleObjects styles(kOrder);
+    return grouped_styles(styles, group_letters, names);
+}
+
+ByteVec group_styles_left_out_for_references(std::size_t fillers) {
+    std::vector<std::string> names{"s", "r"};
+    // Two letters and more: no filler is named "s", "r" or "t".
+    for (std::size_t i = 0; i < fillers; ++i) names.push_back("f" + hostile_names::short_name(i));
+    names.push_back("t");
+    constexpr std::uint32_t kNaming = 0x40;
+    styles::StyleObjects styles(kOrder);
+    styles.text_style(kNaming, {.next_style = kFirstMember + 1, .based_on = hostile_names::kBasicParagraphStyle,
+                                .name = "x"});
+    return grouped_styles(styles, kGroupLetters, names, {kNaming}, kFirstMember);
 }
 
 }  // namespace quib::fixture::hostile_paid
