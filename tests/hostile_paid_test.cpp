@@ -1,8 +1,8 @@
 // The budgets of repeated names pay for what the package writes. A topic or
 // style named alike with an earlier one, a style left out for its
-// references: each names a long name many times over for a few bytes of
-// input, and none of it may take from the budget what a record written
-// after it needs.
+// references, a hyperlink or bookmark that is not written: each names a long
+// name many times over for a few bytes of input, and none of it may take
+// from the budget what a record written after it needs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +22,7 @@ namespace quib {
 namespace hostile_paid_test {
 namespace {
 
+using fixture::hostile_paid::DestinationUse;
 using fixture::links::occurrences;
 
 constexpr std::string_view kPathBudgetWarning = "names built from paths repeat more than 4194304 bytes";
@@ -89,6 +90,44 @@ TEST(HostilePaidUses, StylesNotWrittenLeaveTheBudgetToTheStylesAfterThem) {
         const std::string self = "Self=\"ParagraphStyle/" + fixture::hostile_names::letters(test.group_letters, 0) +
                                  "%3a" + test.last + "\"";
         EXPECT_EQ(occurrences(styles, self), 1u) << ::testing::PrintToString(c.warnings);
+    }
+}
+
+// A destination named by 60,000 letters repeats 59,768 bytes past the free
+// 256 in each hyperlink and bookmark naming it: the budget pays 70. Only
+// those written count; the destination is left out of them all, once
+// warned, only where more than 70 are written.
+TEST(HostilePaidUses, HyperlinksAndBookmarksNotWrittenLeaveTheBudgetToTheirDestination) {
+    struct Case {
+        DestinationUse use;
+        std::size_t count;
+        // Written:
+        std::size_t destinations;
+        std::size_t hyperlinks;
+        std::size_t bookmarks;
+    };
+    const std::vector<Case> cases = {
+        {DestinationUse::written_link, 10, 1, 11, 0},
+        {DestinationUse::written_link, 80, 0, 0, 0},
+        {DestinationUse::written_bookmark, 10, 1, 1, 10},
+        {DestinationUse::written_bookmark, 80, 0, 0, 0},
+        {DestinationUse::link_without_source, 10, 1, 1, 0},
+        {DestinationUse::link_without_source, 80, 1, 1, 0},
+        {DestinationUse::link_source_unwritten, 80, 1, 1, 0},
+        {DestinationUse::bookmark_unlisted, 80, 1, 1, 0},
+        {DestinationUse::bookmark_below_lost, 80, 1, 1, 0},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(std::string(fixture::hostile_paid::destination_use_name(test.use)) + ", " +
+                     std::to_string(test.count));
+        const fixture::ConvertedFixture c =
+            converted(fixture::hostile_paid::named_destination(test.use, test.count, 60000));
+        const std::string& designmap = c.parts.at("designmap.xml");
+        EXPECT_EQ(occurrences(designmap, "<HyperlinkURLDestination "), test.destinations);
+        EXPECT_EQ(occurrences(designmap, "<Hyperlink "), test.hyperlinks);
+        EXPECT_EQ(occurrences(designmap, "<Bookmark "), test.bookmarks);
+        EXPECT_EQ(lines_with(c.warnings, "would repeat its name past"), 1 - test.destinations)
+            << ::testing::PrintToString(c.warnings);
     }
 }
 

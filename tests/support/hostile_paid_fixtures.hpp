@@ -1,12 +1,13 @@
 // Hostile documents whose long names are named by many records the package
 // does not write: a topic or style named alike with an earlier one, a style
-// left out for its references. What is not written must not take the budget
-// of repeated names from what is. Little-endian, with the basics of
-// hostile_names.
+// left out for its references, a hyperlink or bookmark that cannot be
+// written. What is not written must not take the budget of repeated names
+// from what is. Little-endian, with the basics of hostile_names.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "indd_builder.hpp"
 
@@ -36,5 +37,23 @@ ByteVec group_styles_named_alike(std::size_t alike, std::size_t group_letters);
 // the package is written and "r" while it is, which has the package written
 // again with both left out.
 ByteVec group_styles_left_out_for_references(std::size_t fillers);
+
+// A URL destination (kUrlDestination) named by `name_letters` letters, which
+// every hyperlink and bookmark naming it repeats, and hyperlink kLink to it
+// from page-item source kItemSource of the frame on the spread. Besides
+// those, `count` records name the destination, as `use` says.
+inline constexpr std::uint32_t kUrlDestination = 0x430;
+inline constexpr std::uint32_t kLink = 0x420;
+inline constexpr std::uint32_t kItemSource = 0x410;
+enum class DestinationUse {
+    written_link,          // hyperlinks from kItemSource: each is written
+    link_without_source,   // hyperlinks of source 0
+    link_source_unwritten,  // hyperlinks from a source the document lacks
+    written_bookmark,      // top-level bookmarks: each is written
+    bookmark_unlisted,     // bookmarks no list or parent lists
+    bookmark_below_lost,   // bookmarks listed by a top bookmark whose destination is lost
+};
+std::string_view destination_use_name(DestinationUse use);
+ByteVec named_destination(DestinationUse use, std::size_t count, std::size_t name_letters);
 
 }  // namespace quib::fixture::hostile_paid
