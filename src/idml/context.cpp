@@ -45,7 +45,9 @@ WriterContext::WriterContext(const Document& document, std::string_view document
       element_defaults(parse_dom_version(dom_version).major),
       topic_self_ids(build_topic_self_ids(document, selves, &warnings, topics_left_out)) {
     PathBudget left;
-    style_group_paths = build_style_group_paths(document, &long_named_styles, &left);
+    // A writing again knows the styles it leaves out for their references:
+    // they are not written, and their paths pay nothing.
+    style_group_paths = build_style_group_paths(document, &long_named_styles, &left, left_out_for_references);
     style_reference_weights =
         std::make_shared<const StyleReferenceWeights>(document, style_group_paths, long_named_styles);
     this->left_out_for_references = left_out_for_references

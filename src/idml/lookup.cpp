@@ -2,6 +2,7 @@
 
 #include "idml/format.hpp"
 #include "idml/names.hpp"
+#include "idml/xml_text.hpp"
 #include "model/document.hpp"
 #include "model/items/document_items.hpp"
 
@@ -45,6 +46,18 @@ std::optional<FamilyStyle> find_family_style(const Document& document, std::uint
     }
 }
 
+// What tells a style's Self apart from those of the other members of its
+// group, as a part carries it: whether it is built in ("$ID/" before the
+// path), and its name as the Self escapes it. The path before it, the
+// group's, ends in the ASCII of "%3a", so the name is carried alike
+// whatever the path holds.
+std::string member_self_key(const FamilyStyle& style) {
+    std::string escaped(style.builtin ? "$" : "-");
+    append_escaped_name(escaped, escape_colons(style.name));
+    std::optional<std::string> carried = carried_attribute_text(escaped);
+    return carried ? std::move(*carried) : escaped;
+}
+
 // The part of a group's Self id before its path.
 std::size_t group_self_prefix_bytes(std::uint32_t family) {
     switch (family) {
@@ -64,7 +77,7 @@ std::size_t group_self_prefix_bytes(std::uint32_t family) {
 // path met stays, which is where the Styles writer puts the style. Lengths
 // are summed as the walk goes down, so no path is built that is too long.
 StyleGroupPaths build_style_group_paths(const Document& document, PathsLeftOut* too_long,
-                                        PathBudget* left) {
+                                        PathBudget* left, const UidSet* unwritten) {
     StyleGroupPaths paths;
     PathsLeftOut left_out;
     PathBudget budget;
@@ -74,6 +87,9 @@ StyleGroupPaths build_style_group_paths(const Document& document, PathsLeftOut* 
         std::size_t bytes = 0;  // of the path in a style's Self, each name with its ":"
         std::optional<PathLeftOut> left_out;  // the group or one above it, and why
         std::size_t next = 0;
+        // The members' Selfs paid for, by member_self_key: a later member
+        // of one of them is not written (the first keeps the Self).
+        HashSet<std::string> paid = {};
     };
     const auto met = [&](std::uint32_t uid) { return paths.contains(uid) || left_out.contains(uid); };
     HashSet<std::uint32_t> walked;
@@ -100,9 +116,14 @@ StyleGroupPaths build_style_group_paths(const Document& document, PathsLeftOut* 
                     left_out.emplace(member, *frame.left_out);
                 } else if (self_bytes > kMaxPathNameBytes) {
                     left_out.emplace(member, PathLeftOut::too_long);
+                } else if (frame.bytes == 0 || (unwritten && unwritten->contains(member))) {
+                    paths.emplace(member, frame.path);
+                } else if (std::string key = member_self_key(*style); frame.paid.contains(key)) {
+                    paths.emplace(member, frame.path);
                 } else if (!budget.take(frame.bytes)) {
                     left_out.emplace(member, PathLeftOut::over_budget);
                 } else {
+                    frame.paid.insert(std::move(key));
                     paths.emplace(member, frame.path);
                 }
                 continue;
@@ -175,8 +196,8 @@ TopicSelfIds build_topic_self_ids(const Document& document, SelfRegistry& selves
     std::size_t id_bytes = 0;  // taken for the ids alone
     // Counted when an id first costs its references: real documents' ids are short.
     std::optional<HashMap<std::uint32_t, std::uint64_t>> markers;
-    // Whether the budget pays the references of a topic with this id.
-    const auto references_paid = [&](const IndexTopic& topic, std::string_view id) {
+    // Whether `paying` pays the references of a topic with this id.
+    const auto references_paid = [&](PathBudget& paying, const IndexTopic& topic, std::string_view id) {
         const std::size_t cost = reference_name_cost(attribute_value_bytes(id));
         if (cost == 0) return true;
         if (!markers) markers = count_page_reference_markers(document);
@@ -184,7 +205,7 @@ TopicSelfIds build_topic_self_ids(const Document& document, SelfRegistry& selves
         for (std::uint32_t uid : topic.page_references) {
             if (const auto found = markers->find(uid); found != markers->end()) uses += found->second;
         }
-        return budget.take_each(uses, cost);
+        return paying.take_each(uses, cost);
     };
     const std::string prefix = format_object_ref(document.index->uid);
     const auto& top = document.index->topics;
@@ -193,13 +214,10 @@ TopicSelfIds build_topic_self_ids(const Document& document, SelfRegistry& selves
         const Pending pending = stack.back();
         stack.pop_back();
         const std::string_view parent_id = pending.parent == kTop ? prefix : ids.ids[pending.parent];
-        const std::size_t before = budget.left();
-        std::expected<std::string, PathLeftOut> id =
-            topic_self_id(parent_id, pending.topic->name, budget);
-        id_bytes += before - budget.left();
+        std::expected<std::string, PathLeftOut> id = topic_self_id(parent_id, pending.topic->name);
         // Decided by the id as the part carries it, before any page
         // reference is given it: a topic whose id another holds is not
-        // written, and nothing below it is.
+        // written, and nothing below it is, and it pays nothing.
         if (id && selves.holds(*id)) {
             if (warnings) {
                 warnings->push_of_kind("topic name taken", [&] {
@@ -209,9 +227,18 @@ TopicSelfIds build_topic_self_ids(const Document& document, SelfRegistry& selves
             }
             continue;
         }
-        if (id && ((left_out && left_out->contains(pending.topic)) ||
-                   !references_paid(*pending.topic, *id))) {
-            id = std::unexpected(PathLeftOut::over_budget);
+        // Only a topic to be written pays, its id and its references
+        // together: one the budget cannot pay whole takes none of it.
+        if (id && left_out && left_out->contains(pending.topic)) id = std::unexpected(PathLeftOut::over_budget);
+        if (id) {
+            const std::size_t cost = topic_self_id_cost(parent_id);
+            PathBudget paying = budget;
+            if (paying.take(cost) && references_paid(paying, *pending.topic, *id)) {
+                budget = paying;
+                id_bytes += cost;
+            } else {
+                id = std::unexpected(PathLeftOut::over_budget);
+            }
         }
         if (!id) {
             if (warnings) {

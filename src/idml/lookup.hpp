@@ -28,11 +28,15 @@ struct IndexTopic;
 // style takes only the paths of groups of its own family. A style or group
 // whose Self id would pass kMaxPathNameBytes, or whose path's repeated
 // bytes would pass the budget, has no path: it goes to `too_long` with the
-// reason, with every style and group below it. `left` receives what the
+// reason, with every style and group below it. Only a style the Styles
+// writer may write pays for its path: not one of `unwritten` (left out for
+// its references by an earlier writing), nor one whose Self, as a part
+// carries it, an earlier member of its group has. `left` receives what the
 // budget keeps for the styles' references.
 StyleGroupPaths build_style_group_paths(const Document& document,
                                         PathsLeftOut* too_long = nullptr,
-                                        PathBudget* left = nullptr);
+                                        PathBudget* left = nullptr,
+                                        const UidSet* unwritten = nullptr);
 
 // For every page reference of the index: the Self id of its topic, the
 // index's object reference followed by "Topicn" and the name of each topic
@@ -44,11 +48,12 @@ StyleGroupPaths build_style_group_paths(const Document& document,
 // references would pass what the ids leave of that budget (past
 // kFreeReferenceNameBytes each repeats the id's bytes; one for each
 // page-reference marker of the stories that it lists), or when it is one
-// of `left_out`. Each topic takes its id's bytes, then its references',
-// walking the topics depth first; the references of the package pay at
-// most what the ids left (TopicSelfIds::pay). Every id made is reserved in
-// `selves` for its topic (topic_self_owner), which the Index writer claims,
-// and so is the index's own Self with the first.
+// of `left_out`. Each topic to be written takes its id's bytes and its
+// references' together, walking the topics depth first; one left out takes
+// nothing. The references of the package pay at most what the ids left
+// (TopicSelfIds::pay). Every id made is reserved in `selves` for its topic
+// (topic_self_owner), which the Index writer claims, and so is the index's
+// own Self with the first.
 TopicSelfIds build_topic_self_ids(const Document& document, SelfRegistry& selves,
                                   WarningList* warnings = nullptr, const TopicSet* left_out = nullptr);
 

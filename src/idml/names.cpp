@@ -221,18 +221,18 @@ WarningText name_uses_left_out_warning(std::string_view kind, std::uint32_t uid)
            " bytes; its uses are left out";
 }
 
-std::expected<std::string, PathLeftOut> topic_self_id(std::string_view parent_id,
-                                                      std::string_view name, PathBudget& budget) {
+std::expected<std::string, PathLeftOut> topic_self_id(std::string_view parent_id, std::string_view name) {
     constexpr std::string_view kTopic = "Topicn";
     if (parent_id.size() + kTopic.size() + name.size() > kMaxPathNameBytes) {
         return std::unexpected(PathLeftOut::too_long);
     }
-    if (!budget.take(attribute_value_bytes(parent_id))) return std::unexpected(PathLeftOut::over_budget);
     std::string id(parent_id);
     id += kTopic;
     id += name;
     return id;
 }
+
+std::size_t topic_self_id_cost(std::string_view parent_id) { return attribute_value_bytes(parent_id); }
 
 std::string join_colon_path(std::span<const std::string> names) {
     std::string out;

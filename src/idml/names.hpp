@@ -311,11 +311,12 @@ WarningText path_left_out_warning(const WarningText& what, PathLeftOut why);
 std::size_t attribute_value_bytes(std::string_view text);
 
 // "{parent}Topicn{name}", the Self id of an index topic below the parent
-// (the index's reference or the parent topic's id), its parent's bytes as
-// written taken from the budget; why not when it would pass
-// kMaxPathNameBytes or the budget.
-std::expected<std::string, PathLeftOut> topic_self_id(std::string_view parent_id,
-                                                      std::string_view name, PathBudget& budget);
+// (the index's reference or the parent topic's id); why not when it would
+// pass kMaxPathNameBytes. Made without being paid for: what it repeats
+// (topic_self_id_cost) is paid once the topic is known to be written.
+std::expected<std::string, PathLeftOut> topic_self_id(std::string_view parent_id, std::string_view name);
+// The bytes of its parent's id as written, which a topic's id repeats.
+std::size_t topic_self_id_cost(std::string_view parent_id);
 
 // The length of a name in a style's Self id: after escape_colons, then
 // escape_name.

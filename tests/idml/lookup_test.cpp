@@ -139,13 +139,15 @@ TEST(StyleGroupPathsTest, AChainOfLongNamesBuildsNoLongPath) {
 
 // Below the cap, every sibling repeats the path above it: 5,000 styles in
 // a group of 4,000 letters would repeat 20 MB. Those past the budget are
-// left out with that reason; the first ones keep their paths.
+// left out with that reason; the first ones keep their paths. (Each has a
+// name of its own: of styles named alike, the group writes the first.)
 TEST(StyleGroupPathsTest, RepeatedPathBytesPastTheBudgetAreLeftOut) {
     Document document;
     std::vector<std::uint32_t> members;
     for (std::uint32_t uid = 100; uid < 5100; ++uid) {
         members.push_back(uid);
         document.text_styles[uid] = text_style(uid, true);
+        document.text_styles[uid].name = std::to_string(uid);
     }
     document.style_groups[1] = {"", {2}, kParagraphStyleRoot};
     document.style_groups[2] = {std::string(4000, 'g'), members, std::nullopt};

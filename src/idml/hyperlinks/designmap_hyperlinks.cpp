@@ -188,22 +188,80 @@ AttributeText destination_reference(const HyperlinkTargets& targets, const Hyper
     return AttributeText::checked_reference(self_id(destination));
 }
 
-// The destination text of a hyperlink: nothing leaves the hyperlink out.
-std::optional<AttributeText> hyperlink_destination(const Hyperlink& link,
-                                                   const HyperlinkTargets& targets) {
-    if (const HyperlinkDestination* found = find_destination(link, targets)) {
-        return destination_reference(targets, *found);
+// The hyperlinks write_hyperlinks writes, in its order (by UID): each that
+// names no destination, or one the targets hold, or none found with the
+// type that writes "n"; and whose source is one of `sources` (0 names
+// none). `visit(link, source, destination)` gets the reference to the
+// source and the destination found (null for none); it claims the
+// hyperlink's Self, which only the first of a UID listed again can. A
+// source not written is warned of as `kind` says; an empty kind warns
+// nothing.
+template <class Visit>
+void for_each_hyperlink_to_write(const WriterContext& context, const HyperlinkTargets& targets,
+                                 const UidSet& sources, std::string_view kind, Visit&& visit) {
+    std::vector<const Hyperlink*> links;
+    for (const Hyperlink& link : context.document.hyperlinks) links.push_back(&link);
+    std::stable_sort(links.begin(), links.end(),
+                     [](const Hyperlink* a, const Hyperlink* b) { return a->uid < b->uid; });
+    for (const Hyperlink* link : links) {
+        const HyperlinkDestination* destination = nullptr;
+        if (!link->no_destination) {
+            destination = find_destination(*link, targets);
+            if (!destination && link->type_code != kTypeWithoutDestination) continue;
+        }
+        if (link->source_uid == 0) continue;
+        const std::optional<AttributeText> source =
+            reference_in(context, sources, link->source_uid, {kind, "hyperlink", link->uid, "source"});
+        if (!source) continue;
+        visit(*link, *source, destination);
     }
-    if (link.type_code == kTypeWithoutDestination) return AttributeText("n");
-    return std::nullopt;
 }
 
-class BookmarkWriter {
-public:
-    BookmarkWriter(const WriterContext& context, XmlWriter& writer, const HyperlinkTargets& targets)
-        : context_(context), writer_(writer), targets_(targets) {}
+// The reference to the item of a page-item source when the package writes
+// it: only then is the source written. The item not written is warned of
+// as `kind` says; an empty kind warns nothing.
+std::optional<AttributeText> source_item_reference(const WriterContext& context,
+                                                   const HyperlinkPageItemSource& source, std::string_view kind) {
+    return object_reference(context, Target::page_item, source.page_item_uid,
+                            {kind, "hyperlink page item source", source.uid, "page item"});
+}
 
-    void write(const Bookmark& bookmark, unsigned depth) {
+std::uint64_t pair_key(std::uint32_t parent, std::uint32_t child) {
+    return (std::uint64_t{parent} << 32) | child;
+}
+
+// The walk write_bookmarks makes: the top-level bookmarks in the document's
+// order, but one that its parent lists, which is left to the parent; below
+// each bookmark written, its children down to kMaxBookmarkDepth. A bookmark
+// is written where its destination is one the targets hold and the package
+// writes, and once: listed again, it is passed over, warned of when `warn`.
+// The visitor's `enter(bookmark, destination)` claims the bookmark and says
+// whether it did, and `leave()` follows its children.
+template <class Visitor>
+class BookmarkWalk {
+public:
+    BookmarkWalk(const WriterContext& context, const HyperlinkTargets& targets, Visitor& visitor, bool warn)
+        : context_(context), targets_(targets), visitor_(visitor), warn_(warn) {}
+
+    void walk() {
+        const auto& map = context_.document.bookmarks;
+        HashSet<std::uint64_t> listed;
+        for (const auto& [uid, bookmark] : map) {
+            for (std::uint32_t child : bookmark.children) listed.insert(pair_key(uid, child));
+        }
+        for (std::uint32_t uid : context_.document.bookmark_uids) {
+            const auto it = map.find(uid);
+            if (it == map.end()) continue;
+            const Bookmark& bookmark = it->second;
+            if (map.contains(bookmark.parent_uid) && listed.contains(pair_key(bookmark.parent_uid, uid))) {
+                continue;
+            }
+            visit(bookmark, 0);
+        }
+    }
+
+private:
+    void visit(const Bookmark& bookmark, unsigned depth) {
         const auto found = targets_.destination_by_uid.find(bookmark.destination_uid);
         if (found == targets_.destination_by_uid.end()) return;
         const HyperlinkDestination& destination = *found->second;
@@ -211,38 +269,54 @@ public:
             !targets_.story_destinations.contains(destination.uid)) {
             return;
         }
-        if (!written_.insert(bookmark.uid).second) {
-            push_writer_list_warning(context_, "bookmark listed again", [&] {
-                return listed_more_than_once("bookmark", bookmark.uid);
-            });
+        if (!visited_.insert(bookmark.uid).second) {
+            if (warn_) {
+                push_writer_list_warning(context_, "bookmark listed again", [&] {
+                    return listed_more_than_once("bookmark", bookmark.uid);
+                });
+            }
             return;
         }
+        if (!visitor_.enter(bookmark, destination)) return;
+        if (depth < kMaxBookmarkDepth) {
+            const auto& map = context_.document.bookmarks;
+            for (std::uint32_t child : bookmark.children) {
+                if (auto it = map.find(child); it != map.end()) visit(it->second, depth + 1);
+            }
+        }
+        visitor_.leave();
+    }
+
+    const WriterContext& context_;
+    const HyperlinkTargets& targets_;
+    Visitor& visitor_;
+    bool warn_;
+    UidSet visited_;
+};
+
+// Writes each bookmark the walk enters, around its children.
+class BookmarkWriter {
+public:
+    BookmarkWriter(const WriterContext& context, XmlWriter& writer, const HyperlinkTargets& targets)
+        : context_(context), writer_(writer), targets_(targets) {}
+
+    bool enter(const Bookmark& bookmark, const HyperlinkDestination& destination) {
         const AttributeText* self =
             context_.selves.claim(format_object_ref(bookmark.uid), {kSelfTaken, "bookmark", bookmark.uid});
-        if (!self) return;
+        if (!self) return false;
         writer_.start_element("Bookmark");
         writer_.set_attribute("Self", *self);
         writer_.set_attribute("Name", bookmark.name);
         writer_.set_attribute("Destination", destination_reference(targets_, destination));
-        if (depth < kMaxBookmarkDepth) {
-            const auto& map = context_.document.bookmarks;
-            for (std::uint32_t child : bookmark.children) {
-                if (auto it = map.find(child); it != map.end()) write(it->second, depth + 1);
-            }
-        }
-        writer_.end_element();
+        return true;
     }
+    void leave() { writer_.end_element(); }
 
 private:
     const WriterContext& context_;
     XmlWriter& writer_;
     const HyperlinkTargets& targets_;
-    UidSet written_;
 };
-
-std::uint64_t pair_key(std::uint32_t parent, std::uint32_t child) {
-    return (std::uint64_t{parent} << 32) | child;
-}
 
 // Leaves the destinations out of the targets: no hyperlink or bookmark finds them.
 void drop_destinations(HyperlinkTargets& targets,
@@ -272,12 +346,13 @@ void leave_out_destinations_without_page(const WriterContext& context, Hyperlink
     drop_destinations(targets, dropped);
 }
 
-// Every hyperlink and bookmark repeats its destination's Self id, which
-// holds the destination's whole name: a long name named by many cheap
+// Every hyperlink and bookmark written repeats its destination's Self id,
+// which holds the destination's whole name: a long name named by many cheap
 // records would multiply. Past kFreeReferenceNameBytes each reference is
 // paid from a budget of repeated bytes, destination by destination in
-// writing order, counting every hyperlink and bookmark that names it; one
-// the budget cannot pay is left out with its references.
+// writing order, counting the hyperlinks and bookmarks the writers will
+// write that name it, by their own walks; one the budget cannot pay is
+// left out with its references.
 void leave_out_unpaid_destinations(const WriterContext& context, HyperlinkTargets& targets) {
     HashMap<const HyperlinkDestination*, std::size_t> costs;
     for (const HyperlinkDestination* destination : targets.candidates) {
@@ -286,14 +361,26 @@ void leave_out_unpaid_destinations(const WriterContext& context, HyperlinkTarget
     }
     if (costs.empty()) return;
     HashMap<const HyperlinkDestination*, std::uint64_t> uses;
-    for (const Hyperlink& link : context.document.hyperlinks) {
-        if (link.no_destination) continue;
-        if (const HyperlinkDestination* found = find_destination(link, targets)) ++uses[found];
+    // The sources written: the stories', and the page-item sources', which
+    // designmap.xml writes before the hyperlinks.
+    UidSet sources = targets.sources;
+    for (const HyperlinkPageItemSource& source : context.document.hyperlink_page_item_sources) {
+        if (source_item_reference(context, source, {})) sources.insert(source.uid);
     }
-    for (const auto& [uid, bookmark] : context.document.bookmarks) {
-        const auto found = targets.destination_by_uid.find(bookmark.destination_uid);
-        if (found != targets.destination_by_uid.end()) ++uses[found->second];
-    }
+    UidSet claimed;
+    for_each_hyperlink_to_write(context, targets, sources, {},
+                                [&](const Hyperlink& link, const AttributeText&, const HyperlinkDestination* found) {
+                                    if (claimed.insert(link.uid).second && found) ++uses[found];
+                                });
+    struct BookmarkUses {
+        HashMap<const HyperlinkDestination*, std::uint64_t>& uses;
+        bool enter(const Bookmark&, const HyperlinkDestination& destination) {
+            ++uses[&destination];
+            return true;
+        }
+        void leave() {}
+    } bookmark_uses{uses};
+    BookmarkWalk(context, targets, bookmark_uses, false).walk();
     PathBudget budget;
     HashSet<const HyperlinkDestination*> unpaid;
     for (const HyperlinkDestination* destination : targets.candidates) {
@@ -373,10 +460,7 @@ void write_hyperlink_page_item_sources(const WriterContext& context, XmlWriter& 
     const auto& sources = context.document.hyperlink_page_item_sources;
     if (sources.empty()) return;
     for (const HyperlinkPageItemSource& source : sources) {
-        std::optional<AttributeText> item =
-            object_reference(context, Target::page_item, source.page_item_uid,
-                             {"hyperlink source item not written", "hyperlink page item source", source.uid,
-                              "page item"});
+        std::optional<AttributeText> item = source_item_reference(context, source, "hyperlink source item not written");
         if (!item) continue;
         const AttributeText* self = context.selves.claim(format_object_ref(source.uid),
                                                          {kSelfTaken, "hyperlink page item source", source.uid});
@@ -393,43 +477,23 @@ void write_hyperlink_page_item_sources(const WriterContext& context, XmlWriter& 
 
 void write_hyperlinks(const WriterContext& context, XmlWriter& writer,
                       const HyperlinkTargets& targets) {
-    std::vector<const Hyperlink*> links;
-    for (const Hyperlink& link : context.document.hyperlinks) links.push_back(&link);
-    std::stable_sort(links.begin(), links.end(),
-                     [](const Hyperlink* a, const Hyperlink* b) { return a->uid < b->uid; });
-    for (const Hyperlink* link : links) {
-        std::optional<AttributeText> destination;
-        if (!link->no_destination) {
-            destination = hyperlink_destination(*link, targets);
-            if (!destination) continue;
-        }
-        if (link->source_uid == 0) continue;
-        const std::optional<AttributeText> source =
-            reference_in(context, targets.sources, link->source_uid,
-                         {"hyperlink source not written", "hyperlink", link->uid, "source"});
-        if (!source) continue;
-        write_hyperlink(context, writer, *link, *source, destination);
-    }
+    for_each_hyperlink_to_write(
+        context, targets, targets.sources, "hyperlink source not written",
+        [&](const Hyperlink& link, const AttributeText& source, const HyperlinkDestination* found) {
+            std::optional<AttributeText> destination;
+            if (found) {
+                destination = destination_reference(targets, *found);
+            } else if (!link.no_destination) {
+                destination = AttributeText("n");
+            }
+            write_hyperlink(context, writer, link, source, destination);
+        });
 }
 
 void write_bookmarks(const WriterContext& context, XmlWriter& writer,
                      const HyperlinkTargets& targets) {
-    const auto& map = context.document.bookmarks;
-    // A top-level bookmark is left to its parent only when the parent lists it.
-    HashSet<std::uint64_t> listed;
-    for (const auto& [uid, bookmark] : map) {
-        for (std::uint32_t child : bookmark.children) listed.insert(pair_key(uid, child));
-    }
     BookmarkWriter bookmarks(context, writer, targets);
-    for (std::uint32_t uid : context.document.bookmark_uids) {
-        const auto it = map.find(uid);
-        if (it == map.end()) continue;
-        const Bookmark& bookmark = it->second;
-        if (map.contains(bookmark.parent_uid) && listed.contains(pair_key(bookmark.parent_uid, uid))) {
-            continue;
-        }
-        bookmarks.write(bookmark, 0);
-    }
+    BookmarkWalk(context, targets, bookmarks, true).walk();
 }
 
 void write_hyperlink_family(const WriterContext& context, XmlWriter& writer) {
