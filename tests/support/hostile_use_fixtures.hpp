@@ -12,7 +12,7 @@
 
 #include "indd_builder.hpp"
 
-namespace quib::fixture::hostile_pay {
+namespace quib::fixture::hostile_uses {
 
 // The UIDs the documents give what they name.
 inline constexpr std::uint32_t kFirstObjectStyle = 0x1000;
@@ -48,4 +48,4 @@ enum class BorderRow {
 ByteVec bordered_by_one_swatch(BorderHolder holder, BorderRow row, std::size_t count,
                                const std::string& name);
 
-}  // namespace quib::fixture::hostile_pay
+}  // namespace quib::fixture::hostile_uses

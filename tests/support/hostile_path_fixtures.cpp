@@ -1,4 +1,4 @@
-#include "hostile_paid_fixtures.hpp"
+#include "hostile_path_fixtures.hpp"
 
 #include <string>
 #include <utility>
@@ -11,7 +11,7 @@
 #include "model/hyperlinks/hyperlinks.hpp"
 #include "style_fixtures.hpp"
 
-namespace quib::fixture::hostile_paid {
+namespace quib::fixture::hostile_paths {
 
 namespace {
 
@@ -132,4 +132,4 @@ ByteVec named_destination(DestinationUse use, std::size_t count, std::size_t nam
     return hostile_chains::with_frames_on_spread(doc, {kFrame});
 }
 
-}  // namespace quib::fixture::hostile_paid
+}  // namespace quib::fixture::hostile_paths

@@ -10,7 +10,7 @@
 
 #include "convert.hpp"
 #include "converted_fixture.hpp"
-#include "hostile_pay_fixtures.hpp"
+#include "hostile_use_fixtures.hpp"
 #include "idml/context.hpp"
 #include "idml/styles/style_writers.hpp"
 #include "idml/xml_writer.hpp"
@@ -21,7 +21,7 @@
 namespace quib::hostile_pay_tests {
 namespace {
 
-namespace pay = fixture::hostile_pay;
+namespace pay = fixture::hostile_uses;
 
 using fixture::links::occurrences;
 
@@ -56,7 +56,7 @@ struct PayCase {
 // times. Names of quotation marks weigh six bytes a mark as written: 4,000
 // of them pass the free length by 23,744 bytes a use, and 176 uses fit the
 // budget; 60,000 by 359,744, and 11 fit.
-TEST(HostilePayTest, ANameIsPaidOncePerWriting) {
+TEST(HostileUsesPaidTest, ANameIsPaidOncePerWriting) {
     const std::string marks_4000(4000, '"');
     const std::string marks_60000(60000, '"');
     using pay::BorderHolder;
@@ -115,7 +115,7 @@ TEST(HostilePayTest, ANameIsPaidOncePerWriting) {
 // element names: it is claimed before the element is made. Written a
 // second time into one package, every claim fails; had each paid first, the
 // second writing's 100 references would have passed the budget.
-TEST(HostilePayTest, AnObjectStyleLeftOutAtItsClaimPaysNothing) {
+TEST(HostileUsesPaidTest, AnObjectStyleLeftOutAtItsClaimPaysNothing) {
     const fixture::ByteVec bytes = pay::object_styles_applying_a_paragraph_style(100, std::string(4000, '"'));
     Expected<Document> document = read_input_document(Bytes(bytes));
     ASSERT_TRUE(document.has_value());

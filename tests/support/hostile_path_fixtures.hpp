@@ -11,7 +11,7 @@
 
 #include "indd_builder.hpp"
 
-namespace quib::fixture::hostile_paid {
+namespace quib::fixture::hostile_paths {
 
 // Index 2 of one topic named by 4,000 letters, holding `alike` subtopics
 // named "a" and then one named "b": the id of "b" is "u2Topicn", the
@@ -56,4 +56,4 @@ enum class DestinationUse {
 std::string_view destination_use_name(DestinationUse use);
 ByteVec named_destination(DestinationUse use, std::size_t count, std::size_t name_letters);
 
-}  // namespace quib::fixture::hostile_paid
+}  // namespace quib::fixture::hostile_paths

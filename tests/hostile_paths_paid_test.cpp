@@ -14,7 +14,7 @@
 #include "converted_fixture.hpp"
 #include "expect_error.hpp"
 #include "hostile_name_fixtures.hpp"
-#include "hostile_paid_fixtures.hpp"
+#include "hostile_path_fixtures.hpp"
 #include "link_fixtures.hpp"
 #include "package_references.hpp"
 
@@ -22,7 +22,7 @@ namespace quib {
 namespace hostile_paid_test {
 namespace {
 
-using fixture::hostile_paid::DestinationUse;
+using fixture::hostile_paths::DestinationUse;
 using fixture::links::occurrences;
 
 constexpr std::string_view kPathBudgetWarning = "names built from paths repeat more than 4194304 bytes";
@@ -44,10 +44,10 @@ fixture::ConvertedFixture converted(const fixture::ByteVec& bytes) {
 // Each subtopic's id repeats its topic's id of 4,008 bytes: 1,046 of them
 // fill the budget. Those named alike with the first "a" are left out, and
 // so pay nothing: "b" is written however many come before it.
-TEST(HostilePaidUses, TopicsNamedAlikeLeaveTheBudgetToTheTopicsAfterThem) {
+TEST(HostilePathsPaidTest, TopicsNamedAlikeLeaveTheBudgetToTheTopicsAfterThem) {
     for (const std::size_t alike : {10u, 1100u}) {
         SCOPED_TRACE(std::to_string(alike) + " subtopics named alike");
-        const fixture::ConvertedFixture c = converted(fixture::hostile_paid::subtopics_named_alike(alike));
+        const fixture::ConvertedFixture c = converted(fixture::hostile_paths::subtopics_named_alike(alike));
         const std::string& designmap = c.parts.at("designmap.xml");
         EXPECT_EQ(occurrences(designmap, "<Topic "), 3u);
         EXPECT_EQ(occurrences(designmap, "Topicnb\""), 1u);
@@ -64,14 +64,14 @@ TEST(HostilePaidUses, TopicsNamedAlikeLeaveTheBudgetToTheTopicsAfterThem) {
 // little for a reference to one, the package is written again without
 // them. Of a group of 250 letters, whose references cost nothing, 16,578
 // fill the budget, and nothing else decides.)
-TEST(HostilePaidUses, StylesNotWrittenLeaveTheBudgetToTheStylesAfterThem) {
+TEST(HostilePathsPaidTest, StylesNotWrittenLeaveTheBudgetToTheStylesAfterThem) {
     struct Case {
         const char* name;
         std::function<fixture::ByteVec()> build;
         std::size_t group_letters;
         std::string last;  // the name of the group's last member
     };
-    namespace paid = fixture::hostile_paid;
+    namespace paid = fixture::hostile_paths;
     constexpr std::size_t kLetters = paid::kGroupLetters;
     const std::vector<Case> cases = {
         {"10 styles named alike", [] { return paid::group_styles_named_alike(10, kLetters); }, kLetters, "B"},
@@ -97,7 +97,7 @@ TEST(HostilePaidUses, StylesNotWrittenLeaveTheBudgetToTheStylesAfterThem) {
 // 256 in each hyperlink and bookmark naming it: the budget pays 70. Only
 // those written count; the destination is left out of them all, once
 // warned, only where more than 70 are written.
-TEST(HostilePaidUses, HyperlinksAndBookmarksNotWrittenLeaveTheBudgetToTheirDestination) {
+TEST(HostilePathsPaidTest, HyperlinksAndBookmarksNotWrittenLeaveTheBudgetToTheirDestination) {
     struct Case {
         DestinationUse use;
         std::size_t count;
@@ -118,10 +118,10 @@ TEST(HostilePaidUses, HyperlinksAndBookmarksNotWrittenLeaveTheBudgetToTheirDesti
         {DestinationUse::bookmark_below_lost, 80, 1, 1, 0},
     };
     for (const Case& test : cases) {
-        SCOPED_TRACE(std::string(fixture::hostile_paid::destination_use_name(test.use)) + ", " +
+        SCOPED_TRACE(std::string(fixture::hostile_paths::destination_use_name(test.use)) + ", " +
                      std::to_string(test.count));
         const fixture::ConvertedFixture c =
-            converted(fixture::hostile_paid::named_destination(test.use, test.count, 60000));
+            converted(fixture::hostile_paths::named_destination(test.use, test.count, 60000));
         const std::string& designmap = c.parts.at("designmap.xml");
         EXPECT_EQ(occurrences(designmap, "<HyperlinkURLDestination "), test.destinations);
         EXPECT_EQ(occurrences(designmap, "<Hyperlink "), test.hyperlinks);

@@ -1,4 +1,4 @@
-#include "hostile_pay_fixtures.hpp"
+#include "hostile_use_fixtures.hpp"
 
 #include <algorithm>
 #include <string>
@@ -15,7 +15,7 @@
 #include "style_fixtures.hpp"
 #include "table_fixtures.hpp"
 
-namespace quib::fixture::hostile_pay {
+namespace quib::fixture::hostile_uses {
 
 namespace {
 
@@ -204,4 +204,4 @@ ByteVec bordered_by_one_swatch(BorderHolder holder, BorderRow row, std::size_t c
     return build_indd(spec).bytes;
 }
 
-}  // namespace quib::fixture::hostile_pay
+}  // namespace quib::fixture::hostile_uses
