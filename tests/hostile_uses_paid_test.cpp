@@ -18,7 +18,7 @@
 #include "model/document.hpp"
 #include "package_references.hpp"
 
-namespace quib::hostile_pay_tests {
+namespace quib::hostile_uses_paid_tests {
 namespace {
 
 namespace pay = fixture::hostile_uses;
@@ -133,4 +133,4 @@ TEST(HostileUsesPaidTest, AnObjectStyleLeftOutAtItsClaimPaysNothing) {
 }
 
 }  // namespace
-}  // namespace quib::hostile_pay_tests
+}  // namespace quib::hostile_uses_paid_tests
