@@ -1,5 +1,7 @@
 #include "idml/lookup.hpp"
 
+#include <forward_list>
+
 #include "idml/format.hpp"
 #include "idml/names.hpp"
 #include "idml/xml_text.hpp"
@@ -47,15 +49,23 @@ std::optional<FamilyStyle> find_family_style(const Document& document, std::uint
 }
 
 // What tells a style's Self apart from those of the other members of its
-// group, as a part carries it: whether it is built in ("$ID/" before the
-// path), and its name as the Self escapes it. The path before it, the
-// group's, ends in the ASCII of "%3a", so the name is carried alike
-// whatever the path holds.
-std::string member_self_key(const FamilyStyle& style) {
-    std::string escaped(style.builtin ? "$" : "-");
+// group, as a part carries it: its name as the Self escapes it, marked when
+// the style is built in ("$ID/" before the path). The path before it, the
+// group's, ends in the ASCII of "%3a", so the name is carried alike whatever
+// the path holds. A name the escapes and the carrying leave as it stands
+// (printable ASCII without ":" or "%"), as real documents' names are, is its
+// own key, uncopied; another is made in `made`, which keeps it.
+std::string_view member_self_key(const FamilyStyle& style, std::forward_list<std::string>& made) {
+    if (!style.builtin && carried_as_it_stands(style.name) &&
+        style.name.find_first_of(":%") == std::string_view::npos) {
+        return style.name;
+    }
+    // A carried text holds no NUL: a built-in name's key is no other's.
+    std::string escaped = style.builtin ? std::string(1, '\0') : std::string();
     append_escaped_name(escaped, escape_colons(style.name));
     std::optional<std::string> carried = carried_attribute_text(escaped);
-    return carried ? std::move(*carried) : escaped;
+    made.push_front(carried ? std::move(*carried) : std::move(escaped));
+    return made.front();
 }
 
 // The part of a group's Self id before its path.
@@ -89,7 +99,8 @@ StyleGroupPaths build_style_group_paths(const Document& document, PathsLeftOut* 
         std::size_t next = 0;
         // The members' Selfs paid for, by member_self_key: a later member
         // of one of them is not written (the first keeps the Self).
-        HashSet<std::string> paid = {};
+        HashSet<std::string_view> paid = {};
+        std::forward_list<std::string> keys_made = {};
     };
     const auto met = [&](std::uint32_t uid) { return paths.contains(uid) || left_out.contains(uid); };
     HashSet<std::uint32_t> walked;
@@ -118,12 +129,13 @@ StyleGroupPaths build_style_group_paths(const Document& document, PathsLeftOut* 
                     left_out.emplace(member, PathLeftOut::too_long);
                 } else if (frame.bytes == 0 || (unwritten && unwritten->contains(member))) {
                     paths.emplace(member, frame.path);
-                } else if (std::string key = member_self_key(*style); frame.paid.contains(key)) {
+                } else if (const auto [key, fresh] = frame.paid.insert(member_self_key(*style, frame.keys_made));
+                           !fresh) {
                     paths.emplace(member, frame.path);
                 } else if (!budget.take(frame.bytes)) {
+                    frame.paid.erase(key);
                     left_out.emplace(member, PathLeftOut::over_budget);
                 } else {
-                    frame.paid.insert(std::move(key));
                     paths.emplace(member, frame.path);
                 }
                 continue;
