@@ -93,10 +93,13 @@ std::optional<AttributeText> format_object_style_reference(const WriterContext& 
         context.styles_named_alike.contains(uid) || !paid(context, StyleKind::object, uid)) {
         return std::nullopt;
     }
-    const ObjectStyle& style = found->second;
+    return AttributeText::checked_reference(own_object_style_reference(context, found->second));
+}
+
+std::string own_object_style_reference(const WriterContext& context, const ObjectStyle& style) {
     std::string reference("ObjectStyle/");
     append_escaped_name(reference, qualify_style_name(context, style.uid, style.name, style.builtin));
-    return AttributeText::checked_reference(std::move(reference));
+    return reference;
 }
 
 AttributeText format_style_self_id(const WriterContext& context, std::string_view kind,

@@ -18,6 +18,7 @@ namespace quib {
 
 struct WriterContext;
 struct NamedStyle;
+struct ObjectStyle;
 struct StyleGroup;
 struct TextStyle;
 struct TocStyle;
@@ -59,6 +60,10 @@ AttributeText format_style_reference(const WriterContext& context, bool lookup, 
 // The reference of a text style, its Self: it pays nothing from the budget
 // of repeated names, which only references to the style do.
 std::string own_text_style_reference(const WriterContext& context, const TextStyle& style);
+
+// "ObjectStyle/" and the escaped qualified name: an object style's Self,
+// which pays nothing, as above.
+std::string own_object_style_reference(const WriterContext& context, const ObjectStyle& style);
 
 // "ParagraphStyle/$ID/NormalParagraphStyle" or "CharacterStyle/$ID/[No
 // character style]": what a reference to no style names. The package always

@@ -1,7 +1,6 @@
 // Resources/Preferences.xml: the embedded defaults with the document's own
 // settings laid over them.
 #include "idml/context.hpp"
-#include "idml/names.hpp"
 #include "idml/preferences/part.hpp"
 #include "idml/resources.hpp"
 #include "idml/style_refs.hpp"
@@ -126,9 +125,7 @@ HashSet<std::string> collect_object_style_references(const WriterContext& contex
     HashSet<std::string> references;
     for (const auto& [uid, style] : context.document.object_styles) {
         if (context.long_named_styles.contains(uid) || context.styles_named_alike.contains(uid)) continue;
-        std::string self("ObjectStyle/");
-        append_escaped_name(self, qualify_style_name(context, uid, style.name, style.builtin));
-        references.insert(std::move(self));
+        references.insert(own_object_style_reference(context, style));
     }
     return references;
 }

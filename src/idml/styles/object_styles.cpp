@@ -17,13 +17,7 @@ namespace quib {
 
 namespace {
 
-constexpr std::string_view kSelfPrefix = "ObjectStyle/";
 constexpr std::string_view kObjectEffects = "ObjectStyleObjectEffectsCategorySettings";
-
-std::string object_style_self(const WriterContext& context, const ObjectStyle& style) {
-    return std::string(kSelfPrefix) +
-           escape_name(qualify_style_name(context, style.uid, style.name, style.builtin));
-}
 
 void insert_transparency(const WriterContext& context, const ObjectStyle& style,
                          const ObjectStyle& root, Element& element) {
@@ -54,7 +48,7 @@ void write_one_object_style(const WriterContext& context, XmlWriter& writer,
     // Claimed first: what the element names is paid as it is made, and a
     // style left out pays nothing.
     const AttributeText* self =
-        context.selves.claim(object_style_self(context, style), {"style name taken", "style", style.uid});
+        context.selves.claim(own_object_style_reference(context, style), {"style name taken", "style", style.uid});
     if (!self) return;
     const bool is_root = is_root_object_style(style);
     Element element = write_object_style(context, style, is_root, ObjectStyleUse::written);
@@ -101,11 +95,11 @@ void write_object_style_group(const WriterContext& context, XmlWriter& writer) {
     ObjectStyle none;
     none.name = "[None]";
     none.builtin = true;
-    const std::string none_self = object_style_self(context, none);
+    const std::string none_self = own_object_style_reference(context, none);
     bool has_none = false;
     for (const auto& [uid, style] : context.document.object_styles) {
         if (!context.long_named_styles.contains(uid) &&
-            object_style_self(context, style) == none_self) {
+            own_object_style_reference(context, style) == none_self) {
             has_none = true;
             break;
         }
